@@ -1,0 +1,68 @@
+# Helpers shared by every target of the project.
+
+# Warnings as errors for our own code only; third-party headers come in as SYSTEM.
+function(xsp_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror)
+endfunction()
+
+# A core subsystem library: xsp_<name>, sources given, linked to the listed deps.
+function(xsp_core_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(xsp_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(xsp_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src/core ${CMAKE_SOURCE_DIR}/include)
+  target_link_libraries(xsp_${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(xsp_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  xsp_warnings(xsp_${name})
+  set_property(GLOBAL APPEND PROPERTY XSP_CORE_LIBS xsp_${name})
+endfunction()
+
+# A GoogleTest binary registered with CTest.
+function(xsp_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE XSP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             XSP_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+  xsp_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A fuzz target. With XSP_FUZZ (clang) it becomes a libFuzzer binary <name>;
+# in every build it also becomes <name>_regress, a CTest that replays the saved
+# reproducers in fuzz/corpus/<name>/ so that a fixed crash stays fixed.
+function(xsp_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name}_regress ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
+  xsp_warnings(${name}_regress)
+  add_test(NAME ${name}_regress COMMAND ${name}_regress ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  if(XSP_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# A benchmark program; `make bench` runs every one of them.
+function(xsp_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  xsp_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY XSP_BENCHES ${name})
+endfunction()
+
+# Adds every immediate subdirectory of dir that has a CMakeLists.txt.
+function(xsp_add_subdirs dir)
+  file(GLOB children RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()

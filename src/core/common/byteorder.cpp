@@ -1,0 +1,1 @@
+#include "common/byteorder.h"

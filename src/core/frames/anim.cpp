@@ -1,0 +1,7 @@
+#include "frames/anim.h"
+
+namespace anim {
+
+void TAnim::Clear() { loaded = false; }
+
+}  // namespace anim
