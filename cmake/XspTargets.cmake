@@ -9,6 +9,11 @@ endfunction()
 # A core subsystem library: xsp_<name>, sources given, linked to the listed deps.
 function(xsp_core_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A subsystem that has no sources yet still gives a library to link against.
+    set(ARG_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/xsp_${name}_empty.cpp)
+    file(WRITE ${ARG_SOURCES} "// no sources yet\n")
+  endif()
   add_library(xsp_${name} STATIC ${ARG_SOURCES})
   target_include_directories(xsp_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src/core ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(xsp_${name} PUBLIC ${ARG_DEPS})

@@ -1,0 +1,55 @@
+#pragma once
+// Text, beam and chaser slots of the show.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace chase {
+
+/// A text slot; used when val is not empty.
+class TText {
+ public:
+  std::string name;
+  std::string val;  ///< the text the player shows
+  void Clear();
+  bool IsUsed() const { return !val.empty(); }
+};
+
+/// A beam slot: up to four static beams. numbeams is a code: 3 means four beams.
+class TBeam {
+ public:
+  TBeam() { Reset(); }
+  std::string name;
+  int32_t numbeams, color1, color2, color3, color4;
+  int32_t posx1, posy1, posx2, posy2, posx3, posy3, posx4, posy4;
+  /// Back to the default beams; the name stays.
+  void Reset();
+};
+
+/// One step of a chaser: kind (0 unused, 1 animation, 2 text, 3 beam), slot number, beats.
+class TChase {
+ public:
+  uint8_t art = 0;
+  uint8_t num = 255;
+  uint8_t bpm = 0;
+  void Assign(const TChase& other) { art = other.art; num = other.num; bpm = other.bpm; }
+};
+
+/// A chaser: exactly 100 steps; used when any step is used.
+class TChaser {
+ public:
+  static constexpr int kSteps = 100;
+  /// The step i (0..99), or nullptr for any other i.
+  TChase* Step(int i);
+  const TChase* Step(int i) const;
+  /// Makes every step unused (art 0); num and bpm stay.
+  void Clear();
+  bool IsEmpty() const;
+  std::string name;
+
+ private:
+  std::array<TChase, kSteps> steps_{};
+};
+
+}  // namespace chase
