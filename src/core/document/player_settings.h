@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace document {
 
@@ -50,6 +52,14 @@ struct TPlayerSettings {
   uint8_t maxconn = 0;            // 111
   uint8_t mobilekind = 0;         // 112
   uint8_t slowcf = 0;             // 113
+
+  /// Room for the OEM text: 41 characters and the terminating zero.
+  static constexpr int kOemTextMax = 41;
+
+  /// The OEM text up to its terminating zero (at most 41 characters).
+  std::string OemText() const;
+  /// Stores text cut to 41 characters, zero-filled to the end of the field.
+  void SetOemText(std::string_view text);
 
   /// The 114-byte record.
   std::array<uint8_t, kSize> Pack() const;

@@ -3,13 +3,17 @@
 // the player-wide settings and the font choice.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "document/chase.h"
 #include "document/dmxdata.h"
 #include "document/player_settings.h"
+#include "document/grid_text.h"
 #include "frames/anim.h"
 
 namespace document {
@@ -55,6 +59,103 @@ struct TFontChoice {
   std::string name = "Arial";
   int size = 24;
   int style = 0;  ///< sum of Style members
+};
+
+enum class TSlotKind { Anim, Text, Beam, Chaser };
+
+/// One entry of the 256-slot array: its kind, its number within the kind
+/// (0..63) and the slot object (exactly one of the four pointers is set).
+/// An index outside 0..255 gives an empty reference (all pointers null).
+template <bool Const>
+struct TSlotRefT {
+  template <class T>
+  using Ptr = std::conditional_t<Const, const T*, T*>;
+  TSlotKind kind = TSlotKind::Anim;
+  int num = -1;
+  Ptr<anim::TAnim> anim = nullptr;
+  Ptr<chase::TText> text = nullptr;
+  Ptr<chase::TBeam> beam = nullptr;
+  Ptr<chase::TChaser> chaser = nullptr;
+  Ptr<std::string> name = nullptr;  ///< the slot's name field
+  explicit operator bool() const { return name != nullptr; }
+};
+using TSlotRef = TSlotRefT<false>;
+using TConstSlotRef = TSlotRefT<true>;
+
+/// The show: 64 slots of each kind, created once and changed in place.
+class TShowDocument {
+ public:
+  static constexpr int kSlots = 256;
+
+  /// Creates the 256 slot objects with their start-up names ("Anim 01",
+  /// "Text 01", "Beam 01", "Chaser01"); tables and player settings are all
+  /// zero and the DMX tables clear until ResetPlayerSettings runs.
+  TShowDocument();
+  TShowDocument(const TShowDocument&) = delete;
+  TShowDocument& operator=(const TShowDocument&) = delete;
+
+  /// prefix, then "0" when i < 9, then i + 1: SlotName("Anim", 0) is "Anim01".
+  static std::string SlotName(std::string_view prefix, int i);
+
+  /// Player-wide defaults, then per-slot sizes 70, default settings and
+  /// chaser beats. new_1_3 is the program option (animation blshift 3, else 5).
+  void ResetPlayerSettings(bool new_1_3);
+
+  /// "New session" on the document and the grids: slot resets and names, grid
+  /// rows, DMX tables, ResetPlayerSettings, RefreshEditors. Stopping the
+  /// preview, the card image, the pad and the chaser editor belong to the caller.
+  void NewSession(TGridText& grids, bool new_1_3);
+
+  /// Takes names, text values and the settings columns from the grids (and
+  /// chaser names from the chaser list captions).
+  void SyncFromEditors(const TGridText& grids);
+
+  /// Rewrites the grid cells (and the chaser list captions) from the document.
+  void RefreshEditors(TGridText& grids) const;
+
+  // --- slots ---
+  /// Slot by array index 0..255 (animations, texts, beams, chasers).
+  TSlotRef Slot(int index);
+  TConstSlotRef Slot(int index) const;
+  /// Slot by kind and number 0..63; out-of-range numbers give an empty reference.
+  TSlotRef Slot(TSlotKind kind, int num) { return Slot(IndexOf(kind, num)); }
+  TConstSlotRef Slot(TSlotKind kind, int num) const { return Slot(IndexOf(kind, num)); }
+  /// Array index of slot num (0..63) of a kind, or -1.
+  static int IndexOf(TSlotKind kind, int num);
+
+  /// Typed access by number within the kind; i must be 0..63.
+  anim::TAnim& Anim(int i) { return *anims_[Checked(i)]; }
+  const anim::TAnim& Anim(int i) const { return *anims_[Checked(i)]; }
+  chase::TText& Text(int i) { return *texts_[Checked(i)]; }
+  const chase::TText& Text(int i) const { return *texts_[Checked(i)]; }
+  chase::TBeam& Beam(int i) { return *beams_[Checked(i)]; }
+  const chase::TBeam& Beam(int i) const { return *beams_[Checked(i)]; }
+  chase::TChaser& Chaser(int i) { return *chasers_[Checked(i)]; }
+  const chase::TChaser& Chaser(int i) const { return *chasers_[Checked(i)]; }
+
+  // --- per-slot tables, indexed by slot number 0..63 ---
+  std::array<TSlotSettings, kSlotsPerKind> animsettings{};
+  std::array<TSlotSettings, kSlotsPerKind> textsettings{};
+  std::array<TSlotEffects, kSlotsPerKind> animeffects{};
+  std::array<TSlotEffects, kSlotsPerKind> texteffects{};
+  std::array<TSlotPlacement, kSlotsPerKind> animplacement{};
+  std::array<TSlotPlacement, kSlotsPerKind> textplacement{};
+  std::array<TChaseSettings, kSlotsPerKind> chasesettings{};
+
+  dmxdata::TDMXData animdmx;
+  dmxdata::TDMXData textdmx;
+  dmxdata::TDMXData beamdmx;
+
+  TPlayerSettings settings;
+  TFontChoice font;
+
+ private:
+  static size_t Checked(int i);
+
+  std::array<std::unique_ptr<anim::TAnim>, kSlotsPerKind> anims_;
+  std::array<std::unique_ptr<chase::TText>, kSlotsPerKind> texts_;
+  std::array<std::unique_ptr<chase::TBeam>, kSlotsPerKind> beams_;
+  std::array<std::unique_ptr<chase::TChaser>, kSlotsPerKind> chasers_;
 };
 
 }  // namespace document

@@ -1,0 +1,208 @@
+#include "document/show_document.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "document/int_text.h"
+
+namespace document {
+
+TShowDocument::TShowDocument() {
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    anims_[k] = std::make_unique<anim::TAnim>();
+    anims_[k]->name = SlotName("Anim ", i);
+    texts_[k] = std::make_unique<chase::TText>();
+    texts_[k]->name = SlotName("Text ", i);
+    beams_[k] = std::make_unique<chase::TBeam>();
+    beams_[k]->name = SlotName("Beam ", i);
+    chasers_[k] = std::make_unique<chase::TChaser>();
+    chasers_[k]->name = SlotName("Chaser", i);
+  }
+}
+
+std::string TShowDocument::SlotName(std::string_view prefix, int i) {
+  std::string s(prefix);
+  if (i < 9) s += '0';
+  s += std::to_string(i + 1);
+  return s;
+}
+
+size_t TShowDocument::Checked(int i) {
+  assert(i >= 0 && i < kSlotsPerKind);
+  return static_cast<size_t>(std::clamp(i, 0, kSlotsPerKind - 1));
+}
+
+int TShowDocument::IndexOf(TSlotKind kind, int num) {
+  if (num < 0 || num >= kSlotsPerKind) return -1;
+  return static_cast<int>(kind) * kSlotsPerKind + num;
+}
+
+namespace {
+template <class Ref, class Doc>
+Ref MakeRef(Doc& doc, int index) {
+  Ref r;
+  if (index < 0 || index >= TShowDocument::kSlots) return r;
+  r.num = index % kSlotsPerKind;
+  switch (index / kSlotsPerKind) {
+    case 0:
+      r.kind = TSlotKind::Anim;
+      r.anim = &doc.Anim(r.num);
+      r.name = &r.anim->name;
+      break;
+    case 1:
+      r.kind = TSlotKind::Text;
+      r.text = &doc.Text(r.num);
+      r.name = &r.text->name;
+      break;
+    case 2:
+      r.kind = TSlotKind::Beam;
+      r.beam = &doc.Beam(r.num);
+      r.name = &r.beam->name;
+      break;
+    default:
+      r.kind = TSlotKind::Chaser;
+      r.chaser = &doc.Chaser(r.num);
+      r.name = &r.chaser->name;
+      break;
+  }
+  return r;
+}
+}  // namespace
+
+TSlotRef TShowDocument::Slot(int index) { return MakeRef<TSlotRef>(*this, index); }
+TConstSlotRef TShowDocument::Slot(int index) const { return MakeRef<TConstSlotRef>(*this, index); }
+
+void TShowDocument::ResetPlayerSettings(bool new_1_3) {
+  TPlayerSettings& p = settings;
+  p.start_adr_slave = 1;
+  p.start_adr_master = 1;
+  p.num_channels = 16;
+  p.glb_pps = 20000;
+  p.glb_size_x = 100;
+  p.glb_size_y = 100;
+  p.glb_pos_x = 0;
+  p.glb_pos_y = 0;
+  p.ugc_on_off = 1;
+  p.invert_x = p.invert_y = 0;
+  p.lin_x = p.lin_y = p.key_x = p.key_y = p.shear_x = p.shear_y = p.pin_x = p.pin_y = 0;
+  p.r_lo = p.g_lo = p.b_lo = p.i_lo = 0;
+  p.r_int = p.g_int = p.b_int = p.i_int = 255;
+  p.r_gamma = p.g_gamma = p.b_gamma = p.i_gamma = 5;
+  p.glbbpm = 10;
+  p.glbbpc = 4;
+  p.input_gain = 200;
+  for (size_t i = 0; i < kSlotsPerKind; ++i) {
+    animplacement[i].sx = animplacement[i].sy = 70;
+    textplacement[i].sx = textplacement[i].sy = 70;
+    animsettings[i] = TSlotSettings{20000, 2, new_1_3 ? 3 : 5, 0, 0};
+    textsettings[i] = TSlotSettings{20000, 30, 1, 0, 0};
+    chasesettings[i] = TChaseSettings{10, 4, 4};
+  }
+}
+
+void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    anim::TAnim& a = Anim(i);
+    a.Clear();
+    a.name = SlotName("Anim", i);
+    a.filename.clear();
+    grids.ResetGridRow(TGridKind::Anim, i, new_1_3);
+
+    chase::TText& t = Text(i);
+    t.Clear();
+    t.name = SlotName("Text", i);
+    grids.ResetGridRow(TGridKind::Text, i, new_1_3);
+
+    Beam(i).Reset();
+
+    chase::TChaser& c = Chaser(i);
+    c.Clear();
+    c.name = SlotName("Chaser", i);
+    grids.SetChaserCaption(i, c.name);
+
+    animeffects[static_cast<size_t>(i)] = TSlotEffects{};
+    texteffects[static_cast<size_t>(i)] = TSlotEffects{};
+  }
+  animdmx.Clear();
+  textdmx.Clear();
+  beamdmx.Clear();
+  ResetPlayerSettings(new_1_3);
+  RefreshEditors(grids);
+}
+
+namespace {
+
+void TakeSettings(const TGridText& grids, TGridKind kind, int row, TSlotSettings& s) {
+  int32_t* fields[] = {&s.scanspeed, &s.picrep, &s.blshift, &s.crnshade, &s.colshift};
+  for (int c = 0; c < 5; ++c) {
+    int32_t v;
+    if (ParseInt32(grids.Cell(kind, 3 + c, row), v)) *fields[c] = v;
+  }
+}
+
+void PutSettings(TGridText& grids, TGridKind kind, int row, const TSlotSettings& s) {
+  const int32_t fields[] = {s.scanspeed, s.picrep, s.blshift, s.crnshade, s.colshift};
+  for (int c = 0; c < 5; ++c) grids.SetCell(kind, 3 + c, row, IntText(fields[c]));
+}
+
+// Beam columns 2..14: field, default when the cell is no integer, range.
+struct BeamColumn {
+  int32_t chase::TBeam::*field;
+  int32_t def, lo, hi;
+};
+constexpr BeamColumn kBeamColumns[] = {
+    {&chase::TBeam::numbeams, 3, 1, 3},         {&chase::TBeam::color1, 10, 0, 255},
+    {&chase::TBeam::color2, 20, 0, 255},        {&chase::TBeam::color3, 30, 0, 255},
+    {&chase::TBeam::color4, 40, 0, 255},        {&chase::TBeam::posx1, -1535, -2048, 2047},
+    {&chase::TBeam::posy1, 1023, -2048, 2047},  {&chase::TBeam::posx2, -511, -2048, 2047},
+    {&chase::TBeam::posy2, 1023, -2048, 2047},  {&chase::TBeam::posx3, 511, -2048, 2047},
+    {&chase::TBeam::posy3, 1023, -2048, 2047},  {&chase::TBeam::posx4, 1535, -2048, 2047},
+    {&chase::TBeam::posy4, 1023, -2048, 2047},
+};
+
+}  // namespace
+
+void TShowDocument::SyncFromEditors(const TGridText& grids) {
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    const int row = i + 1;
+    const size_t k = static_cast<size_t>(i);
+    Anim(i).name = grids.Cell(TGridKind::Anim, 1, row);
+    Text(i).name = grids.Cell(TGridKind::Text, 1, row);
+    Beam(i).name = grids.Cell(TGridKind::Beam, 1, row);
+    Chaser(i).name = grids.ChaserCaption(i);
+    Text(i).val = grids.Cell(TGridKind::Text, 2, row);
+    TakeSettings(grids, TGridKind::Anim, row, animsettings[k]);
+    TakeSettings(grids, TGridKind::Text, row, textsettings[k]);
+    chase::TBeam& b = Beam(i);
+    for (int c = 0; c < 13; ++c) {
+      const BeamColumn& col = kBeamColumns[c];
+      int32_t v;
+      if (!ParseInt32(grids.Cell(TGridKind::Beam, 2 + c, row), v)) v = col.def;
+      b.*col.field = std::clamp(v, col.lo, col.hi);
+    }
+  }
+}
+
+void TShowDocument::RefreshEditors(TGridText& grids) const {
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    const int row = i + 1;
+    const size_t k = static_cast<size_t>(i);
+    grids.SetCell(TGridKind::Anim, 1, row, Anim(i).name);
+    grids.SetCell(TGridKind::Anim, 2, row, Anim(i).filename);
+    PutSettings(grids, TGridKind::Anim, row, animsettings[k]);
+    grids.SetCell(TGridKind::Text, 1, row, Text(i).name);
+    grids.SetCell(TGridKind::Text, 2, row, Text(i).val);
+    PutSettings(grids, TGridKind::Text, row, textsettings[k]);
+    const chase::TBeam& b = Beam(i);
+    grids.SetCell(TGridKind::Beam, 1, row, b.name);
+    for (int c = 0; c < 13; ++c) {
+      const int32_t v = b.*kBeamColumns[c].field;
+      grids.SetCell(TGridKind::Beam, 2 + c, row, c == 0 && v == 3 ? std::string("4") : IntText(v));
+    }
+    grids.SetChaserCaption(i, Chaser(i).name);
+  }
+}
+
+}  // namespace document
