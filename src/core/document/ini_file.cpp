@@ -1,0 +1,139 @@
+#include "document/ini_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "document/safe_save.h"
+
+namespace options {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void TIniFile::Load() {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) {
+    Parse("");
+    return;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  Parse(ss.str());
+}
+
+void TIniFile::Parse(std::string_view text) {
+  preamble_.clear();
+  sections_.clear();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::string_view t = Trim(raw);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+      sections_.push_back(Section{std::string(Trim(t.substr(1, t.size() - 2))), {}});
+      continue;
+    }
+    Line line;
+    line.text = std::string(raw);
+    const size_t eq = t.find('=');
+    if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos) {
+      line.is_pair = true;
+      line.key = std::string(Trim(t.substr(0, eq)));
+      line.value = std::string(Trim(t.substr(eq + 1)));
+    }
+    (sections_.empty() ? preamble_ : sections_.back().lines).push_back(std::move(line));
+  }
+}
+
+std::string TIniFile::Text() const {
+  std::string out;
+  auto put = [&out](const Line& l) {
+    out += l.is_pair ? l.key + "=" + l.value : l.text;
+    out += '\n';
+  };
+  for (const Line& l : preamble_) put(l);
+  for (const Section& s : sections_) {
+    out += "[" + s.name + "]\n";
+    for (const Line& l : s.lines) put(l);
+  }
+  return out;
+}
+
+const TIniFile::Line* TIniFile::Find(std::string_view section, std::string_view key) const {
+  for (const Section& s : sections_) {
+    if (!SameName(s.name, section)) continue;
+    for (const Line& l : s.lines)
+      if (l.is_pair && SameName(l.key, key)) return &l;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> TIniFile::Get(std::string_view section, std::string_view key) const {
+  if (const Line* l = Find(section, key)) return l->value;
+  return std::nullopt;
+}
+
+std::string TIniFile::Get(std::string_view section, std::string_view key, std::string_view def) const {
+  auto v = Get(section, key);
+  return v ? *v : std::string(def);
+}
+
+void TIniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  if (Line* l = const_cast<Line*>(Find(section, key))) {
+    l->value = std::string(value);
+    return;
+  }
+  Section* target = nullptr;
+  for (Section& s : sections_)
+    if (SameName(s.name, section)) target = &s;
+  if (!target) {
+    sections_.push_back(Section{std::string(section), {}});
+    target = &sections_.back();
+  }
+  Line line;
+  line.is_pair = true;
+  line.key = std::string(key);
+  line.value = std::string(value);
+  // Keep trailing blank lines of the section after the new key.
+  auto it = target->lines.end();
+  while (it != target->lines.begin() && !(it - 1)->is_pair && Trim((it - 1)->text).empty()) --it;
+  target->lines.insert(it, std::move(line));
+}
+
+bool TIniFile::Save() const {
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  return document::SaveFileAtomically(file_, Text());
+}
+
+bool TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+  const std::vector<Line> old_preamble = preamble_;
+  const std::vector<Section> old_sections = sections_;
+  Set(section, key, value);
+  if (Save()) return true;
+  preamble_ = old_preamble;
+  sections_ = old_sections;
+  return false;
+}
+
+}  // namespace options

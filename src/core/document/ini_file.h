@@ -1,0 +1,59 @@
+#pragma once
+// A small INI file: "[section]" lines and "key=value" lines. Section and key
+// names match without regard to ASCII case, as private-profile files do; other
+// lines (comments, blank lines) and unknown keys are kept when the file is
+// written back.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace options {
+
+class TIniFile {
+ public:
+  TIniFile() = default;
+  explicit TIniFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+  const std::filesystem::path& File() const { return file_; }
+
+  /// Reads the file; a missing or unreadable file gives an empty INI.
+  void Load();
+  /// Parses INI text (CR LF or LF lines).
+  void Parse(std::string_view text);
+  /// The INI text with LF line ends.
+  std::string Text() const;
+
+  /// The value, or nothing when the section or key is absent.
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view def) const;
+
+  /// Sets the value in memory and writes the whole file at once (temporary
+  /// file in the same folder, then rename; the folder is created if missing).
+  /// False when the file could not be written; memory then keeps the old value.
+  bool Write(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  struct Line {
+    std::string text;     ///< the line as read, for lines that are not key=value
+    std::string key;      ///< set for key=value lines
+    std::string value;
+    bool is_section = false;
+    bool is_pair = false;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Line> lines;
+  };
+  const Line* Find(std::string_view section, std::string_view key) const;
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  bool Save() const;
+
+  std::filesystem::path file_;
+  std::vector<Line> preamble_;  ///< lines before the first section
+  std::vector<Section> sections_;
+};
+
+}  // namespace options

@@ -1,0 +1,111 @@
+#include "document/options.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "document/int_text.h"
+
+namespace options {
+
+namespace {
+constexpr const char* kCard = "CF-Card";
+constexpr const char* kFormat = "AnimFormat";
+constexpr const char* kPlayback = "Playback";
+constexpr const char* kStartup = "startup";
+
+const char* Bool(bool b) { return b ? "1" : "0"; }
+}  // namespace
+
+TStartMode StartModeFromText(const std::string& text) {
+  if (text == "anim") return TStartMode::Anim;
+  if (text == "text") return TStartMode::Text;
+  if (text == "beam") return TStartMode::Beam;
+  if (text == "chaser") return TStartMode::Chaser;
+  return TStartMode::None;
+}
+
+std::string StartModeText(TStartMode mode) {
+  switch (mode) {
+    case TStartMode::Anim: return "anim";
+    case TStartMode::Text: return "text";
+    case TStartMode::Beam: return "beam";
+    case TStartMode::Chaser: return "chaser";
+    case TStartMode::None: break;
+  }
+  return {};
+}
+
+TOptions::TOptions(const std::filesystem::path& dir) : ini_(dir / kFileName) {}
+
+std::filesystem::path TOptions::DefaultDir() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "xsp";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".config" / "xsp";
+  return std::filesystem::path(".config") / "xsp";
+}
+
+void TOptions::ReadStartup() {
+  ini_.Load();
+  auto flag = [this](const char* section, const char* key) { return ini_.Get(section, key, "0") == "1"; };
+  values_.DriveName = ini_.Get(kCard, "DriveName", "E:");
+  values_.AllowHD = flag(kCard, "AllowHD");
+  values_.AllowBigHD = flag(kCard, "AllowBigHD");
+  values_.SlowCF = flag(kCard, "SlowCF");
+  values_.New_1_3 = flag(kFormat, "New_1_3");
+  values_.keepcolor = flag(kFormat, "keepcolor");
+  int32_t fps = 10;
+  if (!document::ParseInt32(ini_.Get(kPlayback, "fps", "10"), fps)) fps = 10;
+  values_.fps = std::clamp<int32_t>(fps, 0, 50);
+  values_.shift = flag(kStartup, "shift");
+  values_.oem = flag(kStartup, "oem");
+}
+
+TStartMode TOptions::ReadMode() { return StartModeFromText(ini_.Get(kStartup, "mode", "anim")); }
+
+TOptionsDialogValues TOptions::OpenDialog() {
+  TOptionsDialogValues v;
+  v.mode = ReadMode();
+  v.shift = ini_.Get(kStartup, "shift", "0") == "1";
+  v.AllowHD = values_.AllowHD;
+  v.AllowBigHD = values_.AllowBigHD;
+  v.SlowCF = values_.SlowCF;
+  v.New_1_3 = values_.New_1_3;
+  v.keepcolor = values_.keepcolor;
+  return v;
+}
+
+bool TOptions::WriteKey(const char* section, const char* key, const std::string& value, host::IMessageSink& sink) {
+  if (ini_.Write(section, key, value)) return true;
+  sink.ShowMessage("Error", "Unable to write to " + ini_.File().string());
+  return false;
+}
+
+bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink) {
+  if (v.mode != TStartMode::None && !WriteKey(kStartup, "mode", StartModeText(v.mode), sink)) return false;
+  if (!WriteKey(kStartup, "shift", Bool(v.shift), sink)) return false;
+  if (!WriteKey(kCard, "AllowHD", Bool(v.AllowHD), sink)) return false;
+  if (!WriteKey(kCard, "AllowBigHD", Bool(v.AllowBigHD), sink)) return false;
+  if (!WriteKey(kCard, "SlowCF", Bool(v.SlowCF), sink)) return false;
+  if (!WriteKey(kFormat, "New_1_3", Bool(v.New_1_3), sink)) return false;
+  if (!WriteKey(kFormat, "keepcolor", Bool(v.keepcolor), sink)) return false;
+  values_.AllowHD = v.AllowHD;
+  values_.AllowBigHD = v.AllowBigHD;
+  values_.SlowCF = v.SlowCF;
+  values_.New_1_3 = v.New_1_3;
+  values_.keepcolor = v.keepcolor;
+  return true;
+}
+
+bool TOptions::WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink) {
+  if (!WriteKey(kCard, "DriveName", drive_name, sink)) return false;
+  values_.DriveName = drive_name;
+  if (!WriteKey(kPlayback, "fps", std::to_string(fps), sink)) return false;
+  values_.fps = fps;
+  if (!WriteKey(kStartup, "oem", Bool(oem), sink)) return false;
+  values_.oem = oem;
+  return true;
+}
+
+}  // namespace options

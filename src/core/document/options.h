@@ -1,0 +1,90 @@
+#pragma once
+// The program's own settings in xsp.ini: card drives, the animation format of
+// the player model, the preview frame rate and how the main window starts.
+// None of them belongs to a show.
+//
+// The file lives in the user's configuration folder ($XDG_CONFIG_HOME/xsp,
+// else ~/.config/xsp); the folder is passed in so tests can use their own.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "common/host.h"
+#include "document/ini_file.h"
+
+namespace options {
+
+/// Pad modes a start can select; "mode" in the file.
+enum class TStartMode { None = -1, Anim = 0, Text = 1, Beam = 2, Chaser = 3 };
+
+/// "anim", "text", "beam", "chaser" give their mode; anything else None.
+TStartMode StartModeFromText(const std::string& text);
+/// The text written for a mode; empty for None.
+std::string StartModeText(TStartMode mode);
+
+/// The settings as held in memory.
+struct TProgramSettings {
+  std::string DriveName = "E:";  ///< preferred card drive
+  bool AllowHD = false;          ///< also offer fixed drives below the size limit
+  bool AllowBigHD = false;       ///< size limit 4150 MiB instead of 520 MiB
+  bool SlowCF = false;           ///< copied into the player settings' slowcf byte at each card write
+  bool New_1_3 = false;          ///< player V 1.3 animation format
+  bool keepcolor = false;        ///< keep colour in blanked points
+  int fps = 10;                  ///< preview frames per second, 0..50
+  bool shift = false;            ///< show all 64 pad buttons
+  bool oem = false;              ///< player settings dialog shows the OEM text
+};
+
+/// What the options dialog shows and gives back.
+struct TOptionsDialogValues {
+  TStartMode mode = TStartMode::Anim;  ///< None: no radio item selected
+  bool shift = false;
+  bool AllowHD = false, AllowBigHD = false, SlowCF = false, New_1_3 = false, keepcolor = false;
+};
+
+class TOptions {
+ public:
+  static constexpr const char* kFileName = "xsp.ini";
+
+  /// Settings kept in dir/xsp.ini; nothing is read yet.
+  explicit TOptions(const std::filesystem::path& dir);
+
+  /// The user's configuration folder for xsp: $XDG_CONFIG_HOME/xsp when that
+  /// is an absolute path, else $HOME/.config/xsp, else ./.config/xsp.
+  static std::filesystem::path DefaultDir();
+
+  const std::filesystem::path& File() const { return ini_.File(); }
+
+  /// Start-up reading of every setting but mode, in the file's documented
+  /// order; missing file or keys give the defaults. Never fails.
+  void ReadStartup();
+  /// mode, read last at start-up (and when the dialog opens); default "anim".
+  TStartMode ReadMode();
+
+  const TProgramSettings& Values() const { return values_; }
+  TProgramSettings& Values() { return values_; }
+
+  /// The options dialog's initial values: mode and shift from the file, the
+  /// five flags from memory.
+  TOptionsDialogValues OpenDialog();
+
+  /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
+  /// AllowBigHD, SlowCF, New_1_3 and keepcolor, then applies the five flags
+  /// in memory (mode and shift count from the next start only). A refused
+  /// write shows "Unable to write to <file>" and ends there: later keys are not
+  /// written and nothing is applied in memory. True when all went through.
+  bool CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink);
+
+  /// At exit: DriveName, fps and oem, in that order; a refused write ends the
+  /// sequence with "Unable to write to <file>".
+  bool WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink);
+
+ private:
+  bool WriteKey(const char* section, const char* key, const std::string& value, host::IMessageSink& sink);
+
+  TIniFile ini_;
+  TProgramSettings values_;
+};
+
+}  // namespace options
