@@ -1,0 +1,243 @@
+#include "transfer/fsio.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "common/byteorder.h"
+
+namespace fsio {
+
+namespace {
+
+// Drives open at the moment, indexed by handle. Card transfers run on one
+// thread; the lock only keeps the table itself consistent.
+struct TDriveTable {
+  std::mutex lock;
+  std::vector<std::shared_ptr<TSectorDevice>> open;
+  TDeviceOpener opener;
+  TTransferCallback transfer;
+  std::string lastError;
+};
+
+TDriveTable& Table() {
+  static TDriveTable table;
+  return table;
+}
+
+void SetError(std::string text) {
+  std::lock_guard guard(Table().lock);
+  Table().lastError = std::move(text);
+}
+
+std::shared_ptr<TSectorDevice> DeviceOf(int handle) {
+  auto& t = Table();
+  std::lock_guard guard(t.lock);
+  if (handle < 0 || static_cast<size_t>(handle) >= t.open.size()) return nullptr;
+  return t.open[static_cast<size_t>(handle)];
+}
+
+std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName) {
+  TDeviceOpener opener;
+  {
+    std::lock_guard guard(Table().lock);
+    opener = Table().opener;
+  }
+  return opener ? opener(driveName) : MakeDriveDevice(driveName);
+}
+
+uint64_t RoundUpToSector(uint64_t bytes) { return (bytes + kSectorSize - 1) / kSectorSize * kSectorSize; }
+
+// True when the sectors touched by a transfer lie below 2 GiB.
+bool WithinCardRange(int64_t offset, size_t length) {
+  if (offset < 0 || offset >= kMaxCardOffset) return false;
+  uint64_t sectorStart = static_cast<uint64_t>(offset) / kSectorSize * kSectorSize;
+  uint64_t inSector = static_cast<uint64_t>(offset) - sectorStart;
+  if (length > static_cast<uint64_t>(kMaxCardOffset)) return false;
+  return sectorStart + RoundUpToSector(inSector + length) <= static_cast<uint64_t>(kMaxCardOffset);
+}
+
+void Report(uint64_t done, uint64_t length) {
+  TTransferCallback callback = GetTransferCallback();
+  if (!callback) return;
+  callback(static_cast<int>(std::min(done, length) * 100 / length));
+}
+
+}  // namespace
+
+// ---- callbacks and openers --------------------------------------------------
+
+void SetTransferCallback(TTransferCallback callback) {
+  std::lock_guard guard(Table().lock);
+  Table().transfer = std::move(callback);
+}
+
+TTransferCallback TakeTransferCallback() {
+  std::lock_guard guard(Table().lock);
+  TTransferCallback taken = std::move(Table().transfer);
+  Table().transfer = nullptr;
+  return taken;
+}
+
+TTransferCallback GetTransferCallback() {
+  std::lock_guard guard(Table().lock);
+  return Table().transfer;
+}
+
+void SetDeviceOpener(TDeviceOpener opener) {
+  std::lock_guard guard(Table().lock);
+  Table().opener = std::move(opener);
+}
+
+TScopedDeviceOpener::TScopedDeviceOpener(TDeviceOpener opener) {
+  std::lock_guard guard(Table().lock);
+  previous_ = std::move(Table().opener);
+  Table().opener = std::move(opener);
+}
+
+TScopedDeviceOpener::TScopedDeviceOpener(std::shared_ptr<TSectorDevice> device)
+    : TScopedDeviceOpener([device](const std::string&) { return device; }) {}
+
+TScopedDeviceOpener::~TScopedDeviceOpener() {
+  std::lock_guard guard(Table().lock);
+  Table().opener = std::move(previous_);
+}
+
+std::string LastCardError() {
+  std::lock_guard guard(Table().lock);
+  return Table().lastError;
+}
+
+// ---- open and close ---------------------------------------------------------
+
+int OpenCardDrive(const std::string& driveName) {
+  std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
+  if (!device) {
+    SetError("No card drive " + driveName);
+    return -1;
+  }
+  if (!device->Open()) {
+    SetError(device->LastError());
+    return -1;
+  }
+  auto& t = Table();
+  std::lock_guard guard(t.lock);
+  t.lastError.clear();
+  for (size_t i = 0; i < t.open.size(); ++i) {
+    if (!t.open[i]) {
+      t.open[i] = std::move(device);
+      return static_cast<int>(i);
+    }
+  }
+  t.open.push_back(std::move(device));
+  return static_cast<int>(t.open.size() - 1);
+}
+
+void CloseCardDrive(int handle) {
+  std::shared_ptr<TSectorDevice> device;
+  {
+    auto& t = Table();
+    std::lock_guard guard(t.lock);
+    if (handle < 0 || static_cast<size_t>(handle) >= t.open.size()) return;
+    device = std::move(t.open[static_cast<size_t>(handle)]);
+    t.open[static_cast<size_t>(handle)] = nullptr;
+  }
+  if (device) device->Close();
+}
+
+// ---- transfers --------------------------------------------------------------
+
+bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  if (!device) {
+    SetError("Card drive not open");
+    return false;
+  }
+  if (offset % kSectorSize != 0 || !WithinCardRange(offset, length)) {
+    SetError("Card read outside the first 2 GiB or not at a sector start");
+    return false;
+  }
+  auto* out = static_cast<uint8_t*>(dst);
+  std::vector<uint8_t> chunk(kChunkBytes);
+  uint64_t done = 0;
+  while (done < length) {
+    uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
+    int64_t got = device->Read(chunk.data(), sectors * kSectorSize, static_cast<uint64_t>(offset) + done);
+    if (got <= 0) {
+      SetError(got < 0 ? device->LastError() : "Card read beyond the end of the drive");
+      return false;
+    }
+    size_t take = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(got), length - done));
+    std::memcpy(out + done, chunk.data(), take);
+    done += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+bool WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  if (!device) {
+    SetError("Card drive not open");
+    return false;
+  }
+  if (!WithinCardRange(offset, length)) {
+    SetError("Card write outside the first 2 GiB of the drive");
+    return false;
+  }
+  const auto* in = static_cast<const uint8_t*>(src);
+  uint64_t inSector = static_cast<uint64_t>(offset) % kSectorSize;
+  uint64_t position = static_cast<uint64_t>(offset) - inSector;
+  std::vector<uint8_t> chunk(kChunkBytes);
+  uint64_t done = 0;
+  while (done < length) {
+    uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
+    uint64_t bytes = sectors * kSectorSize;
+    std::fill(chunk.begin(), chunk.end(), uint8_t{0});
+    if (inSector > 0) {
+      // The start lies inside a sector: keep that sector's leading bytes.
+      if (device->Read(chunk.data(), kSectorSize, position) != kSectorSize) {
+        SetError("Cannot read back the first sector of a card write");
+        return false;
+      }
+    }
+    uint64_t take = std::min(bytes - inSector, length - done);
+    std::memcpy(chunk.data() + inSector, in + done, static_cast<size_t>(take));
+    done += take;
+    if (!device->Write(chunk.data(), static_cast<size_t>(bytes), position)) {
+      SetError(device->LastError());
+      return false;
+    }
+    position += bytes;
+    inSector = 0;
+    Report(done, length);
+  }
+  return true;
+}
+
+uint32_t DataOriginOf(const uint8_t* boot) {
+  uint32_t reserved = byteorder::GetLE16(boot + 14);
+  uint32_t fats = boot[16];
+  uint32_t sectorsPerFat = byteorder::GetLE16(boot + 22);
+  uint32_t rootEntries = byteorder::GetLE16(boot + 17);
+  return reserved + fats * sectorsPerFat + rootEntries * 32 / kSectorSize;
+}
+
+std::optional<uint32_t> CardDataOrigin(int handle) {
+  uint8_t boot[2048];
+  if (!ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
+  uint32_t origin = DataOriginOf(boot);
+  if (origin == 0) {
+    // The card header would land on the boot sector and destroy the volume.
+    SetError("The drive holds no FAT volume (data origin 0)");
+    return std::nullopt;
+  }
+  return origin;
+}
+
+uint64_t DriveCapacity(const std::string& driveName) {
+  std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
+  return device ? device->Size() : 0;
+}
+
+}  // namespace fsio

@@ -1,0 +1,86 @@
+#pragma once
+// Raw sector access to the card drive. The card image is written to and read
+// from a FAT volume without its file system: a drive is opened, the data
+// origin is found from the boot sector, bytes move at volume byte offsets in
+// whole sectors (at most 50 per device call, through one buffer), and the
+// drive is closed again within the same command.
+//
+// A drive name is the path of a block device or of a FAT volume image file.
+// Every failure is a false result, a handle of -1, an empty optional or a
+// size of 0; nothing is printed or thrown. LastCardError() gives a text for it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "transfer/fsio_device.h"
+
+namespace fsio {
+
+/// Sectors moved per device call; also the size of the transfer buffer.
+constexpr uint32_t kChunkSectors = 50;
+constexpr uint32_t kChunkBytes = kChunkSectors * kSectorSize;
+/// Offsets are signed 32-bit byte positions on the card: nothing at or past
+/// 2 GiB of the volume can be read or written.
+constexpr int64_t kMaxCardOffset = int64_t{1} << 31;
+
+/// Percentage 0..100, reported after each chunk of a write.
+using TTransferCallback = std::function<void(int percent)>;
+
+/// The one transfer callback (empty: nothing is reported). The card image
+/// installs it; a file copy takes it out while it writes and puts it back.
+void SetTransferCallback(TTransferCallback callback);
+TTransferCallback TakeTransferCallback();
+TTransferCallback GetTransferCallback();
+
+/// Turns a drive name into a device. The default is MakeDriveDevice; tests and
+/// tools install their own (for example one handing out a memory device or a
+/// device that fails on the k-th write).
+using TDeviceOpener = std::function<std::shared_ptr<TSectorDevice>(const std::string& driveName)>;
+void SetDeviceOpener(TDeviceOpener opener);  ///< empty restores the default
+
+/// Installs an opener for the lifetime of the object and restores the previous one.
+class TScopedDeviceOpener {
+ public:
+  explicit TScopedDeviceOpener(TDeviceOpener opener);
+  /// Every drive name opens this one device.
+  explicit TScopedDeviceOpener(std::shared_ptr<TSectorDevice> device);
+  ~TScopedDeviceOpener();
+  TScopedDeviceOpener(const TScopedDeviceOpener&) = delete;
+  TScopedDeviceOpener& operator=(const TScopedDeviceOpener&) = delete;
+
+ private:
+  TDeviceOpener previous_;
+};
+
+/// Opens the drive for a card transfer; -1 on any failure (no such drive, not
+/// a block device or image file, in use or mounted).
+int OpenCardDrive(const std::string& driveName);
+/// Releases the drive; harmless for -1 or a handle already closed.
+void CloseCardDrive(int handle);
+
+/// Reads length bytes at a sector-aligned volume byte offset into dst.
+bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
+/// Writes length bytes at a volume byte offset. The rest of the last sector
+/// is written as zeros; for an offset inside a sector, the bytes of that
+/// sector before it are read back first and kept.
+bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
+
+/// Data origin D (first sector of the data area) from the volume's boot
+/// sector. Empty when the boot sector cannot be read, or when it would place
+/// the data area on the boot sector itself (origin 0: not a FAT volume).
+std::optional<uint32_t> CardDataOrigin(int handle);
+/// D from a boot sector already in memory (at least 24 bytes).
+uint32_t DataOriginOf(const uint8_t* bootSector);
+
+/// Size of the drive in bytes (image file: its size; block device: the
+/// kernel's size); 0 when it cannot be measured.
+uint64_t DriveCapacity(const std::string& driveName);
+
+/// Text of the last failure of the operations above (empty after success).
+std::string LastCardError();
+
+}  // namespace fsio

@@ -1,0 +1,227 @@
+#include "transfer/fsio_device.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace fsio {
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+// ---- image file -------------------------------------------------------------
+
+TImageFileDevice::TImageFileDevice(std::filesystem::path path) : path_(std::move(path)) {}
+
+TImageFileDevice::~TImageFileDevice() { Close(); }
+
+int TImageFileDevice::ExtraOpenFlags() const { return 0; }
+
+bool TImageFileDevice::AfterOpen() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = "Not a volume image file: " + path_.string();
+    return false;
+  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    error_ = ErrnoText("Cannot lock", path_);
+    return false;
+  }
+  return true;
+}
+
+bool TImageFileDevice::Open() {
+  if (fd_ >= 0) return true;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | ExtraOpenFlags());
+  if (fd_ < 0) {
+    error_ = ErrnoText("Cannot open", path_);
+    return false;
+  }
+  if (!AfterOpen()) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void TImageFileDevice::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // also drops the flock
+    fd_ = -1;
+  }
+}
+
+int64_t TImageFileDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd_, dst + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrnoText("Cannot read", path_);
+      return -1;
+    }
+    if (n == 0) break;  // end of the volume
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (fd_ < 0) return false;
+  uint64_t size = MeasureOpen();
+  if (offset > size || length > size - offset) {
+    error_ = "Write beyond the end of " + path_.string();
+    return false;
+  }
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pwrite(fd_, src + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrnoText("Cannot write", path_);
+      return false;
+    }
+    if (n == 0) {
+      error_ = "Cannot write " + path_.string();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+uint64_t TImageFileDevice::MeasureOpen() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t TImageFileDevice::MeasureClosed() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t TImageFileDevice::Size() { return fd_ >= 0 ? MeasureOpen() : MeasureClosed(); }
+
+// ---- block device -----------------------------------------------------------
+
+int TBlockDevice::ExtraOpenFlags() const { return O_EXCL; }
+
+bool TBlockDevice::AfterOpen() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode)) {
+    error_ = "Not a block device: " + path_.string();
+    return false;
+  }
+  return true;
+}
+
+uint64_t TBlockDevice::MeasureOpen() {
+  uint64_t bytes = 0;
+  if (ioctl(fd_, BLKGETSIZE64, &bytes) != 0) return 0;
+  return bytes;
+}
+
+uint64_t TBlockDevice::MeasureClosed() {
+  // A plain read-only open (no O_EXCL) succeeds on a mounted or claimed
+  // device, so a drive can be measured while it is in use or already open.
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  uint64_t bytes = 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
+  ::close(fd);
+  return bytes;
+}
+
+// ---- memory device ----------------------------------------------------------
+
+bool TMemoryDevice::Open() {
+  if (refuseOpen) {
+    error_ = "Device busy";
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+int64_t TMemoryDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (!open_) return -1;
+  calls_.push_back({false, offset, length});
+  if (offset >= bytes_.size()) return 0;
+  size_t n = std::min<uint64_t>(length, bytes_.size() - offset);
+  std::memcpy(dst, bytes_.data() + offset, n);
+  return static_cast<int64_t>(n);
+}
+
+bool TMemoryDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (!open_) return false;
+  calls_.push_back({true, offset, length});
+  if (offset > bytes_.size() || length > bytes_.size() - offset) {
+    error_ = "Write beyond the end of the volume";
+    return false;
+  }
+  if (length > 0) std::memcpy(bytes_.data() + offset, src, length);
+  return true;
+}
+
+// ---- fault injection --------------------------------------------------------
+
+TFaultyDevice::TFaultyDevice(std::shared_ptr<TSectorDevice> inner, int failWriteAt, int failReadAt)
+    : failWrite(failWriteAt), failRead(failReadAt), inner_(std::move(inner)) {}
+
+bool TFaultyDevice::Open() {
+  if (failOpen) {
+    injected_ = true;
+    return false;
+  }
+  return inner_->Open();
+}
+
+int64_t TFaultyDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (++reads_ == failRead) {
+    injected_ = true;
+    return -1;
+  }
+  return inner_->Read(dst, length, offset);
+}
+
+bool TFaultyDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (++writes_ == failWrite) {
+    injected_ = true;
+    return false;
+  }
+  return inner_->Write(src, length, offset);
+}
+
+std::string TFaultyDevice::LastError() const {
+  return injected_ ? std::string("Injected device failure") : inner_->LastError();
+}
+
+// ---- drive names ------------------------------------------------------------
+
+std::shared_ptr<TSectorDevice> MakeDriveDevice(const std::string& driveName) {
+  if (driveName.empty()) return nullptr;
+  struct stat st {};
+  if (::stat(driveName.c_str(), &st) != 0) return nullptr;
+  if (S_ISBLK(st.st_mode)) return std::make_shared<TBlockDevice>(driveName);
+  if (S_ISREG(st.st_mode)) return std::make_shared<TImageFileDevice>(driveName);
+  return nullptr;
+}
+
+}  // namespace fsio
