@@ -1,7 +1,96 @@
 #include "frames/anim.h"
 
-namespace anim {
+#include <utility>
 
-void TAnim::Clear() { loaded = false; }
+#include "frames/frame_readers.h"
+
+namespace anim {
+namespace {
+
+// Shared by every animation of the program; set once by the host at start-up.
+TProgressCallback& SharedProgress() {
+  static TProgressCallback callback;
+  return callback;
+}
+
+TLocateFrameFile& SharedLocate() {
+  static TLocateFrameFile callback;
+  return callback;
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+}  // namespace
+
+TFrameFileKind FrameFileKindOf(const std::string& path) {
+  const std::string upper = UpperAscii(path);
+  auto has = [&](const char* ext) { return upper.find(ext) != std::string::npos; };
+  if (has(".FLX") || has(".FLC") || has(".FLA")) return TFrameFileKind::RecordFamily;
+  if (has(".ARA")) return TFrameFileKind::Ara;
+  if (has(".ILD")) return TFrameFileKind::Ilda;
+  return TFrameFileKind::None;
+}
+
+TAnim::~TAnim() { frames_.clear(); }
+
+void TAnim::Clear() {
+  loaded = false;
+  frames_.clear();
+}
+
+void TAnim::ClearWithNames() {
+  Clear();
+  name.clear();
+  filename.clear();
+}
+
+frame::TFrameObj* TAnim::AddFrame() {
+  frames_.push_back(std::make_unique<frame::TFrameObj>(this));
+  return frames_.back().get();
+}
+
+frame::TFrameObj* TAnim::GetFrame(int32_t i) const {
+  if (i < 0 || i >= FrameCount()) return nullptr;
+  return frames_[static_cast<size_t>(i)].get();
+}
+
+bool TAnim::Load(const std::string& path) {
+  filename = path;
+  raw = false;
+  lastError.clear();
+  if (path.empty()) return false;
+  switch (FrameFileKindOf(path)) {
+    case TFrameFileKind::RecordFamily:
+      // A file that ends early keeps the frames read so far; loaded stays
+      // false from the reader's Clear.
+      if (!ReadRecordFile(*this, path, lastError)) return false;
+      loaded = true;
+      return true;
+    case TFrameFileKind::Ara:
+      // Raw card animations are copied to the card as they are: no frames.
+      Clear();
+      raw = true;
+      loaded = true;
+      return true;
+    case TFrameFileKind::Ilda:
+      loaded = ReadIlda(*this, path, lastError);
+      return loaded;
+    case TFrameFileKind::None:
+      break;
+  }
+  lastError = "Unknown frame file type";
+  loaded = false;
+  return false;
+}
+
+void TAnim::SetProgressCallback(TProgressCallback callback) { SharedProgress() = std::move(callback); }
+const TProgressCallback& TAnim::ProgressCallback() { return SharedProgress(); }
+void TAnim::SetLocateCallback(TLocateFrameFile callback) { SharedLocate() = std::move(callback); }
+const TLocateFrameFile& TAnim::LocateCallback() { return SharedLocate(); }
 
 }  // namespace anim

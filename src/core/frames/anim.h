@@ -1,15 +1,49 @@
 #pragma once
 // An animation slot: its name, the path of its frame file and, once loaded,
 // the frames read from that file.
+//
+// Playing an animation on screen or on a laser is not part of this library:
+// the preview library drives the frames through GetFrame and draws them with
+// TFrameObj::DrawOn.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "frames/frame.h"
 
 namespace anim {
+
+/// Progress of a frame file load, 0..100; 0 when the load ends.
+using TProgressCallback = std::function<void(int percent)>;
+
+/// Asked when a frame file cannot be opened: the file-name part of the slot's
+/// path and a dialog filter ("Framelist|*.fla; *.flx; *.flc" or
+/// "Ilda-files|*.ild"). Returns the path to use instead, an empty string to be
+/// asked again, or nullopt to give up (the load then fails with no frames).
+using TLocateFrameFile =
+    std::function<std::optional<std::string>(const std::string& fileName, const std::string& filter)>;
+
+/// Title of the dialog a window host shows for TLocateFrameFile.
+inline constexpr char kFrameFileDialogTitle[] = "Framefile not found";
+/// Dialog filters handed to TLocateFrameFile.
+inline constexpr char kRecordFileFilter[] = "Framelist|*.fla; *.flx; *.flc";
+inline constexpr char kIldaFileFilter[] = "Ilda-files|*.ild";
+
+/// Which reader a path goes to.
+enum class TFrameFileKind { None, RecordFamily, Ara, Ilda };
+
+/// Dispatch of Load: the upper-cased path is searched anywhere (directories
+/// included) for ".FLX", ".FLC", ".FLA", ".ARA", ".ILD", in that order.
+TFrameFileKind FrameFileKindOf(const std::string& path);
 
 class TAnim {
  public:
   TAnim() = default;
-  virtual ~TAnim() = default;
+  virtual ~TAnim();
   TAnim(const TAnim&) = delete;
   TAnim& operator=(const TAnim&) = delete;
 
@@ -17,9 +51,36 @@ class TAnim {
   std::string filename;  ///< full path of the frame file; empty for an unused slot
   bool loaded = false;   ///< result of the last Load; false after Clear
   bool raw = false;      ///< an .ara file copied to the card without conversion
+  /// Why the last Load returned false ("Read beyond end of file", ...);
+  /// empty after a successful load.
+  std::string lastError;
 
-  /// Drops the frames; name and filename stay.
+  /// Drops the frames; name and filename stay; raw is not touched.
   virtual void Clear();
+  /// Clear, then empty name and filename as well.
+  void ClearWithNames();
+
+  /// Appends a new empty frame owned by this animation and returns it.
+  frame::TFrameObj* AddFrame();
+  int32_t FrameCount() const { return static_cast<int32_t>(frames_.size()); }
+  /// The frame at i, or nullptr when i is outside 0..FrameCount()-1.
+  frame::TFrameObj* GetFrame(int32_t i) const;
+
+  /// Sets filename to path and reads the file with the reader its name selects
+  /// (see FrameFileKindOf); .ara files only set raw. Returns the new loaded
+  /// flag; an empty path or an unknown kind gives false.
+  bool Load(const std::string& path);
+
+  /// Installs the progress callback shared by every animation (nullptr: none).
+  static void SetProgressCallback(TProgressCallback callback);
+  static const TProgressCallback& ProgressCallback();
+  /// Installs the "locate this file" callback shared by every animation
+  /// (nullptr: a file that cannot be opened fails the load).
+  static void SetLocateCallback(TLocateFrameFile callback);
+  static const TLocateFrameFile& LocateCallback();
+
+ private:
+  std::vector<std::unique_ptr<frame::TFrameObj>> frames_;
 };
 
 }  // namespace anim

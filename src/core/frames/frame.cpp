@@ -1,0 +1,184 @@
+#include "frames/frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace frame {
+namespace {
+
+// trunc toward zero, saturated to the 32-bit range (NaN gives 0).
+int32_t TruncToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+// 32-bit signed sum that wraps instead of overflowing.
+int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<int64_t>(a) + static_cast<int64_t>(b));
+}
+
+}  // namespace
+
+TFrameObj::TFrameObj(anim::TAnim* owner) : owner_(owner) { cursor_.owner = this; }
+
+void TFrameObj::Grow() {
+  // The logical capacity follows the fixed steps; memory is taken as points
+  // arrive so that many small frames stay small.
+  capacity_ += FrameCapacityStep;
+}
+
+void TFrameObj::ReservePoints(int32_t n) {
+  n = std::clamp(n, 0, MaxFramePoints);
+  if (static_cast<size_t>(n) > points_.capacity()) points_.reserve(static_cast<size_t>(n));
+}
+
+TPointObj* TFrameObj::Append(const FramePoint& p) {
+  if (count_ >= MaxFramePoints) return nullptr;
+  if (count_ == capacity_) Grow();
+  cursor_.X = p.X;
+  cursor_.Y = p.Y;
+  cursor_.Z = p.Z;
+  cursor_.R = p.R;
+  cursor_.G = p.G;
+  cursor_.B = p.B;
+  cursor_.Status = p.Status;
+  cursor_.Hold = p.Hold;
+  if (points_.size() == points_.capacity()) {
+    const size_t want = std::max<size_t>(16, points_.size() * 2);
+    points_.reserve(std::min(want, static_cast<size_t>(capacity_)));
+  }
+  FramePoint stored = p;
+  stored.owner = cursor_.owner;
+  points_.push_back(stored);
+  current_ = count_;
+  ++count_;
+  return &cursor_;
+}
+
+TPointObj* TFrameObj::AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold,
+                               uint8_t r, uint8_t g, uint8_t b) {
+  FillBlankMove(x, y, status);
+  return Append(FramePoint{x, y, z, r, g, b, status, hold, nullptr});
+}
+
+TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold) {
+  FillBlankMove(x, y, status);
+  return Append(FramePoint{x, y, z, cursor_.R, 254, 0, status, hold, nullptr});
+}
+
+TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
+  // point may be this frame's own Cursor: take its values before Append fills it.
+  const FramePoint p{WrapAdd(point.X, dx), WrapAdd(point.Y, dy), WrapAdd(point.Z, dz), point.R,
+                     point.G, point.B, point.Status, point.Hold, nullptr};
+  return Append(p);
+}
+
+void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int32_t dz) {
+  const int32_t n = source.count_;  // fixed first: source may be this frame
+  for (int32_t i = 0; i < n; ++i) {
+    const FramePoint p = source.points_[static_cast<size_t>(i)];
+    TPointObj copy;
+    copy.X = p.X;
+    copy.Y = p.Y;
+    copy.Z = p.Z;
+    copy.R = p.R;
+    copy.G = p.G;
+    copy.B = p.B;
+    copy.Status = p.Status;
+    copy.Hold = p.Hold;
+    AddShiftedCopy(copy, dx, dy, dz);
+  }
+}
+
+void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
+  if (status != 0 || count_ < 1) return;
+  const FramePoint last = points_[static_cast<size_t>(count_ - 1)];
+  double vx = static_cast<double>(x) - last.X;
+  double vy = static_cast<double>(y) - last.Y;
+  const double length = std::sqrt(vx * vx + vy * vy);
+  if (length <= 200.0) return;
+  const double steps = std::trunc(length / 100.0);
+  if (steps <= 0.0) return;
+  const double f = 1.0 / steps;
+  vx *= f;
+  vy *= f;
+  for (double c = 0.0; c < steps; c += 1.0) {
+    if (count_ >= MaxFramePoints) break;
+    if (count_ == capacity_) Grow();
+    // nearbyint rounds half to even in the default rounding mode.
+    FramePoint travel;
+    travel.X = static_cast<int32_t>(std::nearbyint(c * vx + last.X));
+    travel.Y = static_cast<int32_t>(std::nearbyint(c * vy + last.Y));
+    points_.push_back(travel);
+    current_ = count_;
+    ++count_;
+  }
+}
+
+void TFrameObj::AddBlankApproach(linalg2d::T2DVector& from, const linalg2d::T2DVector& to) {
+  linalg2d::T2DVector d(to.X() - from.X(), to.Y() - from.Y());
+  for (int i = 0; i < 13; ++i) {
+    d.Scale(0.5);
+    from.Add(d);
+    if (d.Length() > 2.0) AddGlyphPoint(TruncToInt32(from.X()), TruncToInt32(from.Y()), 0, 0, 0);
+  }
+}
+
+TPointObj* TFrameObj::GetPoint(int32_t i) {
+  if (i < 0 || i >= count_) return nullptr;
+  const FramePoint& p = points_[static_cast<size_t>(i)];
+  cursor_.X = p.X;
+  cursor_.Y = p.Y;
+  cursor_.Z = p.Z;
+  cursor_.R = p.R;
+  cursor_.G = p.G;
+  cursor_.B = p.B;
+  cursor_.Status = p.Status;
+  cursor_.Hold = p.Hold;
+  current_ = i;
+  return &cursor_;
+}
+
+void TFrameObj::UpdateCurrent() {
+  if (current_ < 0 || current_ > count_ - 1) return;
+  points_[static_cast<size_t>(current_)] =
+      FramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,    cursor_.G,
+                 cursor_.B, cursor_.Status, cursor_.Hold, cursor_.owner};
+}
+
+void TFrameObj::Clear() {
+  std::vector<FramePoint>().swap(points_);
+  capacity_ = 0;
+  count_ = 0;
+}
+
+int32_t TFrameObj::ToScreen(int32_t v, int32_t extent) {
+  const auto product = static_cast<int32_t>(static_cast<int64_t>(v) * extent);
+  return product / 4096;
+}
+
+void TFrameObj::DrawOn(ICanvas& canvas, int32_t width, int32_t height) const {
+  const TCanvasColor saved = canvas.PenColor();
+  canvas.Rectangle(0, 0, width, height);
+  if (count_ > 1) {
+    const FramePoint& first = points_[0];
+    canvas.MoveTo(ToScreen(first.X, width), ToScreen(first.Y, height));
+    for (int32_t i = 1; i < count_; ++i) {
+      const FramePoint& p = points_[static_cast<size_t>(i)];
+      canvas.SetPenColor(CanvasRGB(p.R, p.G, p.B));
+      const int32_t sx = ToScreen(p.X, width);
+      const int32_t sy = ToScreen(p.Y, height);
+      if (p.Status != 0) {
+        canvas.LineTo(sx, sy);
+      } else {
+        canvas.MoveTo(sx, sy);
+      }
+    }
+  }
+  canvas.SetPenColor(saved);
+}
+
+}  // namespace frame

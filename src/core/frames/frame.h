@@ -1,0 +1,138 @@
+#pragma once
+// Editor frames: laser points in the 4096 x 4096 frame space (x to the right,
+// y downwards, centre 2048/2048) and the bounded point list of one frame with
+// its helpers that insert dark travel points.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "frames/canvas.h"
+#include "frames/linalg2d.h"
+
+namespace anim {
+class TAnim;
+}
+
+namespace frame {
+
+class TFrameObj;
+
+/// One laser point. Frames hand out one shared instance (their Cursor), so a
+/// returned point is valid until the next read or append on the same frame.
+class TPointObj {
+ public:
+  int32_t X = 0;  ///< frame x, normally 0..4095
+  int32_t Y = 0;  ///< frame y, normally 0..4096
+  int32_t Z = 0;  ///< depth, carried along but never drawn
+  uint8_t R = 0;
+  uint8_t G = 0;
+  uint8_t B = 0;
+  /// 0 = dark (a travel move); any other value is lit. Values above 1 are
+  /// point-kind codes that the card encoding interprets.
+  uint8_t Status = 0;
+  /// Extra times the point is held, 0..15.
+  uint8_t Hold = 0;
+  /// The frame that created this point object.
+  TFrameObj* owner = nullptr;
+};
+
+/// The stored form of a point. Slots that are not written stay zero.
+struct FramePoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Z = 0;
+  uint8_t R = 0;
+  uint8_t G = 0;
+  uint8_t B = 0;
+  uint8_t Status = 0;
+  uint8_t Hold = 0;
+  /// The Cursor's owner when the point was stored.
+  TFrameObj* owner = nullptr;
+};
+
+/// Most points one frame holds; further appends are dropped silently.
+inline constexpr int32_t MaxFramePoints = 2150;
+/// The capacity of a frame grows by exactly this many slots, when count reaches it.
+inline constexpr int32_t FrameCapacityStep = 200;
+
+/// One frame: at most MaxFramePoints points, a Repeat value for the card and a
+/// Cursor through which all point reads and appends pass.
+class TFrameObj {
+ public:
+  /// An empty frame of the given animation (may be null), Repeat 10.
+  explicit TFrameObj(anim::TAnim* owner = nullptr);
+  TFrameObj(const TFrameObj&) = delete;
+  TFrameObj& operator=(const TFrameObj&) = delete;
+
+  /// Per-frame value the card frame stores as a 16-bit number; 10 unless a
+  /// frame file gives another.
+  int32_t Repeat = 10;
+
+  /// Appends a point after any travel points FillBlankMove inserts. Returns the
+  /// Cursor holding the new point, or nullptr when the frame is full.
+  TPointObj* AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold, uint8_t r,
+                      uint8_t g, uint8_t b);
+  /// As AddPoint with green 254 and blue 0; red is whatever the Cursor holds now
+  /// (so after GetPoint(i) it is point i's red).
+  TPointObj* AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold);
+  /// Appends a copy of point (colour, Status, Hold) moved by (dx, dy, dz),
+  /// without travel points. Returns the Cursor or nullptr when full.
+  TPointObj* AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz);
+  /// AddShiftedCopy for every point of source, in order.
+  void AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int32_t dz);
+  /// Inserts dark travel points every 100 units or so from the last point
+  /// towards (x, y) when status is 0 and the distance is above 200 units.
+  void FillBlankMove(int32_t x, int32_t y, uint8_t status);
+  /// Adds a dark run creeping from `from` halfway towards `to`, 13 times;
+  /// `from` is moved along.
+  void AddBlankApproach(linalg2d::T2DVector& from, const linalg2d::T2DVector& to);
+
+  /// Number of points in use.
+  int32_t Count() const { return count_; }
+  /// Allocated slots: a multiple of FrameCapacityStep.
+  int32_t Capacity() const { return capacity_; }
+  /// Index of the point most recently read or appended.
+  int32_t CurrentIndex() const { return current_; }
+  /// Copies point i into the Cursor and makes it current; nullptr (and no
+  /// change) when i is outside 0..Count()-1.
+  TPointObj* GetPoint(int32_t i);
+  /// Read access to stored point i (0 <= i < Count()) without touching the Cursor.
+  const FramePoint& PointAt(int32_t i) const { return points_[static_cast<size_t>(i)]; }
+  /// Stores the Cursor back at the current index, when that index is in use.
+  void UpdateCurrent();
+  /// Frees the points: capacity 0, count 0; the current index stays.
+  void Clear();
+  /// Storage hint for n points (a reader that knows its record count); does
+  /// not change Capacity().
+  void ReservePoints(int32_t n);
+
+  /// Draws the frame on a width x height canvas: the rectangle first, then
+  /// lines to lit points and moves to dark ones in the points' colours.
+  void DrawOn(ICanvas& canvas, int32_t width, int32_t height) const;
+
+  /// The scratch point of this frame.
+  TPointObj& Cursor() { return cursor_; }
+  const TPointObj& Cursor() const { return cursor_; }
+  /// The animation the frame belongs to.
+  anim::TAnim* Owner() const { return owner_; }
+
+  /// Screen coordinate of a frame coordinate: (v * extent) div 4096 with a
+  /// 32-bit product and division truncating toward zero.
+  static int32_t ToScreen(int32_t v, int32_t extent);
+
+ private:
+  TPointObj* Append(const FramePoint& p);
+  void Grow();
+
+  // Physical storage grows on demand up to MaxFramePoints; capacity_ is the
+  // logical allocation in steps of FrameCapacityStep.
+  std::vector<FramePoint> points_;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  int32_t current_ = 0;
+  anim::TAnim* owner_ = nullptr;
+  TPointObj cursor_;
+};
+
+}  // namespace frame

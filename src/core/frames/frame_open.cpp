@@ -1,0 +1,35 @@
+#include "frames/frame_open.h"
+
+namespace anim {
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::unique_ptr<TByteSource> OpenFrameFile(const TAnim& anim, const std::string& path,
+                                           const char* filter, std::string& openedPath,
+                                           std::string& error) {
+  std::string current = path;
+  for (;;) {
+    auto source = std::make_unique<TByteSource>(current);
+    if (source->Opened()) {
+      openedPath = current;
+      return source;
+    }
+    const TLocateFrameFile& locate = TAnim::LocateCallback();
+    std::optional<std::string> answer;
+    // An empty answer means "ask again", as an empty name in a file dialog does.
+    do {
+      if (!locate) break;
+      answer = locate(FileNamePart(anim.filename), filter);
+    } while (answer && answer->empty());
+    if (!answer) {
+      error = "Cannot open file " + current;
+      return nullptr;
+    }
+    current = *answer;
+  }
+}
+
+}  // namespace anim

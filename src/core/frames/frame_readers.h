@@ -1,0 +1,57 @@
+#pragma once
+// The frame file readers: the eleven-byte record family (.fla, .flx, .flc) and
+// ILDA (.ild). Each works on bytes; the path variants open the file (asking the
+// shared "locate this file" callback when it cannot be opened) and read it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "frames/anim.h"
+
+namespace anim {
+
+/// The three files of the eleven-byte record family.
+enum class TRecordKind { Fla, Flx, Flc };
+
+/// .FLA and .FLX by the upper-cased extension of path; everything else is .FLC.
+TRecordKind RecordKindOf(const std::string& path);
+
+/// Size of one record of the family (little-endian words).
+inline constexpr size_t kFrameRecordSize = 11;
+
+/// Reads a record-family file held in memory into anim (cleared first).
+/// Returns false with error set when the data end early; the frames read so
+/// far stay.
+bool ReadRecordFile(TAnim& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error);
+
+/// Opens path (or what the locate callback offers) and reads it; stores the
+/// path finally opened as anim.filename.
+bool ReadRecordFile(TAnim& anim, const std::string& path, std::string& error);
+
+/// One ILDA colour.
+struct TRgb {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  bool operator==(const TRgb&) const = default;
+};
+using TIldaPalette = std::array<TRgb, 256>;
+
+/// The palette an ILDA load starts with.
+const TIldaPalette& DefaultIldaPalette();
+
+/// Size of the header in front of every ILDA section (big-endian numbers).
+inline constexpr size_t kIldaHeaderSize = 32;
+
+/// Reads ILDA data held in memory into anim (cleared first). Formats 0 and 1
+/// (indexed 3D/2D), 2 (palette), 4 and 5 (true colour 3D/2D). A header that
+/// cannot be read or carries an unknown format code clears anim and gives
+/// false; a section that ends early leaves its frame empty.
+bool ReadIlda(TAnim& anim, std::span<const uint8_t> bytes, std::string& error);
+
+/// Opens path (or what the locate callback offers) and reads it; filename stays.
+bool ReadIlda(TAnim& anim, const std::string& path, std::string& error);
+
+}  // namespace anim

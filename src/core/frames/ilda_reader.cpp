@@ -1,0 +1,158 @@
+// ILDA files: sections of a 32-byte header (big-endian numbers; format code at
+// byte 7, record count at 24) followed by their records:
+//   0  3D indexed      x, y, z (signed 16), status, colour index      8 bytes
+//   1  2D indexed      x, y, status, colour index                      6 bytes
+//   2  palette         red, green, blue                                3 bytes
+//   4  3D true colour  x, y, z, status, blue, green, red              10 bytes
+//   5  2D true colour  x, y, status, blue, green, red                  8 bytes
+// Only bit 6 (blanked) of the status byte is used.
+#include <algorithm>
+
+#include "common/byteorder.h"
+#include "frames/byte_source.h"
+#include "frames/frame_open.h"
+#include "frames/frame_readers.h"
+
+namespace anim {
+namespace {
+
+constexpr size_t kCountOffset = 24;
+constexpr size_t kFormatOffset = 7;
+static_assert(kCountOffset + 8 == kIldaHeaderSize, "frame number, total frames, 2 unused bytes follow");
+constexpr uint8_t kBlankedBit = 0x40;
+
+TIldaPalette BuildDefaultPalette() {
+  TIldaPalette p{};
+  for (int i = 0; i <= 15; ++i) p[static_cast<size_t>(i)] = {255, static_cast<uint8_t>(16 * i), 0};
+  p[16] = {255, 255, 0};
+  for (int j = 0; j <= 7; ++j) p[static_cast<size_t>(17 + j)] = {static_cast<uint8_t>(224 - 32 * j), 255, 0};
+  for (int j = 1; j <= 7; ++j) p[static_cast<size_t>(24 + j)] = {0, 255, static_cast<uint8_t>(32 * j)};
+  const TRgb blues[8] = {{0, 130, 255}, {0, 114, 255}, {0, 104, 255}, {10, 96, 255},
+                         {0, 82, 255},  {0, 98, 255},  {0, 72, 255},  {0, 32, 255}};
+  for (int j = 0; j < 8; ++j) p[static_cast<size_t>(32 + j)] = blues[j];
+  for (int j = 0; j <= 7; ++j) p[static_cast<size_t>(40 + j)] = {static_cast<uint8_t>(32 * j), 0, 255};
+  for (int j = 0; j <= 7; ++j) p[static_cast<size_t>(48 + j)] = {255, static_cast<uint8_t>(32 * j), 255};
+  const TRgb pinks[7] = {{255, 255, 255}, {255, 224, 224}, {255, 255, 255}, {254, 160, 160},
+                         {255, 128, 128}, {254, 96, 96},   {255, 64, 64}};
+  for (int j = 0; j < 7; ++j) p[static_cast<size_t>(56 + j)] = pinks[j];
+  for (size_t i = 63; i < 256; ++i) p[i] = {255, 32, 32};
+  return p;
+}
+
+// The record layouts, one per point format.
+struct Format0 {
+  static constexpr size_t kSize = 8;
+  static constexpr bool k3D = true;
+  static constexpr bool kIndexed = true;
+};
+struct Format1 {
+  static constexpr size_t kSize = 6;
+  static constexpr bool k3D = false;
+  static constexpr bool kIndexed = true;
+};
+struct Format4 {
+  static constexpr size_t kSize = 10;
+  static constexpr bool k3D = true;
+  static constexpr bool kIndexed = false;
+};
+struct Format5 {
+  static constexpr size_t kSize = 8;
+  static constexpr bool k3D = false;
+  static constexpr bool kIndexed = false;
+};
+
+// Reads one section of `records` points into a new frame. Repeated points
+// become one point with a larger Hold.
+template <typename Format>
+void ReadPointSection(TAnim& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
+  frame::TFrameObj* f = anim.AddFrame();
+  f->ReservePoints(static_cast<int32_t>(std::min<uint64_t>(records, src.Remaining() / Format::kSize)));
+  frame::TPointObj* prev = nullptr;
+  for (uint32_t k = 0; k < records; ++k) {
+    const uint8_t* rec = src.Take(Format::kSize);
+    if (rec == nullptr) {
+      f->Clear();  // a section cut short leaves its frame empty
+      return;
+    }
+    // Signed 16-bit division truncates toward zero: X, Z 0..4095, Y 1..4096.
+    const int32_t x = byteorder::GetBES16(rec);
+    const int32_t y = byteorder::GetBES16(rec + 2);
+    const int32_t z = Format::k3D ? byteorder::GetBES16(rec + 4) : 0;
+    const uint8_t* tail = rec + (Format::k3D ? 6 : 4);
+    const bool blanked = (tail[0] & kBlankedBit) != 0;
+    TRgb c;
+    if constexpr (Format::kIndexed) {
+      c = palette[tail[1]];
+    } else {
+      c = {tail[3], tail[2], tail[1]};  // stored blue, green, red
+    }
+    const int32_t X = x / 16 + 2048;
+    const int32_t Y = 2048 - y / 16;
+    const int32_t Z = z / 16 + 2048;
+    if (prev != nullptr && prev->Hold < 15 && prev->X == X && prev->Y == Y && prev->R == c.r &&
+        prev->G == c.g && prev->B == c.b &&
+        ((prev->Status == 0 && blanked) || (prev->Status == 1 && !blanked))) {
+      ++prev->Hold;
+      f->UpdateCurrent();
+      continue;
+    }
+    prev = f->AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
+  }
+}
+
+bool ReadSections(TAnim& anim, TByteSource& src, std::string& error) {
+  TIldaPalette palette = DefaultIldaPalette();
+  while (!src.AtEnd()) {
+    const uint8_t* header = src.Take(kIldaHeaderSize);
+    if (header == nullptr) {
+      anim.Clear();
+      error = "Read beyond end of file";
+      return false;
+    }
+    const uint32_t records = byteorder::GetBE16(header + kCountOffset);
+    if (records == 0) break;  // the closing header; whatever follows is ignored
+    const uint8_t code = header[kFormatOffset];
+    switch (code) {
+      case 0: ReadPointSection<Format0>(anim, src, records, palette); break;
+      case 1: ReadPointSection<Format1>(anim, src, records, palette); break;
+      case 4: ReadPointSection<Format4>(anim, src, records, palette); break;
+      case 5: ReadPointSection<Format5>(anim, src, records, palette); break;
+      case 2:
+        // A palette for the indexed sections that follow; it adds no frame.
+        for (uint32_t k = 0; k < records; ++k) {
+          const uint8_t* e = src.Take(3);
+          if (e == nullptr) break;
+          if (k < palette.size()) palette[k] = {e[0], e[1], e[2]};
+        }
+        break;
+      default:
+        anim.Clear();
+        error = "Unknown ILDA format code " + std::to_string(code);
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const TIldaPalette& DefaultIldaPalette() {
+  static const TIldaPalette palette = BuildDefaultPalette();
+  return palette;
+}
+
+bool ReadIlda(TAnim& anim, std::span<const uint8_t> bytes, std::string& error) {
+  anim.Clear();
+  TByteSource src(bytes);
+  return ReadSections(anim, src, error);
+}
+
+bool ReadIlda(TAnim& anim, const std::string& path, std::string& error) {
+  anim.Clear();
+  std::string opened;
+  std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kIldaFileFilter, opened, error);
+  if (!src) return false;
+  return ReadSections(anim, *src, error);
+}
+
+}  // namespace anim

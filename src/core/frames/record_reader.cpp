@@ -1,0 +1,116 @@
+// The eleven-byte record family: .fla, .flx and .flc files are plain sequences
+// of records (words little-endian): a file header (two records for .fla, one
+// otherwise) whose last w0 is the frame count, then per frame a header record
+// (w0 = points, .fla: w1 + 1 = Repeat) and its point records.
+#include <algorithm>
+
+#include "common/byteorder.h"
+#include "frames/byte_source.h"
+#include "frames/frame_open.h"
+#include "frames/frame_readers.h"
+
+namespace anim {
+namespace {
+
+constexpr char kReadPastEnd[] = "Read beyond end of file";
+
+// Record offsets.
+constexpr size_t kW0 = 0;
+constexpr size_t kW1 = 2;
+constexpr size_t kW2 = 4;
+constexpr size_t kC0 = 6;
+constexpr size_t kC1 = 7;
+constexpr size_t kC2 = 8;
+constexpr size_t kStatus = 9;
+static_assert(kStatus + 2 == kFrameRecordSize, "one unused byte closes the record");
+
+// File units (0..65535) to frame units: 32051 -> 2047, 64102 -> 4094, 65535 -> 4186.
+inline int32_t ToFrameUnits(uint16_t v) {
+  return static_cast<int32_t>(((static_cast<int64_t>(v) * 156) / 10) * 4095 / 1000000);
+}
+
+std::string UpperExtension(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  const size_t dot = name.find_last_of('.');
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return ext;
+}
+
+bool ReadRecords(TAnim& anim, TByteSource& src, TRecordKind kind, std::string& error,
+                 const std::string* openedPath) {
+  const uint8_t* rec = nullptr;
+  const int headerRecords = kind == TRecordKind::Fla ? 2 : 1;
+  for (int h = 0; h < headerRecords; ++h) {
+    rec = src.Take(kFrameRecordSize);
+    if (rec == nullptr) {
+      error = kReadPastEnd;
+      return false;
+    }
+  }
+  const int32_t frames = byteorder::GetLE16(rec + kW0);
+  if (openedPath != nullptr) anim.filename = *openedPath;
+
+  const TProgressCallback& progress = TAnim::ProgressCallback();
+  const bool flx = kind == TRecordKind::Flx;
+  for (int32_t i = 0; i < frames; ++i) {
+    if (progress) progress((i + 1) * 100 / frames);
+    frame::TFrameObj* f = anim.AddFrame();
+    rec = src.Take(kFrameRecordSize);
+    if (rec == nullptr) {
+      error = kReadPastEnd;
+      return false;
+    }
+    const int32_t points = byteorder::GetLE16(rec + kW0);
+    if (kind == TRecordKind::Fla) f->Repeat = byteorder::GetLE16(rec + kW1) + 1;
+    f->ReservePoints(static_cast<int32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(points), src.Remaining() / kFrameRecordSize)));
+    for (int32_t j = 0; j < points; ++j) {
+      rec = src.Take(kFrameRecordSize);
+      if (rec == nullptr) {
+        error = kReadPastEnd;
+        return false;
+      }
+      const uint8_t status = rec[kStatus];
+      const uint16_t w0 = byteorder::GetLE16(rec + kW0);
+      const uint16_t w1 = byteorder::GetLE16(rec + kW1);
+      // A dark first point near the origin is a leftover of the writer, not a move.
+      if (j == 0 && status == 0 && w0 < 200 && w1 < 200) continue;
+      const uint8_t hold = (status == 2 || status == 3) ? 4 : 0;
+      const uint8_t r = flx ? 0 : rec[kC0];
+      const uint8_t g = flx ? 255 : rec[kC1];
+      const uint8_t b = flx ? 0 : rec[kC2];
+      f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)),
+                  status, hold, r, g, b);
+    }
+  }
+  if (progress) progress(0);
+  return true;
+}
+
+}  // namespace
+
+TRecordKind RecordKindOf(const std::string& path) {
+  const std::string ext = UpperExtension(path);
+  if (ext == ".FLX") return TRecordKind::Flx;
+  if (ext == ".FLA") return TRecordKind::Fla;
+  return TRecordKind::Flc;
+}
+
+bool ReadRecordFile(TAnim& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error) {
+  anim.Clear();
+  TByteSource src(bytes);
+  return ReadRecords(anim, src, kind, error, nullptr);
+}
+
+bool ReadRecordFile(TAnim& anim, const std::string& path, std::string& error) {
+  anim.Clear();
+  std::string opened;
+  std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kRecordFileFilter, opened, error);
+  if (!src) return false;
+  return ReadRecords(anim, *src, RecordKindOf(opened), error, &opened);
+}
+
+}  // namespace anim
