@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "document/int_text.h"
+#include "document/messages.h"
 
 namespace options {
 
@@ -78,7 +79,7 @@ TOptionsDialogValues TOptions::OpenDialog() {
 
 bool TOptions::WriteKey(const char* section, const char* key, const std::string& value, host::IMessageSink& sink) {
   if (ini_.Write(section, key, value)) return true;
-  sink.ShowMessage("Error", "Unable to write to " + ini_.File().string());
+  sink.ShowMessage(document::kErrorCaption, "Unable to write to " + ini_.File().string());
   return false;
 }
 

@@ -1,0 +1,367 @@
+#include "session/session_loader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "document/int_text.h"
+#include "document/messages.h"
+#include "session/session_writer.h"
+
+namespace session {
+
+namespace {
+
+using document::TShowDocument;
+constexpr int kN = document::kSlotsPerKind;
+
+// Lines end with CR LF, CR or LF; a final line end does not start another line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Thrown only inside this file when a row cannot be read; LoadSession turns it
+// into the message and the Stopped result.
+struct StopLoad {
+  std::string message;
+};
+
+// One row, consumed from the left. A field but the last is the text up to the
+// next ';' (empty when there is none, and then nothing is consumed); the last
+// field is the rest of the row.
+class Row {
+ public:
+  explicit Row(std::string_view text) : rest_(text) {}
+  std::string_view Next() {
+    const size_t p = rest_.find(';');
+    if (p == std::string_view::npos) return {};
+    const std::string_view f = rest_.substr(0, p);
+    rest_.remove_prefix(p + 1);
+    return f;
+  }
+  std::string_view Rest() const { return rest_; }
+  bool RestHasSeparator() const { return rest_.find(';') != std::string_view::npos; }
+
+ private:
+  std::string_view rest_;
+};
+
+int32_t ToInt(std::string_view field) {
+  int32_t v = 0;
+  if (!document::ParseInt32(field, v)) throw StopLoad{document::NotAnInteger(std::string(field))};
+  return v;
+}
+
+// Numbers go into their field's width without a range check, so they wrap.
+template <class T>
+void Store(T& field, std::string_view text) {
+  field = static_cast<T>(static_cast<uint32_t>(ToInt(text)));
+}
+
+class Reader {
+ public:
+  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  std::string_view Line() {
+    if (next_ >= lines_.size()) throw StopLoad{document::ListIndexOutOfBounds(static_cast<long>(next_))};
+    return lines_[next_++];
+  }
+  void SkipSectionHead() {
+    Line();
+    Line();
+  }
+  bool AtEnd() const { return next_ >= lines_.size(); }
+
+ private:
+  std::vector<std::string_view> lines_;
+  size_t next_ = 0;
+};
+
+void ReadEffects(Reader& r, std::array<document::TSlotPlacement, kN>& placement,
+                 std::array<document::TSlotEffects, kN>& effects) {
+  r.SkipSectionHead();
+  for (size_t k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    ToInt(row.Next());  // pos: must be a number, the row position decides the slot
+    document::TSlotPlacement& pl = placement[k];
+    document::TSlotEffects& e = effects[k];
+    int8_t* fields[] = {&pl.sx,      &pl.sy,  &pl.px,   &pl.py,      &e.e1,    &e.e1on,  &e.e1speed,
+                        &e.e1int,    &e.e1param, &e.e2, &e.e2on,     &e.e2speed, &e.e2int, &e.e2param,
+                        &e.e3,       &e.e3on, &e.e3speed, &e.e3int,  &e.e3param};
+    constexpr size_t kFields = sizeof(fields) / sizeof(fields[0]);
+    for (size_t f = 0; f < kFields; ++f) Store(*fields[f], f + 1 < kFields ? row.Next() : row.Rest());
+  }
+}
+
+void ReadSettings(Reader& r, std::array<document::TSlotSettings, kN>& settings) {
+  r.SkipSectionHead();
+  for (size_t k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    ToInt(row.Next());
+    document::TSlotSettings& s = settings[k];
+    Store(s.scanspeed, row.Next());
+    Store(s.picrep, row.Next());
+    Store(s.blshift, row.Next());
+    Store(s.crnshade, row.Next());
+    Store(s.colshift, row.Rest());
+  }
+}
+
+void ReadChaseSettings(Reader& r, std::array<document::TChaseSettings, kN>& settings) {
+  r.SkipSectionHead();
+  for (size_t k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    ToInt(row.Next());
+    Store(settings[k].bpm, row.Next());
+    Store(settings[k].bpcm, row.Next());
+    Store(settings[k].bpca, row.Rest());
+  }
+}
+
+void ReadDmx(Reader& r, dmxdata::TDMXData& dmx) {
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    ToInt(row.Next());
+    for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) {
+      uint8_t v = 0;
+      Store(v, c + 1 < dmxdata::TDMXData::kChannels ? row.Next() : row.Rest());
+      dmx.SetValue(k, c, v);
+    }
+  }
+}
+
+// |pos| may not exceed 100 - |size|; the sign of pos is kept.
+void LimitPosition(int16_t& pos, int16_t size) {
+  const int size_abs = std::abs(static_cast<int>(size));
+  const int pos_val = pos;
+  if (std::abs(pos_val) > 100 - size_abs) pos = static_cast<int16_t>(pos_val < 0 ? size_abs - 100 : 100 - size_abs);
+}
+
+void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
+  r.SkipSectionHead();
+  Row row(r.Line());
+  Store(g.start_adr_slave, row.Next());
+  Store(g.start_adr_master, row.Next());
+  Store(g.num_channels, row.Next());
+  Store(g.c_d_1, row.Next());
+  Store(g.c_d_2, row.Next());
+  Store(g.c_d_3, row.Next());
+  Store(g.glb_pps, row.Next());
+  Store(g.glb_size_x, row.Next());
+  Store(g.glb_size_y, row.Next());
+  Store(g.glb_pos_x, row.Next());
+  LimitPosition(g.glb_pos_x, g.glb_size_x);
+  Store(g.glb_pos_y, row.Next());
+  LimitPosition(g.glb_pos_y, g.glb_size_y);
+  Store(g.ugc_on_off, row.Next());
+  Store(g.invert_x, row.Next());
+  Store(g.invert_y, row.Next());
+  Store(g.lin_x, row.Next());
+  Store(g.lin_y, row.Next());
+  Store(g.key_x, row.Next());
+  Store(g.key_y, row.Next());
+  Store(g.shear_x, row.Next());
+  Store(g.shear_y, row.Next());
+  Store(g.pin_x, row.Next());
+  Store(g.pin_y, row.Rest());
+}
+
+void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
+  r.SkipSectionHead();
+  Row row(r.Line());
+  Store(g.input_gain, row.Next());
+  // The short form carries only input_gain and refpos.
+  if (!row.RestHasSeparator()) {
+    Store(g.refpos, row.Rest());
+    return;
+  }
+  Store(g.refpos, row.Next());
+  uint8_t* colours[] = {&g.r_lo,  &g.g_lo,  &g.b_lo,  &g.i_lo,    &g.r_int,   &g.g_int,
+                        &g.b_int, &g.i_int, &g.r_gamma, &g.g_gamma, &g.b_gamma, &g.i_gamma};
+  constexpr size_t kFields = sizeof(colours) / sizeof(colours[0]);
+  for (size_t f = 0; f < kFields; ++f) Store(*colours[f], f + 1 < kFields ? row.Next() : row.Rest());
+}
+
+void ReadBeamParams(Reader& r, TShowDocument& doc) {
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    ToInt(row.Next());
+    chase::TBeam& b = doc.Beam(k);
+    int32_t* fields[] = {&b.numbeams, &b.color1, &b.color2, &b.color3, &b.color4, &b.posx1, &b.posy1,
+                         &b.posx2,    &b.posy2,  &b.posx3,  &b.posy3,  &b.posx4,  &b.posy4};
+    constexpr size_t kFields = sizeof(fields) / sizeof(fields[0]);
+    for (size_t f = 0; f < kFields; ++f) Store(*fields[f], f + 1 < kFields ? row.Next() : row.Rest());
+  }
+}
+
+TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
+  // Version levels: 10 and 11 as such, 12..15 for "# 1.2".."# 1.5".
+  r.Line();
+  const std::string_view version = r.Line();
+  int level = 0;
+  if (version == "# 1.0") level = 10;
+  else if (version == "# 1.1") level = 11;
+  else if (version == "# 1.2") level = 12;
+  else if (version == "# 1.3") level = 13;
+  else if (version == "# 1.4") level = 14;
+  else if (version == "# 1.5") level = 15;
+  if (level == 0) return TLoadResult::VersionMismatch;
+
+  // Font row: ttf;name;size;kind.
+  r.SkipSectionHead();
+  {
+    Row row(r.Line());
+    document::TFontChoice choice;
+    choice.ttf = ToInt(row.Next()) != 0;
+    choice.name = std::string(row.Next());
+    choice.size = ToInt(row.Next());
+    const int32_t kind = ToInt(row.Rest());
+    choice.style = choice.ttf ? (kind & 15) : 0;
+    if (font_hook) {
+      if (!font_hook(choice)) return TLoadResult::FontFailed;
+    } else {
+      doc.font = choice;
+    }
+  }
+
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    row.Next();
+    anim::TAnim& a = doc.Anim(k);
+    a.name = std::string(row.Next());
+    a.filename = std::string(row.Rest());
+    a.Clear();
+  }
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    row.Next();
+    chase::TText& t = doc.Text(k);
+    t.name = std::string(row.Next());
+    t.val = std::string(row.Rest());
+  }
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    row.Next();
+    doc.Beam(k).name = std::string(row.Rest());
+  }
+
+  if (level >= 11) {
+    ReadEffects(r, doc.animplacement, doc.animeffects);
+    ReadEffects(r, doc.textplacement, doc.texteffects);
+    ReadSettings(r, doc.animsettings);
+    ReadSettings(r, doc.textsettings);
+    ReadChaseSettings(r, doc.chasesettings);
+    ReadDmx(r, doc.animdmx);
+    ReadDmx(r, doc.textdmx);
+    if (level >= 12) ReadDmx(r, doc.beamdmx);
+    ReadGlobals(r, doc.settings);
+    if (level >= 12) ReadGlobals2(r, doc.settings);
+    document::TPlayerSettings& g = doc.settings;
+    if (level >= 13) {
+      r.SkipSectionHead();
+      Row row(r.Line());
+      Store(g.flashad, row.Next());
+      Store(g.lmode, row.Next());
+      Store(g.pmode, row.Rest());
+    }
+    if (level >= 14) {
+      r.SkipSectionHead();
+      Store(g.beamblankshift, r.Line());
+    }
+    if (level >= 15) {
+      r.SkipSectionHead();
+      Row row(r.Line());
+      Store(g.player, row.Next());
+      Store(g.chaser, row.Next());
+      Store(g.glbbpm, row.Next());
+      Store(g.glbbpc, row.Next());
+      Store(g.glbshift, row.Next());
+      Store(g.maxconn, row.Next());
+      Store(g.mobilekind, row.Next());
+      // The record holds 41 characters and the terminating zero; longer text is cut.
+      g.SetOemText(row.Rest());
+    }
+    if (level >= 12) ReadBeamParams(r, doc);
+  }
+
+  r.SkipSectionHead();
+  for (int k = 0; k < kN; ++k) {
+    Row row(r.Line());
+    row.Next();
+    chase::TChaser& c = doc.Chaser(k);
+    c.name = std::string(row.Rest());
+    c.Clear();
+  }
+  r.SkipSectionHead();
+  while (!r.AtEnd()) {
+    Row row(r.Line());
+    const int32_t chaser = ToInt(row.Next());
+    const int32_t step = ToInt(row.Next());
+    uint8_t art = 0, num = 0, bpm = 0;
+    Store(art, row.Next());
+    Store(num, row.Next());
+    Store(bpm, row.Rest());
+    // Rows naming a chaser or step that does not exist are skipped.
+    if (chaser < 0 || chaser >= kN) continue;
+    if (chase::TChase* s = doc.Chaser(chaser).Step(step)) {
+      s->art = art;
+      s->num = num;
+      s->bpm = bpm;
+    }
+  }
+  return TLoadResult::Loaded;
+}
+
+}  // namespace
+
+TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessageSink& sink,
+                        const TFontHook& font_hook) {
+  std::vector<std::string_view> lines = SplitLines(bytes);
+  if (lines.empty() || lines[0] != kSessionHeader) {
+    sink.ShowMessage(document::kLoadErrorCaption, "No session file");
+    return TLoadResult::NoSessionFile;
+  }
+  Reader reader(std::move(lines));
+  try {
+    const TLoadResult result = Load(doc, reader, font_hook);
+    if (result == TLoadResult::VersionMismatch) sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
+    return result;
+  } catch (const StopLoad& stop) {
+    sink.ShowMessage(document::kErrorCaption, stop.message);
+    return TLoadResult::Stopped;
+  }
+}
+
+TLoadResult LoadSessionFile(TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink,
+                            const TFontHook& font_hook) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
+  std::ostringstream ss;
+  if (in) ss << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    sink.ShowMessage(document::kErrorCaption, document::CannotOpenFile(file.string()));
+    return TLoadResult::CannotOpen;
+  }
+  const std::string bytes = ss.str();
+  return LoadSession(doc, bytes, sink, font_hook);
+}
+
+}  // namespace session
