@@ -1,0 +1,280 @@
+#include "card/cf_anim.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "common/byteorder.h"
+
+namespace cf_daten {
+
+using byteorder::GetLE16;
+using byteorder::PutLE16;
+
+// ---- points -----------------------------------------------------------------
+
+TPunkt* TPunktObject::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
+                                uint8_t blue) {
+  if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
+  scratch_.w[0] = static_cast<uint16_t>(control | (red << 8));
+  scratch_.w[1] = x;
+  scratch_.w[2] = y;
+  scratch_.w[3] = static_cast<uint16_t>(green | (blue << 8));
+  points_.push_back(scratch_);
+  words_ += static_cast<uint32_t>(scratch_.WordLength());
+  return &scratch_;
+}
+
+TPunkt* TPunktObject::AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
+                               uint8_t blue) {
+  if (x == 0 && y == 0) return nullptr;
+  return AddRecord(control, x, y, red, green, blue);
+}
+
+TPunkt* TPunktObject::GetPoint(int i) {
+  if (i < 0 || i >= Count()) return nullptr;
+  scratch_ = points_[static_cast<size_t>(i)];
+  return &scratch_;
+}
+
+void TPunktObject::ClearPoints() {
+  std::vector<TPunkt>().swap(points_);
+  words_ = 0;
+}
+
+// ---- frame header -----------------------------------------------------------
+
+void TFrame::PutHeader(uint8_t* out) const {
+  PutLE16(out + 0, nextSectors);
+  PutLE16(out + 2, nextSectorHigh);
+  PutLE16(out + 4, nextSectorLow);
+  PutLE16(out + 6, nextWordOffset);
+  PutLE16(out + 8, words);
+  PutLE16(out + 10, colourWord0);
+  PutLE16(out + 12, colourLength);
+  PutLE16(out + 14, colourWord3);
+  PutLE16(out + 16, static_cast<uint16_t>(followed));
+  PutLE16(out + 18, static_cast<uint16_t>(repeat));
+  PutLE16(out + 20, advance);
+  std::memcpy(out + 22, reserved.data(), reserved.size());
+}
+
+void TFrame::GetHeader(const uint8_t* in) {
+  nextSectors = GetLE16(in + 0);
+  nextSectorHigh = GetLE16(in + 2);
+  nextSectorLow = GetLE16(in + 4);
+  nextWordOffset = GetLE16(in + 6);
+  words = GetLE16(in + 8);
+  colourWord0 = GetLE16(in + 10);
+  colourLength = GetLE16(in + 12);
+  colourWord3 = GetLE16(in + 14);
+  followed = static_cast<int16_t>(GetLE16(in + 16));
+  repeat = static_cast<int16_t>(GetLE16(in + 18));
+  advance = GetLE16(in + 20);
+  std::memcpy(reserved.data(), in + 22, reserved.size());
+}
+
+// ---- animation --------------------------------------------------------------
+
+uint16_t TAnim::FrameCountField() const { return GetLE16(header.data() + 10); }
+uint16_t TAnim::SizeField() const { return GetLE16(header.data() + 12); }
+
+std::string TAnim::Name() const {
+  const char* p = reinterpret_cast<const char*>(header.data());
+  return std::string(p, strnlen(p, kAnimNameBytes));
+}
+
+void TAnim::SetName(std::string_view name) {
+  std::fill(header.begin(), header.begin() + kAnimNameBytes, uint8_t{0});
+  std::memcpy(header.data(), name.data(), std::min<size_t>(kAnimNameBytes, name.size()));
+}
+
+TFrame* TAnim::AddFrame() {
+  auto frame = std::make_unique<TFrame>();
+  frame->firstFrame = frames.empty();
+  frames.push_back(std::move(frame));
+  return frames.back().get();
+}
+
+void TAnim::ClearFrames() { std::vector<std::unique_ptr<TFrame>>().swap(frames); }
+
+uint16_t TAnim::ComputeLayout() {
+  layoutError.clear();
+  if (readBack || raw) {
+    if (storedSectors > kMaxAnimSectors) {
+      layoutError = "Animation \"" + Name() + "\" needs " + std::to_string(storedSectors) +
+                    " sectors; a card animation holds at most 65535.";
+      return 0;
+    }
+    return static_cast<uint16_t>(storedSectors);
+  }
+  totalLength = 0;
+  if (frames.empty()) return 0;
+  const size_t m = frames.size();
+  if (m > kMaxAnimFrames) {
+    layoutError = "Animation \"" + Name() + "\" has " + std::to_string(m) +
+                  " frames; a card animation holds at most 65535.";
+    return 0;
+  }
+  PutLE16(header.data() + 10, static_cast<uint16_t>(m));
+
+  // 64-bit so that an oversized animation is measured, not wrapped.
+  uint64_t total = 0;
+  uint64_t previousSector = 0;
+  TFrame* previous = nullptr;
+  for (size_t k = 0; k < m; ++k) {
+    TFrame& f = *frames[k];
+    f.followed = -1;
+    f.colourWord0 = f.colourPoint.w[0];
+    f.colourLength = static_cast<uint16_t>(0xFF00 + f.colourPoint.WordLength());
+    f.colourWord3 = f.colourPoint.w[3];
+    // Frame 0 also counts the 21 words of the animation header.
+    uint64_t words = uint64_t{f.Words()} + (k == 0 ? kAnimHeaderWords + kFrameHeaderWords : kFrameHeaderWords);
+    if (words > kMaxFrameWords) {
+      layoutError = "Frame " + std::to_string(k + 1) + " of animation \"" + Name() + "\" has " +
+                    std::to_string(words) + " words; a card frame holds at most 65535.";
+      return 0;
+    }
+    f.words = static_cast<uint16_t>(words);
+    total += 2 * words;
+    uint64_t g = total / 512;  // sector holding the image position after this frame
+    uint64_t rest = total % 512;
+    if (k == 0) firstReadSectors = static_cast<uint16_t>(std::min<uint64_t>(g + (rest != 0), 0xFFFF));
+    if (k + 1 < m) {
+      uint32_t next = static_cast<uint32_t>(startSector + g);
+      f.nextSectorHigh = static_cast<uint16_t>(next >> 16);
+      f.nextSectorLow = static_cast<uint16_t>(next & 0xFFFF);
+    } else {
+      f.nextSectorHigh = 0;
+      f.nextSectorLow = 0;
+    }
+    f.nextWordOffset = static_cast<uint16_t>(rest / 2);
+    f.nextSectors = 0;
+    if (previous) previous->nextSectors = static_cast<uint16_t>(g - previousSector + (rest != 0));
+    f.advance = static_cast<uint16_t>((g - previousSector) * 256);
+    previousSector = g;
+    previous = &f;
+  }
+  frames.back()->followed = 0;
+
+  uint64_t sectors = (total + 511) / 512;
+  if (sectors > kMaxAnimSectors) {
+    layoutError = "Animation \"" + Name() + "\" needs " + std::to_string(sectors) +
+                  " sectors; a card animation holds at most 65535.";
+    totalLength = 0;
+    return 0;
+  }
+  totalLength = static_cast<uint32_t>(total);
+  PutLE16(header.data() + 12, static_cast<uint16_t>(sectors));
+  return static_cast<uint16_t>(sectors);
+}
+
+namespace {
+
+// Appends the image to a byte buffer, calling flush whenever it holds at
+// least flushAt bytes; what is left at the end stays in buf. flush returns
+// false to stop.
+template <class Flush>
+bool EmitImage(const TAnim& a, std::vector<uint8_t>& buf, size_t flushAt, Flush flush) {
+  buf.insert(buf.end(), a.header.begin(), a.header.end());
+  for (const auto& framePtr : a.frames) {
+    const TFrame& f = *framePtr;
+    size_t at = buf.size();
+    buf.resize(at + kFrameHeaderBytes + 2 * size_t{f.Words()});
+    uint8_t* out = buf.data() + at;
+    f.PutHeader(out);
+    out += kFrameHeaderBytes;
+    for (const TPunkt& p : f.Points()) {
+      PutLE16(out + 0, p.w[0]);
+      PutLE16(out + 2, p.w[1]);
+      PutLE16(out + 4, p.w[2]);
+      if (p.WordLength() == 4) {
+        PutLE16(out + 6, p.w[3]);
+        out += 8;
+      } else {
+        out += 6;
+      }
+    }
+    if (buf.size() >= flushAt) {
+      if (!flush(buf)) return false;
+      buf.clear();
+    }
+  }
+  return true;
+}
+
+bool ImageUsable(const TAnim& a) { return a.layoutError.empty() && a.totalLength >= 10; }
+
+}  // namespace
+
+std::vector<uint8_t> TAnim::Serialize() const {
+  std::vector<uint8_t> image;
+  if (!ImageUsable(*this)) return image;
+  image.reserve(totalLength);
+  EmitImage(*this, image, SIZE_MAX, [](std::vector<uint8_t>&) { return true; });
+  return image;
+}
+
+bool TAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (!ImageUsable(*this)) return fail(layoutError.empty() ? "Empty animation" : layoutError);
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) return fail("Cannot create file " + path.string());
+  std::vector<uint8_t> buf;
+  buf.reserve(1 << 20);
+  bool ok = EmitImage(*this, buf, size_t{1} << 20, [&](std::vector<uint8_t>& b) {
+    return std::fwrite(b.data(), 1, b.size(), file) == b.size();
+  });
+  ok = ok && (buf.empty() || std::fwrite(buf.data(), 1, buf.size(), file) == buf.size());
+  ok = (std::fflush(file) == 0) && ok;
+  ok = (std::fclose(file) == 0) && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    return fail("Cannot write file " + path.string());
+  }
+  return true;
+}
+
+// ---- control bytes and names ------------------------------------------------
+
+uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
+                    bool new13) {
+  bool changed = !(colour == last);
+  last = colour;
+  if (target == 0) last = TRGB{};
+  uint8_t kind;
+  if (target == 0) {
+    kind = kBlankMove;
+  } else if (target <= 2) {
+    kind = (from != 0 && after != 0) ? kLitMove : kLitEdgeMove;
+    if (changed) kind = kColourMove;
+  } else if (target == 3) {
+    kind = kColourMove;
+  } else {
+    kind = kBlankMove;
+  }
+  // Players before 1.3 need a dwell on edge and colour moves.
+  if (!new13 && (kind == kLitEdgeMove || kind == kColourMove) && hold == 0) hold = 1;
+  // No masking: a Hold above 15 would change the kind bits (editor points keep 0..15).
+  return static_cast<uint8_t>(kind | hold);
+}
+
+std::string CardAnimName(std::string_view slotName) {
+  std::string upper(slotName);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t cut = upper.find(".FLX");
+  if (cut == std::string::npos) cut = upper.find(".ILD");
+  return std::string(slotName.substr(0, cut == std::string::npos ? slotName.size() : cut));
+}
+
+}  // namespace cf_daten

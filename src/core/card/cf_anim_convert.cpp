@@ -1,0 +1,115 @@
+#include "card/cf_anim_convert.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "common/byteorder.h"
+#include "frames/anim.h"
+#include "frames/frame.h"
+#include "transfer/fsio.h"
+
+namespace cf_daten {
+
+namespace {
+
+// Byte 50 of a raw animation file: offset 8 of the first frame header (after
+// the 42-byte animation header), the word count of the first frame.
+constexpr long kFirstFrameWordsAt = kAnimHeaderBytes + 8;
+
+bool MeasureRawFile(TAnim& card, const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return fail("Cannot open file " + path);
+  struct stat st {};
+  uint8_t word[2];
+  bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+            std::fseek(file, kFirstFrameWordsAt, SEEK_SET) == 0 && std::fread(word, 1, 2, file) == 2;
+  std::fclose(file);
+  if (!ok) return fail("Read error in file " + path);
+  uint64_t sectors = (static_cast<uint64_t>(st.st_size) + 511) / 512;
+  card.storedSectors = static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX));
+  uint16_t firstWords = byteorder::GetLE16(word);
+  card.storedFirstRead = firstWords;
+  card.firstReadSectors = static_cast<uint16_t>(firstWords / 256 + (firstWords % 256 != 0));
+  return true;
+}
+
+TRGB ColourOf(const frame::FramePoint& p) { return TRGB{p.R, p.G, p.B}; }
+
+// Card y grows the other way: y' = 4095 - y, low 16 bits.
+uint16_t CardX(const frame::FramePoint& p) { return static_cast<uint16_t>(p.X); }
+uint16_t CardY(const frame::FramePoint& p) { return static_cast<uint16_t>(4095 - p.Y); }
+
+}  // namespace
+
+bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& options, std::string* error) {
+  card.raw = editor.raw;
+  if (editor.raw) return MeasureRawFile(card, editor.filename, error);
+
+  const int32_t frameCount = editor.FrameCount();
+  if (frameCount < 1) return true;
+
+  card.ClearFrames();
+  card.SetName(CardAnimName(editor.name));
+  const fsio::TTransferCallback progress = fsio::GetTransferCallback();
+
+  // The point visited last, carried from frame to frame: whether the previous
+  // frame ended dark decides the colour point of the next.
+  frame::FramePoint previous{};
+  for (int32_t k = 0; k < frameCount; ++k) {
+    if (progress) progress(static_cast<int>((int64_t{k} + 1) * 100 / frameCount));
+    frame::TFrameObj* source = editor.GetFrame(k);
+    const int32_t n = source->Count();
+    if (n < 2) continue;
+
+    TFrame* f = card.AddFrame();
+    f->repeat = static_cast<int16_t>(source->Repeat);
+
+    TRGB last{};
+    uint8_t after = source->PointAt(1).Status;
+    TRGB first = previous.Status == 0 ? TRGB{} : ColourOf(source->PointAt(0));
+    uint8_t colourControl =
+        MoveControl(options.keepColor ? 0 : 3, previous.Hold, 0, first, after, last, options.new13);
+    f->colourPoint = TPunkt{};
+    f->colourPoint.SetControl(colourControl);
+    f->colourPoint.SetRed(first.r);
+    f->colourPoint.SetGreen(first.g);
+    f->colourPoint.SetBlue(first.b);
+
+    bool litSeen = false;
+    for (int32_t i = 0; i < n; ++i) {
+      const frame::FramePoint& p = source->PointAt(i);
+      previous = p;
+      if (options.keepColor && !litSeen && p.Status != 0) {
+        // The colour point carries the frame's first lit colour; its control byte stays.
+        litSeen = true;
+        f->colourPoint.SetRed(p.R);
+        f->colourPoint.SetGreen(p.G);
+        f->colourPoint.SetBlue(p.B);
+      }
+      if (i < n - 1) {
+        const frame::FramePoint& target = source->PointAt(i + 1);
+        // The record of the second-to-last point always carries black.
+        TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
+        after = i < n - 2 ? source->PointAt(i + 2).Status : uint8_t{255};
+        uint8_t control = MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.new13);
+        if ((control & 0xF0) == kColourMove) {
+          f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
+        } else {
+          f->AddPoint(control, CardX(p), CardY(p), 0, 0, 0);
+        }
+      } else {
+        // The end record is stored even at x 0, y' 0: the player needs it to
+        // find the end of the frame.
+        f->AddRecord(kEndOfFrame, CardX(p), CardY(p), 0, 0, 0);
+      }
+    }
+    if (options.releaseEditorFrames) source->Clear();
+  }
+  return true;
+}
+
+}  // namespace cf_daten

@@ -1,0 +1,177 @@
+#pragma once
+// The card image: everything the player reads from the card, held in memory.
+//
+// Sector arithmetic of the card (all numbers 32-bit):
+//   D  data origin: first data sector of the card's FAT volume (from its boot sector)
+//   r  relative sector: counted from D, at volume byte offset (D + r) * 512
+//   B  sector base = D + 32
+//   every sector number recorded in the image is a card sector number B + r
+//   (the volume sector plus 32), stored as a pair of 16-bit words, high word first.
+// Exception: the frame headers of the SMS font animation count from relative
+// sector 32 without the base.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "card/cf_anim.h"
+#include "card/cf_anim_convert.h"
+#include "card/cf_records.h"
+#include "transfer/fsio.h"
+
+namespace anim {
+class TAnim;
+}
+
+namespace cf_daten {
+
+inline constexpr int kHeaderWords = 768;
+inline constexpr int kHeaderBytes = kHeaderWords * 2;  // 1536, three sectors
+inline constexpr uint16_t kHeaderMarker = 256;           // word 21, also in a cleared header
+
+/// Words of the card header.
+namespace hw {
+inline constexpr int kAnimSectors = 11;     ///< pair: sectors of all animations
+inline constexpr int kEndOfData = 19;       ///< pair: card sector after the last animation
+inline constexpr int kMarker = 21;          ///< 256
+inline constexpr int kAnimPairs = 101;      ///< 64 pairs: first sector of animation slot s
+inline constexpr int kTextPairs = 229;      ///< 64 pairs: text record of text slot s
+inline constexpr int kBeamPairs = 357;      ///< 64 pairs: sector reserved for beam slot s
+inline constexpr int kChaserPairs = 485;    ///< 64 pairs: chaser record of chaser slot s
+inline constexpr int kFirstRead = 613;      ///< 64 words: first-read sectors of animation slot s
+inline constexpr int kFontAnim = 677;       ///< pair: the SMS font animation
+inline constexpr int kCharTable = 679;      ///< pair: the character table
+inline constexpr int kFontFirstRead = 681;  ///< first-read sectors of the font animation
+inline constexpr int kFontSize = 682;       ///< size of the font animation in sectors
+inline constexpr int kAreaA = 683;          ///< pair: SMS area A
+inline constexpr int kAreaB = 685;          ///< pair: SMS area B
+inline constexpr int kPhone = 687;          ///< pair: phone-number area
+inline constexpr int kAreaASize = 689;
+inline constexpr int kAreaBSize = 690;
+inline constexpr int kPhoneSize = 691;
+}  // namespace hw
+
+/// Fixed regions, in relative sectors.
+namespace rs {
+inline constexpr uint32_t kHeader = 0;        ///< 3 sectors
+inline constexpr uint32_t kBlock1 = 3;        ///< animation slot settings, 3 sectors
+inline constexpr uint32_t kBlock2 = 6;        ///< text slot settings, 3 sectors
+inline constexpr uint32_t kBlock3 = 9;        ///< beam positions, colours, counts, 3 sectors
+inline constexpr uint32_t kBlock4 = 12;       ///< chaser speeds, 1 sector
+inline constexpr uint32_t kAnimDMX = 13;      ///< 2 sectors each
+inline constexpr uint32_t kTextDMX = 15;
+inline constexpr uint32_t kBeamDMX = 17;
+inline constexpr uint32_t kFourthDMX = 19;    ///< always zero
+inline constexpr uint32_t kPalette = 21;      ///< 2 sectors
+inline constexpr uint32_t kNames = 23;        ///< name table, 4 sectors
+inline constexpr uint32_t kPlayer = 27;       ///< player-wide block, 1 sector
+inline constexpr uint32_t kAnimEffects = 28;  ///< 2 sectors
+inline constexpr uint32_t kTextEffects = 30;  ///< 2 sectors
+inline constexpr uint32_t kAllocated = 32;    ///< first sector of the allocated regions
+}  // namespace rs
+
+inline constexpr uint32_t kSectorBaseOffset = 32;  ///< B = D + 32
+
+/// Volume byte offset of a card sector number N: (N - 32) * 512.
+inline int64_t CardSectorOffset(uint32_t cardSector) {
+  return (static_cast<int64_t>(cardSector) - kSectorBaseOffset) * kSectorBytes;
+}
+/// Volume byte offset of relative sector r on a card with data origin D.
+inline int64_t RelativeSectorOffset(uint32_t origin, uint32_t relative) {
+  return (static_cast<int64_t>(origin) + relative) * kSectorBytes;
+}
+
+/// Stage words of the stage callback.
+inline constexpr char kStageLoading[] = "loading";
+inline constexpr char kStageConverting[] = "converting";
+inline constexpr char kStageWriting[] = "writing";
+/// Slot index 0..63 and a stage word; stage is empty for "no stage word".
+using TStageCallback = std::function<void(int slot, const std::string& stage)>;
+
+/// The card image. Only one exists at a time; "New session" replaces it.
+class TCFDaten {
+ public:
+  TCFDaten();
+  TCFDaten(const TCFDaten&) = delete;
+  TCFDaten& operator=(const TCFDaten&) = delete;
+
+  /// The card header, 768 words, word k at byte 2k of relative sector 0.
+  std::array<uint16_t, kHeaderWords> header{};
+
+  std::array<TAnim, kCardSlots> anims;  ///< cf_daten::TAnim of animation slots 0..63
+  std::array<TText, kCardSlots> texts;
+  std::array<TBeam, kCardSlots> beams;
+  std::array<TChaser, kCardSlots> chasers;
+
+  TAnim fontAnim;            ///< the SMS font as an animation
+  TCharTable charTable;      ///< one sector: 128 lead-in words, then 128 advance words
+  TTextCharMap textCharMap;  ///< character code -> glyph number (256 bytes)
+  TGlyphCharMap glyphCharMap;  ///< glyph number -> character code (128 bytes)
+
+  TXSPParams params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
+  TSMSDaten sms;      ///< SMS and phone-number areas and their capacities
+
+  TStageCallback stageCallback;
+  /// Set while an editor animation is converted for writing: the editor
+  /// frames are released as they are converted.
+  bool converting = false;
+  /// The animation format switches ("New_1_3" and "keepcolor" of the settings).
+  bool New_1_3 = false;
+  bool keepcolor = false;
+
+  // Working values of a write.
+  uint32_t sectorBase = 0;   ///< B = D + 32
+  uint32_t cursor = 0;       ///< allocation cursor (relative, later card sector number)
+  uint32_t headerIndex = 0;  ///< next header word to fill
+  uint32_t capacity = 0;     ///< drive sectors minus the sector base
+
+  /// Text for the last failure of the operations below.
+  std::string lastError;
+
+  // ---- header ---------------------------------------------------------------
+  /// The 32-bit value of the pair at word w (high word first).
+  uint32_t Pair(int w) const;
+  void SetPair(int w, uint32_t value);
+  /// All words 0, word 21 = 256: an empty show.
+  void ClearHeader();
+  /// The header as it goes on the card (1536 bytes, little-endian words).
+  std::array<uint8_t, kHeaderBytes> HeaderBytes() const;
+  void SetHeaderBytes(const uint8_t* bytes);  ///< 1536 bytes
+
+  // ---- directory ------------------------------------------------------------
+  /// Lays out the directory once sectorBase is known: clears the header,
+  /// computes the capacity of driveName, lays out the font animation and
+  /// allocates the character table, font animation, SMS areas, phone area and
+  /// the text, beam and chaser sectors (relative sector numbers). Leaves the
+  /// cursor after the last chaser sector and headerIndex at 101. False (with
+  /// lastError) only when the font animation does not fit the format; it then
+  /// gets no sectors.
+  bool PrepareDirectory(const std::string& driveName);
+  /// Capacity rule and allocation without asking a drive: driveBytes is the
+  /// drive's size.
+  bool PrepareDirectoryFor(uint64_t driveBytes);
+  /// Adds the sector base to the pair at word w unless it is zero.
+  void PairToCardSector(int w);
+  /// PairToCardSector for every pair that holds a sector number: words 1..10,
+  /// 101..612, 677, 679, 683, 685, 687.
+  void DirectoryToCardSectors();
+
+  // ---- animations -----------------------------------------------------------
+  /// Fills card from the editor animation of one slot with the switches above;
+  /// the editor frames are released when `converting` is set. False (with
+  /// lastError) only when a raw animation file cannot be read.
+  bool ConvertAnim(TAnim& card, anim::TAnim& editor);
+
+  // ---- callbacks ------------------------------------------------------------
+  void SetStageCallback(TStageCallback callback) { stageCallback = std::move(callback); }
+  /// Installs the transfer callback of the card drive operations.
+  void SetTransferCallback(fsio::TTransferCallback callback);
+  /// Reports a stage when a stage callback is installed.
+  void Stage(int slot, const std::string& stage) const;
+
+  // ---- card writer and reader ---------------------------------------------
+  // (members added by the writer and reader go below this line)
+};
+
+}  // namespace cf_daten
