@@ -1,0 +1,84 @@
+#include "devices/devices.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+namespace devices {
+
+namespace {
+
+bool HasKvdExtension(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".kvd";
+}
+
+}  // namespace
+
+void TLaserDevices::ScanPlugins(const std::filesystem::path& directory) {
+  list_.clear();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory, ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!HasKvdExtension(it->path())) continue;
+    RegisterPlugin(it->path());
+  }
+}
+
+bool TLaserDevices::RegisterPlugin(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(file, ec);
+  if (ec) full = file;
+  // dlopen searches the library path for a name without a slash; a plug-in is always a file.
+  if (!full.has_parent_path()) full = std::filesystem::path(".") / full;
+  auto library = TPluginLibrary::Load(full.string());
+  if (library == nullptr) return false;
+  auto registerDriver = LookUp<KVRegisterDriverFn>(*library, "KVRegisterDriver");
+  if (registerDriver == nullptr) return false;
+
+  // The plug-in fills 11 bytes; the slack keeps a sloppy plug-in off our stack.
+  std::array<char, KV_SIGNATURE_BUFFER_SIZE + 64> signature{};
+  int16_t number;
+  {
+    std::lock_guard<std::mutex> guard(library->CallLock());
+    number = registerDriver(signature.data());
+  }
+  if (number == -1) return false;
+  if (std::memcmp(signature.data(), KV_SIGNATURE, KV_SIGNATURE_LENGTH) != 0) return false;
+
+  auto device = std::make_shared<TLaserDevice>(library, static_cast<uint16_t>(number));
+  list_.emplace_back(device->Name(), device);
+  return true;
+}
+
+void TLaserDevices::SelectDevice(int index) {
+  if (current_ != nullptr) {
+    current_->HaltShow();
+    current_->Halt();
+  }
+  current_.reset();
+  if (index >= 0 && index < Count()) {
+    current_ = Device(index);
+    current_->InitDevice();
+  }
+}
+
+void TLaserDevices::StartUp(const std::filesystem::path& directory, int32_t pps) {
+  ScanPlugins(directory);
+  SelectDevice(0);
+  if (!list_.empty() && current_ != nullptr) current_->DevicePresent();
+  SetPPS(pps);
+}
+
+void TLaserDevices::SetPPS(int32_t value) {
+  if (current_ != nullptr) current_->SetPPS(value);
+}
+
+}  // namespace devices

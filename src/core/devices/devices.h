@@ -1,0 +1,53 @@
+#pragma once
+// The list of laser driver plug-ins found at start-up and the current device.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devices/device.h"
+
+namespace devices {
+
+/// The registered plug-ins in registration order and the current device. Used from the
+/// user-interface thread only; the preview thread reaches a device solely through the
+/// output operations, which hold the device by shared pointer.
+class TLaserDevices {
+ public:
+  /// Empties the list (devices in use elsewhere stay alive, libraries stay loaded), then
+  /// registers every "*.kvd" file of directory in the order the file system lists them.
+  /// The extension is matched without regard to case. A missing directory gives an empty list.
+  void ScanPlugins(const std::filesystem::path& directory);
+
+  /// Loads one library and lists it when KVRegisterDriver returns a number other than -1 and
+  /// its buffer starts with "KVDevice" (case-sensitive). Anything else is skipped silently;
+  /// the result says whether the plug-in was listed.
+  bool RegisterPlugin(const std::filesystem::path& file);
+
+  /// Halts the current device (KVHaltShow, then KVHalt) and deselects it; then, for a valid
+  /// index, makes that device current and calls its KVInitDevice.
+  void SelectDevice(int index);
+
+  /// The start-up sequence: ScanPlugins(directory), SelectDevice(0), KVDevicePresent of the
+  /// current device, then SetPPS(pps) of the current device.
+  void StartUp(const std::filesystem::path& directory, int32_t pps = kDefaultPPS);
+
+  /// Forwards a change of the points-per-second setting to the current device, if any.
+  void SetPPS(int32_t value);
+
+  int Count() const { return static_cast<int>(list_.size()); }
+  /// The list entry's name of device i (0 <= i < Count()).
+  const std::string& Name(int i) const { return list_[static_cast<std::size_t>(i)].first; }
+  std::shared_ptr<TLaserDevice> Device(int i) const { return list_[static_cast<std::size_t>(i)].second; }
+  /// The current device, or nullptr.
+  std::shared_ptr<TLaserDevice> Current() const { return current_; }
+
+ private:
+  std::vector<std::pair<std::string, std::shared_ptr<TLaserDevice>>> list_;
+  std::shared_ptr<TLaserDevice> current_;
+};
+
+}  // namespace devices

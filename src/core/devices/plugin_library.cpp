@@ -1,0 +1,43 @@
+#include "devices/plugin_library.h"
+
+#include <dlfcn.h>
+
+#include <map>
+
+namespace devices {
+
+namespace {
+// dlopen hands out one handle per loaded object; keeping one TPluginLibrary per handle
+// makes the call lock a per-library lock even when a library is registered twice.
+std::mutex registryLock;
+std::map<void*, std::shared_ptr<TPluginLibrary>>& Registry() {
+  static auto* registry = new std::map<void*, std::shared_ptr<TPluginLibrary>>();  // never freed, like the libraries
+  return *registry;
+}
+}  // namespace
+
+std::shared_ptr<TPluginLibrary> TPluginLibrary::Load(const std::string& pathOrName, std::string* error) {
+  std::lock_guard<std::mutex> guard(registryLock);
+  void* handle = dlopen(pathOrName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    if (error != nullptr) {
+      const char* msg = dlerror();
+      *error = msg != nullptr ? msg : "cannot load " + pathOrName;
+    }
+    return nullptr;
+  }
+  auto& registry = Registry();
+  auto it = registry.find(handle);
+  if (it != registry.end()) {
+    // Already mapped: drop the extra reference count dlopen just took (the library stays).
+    dlclose(handle);
+    return it->second;
+  }
+  std::shared_ptr<TPluginLibrary> lib(new TPluginLibrary(handle, pathOrName));
+  registry.emplace(handle, lib);
+  return lib;
+}
+
+void* TPluginLibrary::Symbol(const char* name) const { return dlsym(handle_, name); }
+
+}  // namespace devices
