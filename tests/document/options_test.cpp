@@ -1,0 +1,145 @@
+#include "document/options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "document/ini_file.h"
+
+namespace fs = std::filesystem;
+using options::TOptions;
+using options::TStartMode;
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) /
+          ("xsp_options_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void WriteIni(const std::string& text) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "xsp.ini", std::ios::binary) << text;
+  }
+  std::string ReadIni() const {
+    std::ifstream in(dir / "xsp.ini", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(OptionsTest, NoFileGivesTheDefaults) {
+  TOptions o(dir);
+  o.ReadStartup();
+  const options::TProgramSettings& v = o.Values();
+  EXPECT_EQ(v.DriveName, "E:");
+  EXPECT_FALSE(v.AllowHD);
+  EXPECT_FALSE(v.AllowBigHD);
+  EXPECT_FALSE(v.SlowCF);
+  EXPECT_FALSE(v.New_1_3);
+  EXPECT_FALSE(v.keepcolor);
+  EXPECT_EQ(v.fps, 10);
+  EXPECT_FALSE(v.shift);
+  EXPECT_FALSE(v.oem);
+  EXPECT_EQ(o.ReadMode(), TStartMode::Anim);
+  EXPECT_FALSE(fs::exists(dir / "xsp.ini"));  // reading never creates the file
+}
+
+TEST_F(OptionsTest, FpsFallbackAndClamping) {
+  const std::pair<const char*, int> cases[] = {{"75", 50}, {"-3", 0}, {"x", 10}, {"", 10}, {"25", 25}, {"50", 50}};
+  for (auto [text, want] : cases) {
+    WriteIni(std::string("[Playback]\nfps=") + text + "\n");
+    TOptions o(dir);
+    o.ReadStartup();
+    EXPECT_EQ(o.Values().fps, want) << "fps=" << text;
+  }
+}
+
+TEST_F(OptionsTest, OnlyTheExactStringOneIsTrueAndModeIsChecked) {
+  WriteIni(
+      "; written by hand\r\n[cf-card]\r\nAllowHD=yes\r\nallowbighd=1\r\nDriveName=\r\n"
+      "[AnimFormat]\r\nNew_1_3 = 1\r\nkeepcolor=true\r\n[startup]\r\nshift=1\r\noem=0\r\nmode=chaser\r\n");
+  TOptions o(dir);
+  o.ReadStartup();
+  EXPECT_FALSE(o.Values().AllowHD);
+  EXPECT_TRUE(o.Values().AllowBigHD);
+  EXPECT_EQ(o.Values().DriveName, "");  // an empty drive stays empty: the first drive is preselected
+  EXPECT_TRUE(o.Values().New_1_3);
+  EXPECT_FALSE(o.Values().keepcolor);
+  EXPECT_TRUE(o.Values().shift);
+  EXPECT_EQ(o.ReadMode(), TStartMode::Chaser);
+
+  WriteIni("[startup]\nmode=Beam\n");
+  TOptions o2(dir);
+  o2.ReadStartup();
+  EXPECT_EQ(o2.ReadMode(), TStartMode::None);
+}
+
+TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
+  WriteIni("[Other]\nkeep=me\n");
+  TOptions o(dir);
+  o.ReadStartup();
+  options::TOptionsDialogValues v = o.OpenDialog();
+  EXPECT_EQ(v.mode, TStartMode::Anim);
+  v.mode = TStartMode::Text;
+  v.shift = true;
+  v.New_1_3 = true;
+  v.AllowHD = true;
+  host::TRecordingMessages msgs;
+  ASSERT_TRUE(o.CloseDialog(v, msgs));
+  EXPECT_EQ(msgs.count, 0);
+  EXPECT_TRUE(o.Values().New_1_3);
+  EXPECT_TRUE(o.Values().AllowHD);
+  EXPECT_FALSE(o.Values().shift);  // counts from the next start
+
+  ASSERT_TRUE(o.WriteAtExit("", 33, true, msgs));
+  TOptions next(dir);
+  next.ReadStartup();
+  EXPECT_TRUE(next.Values().shift);
+  EXPECT_TRUE(next.Values().New_1_3);
+  EXPECT_EQ(next.Values().fps, 33);
+  EXPECT_TRUE(next.Values().oem);
+  EXPECT_EQ(next.Values().DriveName, "");
+  EXPECT_EQ(next.ReadMode(), TStartMode::Text);
+  EXPECT_NE(ReadIni().find("[Other]\nkeep=me\n"), std::string::npos);
+
+  // No radio item selected: mode is not written.
+  v.mode = TStartMode::None;
+  ASSERT_TRUE(o.CloseDialog(v, msgs));
+  EXPECT_EQ(o.ReadMode(), TStartMode::Text);
+}
+
+TEST_F(OptionsTest, RefusedWriteReportsTheFileAndAppliesNothing) {
+  // The settings folder is a plain file, so nothing can be written below it.
+  std::ofstream(dir.string()) << "not a folder";
+  TOptions o(dir);
+  o.ReadStartup();
+  options::TOptionsDialogValues v = o.OpenDialog();
+  v.New_1_3 = true;
+  host::TRecordingMessages msgs;
+  EXPECT_FALSE(o.CloseDialog(v, msgs));
+  EXPECT_EQ(msgs.count, 1);
+  EXPECT_EQ(msgs.lastText, "Unable to write to " + (dir / "xsp.ini").string());
+  EXPECT_FALSE(o.Values().New_1_3);
+  EXPECT_FALSE(o.WriteAtExit("F:", 20, true, msgs));
+  EXPECT_EQ(msgs.count, 2);
+  EXPECT_EQ(o.Values().fps, 10);
+  fs::remove(dir);
+}
+
+TEST(IniFile, KeepsUnknownLinesAndReplacesValuesInPlace) {
+  options::TIniFile ini;
+  ini.Parse("; comment\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny = two words \r\n");
+  EXPECT_EQ(ini.Get("a", "X", "?"), "1");
+  EXPECT_EQ(ini.Get("B", "y", "?"), "two words");
+  EXPECT_EQ(ini.Get("B", "z", "def"), "def");
+  EXPECT_FALSE(ini.Get("C", "x").has_value());
+}

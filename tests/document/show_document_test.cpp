@@ -1,0 +1,247 @@
+#include "document/show_document.h"
+
+#include <gtest/gtest.h>
+
+#include "document/grid_text.h"
+#include "document/int_text.h"
+
+using document::TGridKind;
+using document::TGridText;
+using document::TShowDocument;
+using document::TSlotKind;
+
+TEST(SlotName, PadsBelowTenAndNumbersFromOne) {
+  EXPECT_EQ(TShowDocument::SlotName("Anim", 0), "Anim01");
+  EXPECT_EQ(TShowDocument::SlotName("Anim ", 8), "Anim 09");
+  EXPECT_EQ(TShowDocument::SlotName("Text", 9), "Text10");
+  EXPECT_EQ(TShowDocument::SlotName("Chaser", 63), "Chaser64");
+}
+
+TEST(ParseInt32, AcceptsOnlySignAndDigitsWithin32Bits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
+  const Case cases[] = {{"0", true, 0},         {"+5", true, 5},
+                        {"-17", true, -17},     {"2147483647", true, INT32_MAX},
+                        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
+                        {"99999999999999999999999", false, 0}, {"", false, 0},
+                        {"-", false, 0},        {" 5", false, 0},
+                        {"5 ", false, 0},       {"5;6", false, 0},
+                        {"abc", false, 0},      {"0x10", false, 0}};
+  for (const Case& c : cases) {
+    int32_t v = 1234;
+    EXPECT_EQ(document::ParseInt32(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(ShowDocument, ConstructionGivesStartUpNamesAndZeroTables) {
+  TShowDocument doc;
+  EXPECT_EQ(doc.Anim(0).name, "Anim 01");
+  EXPECT_EQ(doc.Text(63).name, "Text 64");
+  EXPECT_EQ(doc.Beam(9).name, "Beam 10");
+  EXPECT_EQ(doc.Chaser(0).name, "Chaser01");
+  EXPECT_EQ(doc.animsettings[0].scanspeed, 0);
+  EXPECT_EQ(doc.textplacement[5].sx, 0);
+  EXPECT_EQ(doc.settings.glb_pps, 0);
+  EXPECT_EQ(doc.beamdmx.GetValue(3, 3), 0);
+  EXPECT_TRUE(doc.font.ttf);
+  EXPECT_EQ(doc.font.name, "Arial");
+  EXPECT_EQ(doc.font.size, 24);
+}
+
+TEST(ShowDocument, SlotArrayIndexesTheFourKinds) {
+  TShowDocument doc;
+  struct Case {
+    int index;
+    TSlotKind kind;
+    int num;
+  };
+  for (Case c : {Case{0, TSlotKind::Anim, 0}, Case{63, TSlotKind::Anim, 63}, Case{64, TSlotKind::Text, 0},
+                 Case{127, TSlotKind::Text, 63}, Case{128, TSlotKind::Beam, 0}, Case{255, TSlotKind::Chaser, 63}}) {
+    document::TSlotRef r = doc.Slot(c.index);
+    ASSERT_TRUE(r) << c.index;
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.num, c.num);
+    EXPECT_EQ(TShowDocument::IndexOf(c.kind, c.num), c.index);
+  }
+  EXPECT_EQ(doc.Slot(127).text, &doc.Text(63));
+  EXPECT_EQ(doc.Slot(128).name, &doc.Beam(0).name);
+  EXPECT_FALSE(doc.Slot(256));
+  EXPECT_FALSE(doc.Slot(-1));
+  EXPECT_FALSE(doc.Slot(TSlotKind::Beam, 64));
+  EXPECT_EQ(TShowDocument::IndexOf(TSlotKind::Text, -1), -1);
+}
+
+TEST(ShowDocument, ResetPlayerSettingsSetsDefaultsAndKeepsTheRest) {
+  for (bool new13 : {false, true}) {
+    TShowDocument doc;
+    doc.settings.c_d_1 = 7;
+    doc.settings.flashad = 1;
+    doc.settings.SetOemText("keep");
+    doc.settings.lin_x = 9;
+    doc.animplacement[4].px = -3;
+    doc.ResetPlayerSettings(new13);
+    EXPECT_EQ(doc.settings.c_d_1, 7);
+    EXPECT_EQ(doc.settings.flashad, 1);
+    EXPECT_EQ(doc.settings.OemText(), "keep");
+    EXPECT_EQ(doc.settings.lin_x, 0);
+    EXPECT_EQ(doc.settings.start_adr_slave, 1);
+    EXPECT_EQ(doc.settings.num_channels, 16);
+    EXPECT_EQ(doc.settings.glb_pps, 20000);
+    EXPECT_EQ(doc.settings.glb_size_y, 100);
+    EXPECT_EQ(doc.settings.ugc_on_off, 1);
+    EXPECT_EQ(doc.settings.i_int, 255);
+    EXPECT_EQ(doc.settings.g_gamma, 5);
+    EXPECT_EQ(doc.settings.glbbpm, 10);
+    EXPECT_EQ(doc.settings.glbbpc, 4);
+    EXPECT_EQ(doc.settings.input_gain, 200);
+    EXPECT_EQ(doc.animplacement[4].px, -3);
+    EXPECT_EQ(doc.animplacement[4].sx, 70);
+    EXPECT_EQ(doc.textplacement[63].sy, 70);
+    EXPECT_EQ(doc.animsettings[0].blshift, new13 ? 3 : 5);
+    EXPECT_EQ(doc.animsettings[0].picrep, 2);
+    EXPECT_EQ(doc.textsettings[0].picrep, 30);
+    EXPECT_EQ(doc.textsettings[0].blshift, 1);
+    EXPECT_EQ(doc.chasesettings[63].bpca, 4);
+  }
+}
+
+TEST(GridText, HeadersNumbersAndStartUpRows) {
+  TGridText g;
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 0, 0), "No.");
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 3, 0), "Scanspdeed");
+  EXPECT_EQ(g.Cell(TGridKind::Text, 4, 0), "Speed");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 14, 0), "y 4");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 0, 64), "64");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 15, 1), "");  // outside the grid
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 65), "");
+
+  g.ResetGridRow(TGridKind::Anim, 0, true);
+  g.ResetGridRow(TGridKind::Anim, 1, false);
+  g.ResetGridRow(TGridKind::Text, 63);
+  g.ResetGridRow(TGridKind::Beam, 4);
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 1), "Anim01");
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 5, 1), "2");
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 5, 2), "5");
+  EXPECT_EQ(g.Cell(TGridKind::Text, 1, 64), "Text64");
+  EXPECT_EQ(g.Cell(TGridKind::Text, 3, 64), "18000");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 1, 5), "Beam05");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 2, 5), "4");
+  EXPECT_EQ(g.Cell(TGridKind::Beam, 7, 5), "-1535");
+
+  g.SwapRows(TGridKind::Anim, 1, 2);
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 1), "Anim02");
+  EXPECT_EQ(g.Cell(TGridKind::Anim, 0, 1), "1");  // the number column stays
+}
+
+// Fixture: a document and grids as after a New session.
+class SyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override { doc.NewSession(grids, false); }
+  void SetBeamCell(int col, const char* text) { grids.SetCell(TGridKind::Beam, col, 1, text); }
+  TShowDocument doc;
+  TGridText grids;
+};
+
+TEST_F(SyncTest, BeamCellsTakeDefaultsForJunkAndAreClamped) {
+  struct Case {
+    int col;
+    const char* cell;
+    int32_t chase::TBeam::*field;
+    int32_t stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2, "4", &chase::TBeam::numbeams, 3, "4"},      {2, "0", &chase::TBeam::numbeams, 1, "1"},
+      {2, "abc", &chase::TBeam::numbeams, 3, "4"},    {2, "2", &chase::TBeam::numbeams, 2, "2"},
+      {3, "300", &chase::TBeam::color1, 255, "255"},  {4, "-5", &chase::TBeam::color2, 0, "0"},
+      {6, "", &chase::TBeam::color4, 40, "40"},       {7, "5000", &chase::TBeam::posx1, 2047, "2047"},
+      {14, "-99999", &chase::TBeam::posy4, -2048, "-2048"}, {9, "x", &chase::TBeam::posx2, -511, "-511"},
+  };
+  for (const Case& c : cases) {
+    SetBeamCell(c.col, c.cell);
+    doc.SyncFromEditors(grids);
+    EXPECT_EQ(doc.Beam(0).*c.field, c.stored) << "cell '" << c.cell << "'";
+    doc.RefreshEditors(grids);
+    EXPECT_EQ(grids.Cell(TGridKind::Beam, c.col, 1), c.shown) << "cell '" << c.cell << "'";
+  }
+}
+
+TEST_F(SyncTest, SettingsCellsThatAreNoIntegerKeepThePreviousValue) {
+  grids.SetCell(TGridKind::Anim, 3, 1, "12345");
+  grids.SetCell(TGridKind::Text, 7, 64, "-3");
+  doc.SyncFromEditors(grids);
+  EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
+  EXPECT_EQ(doc.textsettings[63].colshift, -3);
+  grids.SetCell(TGridKind::Anim, 3, 1, "abc");
+  grids.SetCell(TGridKind::Anim, 4, 1, "99999999999");
+  doc.SyncFromEditors(grids);
+  EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
+  EXPECT_EQ(doc.animsettings[0].picrep, 2);
+}
+
+TEST_F(SyncTest, NamesValuesAndChaserCaptionsComeFromTheGrids) {
+  grids.SetCell(TGridKind::Anim, 1, 3, "Spiral");
+  grids.SetCell(TGridKind::Anim, 2, 3, "/typed/but/ignored.ild");
+  grids.SetCell(TGridKind::Text, 2, 1, "Hello; world");
+  grids.SetChaserCaption(5, "Intro");
+  doc.SyncFromEditors(grids);
+  EXPECT_EQ(doc.Anim(2).name, "Spiral");
+  EXPECT_EQ(doc.Anim(2).filename, "");  // the file cell is display only
+  EXPECT_EQ(doc.Text(0).val, "Hello; world");
+  EXPECT_EQ(doc.Chaser(5).name, "Intro");
+  doc.Anim(2).filename = "/shows/a.ild";
+  doc.RefreshEditors(grids);
+  EXPECT_EQ(grids.Cell(TGridKind::Anim, 2, 3), "/shows/a.ild");
+}
+
+TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
+  TShowDocument doc;
+  TGridText grids;
+  doc.Text(63).val = "SMS to Laser";
+  doc.Anim(0).filename = "/a.ild";
+  doc.Anim(0).loaded = true;
+  doc.Beam(2).name = "My beam";
+  doc.Beam(2).color1 = 77;
+  doc.Chaser(1).Step(99)->art = 1;
+  doc.Chaser(1).name = "Old";
+  doc.animplacement[3] = {.px = 1, .py = 2, .sx = 5, .sy = -6};
+  doc.texteffects[3].e2speed = 9;
+  doc.animdmx.SetValue(1, 1, 1);
+  doc.settings.c_d_2 = 4;
+  doc.font = {false, "/fonts/x.kvf", 12, 0};
+  grids.SetCell(TGridKind::Beam, 1, 3, "Grid beam");
+
+  doc.NewSession(grids, true);
+
+  EXPECT_EQ(doc.Text(63).val, "");
+  EXPECT_EQ(doc.Text(63).name, "Text64");
+  EXPECT_EQ(doc.Anim(0).name, "Anim01");
+  EXPECT_EQ(doc.Anim(0).filename, "");
+  EXPECT_FALSE(doc.Anim(0).loaded);
+  EXPECT_EQ(doc.Beam(2).name, "My beam");
+  EXPECT_EQ(doc.Beam(2).color1, 10);
+  EXPECT_TRUE(doc.Chaser(1).IsEmpty());
+  EXPECT_EQ(doc.Chaser(1).name, "Chaser02");
+  EXPECT_EQ(doc.animplacement[3].px, 1);
+  EXPECT_EQ(doc.animplacement[3].py, 2);
+  EXPECT_EQ(doc.animplacement[3].sx, 70);
+  EXPECT_EQ(doc.texteffects[3].e2speed, 0);
+  EXPECT_EQ(doc.animdmx.GetValue(1, 1), 0);
+  EXPECT_EQ(doc.settings.c_d_2, 4);
+  EXPECT_FALSE(doc.font.ttf);
+  EXPECT_EQ(doc.font.name, "/fonts/x.kvf");
+
+  // The grids show the table values after a New session: blank shift 3 with
+  // the V1.3 format (a reset row alone would show 2), text scan speed 20000.
+  EXPECT_EQ(grids.Cell(TGridKind::Anim, 5, 1), "3");
+  EXPECT_EQ(grids.Cell(TGridKind::Text, 3, 1), "20000");
+  EXPECT_EQ(grids.Cell(TGridKind::Text, 2, 64), "");
+  EXPECT_EQ(grids.Cell(TGridKind::Beam, 1, 3), "My beam");
+  EXPECT_EQ(grids.ChaserCaption(1), "Chaser02");
+}
