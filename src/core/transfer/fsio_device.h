@@ -88,6 +88,7 @@ struct TDeviceCall {
   bool write = false;
   uint64_t offset = 0;
   size_t length = 0;
+  bool operator==(const TDeviceCall&) const = default;
 };
 
 /// A volume held in memory, for tests and fixtures. Keeps its bytes across

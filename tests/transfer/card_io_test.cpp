@@ -1,0 +1,241 @@
+// The card transfer operations: handles, chunking, zero-filled tails,
+// read-back for a start inside a sector, progress, the 2 GiB limit, the data
+// origin and drive sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "temp_dir.h"
+#include "transfer/fsio.h"
+
+namespace {
+
+using fsio::TDeviceCall;
+using fsio::TMemoryDevice;
+using transfer_test::TTempDir;
+
+std::vector<uint8_t> Pattern(size_t n, uint8_t start = 1) {
+  std::vector<uint8_t> v(n);
+  std::iota(v.begin(), v.end(), start);
+  return v;
+}
+
+// A memory card opened through the drive operations, with progress recorded.
+class CardIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
+    handle_ = fsio::OpenCardDrive("card");
+    ASSERT_GE(handle_, 0);
+    fsio::SetTransferCallback([this](int p) { progress_.push_back(p); });
+  }
+  void TearDown() override {
+    fsio::SetTransferCallback(nullptr);
+    fsio::CloseCardDrive(handle_);
+  }
+  std::vector<TDeviceCall> Writes() const {
+    std::vector<TDeviceCall> w;
+    for (const auto& c : card_->Calls())
+      if (c.write) w.push_back(c);
+    return w;
+  }
+
+  std::shared_ptr<TMemoryDevice> card_ = std::make_shared<TMemoryDevice>(4 * 1024 * 1024);
+  fsio::TScopedDeviceOpener opener_{card_};
+  int handle_ = -1;
+  std::vector<int> progress_;
+};
+
+TEST_F(CardIo, LongWriteGoesInChunksOf50SectorsWithProgressAfterEach) {
+  auto data = Pattern(30000);
+  ASSERT_TRUE(fsio::WriteCardData(handle_, data.data(), data.size(), 512 * 10));
+  EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 5120, 25600}, {true, 5120 + 25600, 9 * 512}}));
+  EXPECT_EQ(progress_, (std::vector<int>{85, 100}));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), card_->Bytes().begin() + 5120));
+  // 59 sectors were written: the tail of the last one is zero, the next sector untouched.
+  size_t end = 5120 + 30000;
+  EXPECT_TRUE(std::all_of(card_->Bytes().begin() + end, card_->Bytes().begin() + 5120 + 59 * 512,
+                          [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(card_->Bytes()[5120 + 59 * 512], 0xEE);
+}
+
+TEST_F(CardIo, WholeSectorsAndZeroFilledTail) {
+  auto three = Pattern(1536);
+  ASSERT_TRUE(fsio::WriteCardData(handle_, three.data(), three.size(), 512 * 97));
+  EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 512 * 97, 1536}}));
+  EXPECT_EQ(progress_, (std::vector<int>{100}));
+
+  card_->ClearCalls();
+  auto small = Pattern(100);
+  ASSERT_TRUE(fsio::WriteCardData(handle_, small.data(), small.size(), 512 * 200));
+  EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 512 * 200, 512}}));
+  const uint8_t* sector = card_->Bytes().data() + 512 * 200;
+  EXPECT_EQ(std::memcmp(sector, small.data(), 100), 0);
+  EXPECT_TRUE(std::all_of(sector + 100, sector + 512, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(progress_.back(), 100) << "never above 100 although a whole sector went out";
+}
+
+TEST_F(CardIo, StartInsideASectorKeepsThatSectorsLeadingBytes) {
+  struct Case {
+    size_t length;
+    int64_t offset;
+    size_t sectorsWritten;
+  };
+  for (const Case& c : {Case{10, 700, 1}, Case{600, 700, 2}, Case{25600, 512 * 4 + 100, 51}}) {
+    SCOPED_TRACE(c.length);
+    std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
+    card_->ClearCalls();
+    auto data = Pattern(c.length, 3);
+    ASSERT_TRUE(fsio::WriteCardData(handle_, data.data(), data.size(), c.offset));
+    const auto& bytes = card_->Bytes();
+    size_t sectorStart = static_cast<size_t>(c.offset) / 512 * 512;
+    EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<long>(sectorStart), bytes.begin() + c.offset,
+                            [](uint8_t b) { return b == 0xEE; }));
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin() + c.offset));
+    // The read-back sector keeps its old bytes after the data too; a later
+    // last sector is zero-filled.
+    size_t end = sectorStart + c.sectorsWritten * 512;
+    uint8_t tail = c.sectorsWritten == 1 ? 0xEE : 0;
+    EXPECT_TRUE(std::all_of(bytes.begin() + c.offset + static_cast<long>(c.length),
+                            bytes.begin() + static_cast<long>(end), [&](uint8_t b) { return b == tail; }));
+    EXPECT_EQ(bytes[end], 0xEE);
+    // Only the first sector is read back.
+    size_t reads = std::count_if(card_->Calls().begin(), card_->Calls().end(), [](auto& k) { return !k.write; });
+    EXPECT_EQ(reads, 1u);
+  }
+}
+
+TEST_F(CardIo, ReadsWholeSectorsFromAlignedOffsets) {
+  auto boot = Pattern(2048, 9);
+  std::copy(boot.begin(), boot.end(), card_->Bytes().begin());
+  std::vector<uint8_t> back(2048);
+  ASSERT_TRUE(fsio::ReadCardData(handle_, back.data(), back.size(), 0));
+  EXPECT_EQ(back, boot);
+
+  std::vector<uint8_t> longRead(30000);
+  card_->ClearCalls();
+  ASSERT_TRUE(fsio::ReadCardData(handle_, longRead.data(), longRead.size(), 0));
+  EXPECT_EQ(card_->Calls(), (std::vector<TDeviceCall>{{false, 0, 25600}, {false, 25600, 4608}}));
+  EXPECT_TRUE(progress_.empty()) << "reads report no progress";
+
+  EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 512, 100)) << "offset inside a sector";
+  EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 1024, static_cast<int64_t>(card_->Size()) - 512))
+      << "beyond the end of the drive";
+}
+
+TEST_F(CardIo, NothingAtOrBeyondTwoGiB) {
+  std::vector<uint8_t> buf(1024);
+  const int64_t twoGiB = int64_t{1} << 31;
+  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 512, twoGiB));
+  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 1024, twoGiB - 512)) << "crosses the limit";
+  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 10, twoGiB - 5)) << "its sector crosses the limit";
+  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 512, -512));
+  EXPECT_FALSE(fsio::ReadCardData(handle_, buf.data(), 512, twoGiB));
+  EXPECT_TRUE(card_->Calls().empty()) << "refused before the device is touched";
+  EXPECT_FALSE(fsio::LastCardError().empty());
+}
+
+TEST_F(CardIo, FailedChunkEndsTheWrite) {
+  auto faulty = std::make_shared<fsio::TFaultyDevice>(card_, /*failWrite=*/2);
+  fsio::TScopedDeviceOpener useFaulty(faulty);
+  int h = fsio::OpenCardDrive("card");
+  ASSERT_GE(h, 0);
+  EXPECT_NE(h, handle_);
+  auto data = Pattern(80000);
+  EXPECT_FALSE(fsio::WriteCardData(h, data.data(), data.size(), 0));
+  EXPECT_EQ(faulty->writes(), 2) << "no chunk after the failed one";
+  EXPECT_EQ(progress_, (std::vector<int>{32}));
+  fsio::CloseCardDrive(h);
+}
+
+TEST(CardDrive, HandlesAndFailures) {
+  auto card = std::make_shared<TMemoryDevice>(8192);
+  fsio::TScopedDeviceOpener opener(card);
+  int h = fsio::OpenCardDrive("card");
+  ASSERT_GE(h, 0);
+  fsio::CloseCardDrive(h);
+  uint8_t buf[512] = {};
+  EXPECT_FALSE(fsio::ReadCardData(h, buf, 512, 0)) << "closed handle";
+  EXPECT_FALSE(fsio::WriteCardData(-1, buf, 512, 0));
+  fsio::CloseCardDrive(-1);
+  fsio::CloseCardDrive(h);  // twice is harmless
+
+  card->refuseOpen = true;
+  EXPECT_EQ(fsio::OpenCardDrive("card"), -1);
+  fsio::TScopedDeviceOpener none([](const std::string&) { return nullptr; });
+  EXPECT_EQ(fsio::OpenCardDrive("E:"), -1);
+  EXPECT_EQ(fsio::DriveCapacity("E:"), 0u);
+}
+
+std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat, uint16_t rootEntries) {
+  std::vector<uint8_t> boot(512, 0);
+  boot[11] = 0x00, boot[12] = 0x02;
+  boot[14] = static_cast<uint8_t>(reserved), boot[15] = static_cast<uint8_t>(reserved >> 8);
+  boot[16] = fats;
+  boot[17] = static_cast<uint8_t>(rootEntries), boot[18] = static_cast<uint8_t>(rootEntries >> 8);
+  boot[22] = static_cast<uint8_t>(sectorsPerFat), boot[23] = static_cast<uint8_t>(sectorsPerFat >> 8);
+  boot[510] = 0x55, boot[511] = 0xAA;
+  return boot;
+}
+
+TEST(CardDrive, DataOriginFromTheBootSector) {
+  auto card = std::make_shared<TMemoryDevice>(64 * 1024);
+  fsio::TScopedDeviceOpener opener(card);
+  int h = fsio::OpenCardDrive("card");
+  ASSERT_GE(h, 0);
+  auto boot = BootSector(1, 2, 32, 512);
+  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
+  EXPECT_EQ(fsio::CardDataOrigin(h), 97u);
+  boot = BootSector(4, 2, 0xF000, 0xFFF0);  // 32-bit arithmetic, no 16-bit wrap
+  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
+  EXPECT_EQ(fsio::CardDataOrigin(h), 4u + 2u * 0xF000u + 0xFFF0u / 16u);
+
+  std::fill(card->Bytes().begin(), card->Bytes().end(), uint8_t{0});
+  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt) << "origin 0 would put the header on the boot sector";
+  fsio::CloseCardDrive(h);
+
+  auto tiny = std::make_shared<TMemoryDevice>(1024);  // no room for the 2048 bytes read
+  fsio::TScopedDeviceOpener useTiny(tiny);
+  h = fsio::OpenCardDrive("card");
+  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt);
+  fsio::CloseCardDrive(h);
+}
+
+TEST(CardDrive, TransferCallbackCanBeTakenOutAndPutBack) {
+  int calls = 0;
+  fsio::SetTransferCallback([&](int) { ++calls; });
+  fsio::TTransferCallback taken = fsio::TakeTransferCallback();
+  EXPECT_FALSE(fsio::GetTransferCallback());
+  fsio::SetTransferCallback(taken);
+  fsio::GetTransferCallback()(50);
+  EXPECT_EQ(calls, 1);
+  fsio::SetTransferCallback(nullptr);
+}
+
+TEST(CardDrive, ImageFileRoundTripThroughTheDriveOperations) {
+  TTempDir dir;
+  auto image = dir.Write("card.img", std::string(1024 * 1024, '\0'));
+  EXPECT_EQ(fsio::DriveCapacity(image.string()), 1024u * 1024u);
+  EXPECT_EQ(fsio::DriveCapacity((dir.path() / "none.img").string()), 0u);
+
+  int h = fsio::OpenCardDrive(image.string());
+  ASSERT_GE(h, 0) << fsio::LastCardError();
+  EXPECT_EQ(fsio::OpenCardDrive(image.string()), -1) << "a drive is taken once";
+  auto data = Pattern(70001, 5);
+  ASSERT_TRUE(fsio::WriteCardData(h, data.data(), data.size(), 512 * 129));
+  fsio::CloseCardDrive(h);
+
+  h = fsio::OpenCardDrive(image.string());
+  ASSERT_GE(h, 0);
+  std::vector<uint8_t> back(data.size());
+  ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), 512 * 129));
+  EXPECT_EQ(back, data);
+  EXPECT_FALSE(fsio::WriteCardData(h, data.data(), 1024, 1024 * 1024 - 512)) << "the image never grows";
+  fsio::CloseCardDrive(h);
+  EXPECT_EQ(std::filesystem::file_size(image), 1024u * 1024u);
+}
+
+}  // namespace

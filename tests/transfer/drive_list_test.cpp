@@ -1,0 +1,171 @@
+// Drive discovery on a fake /sys/block tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "transfer/fsio_drives.h"
+
+namespace {
+
+using transfer_test::TTempDir;
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+// Builds /sys/block entries and a mounts table below a scratch folder.
+class FakeSys {
+ public:
+  FakeSys() {
+    roots.sys = dir.path() / "sys";
+    roots.dev = "/dev";
+    roots.inUse = {dir.path() / "mounts"};
+    std::filesystem::create_directories(roots.sys / "block");
+    dir.Write("mounts", "");
+  }
+
+  struct Disk {
+    Disk(std::string n, uint64_t b) : name(std::move(n)), bytes(b) {}
+    Disk& Removable() { return removable = true, *this; }
+    Disk& Virtual() { return hardware = false, *this; }
+    Disk& ReadOnly() { return readOnly = true, *this; }
+    Disk& Type(std::string t) { return mmcType = std::move(t), *this; }
+    Disk& Part(std::string n, uint64_t b) { return partitions.emplace_back(std::move(n), b), *this; }
+    Disk& HeldBy(std::string h) { return holder = std::move(h), *this; }
+
+    std::string name;
+    uint64_t bytes = 0;
+    bool removable = false;
+    bool hardware = true;  // has a device link
+    bool readOnly = false;
+    std::string mmcType;  // device/type
+    std::vector<std::pair<std::string, uint64_t>> partitions;
+    std::string holder;  // a holders entry on the disk
+  };
+
+  void Add(const Disk& d) {
+    std::filesystem::path base = std::filesystem::path("sys/block") / d.name;
+    dir.Write(base / "size", std::to_string(d.bytes / 512) + "\n");
+    dir.Write(base / "removable", d.removable ? "1\n" : "0\n");
+    dir.Write(base / "ro", d.readOnly ? "1\n" : "0\n");
+    dir.Write(base / "dev", "8:" + std::to_string(minor_++) + "\n");
+    std::filesystem::create_directories(dir.path() / base / "holders");
+    if (d.hardware) dir.Write(base / "device" / "vendor", "CARD\n");
+    if (!d.mmcType.empty()) dir.Write(base / "device" / "type", d.mmcType + "\n");
+    if (!d.holder.empty()) dir.Write(base / "holders" / d.holder, "");
+    for (const auto& [part, bytes] : d.partitions) {
+      dir.Write(base / part / "partition", "1\n");
+      dir.Write(base / part / "size", std::to_string(bytes / 512) + "\n");
+      dir.Write(base / part / "ro", "0\n");
+      dir.Write(base / part / "dev", "8:" + std::to_string(minor_++) + "\n");
+      std::filesystem::create_directories(dir.path() / base / part / "holders");
+    }
+  }
+  void Mount(const std::string& lines) { dir.Write("mounts", lines); }
+
+  TTempDir dir;
+  fsio::TDriveRoots roots;
+
+ private:
+  int minor_ = 0;
+};
+
+using D = FakeSys::Disk;
+
+class DriveList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The system disk: its root partition is mounted.
+    sys.Add(D("sda", 500000 * kMiB).Part("sda1", 512 * kMiB).Part("sda2", 499000 * kMiB));
+    sys.Add(D("sdb", 64 * kMiB).Removable().Part("sdb1", 63 * kMiB));
+    sys.Add(D("sdc", 128 * kMiB).Removable());
+    sys.Add(D("sdd", 300 * kMiB));
+    sys.Add(D("sde", 600 * kMiB));
+    sys.Add(D("sdf", 5000 * kMiB));
+    sys.Add(D("sr0", 700 * kMiB).Removable().ReadOnly());
+    sys.Add(D("sdg", 0).Removable());  // reader slot without card
+    sys.Add(D("mmcblk0", 32 * kMiB).Type("SD").Part("mmcblk0p1", 31 * kMiB));
+    sys.Add(D("sdh", 64 * kMiB).Removable().Part("sdh1", 63 * kMiB));
+    sys.Add(D("sdi", 64 * kMiB).Removable().HeldBy("dm-0"));
+    sys.Add(D("ram0", 16 * kMiB).Virtual());
+    sys.Add(D("sdj", 4000 * kMiB));
+    sys.Mount(
+        "/dev/sda2 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "/dev/sdh1 /media/card vfat rw 0 0\n");
+  }
+  FakeSys sys;
+};
+
+TEST_F(DriveList, OffersRemovableDrivesAndSmallFixedOnesByOption) {
+  struct Case {
+    bool allowHD, allowBigHD;
+    std::vector<std::string> drives;
+  };
+  const std::vector<std::string> removable = {"/dev/mmcblk0p1", "/dev/sdb1", "/dev/sdc"};
+  const Case cases[] = {
+      {false, false, removable},
+      {false, true, removable},
+      {true, false, {"/dev/mmcblk0p1", "/dev/sdb1", "/dev/sdc", "/dev/sdd"}},
+      {true, true, {"/dev/mmcblk0p1", "/dev/sdb1", "/dev/sdc", "/dev/sdd", "/dev/sde", "/dev/sdj"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.allowHD) + std::to_string(c.allowBigHD));
+    fsio::TCardDriveList list = fsio::ListCardDrives({c.allowHD, c.allowBigHD, ""}, sys.roots);
+    EXPECT_EQ(list.drives, c.drives);
+    EXPECT_EQ(list.selected, 0);
+  }
+}
+
+TEST_F(DriveList, FixedDriveLimitIsStrict) {
+  sys.Add(D("sdk", 520 * kMiB));
+  sys.Add(D("sdl", 520 * kMiB - 512));
+  auto list = fsio::ListCardDrives({true, false, ""}, sys.roots);
+  EXPECT_EQ(std::count(list.drives.begin(), list.drives.end(), "/dev/sdk"), 0);
+  EXPECT_EQ(std::count(list.drives.begin(), list.drives.end(), "/dev/sdl"), 1);
+}
+
+TEST_F(DriveList, StoredDriveIsPreselectedWhenOffered) {
+  EXPECT_EQ(fsio::ListCardDrives({false, false, "/dev/sdc"}, sys.roots).selected, 2);
+  EXPECT_EQ(fsio::ListCardDrives({false, false, "/dev/sdh1"}, sys.roots).selected, 0) << "mounted: not offered";
+  EXPECT_EQ(fsio::ListCardDrives({false, false, "E:"}, sys.roots).selected, 0);
+
+  auto image = sys.dir.Write("show.img", std::string(4096, '\0'));
+  auto list = fsio::ListCardDrives({false, false, image.string()}, sys.roots);
+  ASSERT_EQ(list.drives.size(), 4u);
+  EXPECT_EQ(list.drives.back(), image.string());
+  EXPECT_EQ(list.selected, 3);
+}
+
+TEST(DriveListEmpty, NothingOfferedLeavesNothingSelected) {
+  FakeSys sys;
+  sys.Add(D("sda", 100 * kMiB).Part("sda1", 99 * kMiB));
+  sys.Mount("/dev/sda1 / ext4 rw 0 0\n");
+  auto list = fsio::ListCardDrives({true, true, "/dev/sda1"}, sys.roots);
+  EXPECT_TRUE(list.drives.empty());
+  EXPECT_EQ(list.selected, -1);
+
+  fsio::TDriveRoots nowhere{sys.dir.path() / "missing", "/dev", {}};
+  EXPECT_TRUE(fsio::ListCardDrives({true, true, ""}, nowhere).drives.empty());
+}
+
+TEST_F(DriveList, DriveKinds) {
+  auto image = sys.dir.Write("show.img", std::string(4096, '\0'));
+  struct Case {
+    std::string name;
+    bool removable, fixed;
+  };
+  const Case cases[] = {
+      {"/dev/sdb1", true, false},    {"/dev/sdc", true, false},  {"/dev/mmcblk0p1", true, false},
+      {"/dev/sdd", false, true},     {"/dev/sda2", false, true}, {image.string(), false, false},
+      {"/dev/nosuch", false, false}, {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fsio::IsRemovableDrive(c.name, sys.roots), c.removable);
+    EXPECT_EQ(fsio::IsFixedDrive(c.name, sys.roots), c.fixed);
+  }
+}
+
+}  // namespace
