@@ -1,0 +1,31 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "frame_fixtures.h"
+#include "frames/frame_file_list.h"
+
+TEST(FrameFileList, GroupsByExtensionInFixedOrderIgnoringCase) {
+  const auto dir = fixtures::TempDir("list");
+  for (const char* name : {"z.ILD", "a.ild", "b.FLX", "c.flc", "d.fla", "e.ara", ".hidden.fla", "f.txt",
+                           "g.ild.bak", "h.flax"}) {
+    fixtures::WriteFile(dir / name, {});
+  }
+  std::filesystem::create_directories(dir / "folder.fla");
+
+  const auto names = anim::ListFrameFiles(dir);
+  ASSERT_EQ(names.size(), 7u);
+  auto group = [](const std::string& n) {
+    std::string ext = n.substr(n.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string order[] = {".ara", ".fla", ".flc", ".flx", ".ild"};
+    return std::find(std::begin(order), std::end(order), ext) - std::begin(order);
+  };
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                             [&](const auto& a, const auto& b) { return group(a) < group(b); }));
+  EXPECT_EQ(names.front(), "e.ara");
+  EXPECT_NE(std::find(names.begin(), names.end(), ".hidden.fla"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "folder.fla"), names.end());
+
+  EXPECT_TRUE(anim::ListFrameFiles(dir / "absent").empty());
+}

@@ -1,0 +1,167 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame_fixtures.h"
+#include "frames/frame_readers.h"
+
+using anim::TAnim;
+using anim::TRecordKind;
+using fixtures::Bytes;
+using fixtures::Record;
+
+namespace {
+
+// A file of one frame whose point records are given.
+Bytes OneFrame(TRecordKind kind, const std::vector<Bytes>& points, uint16_t repeatWord = 0) {
+  Bytes b;
+  if (kind == TRecordKind::Fla) Record(b, 0);  // the first header record of .fla carries nothing used
+  Record(b, 1);
+  Record(b, static_cast<uint16_t>(points.size()), repeatWord);
+  for (const auto& p : points) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
+
+Bytes Pt(uint16_t x, uint16_t y, uint8_t status, uint16_t z = 0, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0) {
+  Bytes out;
+  Record(out, x, y, z, r, g, b, status);
+  return out;
+}
+
+struct Loaded {
+  TAnim anim;
+  bool ok = false;
+  std::string error;
+};
+
+void Read(Loaded& l, TRecordKind kind, const Bytes& bytes) {
+  l.ok = anim::ReadRecordFile(l.anim, bytes, kind, l.error);
+}
+
+}  // namespace
+
+TEST(RecordReader, FlaPointsColoursHoldAndRepeat) {
+  Loaded l;
+  Read(l, TRecordKind::Fla,
+       OneFrame(TRecordKind::Fla,
+                {Pt(32051, 64102, 1, 65535, 1, 2, 3), Pt(0, 0, 2, 0, 4, 5, 6), Pt(10, 10, 3),
+                 Pt(20, 20, 9)},
+                4));
+  ASSERT_TRUE(l.ok) << l.error;
+  ASSERT_EQ(l.anim.FrameCount(), 1);
+  const frame::TFrameObj* f = l.anim.GetFrame(0);
+  EXPECT_EQ(f->Repeat, 5);  // w1 + 1
+  ASSERT_EQ(f->Count(), 4);
+  const auto& p = f->PointAt(0);
+  EXPECT_EQ(std::tie(p.X, p.Y, p.Z), std::make_tuple(2047, 4094, 4186));
+  EXPECT_EQ(std::tie(p.R, p.G, p.B, p.Status, p.Hold), std::make_tuple(1, 2, 3, 1, 0));
+  EXPECT_EQ(f->PointAt(1).Status, 2);
+  EXPECT_EQ(f->PointAt(1).Hold, 4);
+  EXPECT_EQ(f->PointAt(1).R, 4);
+  EXPECT_EQ(f->PointAt(2).Hold, 4);  // status 3 holds too
+  EXPECT_EQ(f->PointAt(3).Status, 9);  // any other value is lit, without hold
+  EXPECT_EQ(f->PointAt(3).Hold, 0);
+}
+
+TEST(RecordReader, CoordinateConversion) {
+  const std::pair<uint16_t, int> cases[] = {{0, 0}, {1, 0}, {32051, 2047}, {64102, 4094}, {65535, 4186}};
+  for (auto [word, units] : cases) {
+    Loaded l;
+    Read(l, TRecordKind::Flc, OneFrame(TRecordKind::Flc, {Pt(word, word, 1, word)}));
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.anim.GetFrame(0)->Count(), 1);
+    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).X, units) << word;
+    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).Z, units) << word;
+  }
+}
+
+TEST(RecordReader, DarkFirstPointNearTheOriginIsSkipped) {
+  struct Case {
+    std::vector<Bytes> points;
+    int count;
+  };
+  const Case cases[] = {
+      {{Pt(150, 10, 0), Pt(300, 300, 1)}, 1},   // dropped
+      {{Pt(150, 10, 1), Pt(300, 300, 1)}, 2},   // lit: kept
+      {{Pt(300, 300, 1), Pt(150, 10, 0)}, 2},   // second point: kept
+      {{Pt(200, 10, 0), Pt(300, 300, 1)}, 2},   // raw words, not frame units, are compared
+      {{Pt(10, 200, 0), Pt(300, 300, 1)}, 2},
+  };
+  for (const auto& c : cases) {
+    Loaded l;
+    Read(l, TRecordKind::Fla, OneFrame(TRecordKind::Fla, c.points));
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.anim.GetFrame(0)->Count(), c.count);
+  }
+}
+
+TEST(RecordReader, FlxIsAlwaysGreenAndFlcKeepsColourAndRepeat) {
+  Loaded flx;
+  Read(flx, TRecordKind::Flx, OneFrame(TRecordKind::Flx, {Pt(500, 500, 1, 0, 255, 0, 0)}, 7));
+  ASSERT_TRUE(flx.ok);
+  const auto& g = flx.anim.GetFrame(0)->PointAt(0);
+  EXPECT_EQ(std::tie(g.R, g.G, g.B), std::make_tuple(0, 255, 0));
+  EXPECT_EQ(flx.anim.GetFrame(0)->Repeat, 10);  // only .fla carries Repeat
+
+  Loaded flc;
+  Read(flc, TRecordKind::Flc, OneFrame(TRecordKind::Flc, {Pt(500, 500, 1, 0, 255, 0, 0)}, 7));
+  ASSERT_TRUE(flc.ok);
+  EXPECT_EQ(flc.anim.GetFrame(0)->PointAt(0).R, 255);
+  EXPECT_EQ(flc.anim.GetFrame(0)->Repeat, 10);
+}
+
+TEST(RecordReader, FileEndingEarlyFailsButKeepsFramesReadSoFar) {
+  Bytes b;
+  Record(b, 3);  // three frames promised
+  Record(b, 1);
+  Record(b, 1000, 1000, 0, 1, 1, 1, 1);
+  Record(b, 5);  // the second frame promises 5 points, has 1
+  Record(b, 2000, 2000, 0, 1, 1, 1, 1);
+  Loaded l;
+  Read(l, TRecordKind::Flc, b);
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(l.error, "Read beyond end of file");
+  ASSERT_EQ(l.anim.FrameCount(), 2);
+  EXPECT_EQ(l.anim.GetFrame(0)->Count(), 1);
+  EXPECT_EQ(l.anim.GetFrame(1)->Count(), 1);
+  EXPECT_FALSE(l.anim.loaded);
+
+  for (const Bytes& cut : {Bytes{}, Bytes(10, 0), Bytes(b.begin(), b.begin() + 16)}) {
+    Loaded short_;
+    Read(short_, TRecordKind::Fla, cut);
+    EXPECT_FALSE(short_.ok);
+  }
+}
+
+TEST(RecordReader, HugeCountsAreBoundedByTheFrameLimit) {
+  Bytes b;
+  Record(b, 1);
+  Record(b, 65535);
+  for (int i = 0; i < 3000; ++i) Record(b, static_cast<uint16_t>(i * 20), 300, 0, 1, 1, 1, 1);
+  Loaded l;
+  Read(l, TRecordKind::Flc, b);
+  EXPECT_FALSE(l.ok);  // 65535 points promised
+  EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::MaxFramePoints);
+}
+
+TEST(RecordReader, ReportsProgressPerFrameAndZeroAtTheEnd) {
+  std::vector<int> seen;
+  TAnim::SetProgressCallback([&](int p) { seen.push_back(p); });
+  Bytes b;
+  Record(b, 3);
+  for (int i = 0; i < 3; ++i) Record(b, 0);
+  Loaded l;
+  Read(l, TRecordKind::Flc, b);
+  TAnim::SetProgressCallback(nullptr);
+  EXPECT_TRUE(l.ok);
+  EXPECT_EQ(l.anim.FrameCount(), 3);
+  EXPECT_EQ(seen, (std::vector<int>{33, 66, 100, 0}));
+}
+
+TEST(RecordReader, KindByExtension) {
+  EXPECT_EQ(anim::RecordKindOf("/a/b.fla"), TRecordKind::Fla);
+  EXPECT_EQ(anim::RecordKindOf("/a/B.FLX"), TRecordKind::Flx);
+  EXPECT_EQ(anim::RecordKindOf("/a/b.flc"), TRecordKind::Flc);
+  EXPECT_EQ(anim::RecordKindOf("/x.fla/b.ild"), TRecordKind::Flc);
+  EXPECT_EQ(anim::RecordKindOf("C:\\shows\\b.Fla"), TRecordKind::Fla);
+}
