@@ -1,0 +1,38 @@
+// Table reader and session import on arbitrary bytes: every table, record and
+// field is read, then every import runs on a fresh show.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/host.h"
+#include "document/show_document.h"
+#include "session/TextDB.h"
+#include "session/import.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  textdb::CTextDB db;
+  db.Load(text);
+  for (const auto& table : db.Tables()) {
+    for (const textdb::CRecord* rec = table->First(); rec; rec = table->Next()) {
+      for (int i = -1; i <= rec->Columns(); ++i) {
+        int32_t v = 0;
+        std::string error;
+        (void)rec->FieldInt(i, v, error);
+        (void)rec->RestFrom(i);
+      }
+    }
+    (void)db.Find(table->Name());
+  }
+
+  host::TRecordingMessages messages;
+  session::TSessionImport import;
+  if (import.Open(text, messages)) {
+    for (int b = 0; b < session::kImportBoxCount; ++b)
+      import.Choices().SetTicked(static_cast<session::TImportBox>(b), true);
+    document::TShowDocument doc;
+    std::string error;
+    (void)import.Run(doc, error);
+  }
+  return 0;
+}

@@ -1,0 +1,186 @@
+#include "session/TextDB.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "document/int_text.h"
+
+namespace textdb {
+
+namespace {
+
+const std::string kEmpty;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimLeft(s);
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+// Removes a comment ("//" to the end of the line) and the leading blanks.
+std::string_view CleanLine(std::string_view line) {
+  const size_t comment = line.find("//");
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  return TrimLeft(line);
+}
+
+int CountColumns(std::string_view header) {
+  int n = 1;  // the final ';' appended to the text
+  for (char c : header)
+    if (c == ';') ++n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+  error = "Cannot open file " + path.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buf[65536];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return false;
+  error.clear();
+  return true;
+}
+
+// --- CRecord ---
+
+CRecord::CRecord(std::string text, int columns) : text_(std::move(text)), columns_(columns < 0 ? 0 : columns) {}
+
+const std::vector<CField>& CRecord::Fields() const {
+  if (!fields_) {
+    fields_.emplace();
+    fields_->resize(static_cast<size_t>(columns_));
+    std::string_view rest = text_;
+    for (int i = 0; i < columns_; ++i) {
+      // The text with a ';' appended: the last piece always ends at that ';'.
+      const size_t semi = rest.find(';');
+      const std::string_view piece = semi == std::string_view::npos ? rest : rest.substr(0, semi);
+      (*fields_)[static_cast<size_t>(i)].text = std::string(Trim(piece));
+      if (semi == std::string_view::npos) break;
+      rest = rest.substr(semi + 1);
+    }
+  }
+  return *fields_;
+}
+
+const std::string& CRecord::FieldText(int i) const {
+  if (i < 0 || i >= columns_) return kEmpty;
+  return Fields()[static_cast<size_t>(i)].text;
+}
+
+bool CRecord::FieldInt(int i, int32_t& value, std::string& error) const {
+  const std::string& text = FieldText(i);
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  if (!document::ParseInt32(text, value)) {
+    error = "'" + text + "' is not a valid integer value";
+    return false;
+  }
+  return true;
+}
+
+std::string CRecord::RestFrom(int i) const {
+  if (i < 0 || i >= columns_) return {};
+  std::string_view rest = text_;
+  for (int k = 0; k < i; ++k) {
+    const size_t semi = rest.find(';');
+    if (semi == std::string_view::npos) return {};
+    rest = rest.substr(semi + 1);
+  }
+  return std::string(Trim(rest));
+}
+
+// --- CTextTable ---
+
+CTextTable::CTextTable(std::string name, std::string header)
+    : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header)) {}
+
+void CTextTable::AddRecord(std::string text) { records_.emplace_back(std::move(text), Columns()); }
+
+const CRecord* CTextTable::First() {
+  cursor_ = 0;
+  return Current();
+}
+
+const CRecord* CTextTable::Next() {
+  if (cursor_ < records_.size()) ++cursor_;
+  return Current();
+}
+
+const CRecord* CTextTable::Current() const { return cursor_ < records_.size() ? &records_[cursor_] : nullptr; }
+
+// --- CTextDB ---
+
+void CTextDB::Load(std::string_view text) {
+  tables_.clear();
+  CTextTable* table = nullptr;
+  bool want_header = false;
+  std::string pending_name;
+  for (const std::string& raw : SplitLines(text)) {
+    const std::string_view line = CleanLine(raw);
+    if (line.empty()) continue;
+    if (line.starts_with("**")) {
+      if (want_header) tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string()));
+      // Leading blanks go; trailing ones stay part of the name.
+      pending_name = std::string(TrimLeft(line.substr(2)));
+      want_header = true;
+      table = nullptr;
+      continue;
+    }
+    if (want_header) {
+      tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string(line)));
+      table = tables_.back().get();
+      want_header = false;
+      continue;
+    }
+    if (table) table->AddRecord(std::string(line));  // lines before the first "**" are ignored
+  }
+  if (want_header) tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string()));
+}
+
+bool CTextDB::LoadFile(const std::filesystem::path& path, std::string& error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, error)) return false;
+  Load(bytes);
+  return true;
+}
+
+CTextTable* CTextDB::Find(std::string_view name) const {
+  for (const auto& t : tables_)
+    if (t->Name() == name) return t.get();
+  return nullptr;
+}
+
+}  // namespace textdb

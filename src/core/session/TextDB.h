@@ -1,0 +1,102 @@
+#pragma once
+// A small reader of ';'-separated tables, as the session import uses it: a file
+// is a list of tables, each started by a line "** name", followed by a header
+// record (which fixes the number of columns) and its data records.
+//
+// Lines lose everything from the first "//" and their leading blanks and tabs;
+// lines that are then empty are skipped. Fields are trimmed of blanks and tabs;
+// a record has exactly as many fields as its table's header, extra text beyond
+// the last column is ignored and missing fields are empty.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textdb {
+
+/// One field's text.
+class CField {
+ public:
+  std::string text;
+};
+
+/// The raw text of one line, split into fields on first access.
+class CRecord {
+ public:
+  CRecord(std::string text, int columns);
+
+  const std::string& Text() const { return text_; }
+  int Columns() const { return columns_; }
+
+  /// The text of field i (0-based); empty for a field outside the columns.
+  const std::string& FieldText(int i) const;
+  /// Field i as an integer: 0 for an empty field, else the decimal value. Gives
+  /// false, with error set to "'<text>' is not a valid integer value", for
+  /// text that is not a 32-bit integer.
+  bool FieldInt(int i, int32_t& value, std::string& error) const;
+  /// The record's text from the start of field i to the end of the line,
+  /// trimmed, ';' included: a last column that may hold ';' read whole.
+  std::string RestFrom(int i) const;
+  /// All fields (exactly Columns() of them).
+  const std::vector<CField>& Fields() const;
+
+ private:
+  std::string text_;
+  int columns_;
+  mutable std::optional<std::vector<CField>> fields_;
+};
+
+/// One table: its name, header record, data records and a cursor.
+class CTextTable {
+ public:
+  CTextTable(std::string name, std::string header);
+
+  const std::string& Name() const { return name_; }
+  const CRecord& Header() const { return header_; }
+  /// Number of columns, counted from the header record.
+  int Columns() const { return header_.Columns(); }
+  const std::vector<CRecord>& Records() const { return records_; }
+  void AddRecord(std::string text);
+
+  /// Cursor to record 0; the record, or nullptr when the table has none.
+  const CRecord* First();
+  /// Cursor to the following record; nullptr after the last.
+  const CRecord* Next();
+  /// The record under the cursor, or nullptr when past the end.
+  const CRecord* Current() const;
+  size_t CursorIndex() const { return cursor_; }
+
+ private:
+  std::string name_;
+  CRecord header_;
+  std::vector<CRecord> records_;
+  size_t cursor_ = 0;
+};
+
+/// The tables of one file, in file order.
+class CTextDB {
+ public:
+  /// Reads text (CR LF, CR or LF line ends). Replaces any tables read before.
+  void Load(std::string_view text);
+  /// Reads a file; false with "Cannot open file <path>" when it cannot be read.
+  bool LoadFile(const std::filesystem::path& path, std::string& error);
+
+  const std::vector<std::unique_ptr<CTextTable>>& Tables() const { return tables_; }
+  /// The first table whose name equals name exactly (case-sensitive), or nullptr.
+  CTextTable* Find(std::string_view name) const;
+
+ private:
+  std::vector<std::unique_ptr<CTextTable>> tables_;
+};
+
+/// Splits text into lines at CR LF, CR or LF; a final line end gives no extra line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+/// Reads a whole file as bytes; false with "Cannot open file <path>" on failure.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+
+}  // namespace textdb
