@@ -1,0 +1,28 @@
+#include "text/font_anim.h"
+
+#include "frames/linalg2d.h"
+
+namespace text {
+
+TFontAnim::TFontAnim() {
+  GlyphIndex.fill(-1);
+  name = "Font";
+}
+
+void TFontAnim::SetOrderTables() {
+  for (int k = 0; k < kGlyphCount; ++k) {
+    const uint8_t c = GlyphOrder[static_cast<size_t>(k)];
+    GlyphIndex[c] = k;
+    GlyphChar[static_cast<size_t>(k)] = c;
+  }
+}
+
+void AddBlankGlyph(frame::TFrameObj& f, int32_t advance) {
+  const double endX = 4.0 * advance + kGlyphOriginX;
+  f.AddGlyphPoint(kGlyphOriginX, kGlyphOriginY, 0, 0, 1);
+  linalg2d::T2DVector from(kGlyphOriginX, kGlyphOriginY);
+  f.AddBlankApproach(from, linalg2d::T2DVector(endX, kGlyphOriginY));
+  f.AddGlyphPoint(static_cast<int32_t>(endX), kGlyphOriginY, 0, 0, 1);
+}
+
+}  // namespace text

@@ -1,0 +1,41 @@
+#pragma once
+// The glyph set every text slot is drawn with: one glyph frame per entry of
+// GlyphOrder plus the per-character spacing tables.
+
+#include <array>
+#include <cstdint>
+
+#include "frames/anim.h"
+#include "text/glyph_order.h"
+
+namespace text {
+
+/// Glyph frames draw their character with the pen origin (on the baseline) at
+/// frame point (2048, 2048); widths are in text units of 4 frame units.
+class TFontAnim : public anim::TAnim {
+ public:
+  TFontAnim();
+
+  /// Character code to glyph frame number; -1 where there is no glyph.
+  std::array<int32_t, 256> GlyphIndex;
+  /// Glyph frame number to character code.
+  std::array<uint8_t, 256> GlyphChar{};
+  /// Per character code: space before the glyph, in text units.
+  std::array<int32_t, 256> LeadIn{};
+  /// Per character code: glyph width plus the space after it, in text units.
+  std::array<int32_t, 256> Advance{};
+
+  /// Sets GlyphIndex and GlyphChar for a build in GlyphOrder: GlyphIndex[c] is
+  /// the last frame built for c (105 for the space); other entries keep their values.
+  void SetOrderTables();
+};
+
+/// Frame x and y of a glyph's pen origin.
+inline constexpr int32_t kGlyphOriginX = 2048;
+inline constexpr int32_t kGlyphOriginY = 2048;
+
+/// Adds the glyph of a character that has nothing to draw: a dark point at the
+/// origin, a dark run to the advance position and a dark point there.
+void AddBlankGlyph(frame::TFrameObj& f, int32_t advance);
+
+}  // namespace text

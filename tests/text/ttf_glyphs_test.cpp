@@ -1,0 +1,213 @@
+#include "text/ttf_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/show_document.h"
+#include "glyph_fixtures.h"
+
+using text_test::Points;
+using text_test::Pt;
+using ttf2vct::FillStrokeGlyph;
+using ttf2vct::GlyphParams;
+using ttf2vct::Stroke;
+using ttf2vct::TStrokeCollection;
+
+namespace {
+
+TStrokeCollection Polygon(const std::vector<std::pair<int, int>>& corners, int contour = 0) {
+  TStrokeCollection s;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    s.Add(Stroke{contour, a.first, a.second, b.first, b.second});
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(GlyphParams, DependOnTheRatio) {
+  struct Case {
+    int size, precision, cornerBase, spacing, holdCap;
+  };
+  for (const Case& c : {Case{48, 2, 2, 200, 6}, Case{32, 2, 2, 200, 5}, Case{24, 2, 2, 133, 5},
+                        Case{20, 2, 1, 133, 3}, Case{14, 2, 1, 44, 2}, Case{12, 2, 1, 44, 2},
+                        Case{9, 1, 1, 44, 2}, Case{6, 1, 1, 44, 2}}) {
+    const auto p = GlyphParams(c.size);
+    EXPECT_EQ(p.precision, c.precision) << c.size;
+    EXPECT_EQ(p.cornerBase, c.cornerBase) << c.size;
+    EXPECT_EQ(p.spacing, c.spacing) << c.size;
+    EXPECT_EQ(p.holdCap, c.holdCap) << c.size;
+  }
+}
+
+TEST(StrokeGlyph, SquareAtRatioOne) {
+  frame::TFrameObj f;
+  const auto square = Polygon({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+  FillStrokeGlyph(f, &square, GlyphParams(48), 0);
+  // y is flipped (outline y up, frame y down); 400-unit sides get one point
+  // half-way at spacing 200; right angles hold 5, the contour's last vertex
+  // corner base + 4 = 6.
+  const std::vector<Pt> want = {
+      {2048, 2048, 0, 0}, {2048, 2048, 0, 6}, {2048, 2048, 1, 1},  // contour start
+      {2248, 2048, 1, 0}, {2448, 2048, 2, 5},                      //
+      {2448, 1848, 1, 0}, {2448, 1648, 2, 5},                      //
+      {2248, 1648, 1, 0}, {2048, 1648, 2, 5},                      //
+      {2048, 1848, 1, 0}, {2048, 2048, 2, 6},                      //
+      {2048, 2048, 2, 1},                                          // contour end
+  };
+  EXPECT_EQ(Points(f), want);
+}
+
+TEST(StrokeGlyph, HoldsAreCappedAtSmallSizes) {
+  frame::TFrameObj f;
+  const auto square = Polygon({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+  FillStrokeGlyph(f, &square, GlyphParams(12), 0);  // ratio 0.25: cap corner base 1 + 1
+  int vertices = 0;
+  for (const auto& [x, y, status, hold] : Points(f)) {
+    if (status == 2) {
+      EXPECT_LE(hold, 2);
+      ++vertices;
+    }
+  }
+  EXPECT_EQ(vertices, 5);
+}
+
+TEST(StrokeGlyph, StraightContinuationHoldsZeroAndShortVerticesAreThinned) {
+  frame::TFrameObj f;
+  // Five 20-unit strokes along x, then up and back diagonally.
+  const auto shape = Polygon({{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}, {100, 0}, {100, 100}});
+  FillStrokeGlyph(f, &shape, GlyphParams(48), 0);
+  std::vector<Pt> vertices;
+  for (const auto& p : Points(f)) {
+    if (std::get<2>(p) == 2) vertices.push_back(p);
+  }
+  // The vertices at x 40 and 80 are dropped; never two in a row, never the first.
+  const std::vector<Pt> want = {
+      {2068, 2048, 2, 0}, {2108, 2048, 2, 0}, {2148, 2048, 2, 5},
+      {2148, 1948, 2, 6},  // 135 degrees: trunc(0.75 * 10 + 0.5) = 8, capped at 6
+      {2048, 2048, 2, 6},  // last stroke
+      {2048, 2048, 2, 1},  // contour end
+  };
+  EXPECT_EQ(vertices, want);
+}
+
+TEST(StrokeGlyph, ContoursAreJoinedByDarkRunsAndTheGlyphEndsAtItsAdvance) {
+  TStrokeCollection s = Polygon({{0, 0}, {100, 0}, {100, 100}});
+  const TStrokeCollection second = Polygon({{1000, 0}, {1100, 0}, {1100, 100}}, 1);
+  for (const auto& st : second.Strokes()) s.Add(st);
+  frame::TFrameObj f;
+  FillStrokeGlyph(f, &s, GlyphParams(48), 300);  // advance 300 text units = 1200 frame units
+  const auto pts = Points(f);
+  // Contour 1 starts with its dark hold and lit start point at x 3048.
+  auto it = std::find(pts.begin(), pts.end(), Pt{3048, 2048, 0, 6});
+  ASSERT_NE(it, pts.end());
+  // The run between the contours is dark and creeps towards the start.
+  const auto end0 = std::find(pts.begin(), pts.end(), Pt{2048, 2048, 2, 1});
+  ASSERT_NE(end0, pts.end());
+  for (auto p = end0 + 1; p != it; ++p) EXPECT_EQ(std::get<2>(*p), 0);
+  EXPECT_GT(it - end0, 5);
+  // The last points creep dark to x 2048 + 1200 on the baseline.
+  EXPECT_EQ(std::get<2>(pts.back()), 0);
+  EXPECT_EQ(std::get<1>(pts.back()), 2048);
+  EXPECT_NEAR(std::get<0>(pts.back()), 3248, 5);
+}
+
+TEST(StrokeGlyph, NoOutlineGivesOnlyTheDarkRunToTheAdvance) {
+  frame::TFrameObj f;
+  FillStrokeGlyph(f, nullptr, GlyphParams(24), 50);
+  const auto pts = Points(f);
+  ASSERT_GE(pts.size(), 2u);
+  EXPECT_EQ(pts.front(), (Pt{2048, 2048, 0, 1}));
+  EXPECT_EQ(pts.back(), (Pt{2248, 2048, 0, 1}));
+  for (const auto& p : pts) EXPECT_EQ(std::get<2>(p), 0);
+
+  frame::TFrameObj zero;  // even without an advance the frame keeps two points
+  FillStrokeGlyph(zero, nullptr, GlyphParams(24), 0);
+  EXPECT_EQ(zero.Count(), 2);
+}
+
+struct BuildCase {
+  const char* face;
+  int size;
+};
+
+class TrueTypeBuild : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
+  const auto [face, size] = GetParam();
+  text::TFontAnim glyphs;
+  glyphs.GlyphIndex[200] = 77;  // codes outside the order keep their entries
+  document::TFontChoice choice;
+  choice.ttf = false;
+  std::string error;
+  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({face, size, 0}, glyphs, &choice, error)) << error;
+
+  EXPECT_TRUE(choice.ttf);
+  EXPECT_EQ(choice.name, face);
+  EXPECT_EQ(choice.size, size);
+
+  ASSERT_EQ(glyphs.FrameCount(), text::kGlyphCount);
+  for (int k = 0; k < text::kGlyphCount; ++k) {
+    EXPECT_EQ(glyphs.GlyphChar[static_cast<size_t>(k)], text::GlyphOrder[static_cast<size_t>(k)]);
+    const auto& f = *glyphs.GetFrame(k);
+    EXPECT_GE(f.Count(), 2) << k;
+    EXPECT_LT(f.Count(), frame::MaxFramePoints) << k;
+    for (int32_t i = 0; i < f.Count(); ++i) {
+      EXPECT_GE(f.PointAt(i).X, 0);
+      EXPECT_LT(f.PointAt(i).X, 4096);
+      EXPECT_GE(f.PointAt(i).Y, 0);
+      EXPECT_LT(f.PointAt(i).Y, 4096);
+    }
+  }
+  EXPECT_EQ(glyphs.GlyphIndex[' '], 105);
+  EXPECT_EQ(glyphs.GlyphIndex['A'], 1);
+  EXPECT_EQ(glyphs.GlyphIndex[246], 106);
+  EXPECT_EQ(glyphs.GlyphIndex[200], 77);
+  EXPECT_EQ(glyphs.GlyphIndex['~'], -1);
+
+  // The six space frames are identical.
+  for (int k : {32, 52, 53, 104, 105}) {
+    EXPECT_EQ(Points(*glyphs.GetFrame(k)), Points(*glyphs.GetFrame(0))) << k;
+  }
+
+  // Lead-in and advance come from the widths at round(ratio * 1024) points;
+  // 'A' gets 120 * ratio outline units more lead-in.
+  ttf2vct::TTTFToVectorConverter c({face, size, 0});
+  std::array<ttf2vct::TABC, 256> abc{};
+  const double ratio = size / 48.0;
+  ASSERT_TRUE(c.AbcWidths(static_cast<int>(std::nearbyint(ratio * 1024)), abc));
+  EXPECT_EQ(glyphs.LeadIn['A'], (abc['A'].A + static_cast<int>(std::nearbyint(120 * ratio)) + 2) / 4);
+  EXPECT_EQ(glyphs.LeadIn['B'], (abc['B'].A + 2) / 4);
+  EXPECT_EQ(glyphs.Advance['W'], (abc['W'].B + abc['W'].C + 2) / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, TrueTypeBuild,
+                         ::testing::Values(BuildCase{"Arial", 48}, BuildCase{"Arial", 24}, BuildCase{"Arial", 12},
+                                           BuildCase{"Arial", 6}, BuildCase{"DejaVu Sans", 24},
+                                           BuildCase{"DejaVu Sans", 48}));
+
+TEST(TrueTypeBuild, SplinesBecomeSingleStrokesAtSixPoints) {
+  // 'O' at 48 points has twice the spline strokes it has at 6 points (scaled
+  // back to the same size, the point counts differ accordingly).
+  ttf2vct::TTTFToVectorConverter c({"Arial", 48, 0});
+  c.SetPrecision(ttf2vct::GlyphParams(6).precision);
+  const auto coarse = c.Convert('O');
+  c.SetPrecision(ttf2vct::GlyphParams(48).precision);
+  const auto fine = c.Convert('O');
+  ASSERT_TRUE(coarse && fine);
+  EXPECT_LT(coarse->Count() * 3 / 2, fine->Count());
+}
+
+TEST(TrueTypeBuild, BadSizeLeavesTheGlyphSetUnchanged) {
+  text::TFontAnim glyphs;
+  std::string error;
+  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr, error));
+  const auto before = Points(*glyphs.GetFrame(1));
+  EXPECT_FALSE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 0, 0}, glyphs, nullptr, error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_EQ(glyphs.FrameCount(), text::kGlyphCount);
+  EXPECT_EQ(Points(*glyphs.GetFrame(1)), before);
+}
