@@ -1,0 +1,26 @@
+// Eleven-byte record reader (.fla/.flx/.flc, chosen by the first byte) on
+// arbitrary bytes: no crash and frames within their limit.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "frames/frame_readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const auto kind = static_cast<anim::TRecordKind>(data[0] % 3);
+  anim::TAnim a;
+  std::string error;
+  const bool ok = anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind, error);
+  if (!ok && error.empty()) std::abort();
+  for (int i = 0; i < a.FrameCount(); ++i) {
+    const frame::TFrameObj* f = a.GetFrame(i);
+    if (f->Count() > frame::MaxFramePoints || f->Count() > f->Capacity()) std::abort();
+    for (int k = 0; k < f->Count(); ++k) {
+      const auto& p = f->PointAt(k);
+      if (p.X < 0 || p.X > 4186 || p.Y < 0 || p.Y > 4186) std::abort();
+    }
+  }
+  return 0;
+}
