@@ -19,12 +19,9 @@ using byteorder::PutLE16;
 TPunkt* TPunktObject::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
                                 uint8_t blue) {
   if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
-  scratch_.w[0] = static_cast<uint16_t>(control | (red << 8));
-  scratch_.w[1] = x;
-  scratch_.w[2] = y;
-  scratch_.w[3] = static_cast<uint16_t>(green | (blue << 8));
+  scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y, static_cast<uint16_t>(green | (blue << 8))};
   points_.push_back(scratch_);
-  words_ += static_cast<uint32_t>(scratch_.WordLength());
+  words_ += (control & 0xF0) == kColourMove ? 4u : 3u;
   return &scratch_;
 }
 
@@ -38,6 +35,10 @@ TPunkt* TPunktObject::GetPoint(int i) {
   if (i < 0 || i >= Count()) return nullptr;
   scratch_ = points_[static_cast<size_t>(i)];
   return &scratch_;
+}
+
+void TPunktObject::ReservePoints(size_t n) {
+  if (n > points_.capacity()) points_.reserve(n);
 }
 
 void TPunktObject::ClearPoints() {

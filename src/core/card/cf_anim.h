@@ -83,6 +83,8 @@ class TPunktObject {
   uint32_t Words() const { return words_; }
   /// Frees the points.
   void ClearPoints();
+  /// Room for n points at once, for a caller that knows the count.
+  void ReservePoints(size_t n);
 
  protected:
   std::vector<TPunkt> points_;

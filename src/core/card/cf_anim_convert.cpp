@@ -66,6 +66,7 @@ bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& 
     if (n < 2) continue;
 
     TFrame* f = card.AddFrame();
+    f->ReservePoints(static_cast<size_t>(n));
     f->repeat = static_cast<int16_t>(source->Repeat);
 
     TRGB last{};
