@@ -24,10 +24,9 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 
 TFrameObj::TFrameObj(anim::TAnim* owner) : owner_(owner) { cursor_.owner = this; }
 
-void TFrameObj::Grow() {
-  // The logical capacity follows the fixed steps; memory is taken as points
-  // arrive so that many small frames stay small.
-  capacity_ += FrameCapacityStep;
+void TFrameObj::GrowStorage() {
+  const size_t want = std::max<size_t>(16, points_.size() * 2);
+  points_.reserve(std::min(want, static_cast<size_t>(capacity_)));
 }
 
 void TFrameObj::ReservePoints(int32_t n) {
@@ -35,44 +34,15 @@ void TFrameObj::ReservePoints(int32_t n) {
   if (static_cast<size_t>(n) > points_.capacity()) points_.reserve(static_cast<size_t>(n));
 }
 
-TPointObj* TFrameObj::Append(const FramePoint& p) {
-  if (count_ >= MaxFramePoints) return nullptr;
-  if (count_ == capacity_) Grow();
-  cursor_.X = p.X;
-  cursor_.Y = p.Y;
-  cursor_.Z = p.Z;
-  cursor_.R = p.R;
-  cursor_.G = p.G;
-  cursor_.B = p.B;
-  cursor_.Status = p.Status;
-  cursor_.Hold = p.Hold;
-  if (points_.size() == points_.capacity()) {
-    const size_t want = std::max<size_t>(16, points_.size() * 2);
-    points_.reserve(std::min(want, static_cast<size_t>(capacity_)));
-  }
-  FramePoint stored = p;
-  stored.owner = cursor_.owner;
-  points_.push_back(stored);
-  current_ = count_;
-  ++count_;
-  return &cursor_;
-}
-
-TPointObj* TFrameObj::AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold,
-                               uint8_t r, uint8_t g, uint8_t b) {
-  FillBlankMove(x, y, status);
-  return Append(FramePoint{x, y, z, r, g, b, status, hold, nullptr});
-}
-
 TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold) {
   FillBlankMove(x, y, status);
-  return Append(FramePoint{x, y, z, cursor_.R, 254, 0, status, hold, nullptr});
+  return Append(FramePoint{x, y, z, cursor_.R, 254, 0, status, hold});
 }
 
 TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
   // point may be this frame's own Cursor: take its values before Append fills it.
   const FramePoint p{WrapAdd(point.X, dx), WrapAdd(point.Y, dy), WrapAdd(point.Z, dz), point.R,
-                     point.G, point.B, point.Status, point.Hold, nullptr};
+                     point.G, point.B, point.Status, point.Hold};
   return Append(p);
 }
 
@@ -107,7 +77,8 @@ void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
   vy *= f;
   for (double c = 0.0; c < steps; c += 1.0) {
     if (count_ >= MaxFramePoints) break;
-    if (count_ == capacity_) Grow();
+    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+    if (points_.size() == points_.capacity()) GrowStorage();
     // nearbyint rounds half to even in the default rounding mode.
     FramePoint travel;
     travel.X = static_cast<int32_t>(std::nearbyint(c * vx + last.X));
@@ -145,8 +116,7 @@ TPointObj* TFrameObj::GetPoint(int32_t i) {
 void TFrameObj::UpdateCurrent() {
   if (current_ < 0 || current_ > count_ - 1) return;
   points_[static_cast<size_t>(current_)] =
-      FramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,    cursor_.G,
-                 cursor_.B, cursor_.Status, cursor_.Hold, cursor_.owner};
+      FramePoint{cursor_.X, cursor_.Y, cursor_.Z, cursor_.R, cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
 }
 
 void TFrameObj::Clear() {

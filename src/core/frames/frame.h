@@ -37,7 +37,8 @@ class TPointObj {
   TFrameObj* owner = nullptr;
 };
 
-/// The stored form of a point. Slots that are not written stay zero.
+/// The stored form of a point (16 bytes; its frame is the one holding it).
+/// Slots that are not written stay zero.
 struct FramePoint {
   int32_t X = 0;
   int32_t Y = 0;
@@ -47,8 +48,6 @@ struct FramePoint {
   uint8_t B = 0;
   uint8_t Status = 0;
   uint8_t Hold = 0;
-  /// The Cursor's owner when the point was stored.
-  TFrameObj* owner = nullptr;
 };
 
 /// Most points one frame holds; further appends are dropped silently.
@@ -72,7 +71,10 @@ class TFrameObj {
   /// Appends a point after any travel points FillBlankMove inserts. Returns the
   /// Cursor holding the new point, or nullptr when the frame is full.
   TPointObj* AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold, uint8_t r,
-                      uint8_t g, uint8_t b);
+                      uint8_t g, uint8_t b) {
+    if (status == 0 && count_ >= 1) FillBlankMove(x, y, status);
+    return Append(FramePoint{x, y, z, r, g, b, status, hold});
+  }
   /// As AddPoint with green 254 and blue 0; red is whatever the Cursor holds now
   /// (so after GetPoint(i) it is point i's red).
   TPointObj* AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold);
@@ -122,11 +124,28 @@ class TFrameObj {
   static int32_t ToScreen(int32_t v, int32_t extent);
 
  private:
-  TPointObj* Append(const FramePoint& p);
-  void Grow();
+  TPointObj* Append(const FramePoint& p) {
+    if (count_ >= MaxFramePoints) return nullptr;
+    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+    cursor_.X = p.X;
+    cursor_.Y = p.Y;
+    cursor_.Z = p.Z;
+    cursor_.R = p.R;
+    cursor_.G = p.G;
+    cursor_.B = p.B;
+    cursor_.Status = p.Status;
+    cursor_.Hold = p.Hold;
+    if (points_.size() == points_.capacity()) GrowStorage();
+    points_.push_back(p);
+    current_ = count_;
+    ++count_;
+    return &cursor_;
+  }
+  void GrowStorage();
 
-  // Physical storage grows on demand up to MaxFramePoints; capacity_ is the
-  // logical allocation in steps of FrameCapacityStep.
+  // capacity_ is the allocation in steps of FrameCapacityStep that the frame
+  // reports; memory is taken as points arrive (never beyond capacity_) so that
+  // files of many small frames stay small.
   std::vector<FramePoint> points_;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
