@@ -1,0 +1,151 @@
+#include "editors/chaser_editor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace editors {
+
+namespace {
+const std::string kEmpty;
+constexpr int kSteps = chase::TChaser::kSteps;
+constexpr int kSlots = document::kSlotsPerKind;
+}  // namespace
+
+TChaserEditor::TChaserEditor(document::TShowDocument& doc, document::TGridText& grids) : doc_(doc), grids_(grids) {
+  RefreshChaserEditor();
+  SelectChaser(0);
+}
+
+void TChaserEditor::RenameChaser(int i, const std::string& name) {
+  if (i < 0 || i >= kSlots) return;
+  grids_.SetChaserCaption(i, name.substr(0, kNameLength));
+}
+
+void TChaserEditor::SelectChaser(int i) {
+  selected_ = i >= 0 && i < kSlots ? i : -1;
+  Rebuild();
+}
+
+void TChaserEditor::Rebuild() {
+  rows_.clear();
+  step_selection_.clear();
+  if (selected_ < 0) return;
+  const chase::TChaser& c = doc_.Chaser(selected_);
+  for (int s = 0; s < kSteps; ++s) {
+    const chase::TChase* step = c.Step(s);
+    if (!step || step->art == 0) continue;
+    TChaserStepRow row;
+    row.step = s;
+    row.time = std::to_string(step->bpm);
+    const bool known_kind = step->art >= 1 && step->art <= 3;
+    // Steps of an unknown kind or slot come from sessions or cards; they are
+    // shown as they are and never changed by showing them.
+    if (known_kind && step->num < kSlots) {
+      const int n = step->num;
+      row.name = step->art == 1 ? doc_.Anim(n).name : step->art == 2 ? doc_.Text(n).name : doc_.Beam(n).name;
+    } else {
+      row.name = "?";
+    }
+    const std::string prefix = known_kind ? std::string(1, "ATB"[step->art - 1]) : "?" + std::to_string(step->art);
+    row.nr = prefix + " " + std::to_string(step->num + 1);
+    rows_.push_back(std::move(row));
+  }
+}
+
+std::vector<int> TChaserEditor::UsedSteps() const {
+  std::vector<int> used;
+  if (selected_ < 0) return used;
+  const chase::TChaser& c = doc_.Chaser(selected_);
+  for (int s = 0; s < kSteps; ++s)
+    if (c.Step(s)->art != 0) used.push_back(s);
+  return used;
+}
+
+void TChaserEditor::Rewrite(const std::vector<chase::TChase>& used) {
+  chase::TChaser& c = doc_.Chaser(selected_);
+  for (int s = 0; s < kSteps; ++s) {
+    if (static_cast<size_t>(s) < used.size())
+      c.Step(s)->Assign(used[static_cast<size_t>(s)]);
+    else
+      c.Step(s)->art = 0;
+  }
+}
+
+void TChaserEditor::DeleteSelected() {
+  if (selected_ < 0 || step_selection_.empty()) return;
+  const std::vector<int> used = UsedSteps();
+  std::vector<chase::TChase> keep;
+  for (size_t row = 0; row < used.size(); ++row) {
+    const bool selected =
+        std::find(step_selection_.begin(), step_selection_.end(), static_cast<int>(row)) != step_selection_.end();
+    if (!selected) keep.push_back(*doc_.Chaser(selected_).Step(used[row]));
+  }
+  Rewrite(keep);
+  Rebuild();
+  RefreshPad();
+}
+
+void TChaserEditor::MoveStep(int from_row, int to_row) {
+  if (selected_ < 0) return;
+  const std::vector<int> used = UsedSteps();
+  const int n = static_cast<int>(used.size());
+  if (from_row < 0 || from_row >= n || to_row < 0 || to_row >= n) return;
+  std::vector<chase::TChase> order;
+  for (int s : used) order.push_back(*doc_.Chaser(selected_).Step(s));
+  const chase::TChase moved = order[static_cast<size_t>(from_row)];
+  order.erase(order.begin() + from_row);
+  order.insert(order.begin() + to_row, moved);
+  Rewrite(order);
+  Rebuild();
+  RefreshPad();
+}
+
+const std::string& TChaserEditor::SourceName(TStepKind kind, int i) const {
+  if (i < 0 || i >= kSlots) return kEmpty;
+  return source_names_[Src(kind)][static_cast<size_t>(i)];
+}
+
+void TChaserEditor::SetSourceSelection(TStepKind kind, std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [](int r) { return r < 0 || r >= kSlots; });
+  source_selection_[Src(kind)] = std::move(rows);
+}
+
+void TChaserEditor::AddFrom(TStepKind kind) {
+  // Copy first: each step rebuilds the list, which must not disturb the walk.
+  const std::vector<int> rows = SourceSelection(kind);
+  for (int slot : rows) AddChaserStep(slot, kind);
+}
+
+void TChaserEditor::DoubleClickSource(TStepKind kind) {
+  const std::vector<int>& rows = SourceSelection(kind);
+  if (!rows.empty()) AddChaserStep(rows.front(), kind);
+}
+
+void TChaserEditor::AddChaserStep(int slot, TStepKind kind) {
+  if (slot < 0 || slot >= kSlots || selected_ < 0) return;
+  chase::TChaser& c = doc_.Chaser(selected_);
+  for (int s = 0; s < kSteps; ++s) {
+    chase::TChase* step = c.Step(s);
+    if (step->art != 0) continue;
+    step->art = static_cast<uint8_t>(kind);
+    step->num = static_cast<uint8_t>(slot);
+    step->bpm = 0;
+    SelectChaser(selected_);
+    RefreshPad();
+    return;
+  }
+}
+
+void TChaserEditor::RefreshChaserEditor() {
+  for (int i = 0; i < kSlots; ++i) {
+    grids_.SetChaserCaption(i, doc_.Chaser(i).name);
+    source_names_[Src(TStepKind::Anim)][static_cast<size_t>(i)] = doc_.Anim(i).name;
+    source_names_[Src(TStepKind::Text)][static_cast<size_t>(i)] = doc_.Text(i).name;
+    source_names_[Src(TStepKind::Beam)][static_cast<size_t>(i)] = doc_.Beam(i).name;
+  }
+  if (selected_ >= 0) SelectChaser(selected_);
+}
+
+}  // namespace editors

@@ -1,0 +1,209 @@
+#include "editors/pad.h"
+
+#include <utility>
+
+namespace editors {
+
+namespace {
+
+using document::TGridKind;
+
+// Pad geometry of the main window: four rows of 16 buttons, 46 x 46 pixels,
+// the columns in four groups of four.
+constexpr int kRowTops[4] = {239, 285, 339, 385};
+constexpr int kColumnLefts[16] = {7, 53, 99, 145, 199, 245, 291, 337, 391, 437, 483, 529, 583, 629, 675, 721};
+
+constexpr size_t kCaptionLength = 8;
+const std::string kEmpty;
+
+std::string First(const std::string& s, size_t n) { return s.substr(0, n); }
+
+}  // namespace
+
+TPadModel::TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya)
+    : doc_(doc), grids_(grids), show64_(show64) {
+  for (TFunctionButton b : {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam,
+                            TFunctionButton::Chaser, TFunctionButton::Shift, TFunctionButton::Loop,
+                            TFunctionButton::Esc})
+    Fn(b).active = true;
+  Fn(TFunctionButton::Preview).active = riya;
+}
+
+TPadRect TPadModel::ButtonRect(int i) {
+  if (i < 0 || i >= kButtons) return {};
+  return {kColumnLefts[i % 16], kRowTops[i / 16], kButtonSize, kButtonSize};
+}
+
+TPadRect TPadModel::PadRect() {
+  const TPadRect first = ButtonRect(0), last = ButtonRect(kButtons - 1);
+  return {first.left, first.top, last.left + last.width - first.left, last.top + last.height - first.top};
+}
+
+int TPadModel::HitTest(int x, int y) const {
+  for (int i = 0; i < ShownButtons(); ++i)
+    if (ButtonRect(i).StrictlyInside(x, y)) return i;
+  return -1;
+}
+
+const char* TPadModel::PageName(TPadMode mode) {
+  switch (mode) {
+    case TPadMode::Anims: return "anims";
+    case TPadMode::Texts: return "texte";
+    case TPadMode::Beams: return "beams";
+    case TPadMode::Chasers: return "chaser";
+    case TPadMode::None: break;
+  }
+  return "";
+}
+
+const std::string& TPadModel::Caption(int i) const {
+  return i >= 0 && i < kButtons ? captions_[static_cast<size_t>(i)] : kEmpty;
+}
+
+void TPadModel::TakeNamesFromEditor(TPadMode leaving) {
+  for (int i = 0; i < document::kSlotsPerKind; ++i) {
+    switch (leaving) {
+      case TPadMode::Chasers: doc_.Chaser(i).name = grids_.ChaserCaption(i); break;
+      case TPadMode::Texts: doc_.Text(i).name = grids_.Cell(TGridKind::Text, 1, i + 1); break;
+      case TPadMode::Beams: doc_.Beam(i).name = grids_.Cell(TGridKind::Beam, 1, i + 1); break;
+      case TPadMode::Anims: doc_.Anim(i).name = grids_.Cell(TGridKind::Anim, 1, i + 1); break;
+      case TPadMode::None: return;
+    }
+  }
+}
+
+bool TPadModel::SetMode(TPadMode m) {
+  if (m == mode_) return false;
+  for (TFunctionButton b : {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam,
+                            TFunctionButton::Chaser}) {
+    Fn(b).active = true;
+    Fn(b).steady = false;
+  }
+  TakeNamesFromEditor(mode_);
+  mode_ = m;
+  if (m != TPadMode::None) {
+    TFunctionLight& key = Fn(static_cast<TFunctionButton>(static_cast<int>(m) - 1));
+    key.active = false;
+    key.on = true;
+  }
+  if (m == TPadMode::Chasers && onRefreshChaserEditor) onRefreshChaserEditor();
+  Refresh();
+  return true;
+}
+
+void TPadModel::Refresh() {
+  for (int i = 0; i < kButtons; ++i) {
+    std::string caption;
+    bool used = false;
+    if (IsShown(i)) {
+      switch (mode_) {
+        case TPadMode::Anims: {
+          const anim::TAnim& a = doc_.Anim(i);
+          used = !a.filename.empty();
+          if (used) caption = First(a.name, kCaptionLength);
+          break;
+        }
+        case TPadMode::Texts:
+          used = !grids_.Cell(TGridKind::Text, 2, i + 1).empty();
+          if (used) caption = First(grids_.Cell(TGridKind::Text, 1, i + 1), kCaptionLength);
+          break;
+        case TPadMode::Beams:
+          // Every beam is a playable slot, so every beam button counts as used.
+          caption = First(doc_.Beam(i).name, kCaptionLength);
+          used = true;
+          break;
+        case TPadMode::Chasers: {
+          const chase::TChaser& c = doc_.Chaser(i);
+          used = !c.IsEmpty();
+          if (used) caption = First(c.name, kCaptionLength);
+          break;
+        }
+        case TPadMode::None: break;
+      }
+    }
+    captions_[static_cast<size_t>(i)] = std::move(caption);
+    used_[static_cast<size_t>(i)] = used;
+  }
+}
+
+int TPadModel::BlinkTick() {
+  const bool show_on = !phase_;
+  for (int i = 0; i < ShownButtons(); ++i)
+    if (used_[static_cast<size_t>(i)] && i != current_) lit_[static_cast<size_t>(i)] = show_on;
+  for (TFunctionLight& l : fn_)
+    if (l.active && !l.steady) l.on = show_on;
+  write_label_ = transfer_ && phase_;
+  if (phase_) {
+    phase_ = false;
+    interval_ = kDarkMs;
+  } else {
+    phase_ = true;
+    interval_ = kLitMs;
+  }
+  return interval_;
+}
+
+TPadPress TPadModel::Click(int x, int y) {
+  TPadPress press;
+  const int i = HitTest(x, y);
+  if (i < 0 || captions_[static_cast<size_t>(i)].empty()) return press;
+  if (current_ >= 0 && current_ != i) lit_[static_cast<size_t>(current_)] = false;
+  current_ = i;
+  lit_[static_cast<size_t>(i)] = true;
+  press.button = i;
+  if (mode_ == TPadMode::Anims && !doc_.Anim(i).filename.empty()) {
+    press.action = TPadPress::Action::PreviewAnim;
+    press.slot = i;
+  } else if (mode_ == TPadMode::Texts) {
+    const std::string& value = grids_.Cell(TGridKind::Text, 2, i + 1);
+    if (!value.empty()) {
+      press.action = TPadPress::Action::PreviewText;
+      press.slot = i;
+      press.text = value;
+    }
+  }
+  return press;
+}
+
+std::optional<std::string> TPadModel::HintAt(int x, int y) const {
+  const int i = HitTest(x, y);
+  if (i < 0 || !doc_.Anim(i).loaded) return std::nullopt;
+  return doc_.Anim(i).name;
+}
+
+void TPadModel::ToggleShift() {
+  show64_ = !show64_;
+  Refresh();
+}
+
+void TPadModel::ToggleLoop() {
+  loop_ = !loop_;
+  TFunctionLight& l = Fn(TFunctionButton::Loop);
+  l.steady = loop_;
+  l.on = loop_;
+}
+
+void TPadModel::TogglePreview() {
+  laser_output_ = !laser_output_;
+  TFunctionLight& l = Fn(TFunctionButton::Preview);
+  l.steady = laser_output_;
+  l.on = laser_output_;
+}
+
+void TPadModel::Escape() {
+  if (onStopPreview) onStopPreview();
+  current_ = -1;
+}
+
+void TPadModel::SetTransferRunning(bool running) {
+  transfer_ = running;
+  if (!running) write_label_ = false;
+}
+
+void TPadModel::SetCaption(int i, std::string caption, bool used) {
+  if (i < 0 || i >= kButtons) return;
+  captions_[static_cast<size_t>(i)] = std::move(caption);
+  used_[static_cast<size_t>(i)] = used;
+}
+
+}  // namespace editors

@@ -1,0 +1,213 @@
+#include "editors/slot_grids.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+
+#include "document/int_text.h"
+
+namespace editors {
+
+namespace {
+
+using document::TGridKind;
+using document::TGridText;
+
+constexpr int kSlots = document::kSlotsPerKind;
+constexpr int kPicRepColumn = 4;
+
+std::optional<TGridKind> GridOfPage(TEditorPage page) {
+  switch (page) {
+    case TEditorPage::Anims: return TGridKind::Anim;
+    case TEditorPage::Texte: return TGridKind::Text;
+    case TEditorPage::Beams: return TGridKind::Beam;
+    case TEditorPage::Chaser: break;
+  }
+  return std::nullopt;
+}
+
+// Rows of a selection limited to the slot rows 1..64.
+std::pair<int, int> SlotRows(TGridRect sel) {
+  return {std::max(std::min(sel.top, sel.bottom), 1), std::min(std::max(sel.top, sel.bottom), kSlots)};
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The slot object's contents. Frames cannot be handed from one object to the
+// other, so the caller has dropped them; they load again from the file.
+void SwapAnimContents(anim::TAnim& a, anim::TAnim& b) {
+  std::swap(a.name, b.name);
+  std::swap(a.filename, b.filename);
+  std::swap(a.raw, b.raw);
+  std::swap(a.lastError, b.lastError);
+}
+
+}  // namespace
+
+const char* PageCaption(TEditorPage page) {
+  switch (page) {
+    case TEditorPage::Anims: return "Anims";
+    case TEditorPage::Texte: return "Texte";
+    case TEditorPage::Beams: return "Beams";
+    case TEditorPage::Chaser: return "Chaser";
+  }
+  return "";
+}
+
+// --- TGridCopyPaste ---
+
+void TGridCopyPaste::Copy(const TGridText& grids, TEditorPage page, TGridRect selection) {
+  const std::optional<TGridKind> kind = GridOfPage(page);
+  if (!kind) return;
+  const TCellReader read = [&](int c, int r) -> const std::string& { return grids.Cell(*kind, c, r); };
+  if (block.Copy(read, selection, 1, TGridText::Columns(*kind) - 1, 1, kSlots)) source = kind;
+}
+
+bool TGridCopyPaste::Paste(TGridText& grids, TEditorPage page, TGridRect selection) const {
+  const std::optional<TGridKind> kind = GridOfPage(page);
+  if (!block.HasBlock() || !kind || kind != source) return false;
+  auto [top, bottom] = SlotRows(selection);
+  selection.top = top;
+  selection.bottom = bottom;
+  selection.left = std::max(std::min(selection.left, selection.right), 1);
+  block.Paste([&](int c, int r, const std::string& text) { grids.SetCell(*kind, c, r, text); }, selection);
+  return true;
+}
+
+// --- TSlotGrids ---
+
+TSlotGrids::TSlotGrids(document::TShowDocument& doc, TGridText& grids, TPadModel& pad)
+    : doc_(doc), grids_(grids), pad_(pad) {}
+
+void TSlotGrids::SetCell(TGridKind kind, int col, int row, std::string text) {
+  grids_.SetCell(kind, col, row, std::move(text));
+  if (kind == TGridKind::Text) pad_.Refresh();
+}
+
+void TSlotGrids::StopAndClear(int slot) {
+  if (onStopPreview) onStopPreview(slot);
+  doc_.Anim(slot).Clear();
+}
+
+void TSlotGrids::SwapSlots(TGridKind kind, int a, int b) {
+  grids_.SwapRows(kind, a + 1, b + 1);
+  switch (kind) {
+    case TGridKind::Anim:
+      SwapAnimContents(doc_.Anim(a), doc_.Anim(b));
+      std::swap(doc_.animsettings[static_cast<size_t>(a)], doc_.animsettings[static_cast<size_t>(b)]);
+      std::swap(doc_.animeffects[static_cast<size_t>(a)], doc_.animeffects[static_cast<size_t>(b)]);
+      std::swap(doc_.animplacement[static_cast<size_t>(a)], doc_.animplacement[static_cast<size_t>(b)]);
+      doc_.animdmx.SwapSlots(a, b);
+      break;
+    case TGridKind::Text:
+      std::swap(doc_.Text(a).name, doc_.Text(b).name);
+      std::swap(doc_.Text(a).val, doc_.Text(b).val);
+      std::swap(doc_.textsettings[static_cast<size_t>(a)], doc_.textsettings[static_cast<size_t>(b)]);
+      std::swap(doc_.texteffects[static_cast<size_t>(a)], doc_.texteffects[static_cast<size_t>(b)]);
+      std::swap(doc_.textplacement[static_cast<size_t>(a)], doc_.textplacement[static_cast<size_t>(b)]);
+      doc_.textdmx.SwapSlots(a, b);
+      break;
+    case TGridKind::Beam: {
+      chase::TBeam& x = doc_.Beam(a);
+      chase::TBeam& y = doc_.Beam(b);
+      std::swap(x, y);
+      doc_.beamdmx.SwapSlots(a, b);
+      break;
+    }
+  }
+}
+
+void TSlotGrids::MoveRow(TGridKind kind, int from_row, int to_row) {
+  if (from_row < 1 || from_row > kSlots || to_row < 1 || to_row > kSlots || from_row == to_row) return;
+  const int from = from_row - 1, to = to_row - 1;
+  if (kind == TGridKind::Anim) {
+    // Loaded frames stay with their object; drop them (after stopping a
+    // preview that may be playing them) so that each slot reloads its own file.
+    for (int s = std::min(from, to); s <= std::max(from, to); ++s)
+      if (doc_.Anim(s).loaded || doc_.Anim(s).FrameCount() > 0) StopAndClear(s);
+  }
+  // A move is a chain of exchanges of neighbours, which shifts the rows in
+  // between by one towards the source row.
+  const int step = to > from ? 1 : -1;
+  for (int s = from; s != to; s += step) SwapSlots(kind, s, s + step);
+  for (int r = 1; r <= kSlots; ++r) grids_.SetCell(kind, 0, r, std::to_string(r));
+}
+
+void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string& file) {
+  StopAndClear(slot);
+  anim::TAnim& a = doc_.Anim(slot);
+  a.filename = (std::filesystem::path(dir) / file).string();
+  a.name = std::filesystem::path(file).stem().string().substr(0, 8);
+  grids_.SetCell(TGridKind::Anim, 1, slot + 1, a.name);
+  grids_.SetCell(TGridKind::Anim, 2, slot + 1, a.filename);
+}
+
+std::vector<int> TSlotGrids::DropOnGrid(const std::string& dir, const std::vector<std::string>& files) {
+  std::vector<int> filled;
+  int next = 0;
+  for (const std::string& file : files) {
+    while (next < kSlots && !doc_.Anim(next).filename.empty()) ++next;
+    if (next >= kSlots) break;
+    AssignFile(next, dir, file);
+    filled.push_back(next);
+    ++next;
+  }
+  pad_.Refresh();
+  return filled;
+}
+
+std::vector<int> TSlotGrids::DropOnPad(int x, int y, const std::string& dir, const std::vector<std::string>& files) {
+  std::vector<int> filled;
+  const int b = pad_.HitTest(x, y);
+  if (b < 0 || pad_.Mode() != TPadMode::Anims) return filled;
+  for (size_t k = 0; k < files.size() && b + static_cast<int>(k) < kSlots; ++k) {
+    const int slot = b + static_cast<int>(k);
+    AssignFile(slot, dir, files[k]);
+    const std::string ext = Upper(std::filesystem::path(files[k]).extension().string());
+    grids_.SetCell(TGridKind::Anim, kPicRepColumn, slot + 1, ext == ".FLA" ? "0" : ext == ".ILD" ? "1" : "2");
+    pad_.SetCaption(slot, doc_.Anim(slot).name.substr(0, 7), true);
+    filled.push_back(slot);
+  }
+  return filled;
+}
+
+void TSlotGrids::ClearAnims(TGridRect selection) {
+  auto [top, bottom] = SlotRows(selection);
+  for (int row = top; row <= bottom; ++row) {
+    const int i = row - 1;
+    StopAndClear(i);
+    doc_.Anim(i).name.clear();
+    doc_.Anim(i).filename.clear();
+    if (pad_.Mode() == TPadMode::Anims) pad_.SetCaption(i, std::string(), false);
+    grids_.ResetGridRow(TGridKind::Anim, i, new_1_3_);
+  }
+}
+
+int TSlotGrids::ColourDefault(int col) { return col >= 3 && col <= 6 ? (col - 2) * 10 : 0; }
+
+int TSlotGrids::ColourNumber(int col, int row) const {
+  int32_t v = 0;
+  if (document::ParseInt32(grids_.Cell(TGridKind::Beam, col, row), v)) return v;
+  return ColourDefault(col);
+}
+
+int TSlotGrids::SwatchIndex(int number) { return std::clamp(number, 0, 255); }
+
+TPadRect TSlotGrids::SwatchRect(TPadRect cell) {
+  return {cell.left + 30, cell.top + 2, std::max(cell.width - 32, 0), std::max(cell.height - 4, 0)};
+}
+
+std::optional<int> TSlotGrids::PickerStart(TGridRect selection) const {
+  if (!selection.IsSingleCell() || !IsColourCell(selection.left, selection.top)) return std::nullopt;
+  return ColourNumber(selection.left, selection.top);
+}
+
+void TSlotGrids::SetPickedColour(int col, int row, int number) {
+  if (IsColourCell(col, row)) grids_.SetCell(TGridKind::Beam, col, row, std::to_string(number));
+}
+
+}  // namespace editors

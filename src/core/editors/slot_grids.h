@@ -1,0 +1,119 @@
+#pragma once
+// The rules of the three slot grids (animations, texts, beams) on the main
+// window: copy and paste between cells, moving a slot's row with everything
+// that belongs to the slot, assigning frame files by drag and drop onto the
+// grid or the pad, "Clear anim" and the beam colour cells. The cell texts
+// live in document::TGridText; a view shows them and forwards the user's
+// actions here.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/grid_text.h"
+#include "document/show_document.h"
+#include "editors/cell_grid.h"
+#include "editors/pad.h"
+
+namespace editors {
+
+/// The pages of the editor notebook; the page shown follows the pad mode.
+enum class TEditorPage { Anims, Texte, Beams, Chaser };
+
+/// Page captions: "Anims", "Texte", "Beams", "Chaser".
+const char* PageCaption(TEditorPage page);
+
+/// Hint texts of the slot grids' page.
+inline constexpr char kHintAnimGrid[] = "Use shift + arrow keys to select region";
+/// The doubled ampersand displays as one "&" in a label.
+inline constexpr char kHintFileList[] = "Use drag && drop to assign anims to buttons";
+inline constexpr char kHintClearAnim[] = "Clear anim";
+
+/// The grids' copy buffer: a block copied on one grid pastes only into the same grid.
+class TGridCopyPaste {
+ public:
+  /// Copies the selected block of the page's grid (the current cell when
+  /// nothing else is selected); nothing on the chaser page.
+  void Copy(const document::TGridText& grids, TEditorPage page, TGridRect selection);
+  /// Pastes into the page's grid; false (nothing changes) before the first
+  /// copy or when the page's grid is not the grid copied from.
+  bool Paste(document::TGridText& grids, TEditorPage page, TGridRect selection) const;
+
+  /// The grid of the last copy; none until the first copy.
+  std::optional<document::TGridKind> source;
+  TBlockCopy block;
+};
+
+class TSlotGrids {
+ public:
+  TSlotGrids(document::TShowDocument& doc, document::TGridText& grids, TPadModel& pad);
+
+  /// The program option New_1_3 (the animation blank shift default of reset rows).
+  void SetNew13(bool on) { new_1_3_ = on; }
+
+  TGridCopyPaste& CopyBuffer() { return copy_; }
+  void Copy(TEditorPage page, TGridRect selection) { copy_.Copy(grids_, page, selection); }
+  bool Paste(TEditorPage page, TGridRect selection) { return copy_.Paste(grids_, page, selection); }
+
+  /// A cell typed by the user. Changes of the text grid refresh the pad, so the
+  /// pad follows typing in text mode.
+  void SetCell(document::TGridKind kind, int col, int row, std::string text);
+
+  /// Moves the slot of row from_row (1..64) to row to_row; the rows between
+  /// shift by one towards from_row. The row cells and, by kind, the animation
+  /// slot's name and file, the slot's settings, effects, placement and DMX
+  /// values move with it. Chaser steps keep their slot numbers.
+  void MoveRow(document::TGridKind kind, int from_row, int to_row);
+
+  /// Drop of files (names in list order, from directory dir) onto the
+  /// animation grid: each goes to the next free animation slot; files beyond
+  /// the last free slot are ignored. Returns the slots filled.
+  std::vector<int> DropOnGrid(const std::string& dir, const std::vector<std::string>& files);
+  /// Whether the pad accepts a drag at (x, y): strictly inside a shown button.
+  bool CanDropOnPad(int x, int y) const { return pad_.HitTest(x, y) >= 0; }
+  /// Drop onto the pad at (x, y) in animation mode: the k-th file goes to the
+  /// button's slot + k, overwriting; files beyond slot 64 are ignored. The
+  /// "PicRep" cell follows the extension (.fla "0", .ild "1", others "2").
+  /// Returns the slots filled.
+  std::vector<int> DropOnPad(int x, int y, const std::string& dir, const std::vector<std::string>& files);
+
+  /// "Clear anim" for the rows of the selection of the animation grid: the
+  /// slots lose name, file and frames and their rows are reset; effects,
+  /// placement and DMX values stay.
+  void ClearAnims(TGridRect selection);
+
+  // --- beam colour cells (columns 3..6 of the beam grid) ---
+  static bool IsColourCell(int col, int row) { return col >= 3 && col <= 6 && row >= 1 && row <= 64; }
+  /// Start-up colour of a colour column (10, 20, 30, 40); 0 for other columns.
+  static int ColourDefault(int col);
+  /// The cell's colour number: the decimal integer in it, else the column's
+  /// start-up value. May lie outside 0..255.
+  int ColourNumber(int col, int row) const;
+  /// The palette entry a swatch shows for a colour number: clamped to 0..255.
+  static int SwatchIndex(int number);
+  /// The swatch rectangle inside a cell: from 30 pixels right of its left
+  /// edge to 2 pixels inside its right, top and bottom edges.
+  static TPadRect SwatchRect(TPadRect cell);
+  /// Double-click on the beam grid: with exactly one colour cell selected, the
+  /// number the colour picker opens with; otherwise nothing.
+  std::optional<int> PickerStart(TGridRect selection) const;
+  /// The picker closed with OK: the cell receives the number in decimal.
+  void SetPickedColour(int col, int row, int number);
+
+  /// Stops a running preview and drops the slot's frames (StopPreview on the slot).
+  std::function<void(int slot)> onStopPreview;
+
+ private:
+  void AssignFile(int slot, const std::string& dir, const std::string& file);
+  void StopAndClear(int slot);
+  void SwapSlots(document::TGridKind kind, int a, int b);
+
+  document::TShowDocument& doc_;
+  document::TGridText& grids_;
+  TPadModel& pad_;
+  TGridCopyPaste copy_;
+  bool new_1_3_ = false;
+};
+
+}  // namespace editors
