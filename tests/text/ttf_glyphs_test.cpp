@@ -6,6 +6,7 @@
 
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
+#include "text/glyph_set.h"
 
 using text_test::Points;
 using text_test::Pt;
@@ -210,4 +211,23 @@ TEST(TrueTypeBuild, BadSizeLeavesTheGlyphSetUnchanged) {
   EXPECT_FALSE(error.empty());
   ASSERT_EQ(glyphs.FrameCount(), text::kGlyphCount);
   EXPECT_EQ(Points(*glyphs.GetFrame(1)), before);
+}
+
+TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
+  // kind 1 + 2 + 16: bold and italic; bits above strikeout are dropped.
+  const document::TFontChoice wanted{true, "Arial", 20, 1 + 2 + 16};
+  document::TFontChoice record{false, "old.kvf", 16, 0};
+  text::TFontAnim glyphs;
+  std::string error;
+  ASSERT_TRUE(text::ApplyFontChoice(wanted, glyphs, record, error)) << error;
+  EXPECT_TRUE(record.ttf);
+  EXPECT_EQ(record.name, "Arial");
+  EXPECT_EQ(record.size, 20);
+  EXPECT_EQ(record.style, 3);
+  EXPECT_EQ(glyphs.FrameCount(), text::kGlyphCount);
+
+  // Bold glyphs are wider than regular ones.
+  text::TFontAnim regular;
+  ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record, error)) << error;
+  EXPECT_GT(glyphs.Advance['m'], regular.Advance['m']);
 }

@@ -10,6 +10,7 @@
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
 #include "kvf_builder.h"
+#include "text/glyph_set.h"
 #include "text/ttf_glyphs.h"
 
 using text_test::KvfGlyph;
@@ -166,5 +167,13 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
   EXPECT_NE(error.find("Cannot open file"), std::string::npos);
   EXPECT_EQ(choice.size, 48);
   EXPECT_EQ(Points(*g.GetFrame(1)), before);
+
+  // The session's font row: a relative vector font name is found in the
+  // working directory and recorded as it was given.
+  document::TFontChoice wanted{false, "TWO.KVF", 24, 0};
+  ASSERT_TRUE(text::ApplyFontChoice(wanted, g, choice, error, dir)) << error;
+  EXPECT_EQ(choice.name, "TWO.KVF");
+  EXPECT_FALSE(choice.ttf);
+  EXPECT_EQ(g.Advance['B'], 50);  // blank glyph of width 100 * q
   std::filesystem::remove_all(dir);
 }
