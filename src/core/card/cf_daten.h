@@ -17,6 +17,7 @@
 
 #include "card/cf_anim.h"
 #include "card/cf_anim_convert.h"
+#include "card/cf_reader_kept.h"
 #include "card/cf_records.h"
 #include "transfer/fsio.h"
 
@@ -172,6 +173,10 @@ class TCFDaten {
 
   // ---- card writer and reader ---------------------------------------------
   // (members added by the writer and reader go below this line)
+
+  // ---- records and tables filled from the show (card writer and reader) ----
+  /// Bytes of the animations read back from a card, one per animation slot.
+  std::array<TKeptImage, kCardSlots> kept;
 };
 
 }  // namespace cf_daten

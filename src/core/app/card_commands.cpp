@@ -1,0 +1,369 @@
+#include "app/card_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "card/cf_reader.h"
+#include "document/int_text.h"
+#include "document/messages.h"
+#include "document/safe_save.h"
+#include "text/font_anim.h"
+#include "text/sms_font.h"
+
+namespace app {
+
+using document::TGridKind;
+
+namespace {
+
+// Empty-bodied stand-in when the host gives no progress display.
+ICardProgress& ProgressOf(TCardContext& ctx) {
+  static ICardProgress none;
+  return ctx.progress ? *ctx.progress : none;
+}
+
+// Ends the progress display on every path out of a command.
+class TProgressScope {
+ public:
+  explicit TProgressScope(ICardProgress& p) : p_(p) { p_.Begin(); }
+  ~TProgressScope() { p_.End(); }
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+
+ private:
+  ICardProgress& p_;
+};
+
+int32_t CellInt(const document::TGridText& grids, TGridKind kind, int col, int row, int32_t def) {
+  int32_t v;
+  return document::ParseInt32(grids.Cell(kind, col, row), v) ? v : def;
+}
+
+// The five settings columns (3..7) of a grid row with the card defaults.
+document::TSlotSettings CellSettings(const document::TGridText& grids, TGridKind kind, int row,
+                                     const int32_t (&defaults)[5]) {
+  document::TSlotSettings s;
+  s.scanspeed = CellInt(grids, kind, 3, row, defaults[0]);
+  s.picrep = CellInt(grids, kind, 4, row, defaults[1]);
+  s.blshift = CellInt(grids, kind, 5, row, defaults[2]);
+  s.crnshade = CellInt(grids, kind, 6, row, defaults[3]);
+  s.colshift = CellInt(grids, kind, 7, row, defaults[4]);
+  return s;
+}
+
+std::string Numbered(int s, const std::string& text) { return std::to_string(s + 1) + ": " + text; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Show -> card image -> show
+// ---------------------------------------------------------------------------
+
+void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx) {
+  document::TShowDocument& show = ctx.show;
+  const document::TGridText& grids = ctx.grids;
+  ICardProgress& progress = ProgressOf(ctx);
+  cf_daten::TXSPParams& p = card.params;
+
+  card.New_1_3 = ctx.settings.New_1_3;
+  card.keepcolor = ctx.settings.keepcolor;
+
+  if (ctx.glyphs) {
+    text::EncodeGlyphSet(*ctx.glyphs, card.fontAnim, [&](int percent) {
+      progress.SetTransfer(percent);
+      progress.ProcessEvents();
+    });
+  }
+
+  p.animdmx = show.animdmx.Buffer();
+  p.textdmx = show.textdmx.Buffer();
+  p.beamdmx = show.beamdmx.Buffer();
+
+  // A size this small would make the show invisible on the player: the show
+  // itself is corrected, so what the card carries is what the editor shows.
+  document::TPlayerSettings& ps = show.settings;
+  if (std::abs(ps.glb_size_x) < 3 || std::abs(ps.glb_size_y) < 3) {
+    ps.glb_size_x = ps.glb_size_y = 100;
+    ps.glb_pos_x = ps.glb_pos_y = 0;
+  }
+  ps.slowcf = ctx.settings.SlowCF ? 1 : 0;
+  p.SetPlayerSettings(ps.Pack());
+
+  if (ctx.glyphs) {
+    card.charTable.Build(ctx.glyphs->GlyphChar, ctx.glyphs->LeadIn, ctx.glyphs->Advance);
+    card.textCharMap.Build(ctx.glyphs->GlyphIndex);
+  }
+  p.ClearNames();
+
+  const int32_t animDefaults[5] = {20000, 2, ctx.settings.New_1_3 ? 2 : 5, 0, 0};
+  const int32_t textDefaults[5] = {18000, 2, 1, 0, 0};
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    const auto k = static_cast<size_t>(s);
+    const int row = s + 1;
+    progress.SetProgress((s + 1) * 100 / 64);
+    progress.ProcessEvents();
+
+    p.animeffects.SetSlot(s, show.animeffects[k]);
+    p.texteffects.SetSlot(s, show.texteffects[k]);
+    p.SetAnimSlot(s, {CellSettings(grids, TGridKind::Anim, row, animDefaults), show.animplacement[k]});
+    p.SetTextSlot(s, {CellSettings(grids, TGridKind::Text, row, textDefaults), show.textplacement[k]});
+
+    p.SetName(128 + s, show.Beam(s).name);
+    card.beams[k].name = show.Beam(s).name;
+
+    cf_daten::TText& t = card.texts[k];
+    t.name = grids.Cell(TGridKind::Text, 1, row);
+    t.text = grids.Cell(TGridKind::Text, 2, row);
+    p.SetName(64 + s, t.name);
+
+    cf_daten::TChaser& c = card.chasers[k];
+    c.name = show.Chaser(s).name;
+    p.SetName(192 + s, c.name);
+    c.Assign(show.Chaser(s));
+
+    p.SetChaserSpeeds(s, show.chasesettings[k].bpm, show.chasesettings[k].bpca);
+    p.SetBeam(s, show.Beam(s));
+    progress.SetTransfer(0);
+    progress.ProcessEvents();
+  }
+}
+
+void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx) {
+  document::TShowDocument& show = ctx.show;
+  ICardProgress& progress = ProgressOf(ctx);
+  const cf_daten::TXSPParams& p = card.params;
+
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    progress.SetProgress((s + 1) * 100 / 64);
+    progress.ProcessEvents();
+    show.Text(s).name = p.Name(64 + s);
+    show.Text(s).val = card.texts[static_cast<size_t>(s)].text;
+    ctx.grids.SetCell(TGridKind::Text, 1, s + 1, show.Text(s).name);
+    ctx.grids.SetCell(TGridKind::Text, 2, s + 1, show.Text(s).val);
+  }
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    show.Chaser(s).name = p.Name(192 + s);
+    card.chasers[static_cast<size_t>(s)].AssignTo(show.Chaser(s));
+  }
+  show.animdmx.Buffer() = p.animdmx;
+  show.textdmx.Buffer() = p.textdmx;
+  show.beamdmx.Buffer() = p.beamdmx;
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    progress.SetProgress((s + 1) * 100 / 64);
+    show.Beam(s).name = p.Name(128 + s);
+    show.Anim(s).name = p.Name(s);
+    progress.SetTransfer(0);
+    progress.ProcessEvents();
+  }
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    const auto k = static_cast<size_t>(s);
+    show.animeffects[k] = p.animeffects.GetSlot(s);
+    show.texteffects[k] = p.texteffects.GetSlot(s);
+    const cf_daten::TSlotParams a = p.AnimSlot(s);
+    show.animsettings[k] = a.settings;
+    show.animplacement[k] = a.placement;
+    const cf_daten::TSlotParams t = p.TextSlot(s);
+    show.textsettings[k] = t.settings;
+    show.textplacement[k] = t.placement;
+    p.GetBeam(s, show.Beam(s));
+  }
+  show.settings.Unpack(p.PlayerSettings());
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------
+
+TCardCommands::TCardCommands() = default;
+TCardCommands::~TCardCommands() { fsio::SetTransferCallback(nullptr); }
+
+cf_daten::TCFDaten& TCardCommands::CardImage() {
+  if (!card_) card_ = std::make_unique<cf_daten::TCFDaten>();
+  return *card_;
+}
+
+void TCardCommands::ResetCardImage() { card_.reset(); }
+
+void TCardCommands::InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx) {
+  ICardProgress* progress = &ProgressOf(ctx);
+  document::TShowDocument* show = &ctx.show;
+  card.SetTransferCallback([progress](int percent) {
+    progress->SetTransfer(percent);
+    progress->ProcessEvents();
+  });
+  card.SetStageCallback([progress, show](int slot, const std::string& stage) {
+    if (stage.empty())
+      progress->SetAction(cf_daten::kStageConverting);
+    else
+      progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
+    // The slot count runs to 63, so the bar is full at slot 62 already.
+    progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
+  });
+}
+
+bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName) {
+  lastError_.clear();
+  lastReport_ = {};
+  ctx.show.SyncFromEditors(ctx.grids);
+  ICardProgress& progress = ProgressOf(ctx);
+  TProgressScope scope(progress);
+  progress.SetAction(cf_daten::kStageConverting);
+  progress.SetWorkLabel("Conversion in progress");
+
+  cf_daten::TCFDaten& card = CardImage();
+  InstallHandlers(card, ctx);
+  FillCardFromShow(card, ctx);
+  progress.SetProgress(0);
+  progress.SetWorkLabel("Write in progress");
+  progress.ProcessEvents();
+
+  const bool ok = cf_daten::WriteCard(card, driveName, ctx.show, &lastReport_);
+  if (!ok) {
+    lastError_ = card.lastError;
+    ctx.messages.ShowMessage(kCardProblemCaption, kCardWriteError);
+  }
+  const std::string skipped = lastReport_.SkippedText();
+  if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
+  return ok;
+}
+
+bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName) {
+  lastError_.clear();
+  ICardProgress& progress = ProgressOf(ctx);
+  bool ok = false;
+  {
+    TProgressScope scope(progress);
+    progress.SetWorkLabel("Read in progress");
+    progress.SetAction("reading...");
+    cf_daten::TCFDaten& card = CardImage();
+    if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
+    InstallHandlers(card, ctx);
+    ok = cf_daten::ReadCard(card, driveName);
+    phoneLines_ = card.sms.PhoneLines();
+    if (ok) {
+      progress.SetWorkLabel("Conversion in progress");
+      RestoreShowFromCard(card, ctx);
+      // A slot keeps the card's animation only while its frame file stays the one it has now.
+      for (int s = 0; s < cf_daten::kCardSlots; ++s)
+        card.kept[static_cast<size_t>(s)].editorFile = ctx.show.Anim(s).filename;
+    } else {
+      lastError_ = card.lastError;
+    }
+  }
+  if (ok) {
+    progress.RefreshChaserEditor();
+    ctx.show.RefreshEditors(ctx.grids);
+    progress.RefreshPad();
+  }
+  return ok;
+}
+
+std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, const std::string& driveName) {
+  lastError_.clear();
+  ICardProgress& progress = ProgressOf(ctx);
+  TProgressScope scope(progress);
+  progress.SetWorkLabel("Read in progress");
+  progress.SetAction("reading...");
+  // A card image of its own: the card's read-back marks must not reach the
+  // image later writes use.
+  auto card = std::make_unique<cf_daten::TCFDaten>();
+  if (ctx.glyphs) card->glyphCharMap.Build(ctx.glyphs->GlyphChar);
+  InstallHandlers(*card, ctx);
+  cf_daten::TReadOptions options;
+  options.keepAnimations = false;
+  const bool ok = cf_daten::ReadCard(*card, driveName, options);
+  phoneLines_ = card->sms.PhoneLines();
+  if (!ok) {
+    lastError_ = card->lastError;
+    return std::nullopt;
+  }
+  progress.SetWorkLabel("Conversion in progress");
+  TCardContents out;
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    progress.SetProgress((s + 1) * 100 / 64);
+    progress.ProcessEvents();
+    out.texts.push_back(Numbered(s, card->texts[static_cast<size_t>(s)].text));
+  }
+  for (int s = 0; s < cf_daten::kCardSlots; ++s)
+    out.chasers.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty() ? Numbered(s, "-empty-")
+                                                                         : Numbered(s, card->params.Name(192 + s)));
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    progress.SetProgress((s + 1) * 100 / 64);
+    out.anims.push_back(Numbered(s, card->params.Name(s)));
+    progress.SetTransfer(0);
+    progress.ProcessEvents();
+  }
+  out.phones = phoneLines_;
+  return out;
+}
+
+bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
+  lastError_.clear();
+  ICardProgress& progress = ProgressOf(ctx);
+  TProgressScope scope(progress);
+  progress.SetAction(cf_daten::kStageConverting);
+  progress.SetWorkLabel("Conversion in progress");
+  cf_daten::TCFDaten& card = CardImage();
+  card.New_1_3 = ctx.settings.New_1_3;
+  card.keepcolor = ctx.settings.keepcolor;
+  InstallHandlers(card, ctx);
+
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    const auto k = static_cast<size_t>(s);
+    anim::TAnim& editor = ctx.show.Anim(s);
+    cf_daten::TAnim& ca = card.anims[k];
+    card.Stage(s, cf_daten::kStageLoading);
+    // A slot still carrying a card's animation has nothing of its own to export.
+    const bool fromCard = ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
+    if (fromCard) continue;
+    ca.readBack = false;
+    if (!editor.loaded && !editor.filename.empty()) editor.Load(editor.filename);
+    card.Stage(s, cf_daten::kStageConverting);
+    card.converting = true;
+    const bool converted = card.ConvertAnim(ca, editor);
+    card.converting = false;
+    editor.Clear();
+    if (!converted) {
+      lastError_ = card.lastError;
+      ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
+      ca.ClearFrames();
+      return false;
+    }
+    const uint16_t size = ca.ComputeLayout();
+    if (size != 0 && !editor.raw) {
+      card.Stage(s, cf_daten::kStageWriting);
+      const std::filesystem::path target = RawFileName(editor.filename);
+      std::string error;
+      if (!ca.SaveToFile(target, &error)) {
+        lastError_ = document::CannotCreateFile(target.string());
+        ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
+        ca.ClearFrames();
+        return false;
+      }
+    }
+    ca.ClearFrames();
+  }
+  return true;
+}
+
+std::string TCardCommands::ProposedPhoneFileName(const std::tm& date) {
+  return "Numbers_" + std::to_string((date.tm_year + 1900) % 100) + "_" + std::to_string(date.tm_mon + 1) + "_" +
+         std::to_string(date.tm_mday) + ".csv";
+}
+
+bool TCardCommands::SavePhoneNumbers(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                                     std::string* error) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  if (document::SaveFileAtomically(file, bytes)) return true;
+  if (error) *error = document::CannotCreateFile(file.string());
+  return false;
+}
+
+std::filesystem::path TCardCommands::RawFileName(const std::string& frameFile) {
+  std::filesystem::path p(frameFile);
+  p.replace_extension(".ara");
+  return p;
+}
+
+}  // namespace app

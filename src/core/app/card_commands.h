@@ -1,0 +1,143 @@
+#pragma once
+// The card commands: write the show to a card, read a card back into the show,
+// list a card's contents, show the caller phone numbers stored on a card, and
+// export every animation slot as a raw animation file. Both front doors call
+// these; the window program implements the progress interface.
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card/cf_daten.h"
+#include "card/cf_writer.h"
+#include "common/host.h"
+#include "document/grid_text.h"
+#include "document/options.h"
+#include "document/show_document.h"
+
+namespace text {
+class TFontAnim;
+}
+
+namespace app {
+
+/// Caption and text of the message after a failed card write.
+inline constexpr char kCardProblemCaption[] = "Problem:";
+inline constexpr char kCardWriteError[] = "Error while writing to CF card";
+
+/// The progress display of the card commands (the main window's progress
+/// panel). Every member has an empty default, so a host shows what it wants.
+class ICardProgress {
+ public:
+  virtual ~ICardProgress() = default;
+  /// Shows the panel and sets the transfer-in-progress flag.
+  virtual void Begin() {}
+  /// The red work-in-progress label ("Conversion in progress", "Write in progress", ...).
+  virtual void SetWorkLabel(const std::string& /*text*/) {}
+  /// The current stage ("converting", "loading Anim01", "reading...").
+  virtual void SetAction(const std::string& /*text*/) {}
+  /// Progress over the slots, 0..100.
+  virtual void SetProgress(int /*percent*/) {}
+  /// Progress inside one conversion or transfer, 0..100.
+  virtual void SetTransfer(int /*percent*/) {}
+  /// Lets the host process pending events.
+  virtual void ProcessEvents() {}
+  /// Clears the flag, hides the label, sets both bars to 0 and hides the panel.
+  virtual void End() {}
+  /// After a card read, before and after the grids are rewritten.
+  virtual void RefreshChaserEditor() {}
+  virtual void RefreshPad() {}
+};
+
+/// What a card command works on.
+struct TCardContext {
+  document::TShowDocument& show;
+  document::TGridText& grids;
+  const options::TProgramSettings& settings;
+  /// The glyph set texts are drawn with; nullptr when none was built.
+  const text::TFontAnim* glyphs = nullptr;
+  host::IMessageSink& messages;
+  ICardProgress* progress = nullptr;
+};
+
+/// The lists of the card contents dialog.
+struct TCardContents {
+  std::vector<std::string> anims;    ///< "1: name" (names keep their padding)
+  std::vector<std::string> texts;    ///< "1: text"
+  std::vector<std::string> chasers;  ///< "1: name" or "1: -empty-"
+  std::vector<std::string> phones;   ///< the phone lines of the card
+};
+
+class TCardCommands {
+ public:
+  TCardCommands();
+  ~TCardCommands();
+  TCardCommands(const TCardCommands&) = delete;
+  TCardCommands& operator=(const TCardCommands&) = delete;
+
+  /// The card image, created on first use and kept until ResetCardImage.
+  cf_daten::TCFDaten& CardImage();
+  bool HasCardImage() const { return card_ != nullptr; }
+  /// "New session": the next command starts with a fresh card image.
+  void ResetCardImage();
+
+  /// "&write to CF-card": the show into the card image and onto driveName.
+  /// False after "Error while writing to CF card" (caption "Problem:").
+  /// Animations skipped for lack of space or refused as too large are listed
+  /// to the user afterwards.
+  bool WriteToCard(TCardContext& ctx, const std::string& driveName);
+
+  /// "&read from CF-card": the card's names, texts, chaser steps, effects,
+  /// settings, beam values, DMX tables and player settings into the show; the
+  /// card's animations stay where they are and are carried by the next write.
+  /// A card that cannot be read changes nothing; false then (no message).
+  bool ReadFromCard(TCardContext& ctx, const std::string& driveName);
+
+  /// "&show CF-card contents": reads into a card image of its own, so neither
+  /// the show nor what a later write puts on a card changes. Nothing when the
+  /// card cannot be read.
+  std::optional<TCardContents> ShowContents(TCardContext& ctx, const std::string& driveName);
+
+  /// "create &raw files": each animation slot's card image as a raw animation
+  /// file next to its frame file. False after a message when a file cannot be
+  /// created (the command ends there).
+  bool CreateRawFiles(TCardContext& ctx);
+
+  /// The phone lines of the last card read (empty before any read).
+  const std::vector<std::string>& PhoneLines() const { return phoneLines_; }
+  /// Why the last command failed, for a front door that reports it.
+  const std::string& LastError() const { return lastError_; }
+  /// The write report of the last write.
+  const cf_daten::TWriteReport& LastWriteReport() const { return lastReport_; }
+
+  /// "Numbers_<year mod 100>_<month>_<day>.csv", no zero padding.
+  static std::string ProposedPhoneFileName(const std::tm& date);
+  /// Saves the lines as a text file (through a temporary file and a rename).
+  static bool SavePhoneNumbers(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                               std::string* error = nullptr);
+  /// The raw file of a slot's frame file: its extension replaced by ".ara".
+  static std::filesystem::path RawFileName(const std::string& frameFile);
+
+ private:
+  void InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx);
+
+  std::unique_ptr<cf_daten::TCFDaten> card_;
+  std::vector<std::string> phoneLines_;
+  std::string lastError_;
+  cf_daten::TWriteReport lastReport_;
+};
+
+/// Fills the card image from the show as a card write does before the writer
+/// runs: the SMS font and its tables, DMX tables, the player-wide block (after
+/// the size correction and the slowcf byte, both made in the show), names,
+/// effects, parameter blocks, text and chaser records. Grid cells that are not
+/// integers take the card defaults.
+void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx);
+
+/// Takes a card image that was read into the show as a card read does.
+void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx);
+
+}  // namespace app

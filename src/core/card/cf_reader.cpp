@@ -1,0 +1,145 @@
+#include "card/cf_reader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/byteorder.h"
+
+namespace cf_daten {
+
+namespace {
+
+class TDriveGuard {
+ public:
+  explicit TDriveGuard(int handle) : handle_(handle) {}
+  ~TDriveGuard() { fsio::CloseCardDrive(handle_); }
+  TDriveGuard(const TDriveGuard&) = delete;
+  TDriveGuard& operator=(const TDriveGuard&) = delete;
+
+ private:
+  int handle_;
+};
+
+// Card sector numbers below the base point before the volume.
+bool ReadAtCardSector(int handle, void* dst, size_t length, uint32_t cardSector) {
+  if (cardSector < kSectorBaseOffset) return false;
+  return fsio::ReadCardData(handle, dst, length, CardSectorOffset(cardSector));
+}
+
+// Copies the animation's sectors into its kept image, 50 sectors at a time.
+bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t sectors) {
+  const size_t bytes = static_cast<size_t>(sectors) * kSectorBytes;
+  if (bytes == 0 || !kept.Begin(bytes)) return false;
+  std::vector<uint8_t> chunk(std::min<size_t>(bytes, fsio::kChunkBytes));
+  for (size_t done = 0; done < bytes;) {
+    const size_t n = std::min(chunk.size(), bytes - done);
+    if (!fsio::ReadCardData(handle, chunk.data(), n, CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
+        !kept.Append(chunk.data(), n))
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadHeaderFromCard(TAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
+  TSector first{};
+  if (!fsio::ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes))
+    return false;
+  std::copy_n(first.begin(), kAnimHeaderBytes, anim.header.begin());
+  anim.storedSectors = byteorder::GetLE16(first.data() + 12);
+  anim.storedFirstRead = firstRead;
+  anim.readBack = true;
+  return true;
+}
+
+bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& options) {
+  card.lastError.clear();
+  const int handle = fsio::OpenCardDrive(driveName);
+  if (handle < 0) {
+    card.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
+  TDriveGuard guard(handle);
+  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle);
+  if (!origin) {
+    card.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
+  const uint32_t d = *origin;
+  auto readRelative = [&](void* dst, size_t length, uint32_t relative, const char* what) {
+    if (fsio::ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
+    card.lastError = std::string("Cannot read ") + what + " from the card: " + fsio::LastCardError();
+    return false;
+  };
+
+  std::array<uint8_t, kHeaderBytes> headerBytes{};
+  if (!readRelative(headerBytes.data(), headerBytes.size(), rs::kHeader, "the card header")) return false;
+  card.SetHeaderBytes(headerBytes.data());
+
+  // Phone numbers: the buffer takes the size the card records (at least the
+  // area's own size), so that a later write carries them back.
+  const uint16_t phoneSectors = card.header[hw::kPhoneSize];
+  card.sms.ReplacePhoneBuffer(phoneSectors);
+  if (phoneSectors > 0 &&
+      !ReadAtCardSector(handle, card.sms.phone.data(), static_cast<size_t>(phoneSectors) * kSectorBytes,
+                        card.Pair(hw::kPhone))) {
+    card.sms.ReplacePhoneBuffer(0);  // unreadable numbers are not shown as zeros
+  }
+
+  TXSPParams& p = card.params;
+  bool ok = readRelative(p.block1.data(), p.block1.size(), rs::kBlock1, "parameter block 1") &&
+            readRelative(p.block2.data(), p.block2.size(), rs::kBlock2, "parameter block 2") &&
+            readRelative(p.block3.data(), p.block3.size(), rs::kBlock3, "parameter block 3") &&
+            readRelative(p.block4.data(), p.block4.size(), rs::kBlock4, "parameter block 4") &&
+            readRelative(p.animdmx.data(), p.animdmx.size(), rs::kAnimDMX, "the animation DMX table") &&
+            readRelative(p.textdmx.data(), p.textdmx.size(), rs::kTextDMX, "the text DMX table") &&
+            readRelative(p.beamdmx.data(), p.beamdmx.size(), rs::kBeamDMX, "the beam DMX table") &&
+            readRelative(p.dmx4.data(), p.dmx4.size(), rs::kFourthDMX, "the fourth DMX table") &&
+            readRelative(p.palette.data(), p.palette.size(), rs::kPalette, "the palette") &&
+            readRelative(p.names.data(), p.names.size(), rs::kNames, "the name table") &&
+            readRelative(p.player.data(), p.player.size(), rs::kPlayer, "the player settings") &&
+            readRelative(p.animeffects.card.data(), p.animeffects.card.size(), rs::kAnimEffects,
+                         "the animation effects");
+  if (ok) p.animeffects.Unpack();
+  ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), rs::kTextEffects, "the text effects");
+  if (!ok) return false;
+  p.texteffects.Unpack();
+
+  // Animations: only registered. The card now says which slots hold one; a
+  // mark left from an earlier read would describe another card.
+  for (int s = 0; s < kCardSlots; ++s) {
+    const auto k = static_cast<size_t>(s);
+    TAnim& a = card.anims[k];
+    a.readBack = false;
+    a.ClearFrames();
+    card.kept[k].Clear();
+    const uint32_t n = card.Pair(hw::kAnimPairs + 2 * s);
+    if (n < kSectorBaseOffset) continue;
+    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset, card.header[static_cast<size_t>(hw::kFirstRead + s)]))
+      continue;
+    a.startSector = n;
+    card.kept[k].originalStart = n;
+    if (options.keepAnimations && !KeepImage(handle, card.kept[k], n, a.storedSectors)) {
+      // Without its bytes the animation cannot be carried to another card.
+      a.readBack = false;
+      card.kept[k].Clear();
+    }
+  }
+
+  TSector rec{};
+  for (int s = 0; s < kCardSlots; ++s) {
+    const uint32_t n = card.Pair(hw::kTextPairs + 2 * s);
+    if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
+      card.texts[static_cast<size_t>(s)].ReadRecord(rec, card.glyphCharMap);
+  }
+  for (int s = 0; s < kCardSlots; ++s) {
+    const uint32_t n = card.Pair(hw::kChaserPairs + 2 * s);
+    if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
+      card.chasers[static_cast<size_t>(s)].ReadRecord(rec);
+  }
+  return true;
+}
+
+}  // namespace cf_daten

@@ -1,0 +1,374 @@
+#include "card/cf_writer.h"
+
+#include <algorithm>
+
+#include "common/byteorder.h"
+#include "document/show_document.h"
+#include "frames/anim.h"
+
+namespace cf_daten {
+
+namespace {
+
+// Closes the drive when the write leaves, whatever the path.
+class TDriveGuard {
+ public:
+  explicit TDriveGuard(int handle) : handle_(handle) {}
+  ~TDriveGuard() { fsio::CloseCardDrive(handle_); }
+  TDriveGuard(const TDriveGuard&) = delete;
+  TDriveGuard& operator=(const TDriveGuard&) = delete;
+
+ private:
+  int handle_;
+};
+
+std::string SlotLabel(int slot, const std::string& name) {
+  return "Anim " + std::to_string(slot + 1) + (name.empty() ? std::string() : " (" + name + ")");
+}
+
+class TWriter {
+ public:
+  TWriter(TCFDaten& card, document::TShowDocument& show, TWriteReport& report)
+      : card_(card), show_(show), report_(report) {}
+
+  bool Run(const std::string& driveName);
+
+ private:
+  bool Write(const void* data, size_t length, int64_t offset, const char* what);
+  bool WriteRelative(const void* data, size_t length, uint32_t relative, const char* what) {
+    return Write(data, length, RelativeSectorOffset(origin_, relative), what);
+  }
+  bool WriteAtCardSector(const void* data, size_t length, uint32_t cardSector, const char* what) {
+    return Write(data, length, CardSectorOffset(cardSector), what);
+  }
+  bool WriteFixedBlocks();
+  bool WriteFontAndAreas();
+  bool WriteRecords();
+  bool WriteAnimations();
+  bool WriteAnimation(int s, uint16_t size, bool fromCard);
+  bool ImageOf(int s, bool fromCard, std::vector<uint8_t>& image);
+  bool SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector);
+  void Skip(int s, TSkippedSlot::Reason reason, std::string detail);
+
+  TCFDaten& card_;
+  document::TShowDocument& show_;
+  TWriteReport& report_;
+  int handle_ = -1;
+  uint32_t origin_ = 0;
+  bool ok_ = true;
+};
+
+bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
+  if (!ok_) return false;
+  if (offset < 0 || !fsio::WriteCardData(handle_, data, length, offset)) {
+    ok_ = false;
+    card_.lastError = std::string("Cannot write ") + what + " to the card";
+    const std::string why = fsio::LastCardError();
+    if (!why.empty()) card_.lastError += ": " + why;
+  }
+  return ok_;
+}
+
+bool TWriter::Run(const std::string& driveName) {
+  card_.lastError.clear();
+  handle_ = fsio::OpenCardDrive(driveName);
+  if (handle_ < 0) {
+    card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
+  TDriveGuard guard(handle_);
+  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle_);
+  if (!origin) {
+    card_.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
+  origin_ = *origin;
+  card_.sectorBase = origin_ + kSectorBaseOffset;
+  if (!card_.PrepareDirectory(driveName))
+    report_.skipped.push_back({-1, "SMS font", TSkippedSlot::Reason::TooLarge, card_.lastError});
+  card_.lastError.clear();
+  card_.DirectoryToCardSectors();
+
+  const auto preliminary = card_.HeaderBytes();
+  WriteRelative(preliminary.data(), preliminary.size(), rs::kHeader, "the card header");
+  WriteFixedBlocks();
+  WriteFontAndAreas();
+  // Records and animations only follow complete fixed blocks.
+  if (ok_) WriteRecords();
+  const uint32_t firstAnim = card_.cursor;
+  if (ok_) WriteAnimations();
+
+  card_.SetPair(hw::kAnimSectors, card_.cursor - firstAnim);
+  card_.SetPair(hw::kEndOfData, card_.cursor);
+  if (ok_) {
+    const auto complete = card_.HeaderBytes();
+    WriteRelative(complete.data(), complete.size(), rs::kHeader, "the card header");
+  }
+  if (!ok_) {
+    // Whatever failed, the directory must not point at sectors that were not
+    // written: the player then finds an empty show.
+    const std::string error = card_.lastError;
+    card_.ClearHeader();
+    const auto cleared = card_.HeaderBytes();
+    fsio::WriteCardData(handle_, cleared.data(), cleared.size(), RelativeSectorOffset(origin_, rs::kHeader));
+    card_.lastError = error;
+    return false;
+  }
+  WriteRelative(card_.params.names.data(), card_.params.names.size(), rs::kNames, "the name table");
+  return ok_;
+}
+
+bool TWriter::WriteFixedBlocks() {
+  TXSPParams& p = card_.params;
+  WriteRelative(p.block1.data(), p.block1.size(), rs::kBlock1, "parameter block 1");
+  WriteRelative(p.block2.data(), p.block2.size(), rs::kBlock2, "parameter block 2");
+  WriteRelative(p.block3.data(), p.block3.size(), rs::kBlock3, "parameter block 3");
+  WriteRelative(p.block4.data(), p.block4.size(), rs::kBlock4, "parameter block 4");
+  WriteRelative(p.animdmx.data(), p.animdmx.size(), rs::kAnimDMX, "the animation DMX table");
+  WriteRelative(p.textdmx.data(), p.textdmx.size(), rs::kTextDMX, "the text DMX table");
+  WriteRelative(p.beamdmx.data(), p.beamdmx.size(), rs::kBeamDMX, "the beam DMX table");
+  p.dmx4.fill(0);
+  WriteRelative(p.dmx4.data(), p.dmx4.size(), rs::kFourthDMX, "the fourth DMX table");
+  WriteRelative(p.palette.data(), p.palette.size(), rs::kPalette, "the palette");
+  WriteRelative(p.player.data(), p.player.size(), rs::kPlayer, "the player settings");
+  p.animeffects.Pack();
+  WriteRelative(p.animeffects.card.data(), p.animeffects.card.size(), rs::kAnimEffects, "the animation effects");
+  p.texteffects.Pack();
+  WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), rs::kTextEffects, "the text effects");
+  return ok_;
+}
+
+bool TWriter::WriteFontAndAreas() {
+  const uint32_t fontSector = card_.Pair(hw::kFontAnim);
+  if (ok_ && fontSector != 0 && card_.fontAnim.totalLength >= 10) {
+    const std::vector<uint8_t> font = card_.fontAnim.Serialize();
+    WriteAtCardSector(font.data(), font.size(), fontSector, "the SMS font");
+    WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(), card_.Pair(hw::kCharTable),
+                      "the character table");
+  }
+  TSMSDaten& sms = card_.sms;
+  WriteAtCardSector(sms.areaA.data(), static_cast<size_t>(sms.AreaASectors()) * kSectorBytes,
+                    card_.Pair(hw::kAreaA), "SMS area A");
+  WriteAtCardSector(sms.areaB.data(), static_cast<size_t>(sms.AreaBSectors()) * kSectorBytes,
+                    card_.Pair(hw::kAreaB), "SMS area B");
+  // A buffer read from a card may be larger; the area keeps its own size.
+  WriteAtCardSector(sms.phone.data(), static_cast<size_t>(sms.PhoneSectors()) * kSectorBytes,
+                    card_.Pair(hw::kPhone), "the phone-number area");
+  return ok_;
+}
+
+bool TWriter::WriteRecords() {
+  uint32_t last = 0;
+  for (int s = 0; s < kCardSlots && ok_; ++s) {
+    const uint32_t sector = card_.Pair(hw::kTextPairs + 2 * s);
+    const TSector rec = card_.texts[static_cast<size_t>(s)].BuildRecord(card_.textCharMap);
+    card_.Stage(s, "");
+    if (WriteAtCardSector(rec.data(), rec.size(), sector, "a text record")) last = sector;
+  }
+  for (int s = 0; s < kCardSlots && ok_; ++s) {
+    const uint32_t sector = card_.Pair(hw::kChaserPairs + 2 * s);
+    const TSector rec = card_.chasers[static_cast<size_t>(s)].BuildRecord();
+    card_.Stage(s, "");
+    if (WriteAtCardSector(rec.data(), rec.size(), sector, "a chaser record")) last = sector;
+  }
+  card_.cursor = last + 1;
+  return ok_;
+}
+
+void TWriter::Skip(int s, TSkippedSlot::Reason reason, std::string detail) {
+  report_.skipped.push_back({s, show_.Anim(s).name, reason, std::move(detail)});
+}
+
+bool TWriter::WriteAnimations() {
+  for (int s = 0; s < kCardSlots && ok_; ++s) {
+    const auto k = static_cast<size_t>(s);
+    anim::TAnim& editor = show_.Anim(s);
+    TAnim& ca = card_.anims[k];
+    TKeptImage& kept = card_.kept[k];
+
+    // A slot read back from a card keeps the card's animation while its file
+    // is the one it had then; given another file it is converted like any slot.
+    bool fromCard = ca.readBack;
+    if (fromCard && (!kept.Complete() || kept.editorFile != editor.filename)) {
+      ca.readBack = false;
+      kept.Clear();
+      fromCard = false;
+    }
+
+    card_.Stage(s, kStageLoading);
+    bool loadFailed = false;
+    if (!fromCard && !editor.loaded && !editor.filename.empty()) {
+      editor.Load(editor.filename);
+      loadFailed = !editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty();
+    }
+    card_.Stage(s, kStageConverting);
+    if (!fromCard) {
+      card_.converting = true;
+      const bool converted = card_.ConvertAnim(ca, editor);
+      card_.converting = false;
+      if (!converted) {
+        // A raw animation file that cannot be read ends the write.
+        ok_ = false;
+        editor.Clear();
+        break;
+      }
+    }
+    card_.params.SetName(s, editor.name);
+    if (loadFailed) Skip(s, TSkippedSlot::Reason::Unreadable, editor.lastError);
+    editor.Clear();
+
+    ca.startSector = card_.cursor;
+    const uint16_t size = ca.ComputeLayout();
+    if (!ca.layoutError.empty()) {
+      Skip(s, TSkippedSlot::Reason::TooLarge, ca.layoutError);
+    } else if (uint64_t{card_.cursor} + size > card_.capacity) {
+      Skip(s, TSkippedSlot::Reason::NoSpace,
+           "needs " + std::to_string(size) + " sectors, the card has " +
+               std::to_string(card_.capacity > card_.cursor ? card_.capacity - card_.cursor : 0) + " left");
+    } else if (size > 0) {
+      card_.Stage(s, kStageWriting);
+      card_.SetPair(static_cast<int>(card_.headerIndex), card_.cursor);
+      card_.header[static_cast<size_t>(hw::kFirstRead + s)] =
+          fromCard ? static_cast<uint16_t>(ca.storedFirstRead) : ca.firstReadSectors;
+      if (WriteAnimation(s, size, fromCard)) card_.cursor += size;
+    }
+    card_.headerIndex += 2;
+    ca.ClearFrames();
+  }
+  return ok_;
+}
+
+bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
+  const auto k = static_cast<size_t>(s);
+  TAnim& ca = card_.anims[k];
+  if (fromCard) return card_.kept[k].Load(image);
+  if (ca.raw) {
+    // A raw animation file goes to the card byte for byte, apart from the
+    // next-frame sector numbers, which must point into its new place.
+    const std::string& path = show_.Anim(s).filename;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    image.resize(static_cast<size_t>(ca.storedSectors) * kSectorBytes);
+    const size_t got = std::fread(image.data(), 1, image.size(), f);
+    const bool readOk = !std::ferror(f);
+    std::fclose(f);
+    image.resize(got);
+    return readOk && got > 0;
+  }
+  image = ca.Serialize();
+  return !image.empty();
+}
+
+bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector) {
+  std::vector<uint8_t> chunk(fsio::kChunkBytes);
+  const size_t padded = (image.size() + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
+  for (size_t done = 0; done < padded; done += chunk.size()) {
+    const size_t n = std::min(chunk.size(), padded - done);
+    if (!fsio::ReadCardData(handle_, chunk.data(), n, CardSectorOffset(cardSector) + static_cast<int64_t>(done)))
+      return false;
+    const size_t cmp = std::min(n, image.size() - std::min(image.size(), done));
+    if (!std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(cmp), image.begin() + static_cast<std::ptrdiff_t>(done)))
+      return false;
+  }
+  return true;
+}
+
+bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
+  const auto k = static_cast<size_t>(s);
+  TAnim& ca = card_.anims[k];
+  std::vector<uint8_t> image;
+  if (!ImageOf(s, fromCard, image)) {
+    ok_ = false;
+    card_.lastError = "Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name);
+    if (ca.raw) card_.lastError += " from " + show_.Anim(s).filename;
+    return false;
+  }
+  if (image.size() > static_cast<size_t>(size) * kSectorBytes) image.resize(static_cast<size_t>(size) * kSectorBytes);
+  if (fromCard || ca.raw) RelocateImage(image, card_.cursor);
+  // A read-back animation that is still where it was on this card is left alone.
+  if (fromCard && card_.cursor == card_.kept[k].originalStart && SameOnCard(image, card_.cursor)) {
+    ++report_.animationsInPlace;
+    return true;
+  }
+  if (!ok_) return false;
+  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor))) {
+    ok_ = false;
+    card_.lastError = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
+    const std::string why = fsio::LastCardError();
+    if (!why.empty()) card_.lastError += ": " + why;
+    return false;
+  }
+  ++report_.animationsWritten;
+  return true;
+}
+
+}  // namespace
+
+std::string TWriteReport::SkippedText() const {
+  if (skipped.empty()) return {};
+  std::string text = "Not written to the CF card:";
+  for (const TSkippedSlot& s : skipped) {
+    text += "\n";
+    text += s.slot < 0 ? s.name : SlotLabel(s.slot, s.name);
+    switch (s.reason) {
+      case TSkippedSlot::Reason::NoSpace: text += ": not enough space on the card"; break;
+      case TSkippedSlot::Reason::TooLarge: text += ": too large for the card format"; break;
+      case TSkippedSlot::Reason::Unreadable: text += ": cannot be read"; break;
+    }
+    if (!s.detail.empty()) text += " (" + s.detail + ")";
+  }
+  return text;
+}
+
+bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset) {
+  const size_t sectors = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
+  // The chunk writes must not report on their own: the copy reports once per chunk.
+  fsio::TTransferCallback callback = fsio::TakeTransferCallback();
+  bool ok = true;
+  size_t done = 0;
+  while (done < sectors && ok) {
+    const size_t n = std::min<size_t>(fsio::kChunkSectors, sectors - done);
+    const size_t from = done * kSectorBytes;
+    const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
+    ok = fsio::WriteCardData(handle, bytes.data() + from, len, offset);
+    done += n;
+    if (callback) callback(static_cast<int>(done * 100 / sectors));
+    offset += static_cast<int64_t>(n * kSectorBytes);
+  }
+  fsio::SetTransferCallback(std::move(callback));
+  return ok;
+}
+
+bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
+  if (image.size() < static_cast<size_t>(kAnimHeaderBytes)) return false;
+  const uint32_t frames = byteorder::GetLE16(image.data() + 10);
+  // First pass: the frame sizes must walk through the image exactly.
+  std::vector<size_t> ends;
+  ends.reserve(frames);
+  size_t start = kAnimHeaderBytes;
+  size_t end = 0;
+  for (uint32_t k = 0; k < frames; ++k) {
+    if (start + kFrameHeaderBytes > image.size()) return false;
+    const size_t words = byteorder::GetLE16(image.data() + start + 8);
+    // Frame 0 counts the animation header in its words.
+    end = (k == 0 ? 0 : start) + 2 * words;
+    if (end < start + kFrameHeaderBytes || end > image.size()) return false;
+    ends.push_back(end);
+    start = end;
+  }
+  for (uint32_t k = 0; k + 1 < frames; ++k) {
+    const size_t header = k == 0 ? kAnimHeaderBytes : ends[k - 1];
+    const uint32_t next = newStart + static_cast<uint32_t>(ends[k] / kSectorBytes);
+    byteorder::PutLE16(image.data() + header + 2, static_cast<uint16_t>(next >> 16));
+    byteorder::PutLE16(image.data() + header + 4, static_cast<uint16_t>(next & 0xFFFF));
+  }
+  return true;
+}
+
+bool WriteCard(TCFDaten& card, const std::string& driveName, document::TShowDocument& show, TWriteReport* report) {
+  TWriteReport local;
+  TWriter writer(card, show, report ? *report : local);
+  return writer.Run(driveName);
+}
+
+}  // namespace cf_daten

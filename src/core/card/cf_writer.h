@@ -1,0 +1,61 @@
+#pragma once
+// The card writer: puts a complete card image on a drive.
+//
+// Order on the card: the header (everything but the animations), the fixed
+// blocks, the SMS font and its character table, the SMS and phone-number
+// areas, the text and chaser records, then the animations one slot at a time
+// (each loaded, converted, written and released before the next), the
+// complete header and the name table last. On any failed write the header is
+// replaced by the cleared header, so the player finds an empty show rather
+// than a directory pointing at sectors that were never written.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "card/cf_daten.h"
+
+namespace document {
+class TShowDocument;
+}
+
+namespace cf_daten {
+
+/// An animation slot that did not reach the card although it has frames.
+struct TSkippedSlot {
+  enum class Reason { NoSpace, TooLarge, Unreadable };
+  int slot = 0;         ///< 0..63
+  std::string name;     ///< the slot's name
+  Reason reason = Reason::NoSpace;
+  std::string detail;   ///< why, in words the user can read
+};
+
+/// What a write did besides succeeding or failing.
+struct TWriteReport {
+  std::vector<TSkippedSlot> skipped;
+  int animationsWritten = 0;   ///< slots whose data went to the card
+  int animationsInPlace = 0;   ///< read-back slots found unchanged on the card
+  /// The text for the user about skipped slots; empty when none were skipped.
+  std::string SkippedText() const;
+};
+
+/// Writes the card image to driveName. The records, tables, names of texts,
+/// beams and chasers, the SMS font and the phone buffer must be filled
+/// already; the animations come from the show's animation slots (loaded when
+/// needed and released again). True only when every write succeeded; on
+/// failure card.lastError says why. The drive is closed on every path.
+bool WriteCard(TCFDaten& card, const std::string& driveName, document::TShowDocument& show,
+               TWriteReport* report = nullptr);
+
+/// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
+/// * 100 / sectors to the transfer callback (which the chunk writes themselves
+/// do not call). Returns the result of the last chunk.
+bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset);
+
+/// Rewrites the next-frame sector numbers in the frame headers of an animation
+/// image for its placement at card sector newStart. False, leaving the image
+/// untouched, when the frame sizes do not describe the image.
+bool RelocateImage(std::span<uint8_t> image, uint32_t newStart);
+
+}  // namespace cf_daten

@@ -1,0 +1,90 @@
+// A write that fails at any device write leaves either the complete header or
+// the cleared one on the card, reports failure and shows the message.
+#include <gtest/gtest.h>
+
+#include "card_fixture.h"
+
+namespace {
+
+using cardtest::HeaderOnCard;
+using cardtest::TShow;
+
+constexpr uint32_t kOrigin = 97;
+constexpr size_t kCardBytes = 4u << 20;
+
+struct FaultShow {
+  FaultShow() {
+    cardtest::WriteIlda(dir / "a.ild", 6, 900, 1);
+    cardtest::WriteIlda(dir / "b.ild", 2, 50, 2);
+    show.SetAnimFile(0, dir / "a.ild", "A");
+    show.SetAnimFile(7, dir / "b.ild", "B");
+    show.doc.Text(2).val = "text";
+    show.doc.RefreshEditors(show.grids);
+  }
+  cardtest::TTempDir dir;
+  TShow show;
+};
+
+std::vector<uint8_t> OldCard() {
+  // A card holding an earlier, different show.
+  auto dev = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+  cardtest::FormatBoot(dev->Bytes());
+  fsio::TScopedDeviceOpener opener(dev);
+  TShow old;
+  old.doc.Text(9).val = "older";
+  app::TCardCommands cmd;
+  auto ctx = old.Context();
+  EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
+  return dev->Bytes();
+}
+
+TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
+  FaultShow f;
+  const std::vector<uint8_t> old = OldCard();
+
+  // The reference run: how many writes a whole card takes, and its header.
+  auto ref = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+  ref->Bytes() = old;
+  auto counting = std::make_shared<fsio::TFaultyDevice>(ref);
+  std::vector<uint16_t> complete;
+  int writes = 0;
+  {
+    fsio::TScopedDeviceOpener opener(counting);
+    app::TCardCommands cmd;
+    auto ctx = f.show.Context();
+    ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
+    complete = HeaderOnCard(ref->Bytes(), kOrigin);
+    writes = counting->writes();
+  }
+  ASSERT_GT(writes, 150);
+  std::vector<uint16_t> cleared(768, 0);
+  cleared[21] = 256;
+
+  for (int k = 1; k <= writes + 1; ++k) {
+    SCOPED_TRACE("failing write " + std::to_string(k));
+    auto inner = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+    inner->Bytes() = old;
+    auto faulty = std::make_shared<fsio::TFaultyDevice>(inner, k);
+    fsio::TScopedDeviceOpener opener(faulty);
+    f.show.messages = {};
+    app::TCardCommands cmd;
+    auto ctx = f.show.Context();
+    const bool ok = cmd.WriteToCard(ctx, "card");
+    EXPECT_FALSE(faulty->IsOpen());
+    const auto header = HeaderOnCard(inner->Bytes(), kOrigin);
+    if (k > writes) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(header, complete);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(f.show.messages.lastCaption, "Problem:");
+    EXPECT_EQ(f.show.messages.lastText, "Error while writing to CF card");
+    EXPECT_TRUE(header == complete || header == cleared);
+    if (k < writes) {
+      EXPECT_EQ(header, cleared);  // only the name table comes after the complete header
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The card reader on hand-made card images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "card/cf_reader.h"
+#include "card/cf_writer.h"
+#include "card_fixture.h"
+#include "common/byteorder.h"
+
+namespace {
+
+using cardtest::TShow;
+namespace hw = cf_daten::hw;
+
+constexpr uint32_t kOrigin = 97;
+constexpr uint32_t kBase = kOrigin + 32;
+
+struct Card {
+  Card() : dev(std::make_shared<fsio::TMemoryDevice>(2u << 20)), opener(dev) { cardtest::FormatBoot(dev->Bytes()); }
+  uint8_t* Rel(uint32_t r) { return dev->Bytes().data() + (kOrigin + r) * 512; }
+  uint8_t* AtCard(uint32_t n) { return dev->Bytes().data() + (n - 32) * 512; }
+  void Word(int w, uint16_t v) { byteorder::PutLE16(Rel(0) + 2 * w, v); }
+  void Pair(int w, uint32_t v) {
+    Word(w, static_cast<uint16_t>(v >> 16));
+    Word(w + 1, static_cast<uint16_t>(v));
+  }
+  std::shared_ptr<fsio::TMemoryDevice> dev;
+  fsio::TScopedDeviceOpener opener;
+};
+
+TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
+  Card c;
+  c.Word(hw::kMarker, 256);
+  c.Word(hw::kPhoneSize, 40);
+  c.Pair(hw::kPhone, kBase + 500);
+  uint8_t* area = c.AtCard(kBase + 500);
+  area[0] = 0x11;  // head words are carried, not read
+  const uint8_t entry[16] = {11, 0, 5, 3, 4, 14, 7, 0x80 | 49, 1, 23, 45, 67, 0, 0, 0, 0};
+  std::copy(entry, entry + 16, area + 4 + 16 * 1278);  // the last entry examined
+  std::copy(entry, entry + 16, area + 4 + 16 * 1279);  // past the recorded area
+
+  cf_daten::TCFDaten card;
+  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  EXPECT_EQ(card.sms.phone.size(), 40u * 512);
+  EXPECT_EQ(card.sms.PhoneEntryCount(), 1279);
+  const auto lines = card.sms.PhoneLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "05.03.04; 14:07; +49012345670");
+
+  // A later write carries the first 34 sectors back.
+  TShow s;
+  auto dev2 = std::make_shared<fsio::TMemoryDevice>(2u << 20);
+  cardtest::FormatBoot(dev2->Bytes());
+  fsio::TScopedDeviceOpener opener2(dev2);
+  ASSERT_TRUE(cf_daten::WriteCard(card, "other", s.doc));
+  const uint32_t at = (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * hw::kPhone)} << 16) |
+                      byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (hw::kPhone + 1));
+  const uint8_t* written = dev2->Bytes().data() + (at - 32) * 512;
+  EXPECT_EQ(written[0], 0x11);
+  EXPECT_TRUE(std::equal(written, written + 34 * 512, area));
+  EXPECT_EQ(byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * hw::kPhoneSize), 34);
+}
+
+TEST(CardReader, ClearedHeaderGivesAnEmptyShow) {
+  Card c;
+  c.Word(hw::kMarker, 256);
+  cf_daten::TCFDaten card;
+  card.texts[3].text = "old";
+  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  EXPECT_EQ(card.sms.phone.size(), 34u * 512);
+  EXPECT_TRUE(card.sms.PhoneLines().empty());
+  for (const auto& a : card.anims) EXPECT_FALSE(a.readBack);
+  EXPECT_TRUE(card.chasers[0].IsEmpty());
+  EXPECT_EQ(card.texts[3].text, "old");  // no record on the card: nothing read
+}
+
+TEST(CardReader, RecordsAndAnimationHeaders) {
+  Card c;
+  c.Word(hw::kMarker, 256);
+  c.Pair(hw::kTextPairs + 2 * 5, kBase + 100);
+  c.Pair(hw::kChaserPairs + 2 * 7, kBase + 101);
+  c.Pair(hw::kAnimPairs + 2 * 2, kBase + 102);
+  c.Word(hw::kFirstRead + 2, 3);
+  c.AtCard(kBase + 100)[10] = 0;  // empty text
+  uint8_t* chaser = c.AtCard(kBase + 101);
+  for (int j = 0; j < 100; ++j) chaser[10 + 2 * j] = 255;
+  chaser[10] = 0x85;
+  chaser[11] = 6;
+  uint8_t* anim = c.AtCard(kBase + 102);
+  std::memcpy(anim, "Logo", 4);
+  byteorder::PutLE16(anim + 10, 1);
+  byteorder::PutLE16(anim + 12, 2);
+
+  cf_daten::TCFDaten card;
+  card.texts[5].text = "old";
+  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  EXPECT_EQ(card.texts[5].text, "");
+  EXPECT_EQ(card.chasers[7].Step(0)->art, 3);
+  EXPECT_EQ(card.chasers[7].Step(0)->num, 5);
+  EXPECT_EQ(card.chasers[7].Step(0)->bpm, 6);
+  EXPECT_FALSE(card.chasers[7].IsEmpty());
+  const cf_daten::TAnim& a = card.anims[2];
+  EXPECT_TRUE(a.readBack);
+  EXPECT_EQ(a.storedSectors, 2u);
+  EXPECT_EQ(a.storedFirstRead, 3u);
+  EXPECT_EQ(a.Name(), "Logo");
+  EXPECT_TRUE(card.kept[2].Complete());
+  EXPECT_EQ(card.kept[2].Size(), 1024u);
+}
+
+TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
+  auto inner = std::make_shared<fsio::TMemoryDevice>(2u << 20);
+  cardtest::FormatBoot(inner->Bytes());
+  for (int k = 1; k <= 4; ++k) {
+    auto faulty = std::make_shared<fsio::TFaultyDevice>(inner, 0, k);
+    fsio::TScopedDeviceOpener opener(faulty);
+    cf_daten::TCFDaten card;
+    EXPECT_FALSE(cf_daten::ReadCard(card, "card")) << k;
+    EXPECT_FALSE(card.lastError.empty());
+    EXPECT_FALSE(faulty->IsOpen());
+  }
+}
+
+TEST(CardReader, LargeAnimationsAreSpooledAndLoadBack) {
+  cf_daten::TKeptImage kept;
+  const size_t size = cf_daten::TKeptImage::kMemoryLimit + 1000;
+  ASSERT_TRUE(kept.Begin(size));
+  std::vector<uint8_t> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(kept.Append(data.data(), 5000));
+  EXPECT_FALSE(kept.Complete());
+  ASSERT_TRUE(kept.Append(data.data() + 5000, size - 5000));
+  EXPECT_FALSE(kept.Append(data.data(), 1));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(kept.Load(back));
+  EXPECT_EQ(back, data);
+  ASSERT_TRUE(kept.Load(back));  // again
+  EXPECT_EQ(back, data);
+  cf_daten::TKeptImage moved = std::move(kept);
+  EXPECT_TRUE(moved.Complete());
+  EXPECT_FALSE(kept.Complete());
+}
+
+}  // namespace
