@@ -1,7 +1,452 @@
 #include "main_window.h"
 
-TXSPmain::TXSPmain(QWidget* parent) : QMainWindow(parent) {
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "about_box.h"
+#include "transfer/fsio_drives.h"
+#include "display.h"
+#include "file_browser.h"
+#include "options_dialog.h"
+#include "pad_overlay.h"
+#include "pad_widgets.h"
+#include "pictures.h"
+#include "ui_invoker.h"
+
+namespace {
+
+const QColor kWindowColour(74, 74, 74);
+const QColor kSilver(192, 192, 192);
+
+struct TKeyPlace {
+  const char* name;
+  int left, top, width, height;
+  const char* hint;
+};
+
+// The player's function keys, in the order they are created.
+constexpr TKeyPlace kFunctionKeys[] = {
+    {"SBAnim", 6, 114, 40, 40, "Anim"},       {"SBText", 46, 114, 40, 40, "Text"},
+    {"SBBeam", 86, 114, 40, 40, "Beam"},      {"SBChase", 126, 114, 40, 40, "Chaser"},
+    {"SBSpeed", 182, 114, 40, 40, "Speed"},   {"SBPicRepeat", 222, 114, 40, 40, "PicRep"},
+    {"SBReserve", 262, 114, 40, 40, "ScanSet"}, {"SBAuto", 6, 174, 40, 40, "Auto"},
+    {"SBAux", 46, 174, 40, 40, "Aux"},        {"SBMan", 86, 174, 40, 40, "Man"},
+    {"SBDMX", 143, 174, 40, 40, "DMX"},       {"SBPreview", 182, 174, 40, 40, "Preview"},
+    {"SBProg", 222, 174, 40, 40, "Prog"},     {"SBMenu", 262, 174, 40, 40, "Menu"},
+    {"SBEsc", 579, 27, 40, 40, "Esc"},        {"SBplus", 619, 27, 40, 40, "+"},
+    {"SBDel", 659, 27, 40, 40, "Del"},        {"SBleft", 579, 67, 40, 40, "<-"},
+    {"SBE", 619, 67, 40, 40, ""},             {"SBRight", 659, 67, 40, 40, "->"},
+    {"SBminus", 619, 107, 40, 40, "-"},       {"SBPos", 580, 172, 40, 40, "Pos"},
+    {"SBSize", 660, 172, 40, 40, "Size"},     {"SBLoop", 775, 238, 80, 46, "Loop"},
+    {"SBShift", 775, 285, 80, 46, "Shift"},   {"SBPause", 775, 338, 80, 46, "Pause"},
+    {"SBBeat", 775, 384, 80, 46, "Beat"},     {"SpeedButton2", 10, 10, 70, 40, ""},
+};
+
+constexpr int kRowTops[4] = {239, 285, 339, 385};
+constexpr int kColumnLefts[16] = {7, 53, 99, 145, 199, 245, 291, 337, 391, 437, 483, 529, 583, 629, 675, 721};
+
+QString SelName(int n) { return QString("Sel%1").arg(n, 2, 10, QChar('0')); }
+
+void SetTextColour(QWidget* w, const QColor& text, const QColor& ground) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, text);
+  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::ButtonText, text);
+  pal.setColor(QPalette::Window, ground);
+  pal.setColor(QPalette::Base, ground);
+  pal.setColor(QPalette::Button, ground);
+  w->setPalette(pal);
+}
+
+}  // namespace
+
+TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem::path& startDir, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      core_(std::make_unique<app::TXspCore>(configDir, &messages_)),
+      startDir_(startDir) {
   setObjectName("XSPmain");
   setWindowTitle("   XSP Zephra");
-  setFixedSize(860, 616);
+  QFont f;
+  f.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSize(8);
+  setFont(f);
+  invoker_ = new TUiInvoker(this);
+
+  // Settings first (all but the start mode), so the pad knows its size.
+  core_->StartUp();
+  const options::TProgramSettings& settings = core_->Options().Values();
+  shownButtons_ = settings.shift ? 64 : 32;
+
+  BuildLayout();
+  BuildMenus();
+  // Fixed border: neither resizable nor maximisable.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->activate();
+  hintLabel_->clear();
+
+  RefreshCardDriveList();
+
+  fpsSpin_->setValue(settings.fps);
+  connect(fpsSpin_, &QSpinBox::valueChanged, this, &TXSPmain::FPSSpinChange);
+
+  ShowLowerBlock(shownButtons_ == 64);
+
+  blinkTimer_ = new QTimer(this);
+  blinkTimer_->setObjectName("BlinkTimer");
+  blinkTimer_->setSingleShot(true);
+  blinkTimer_->setInterval(900);
+
+  fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
+  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TXSPmain::PreviewFile);
+
+  auto* phone = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), this);
+  phone->setObjectName("PhoneShortcut");
+  phone->setContext(Qt::WindowShortcut);
+  connect(phone, &QShortcut::activated, this, &TXSPmain::PhoneNumbersShortcut);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(430, 308));
+  }
 }
+
+TXSPmain::~TXSPmain() = default;
+
+void TXSPmain::BuildLayout() {
+  client_ = new QWidget(this);
+  client_->setObjectName("ClientArea");
+  client_->setFixedSize(860, 616);
+  client_->setAutoFillBackground(true);
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, kWindowColour);
+  client_->setPalette(pal);
+  setCentralWidget(client_);
+
+  auto* image2 = new QLabel(client_);
+  image2->setObjectName("Image2");
+  image2->setGeometry(0, 1, 860, 430);
+  image2->setPixmap(pictures::Background());
+  auto* image1 = new QLabel(client_);
+  image1->setObjectName("Image1");
+  image1->setGeometry(68, 10, 250, 114);
+  image1->setPixmap(pictures::Logo());
+  image1->setAttribute(Qt::WA_TranslucentBackground);
+
+  // The small black screen.
+  auto* screen = new QFrame(client_);
+  screen->setObjectName("DisplayPanel");
+  screen->setGeometry(329, 10, 220, 216);
+  screen->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  screen->setLineWidth(2);
+  screen->setAutoFillBackground(true);
+  QPalette black = screen->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  screen->setPalette(black);
+  display_ = new TDisplay(screen);
+  display_->move(2, 2);
+
+  // Top right: card drive and preview frame rate. Drive names here are device
+  // paths or image files, so the box is wider than a drive letter needs.
+  auto* cfLabel = new QLabel("CF-card name:", client_);
+  cfLabel->setObjectName("CFCardNameLabel");
+  cfLabel->setGeometry(712, 12, 140, 14);
+  SetTextColour(cfLabel, kSilver, kWindowColour);
+  cfCardNameCombo_ = new QComboBox(client_);
+  cfCardNameCombo_->setObjectName("CFCardNameCombo");
+  cfCardNameCombo_->setEditable(true);
+  cfCardNameCombo_->setInsertPolicy(QComboBox::NoInsert);
+  cfCardNameCombo_->setGeometry(712, 28, 118, 22);
+  cfCardNameCombo_->setToolTip("Card drive, or a card image file");
+  SetTextColour(cfCardNameCombo_, kSilver, kWindowColour);
+  cfImageButton_ = new QToolButton(client_);
+  cfImageButton_->setObjectName("CFImageButton");
+  cfImageButton_->setText("...");
+  cfImageButton_->setToolTip("Choose a card image file");
+  cfImageButton_->setGeometry(832, 28, 22, 22);
+  connect(cfImageButton_, &QToolButton::clicked, this, &TXSPmain::ChooseCardImageClick);
+
+  auto* fpsLabel = new QLabel("FPS:", client_);
+  fpsLabel->setObjectName("FPSLabel");
+  fpsLabel->setGeometry(712, 62, 30, 14);
+  SetTextColour(fpsLabel, kSilver, kWindowColour);
+  fpsSpin_ = new QSpinBox(client_);
+  fpsSpin_->setObjectName("FPSSpin");
+  fpsSpin_->setRange(0, 50);
+  fpsSpin_->setValue(10);
+  fpsSpin_->setGeometry(746, 58, 50, 22);
+  SetTextColour(fpsSpin_, kSilver, kWindowColour);
+
+  BuildGroupFrames();
+  BuildFunctionKeys();
+  BuildSlotKeys();
+
+  // The pad's paint box: from Sel01's top-left to Sel64's bottom-right, above
+  // the slot keys, their lights and captions.
+  paintBox1_ = new TPadOverlay(client_);
+  const QRect first = slotKeys_[0].button->geometry();
+  const QRect last = slotKeys_[63].button->geometry();
+  paintBox1_->setGeometry(QRect(first.topLeft(), last.bottomRight()));
+  paintBox1_->raise();
+
+  // Progress of the card transfers, hidden at rest.
+  progressPanel_ = new QFrame(client_);
+  progressPanel_->setObjectName("ProgressPanel");
+  progressPanel_->setGeometry(251, 239, 321, 161);
+  progressPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  progressPanel_->setAutoFillBackground(true);
+  wipLabel_ = new QLabel("Write in progress", progressPanel_);
+  wipLabel_->setObjectName("WIPLabel");
+  wipLabel_->setGeometry(16, 16, 289, 24);
+  wipLabel_->setAlignment(Qt::AlignCenter);
+  QFont big = wipLabel_->font();
+  big.setPointSize(12);
+  big.setBold(true);
+  wipLabel_->setFont(big);
+  SetTextColour(wipLabel_, Qt::red, progressPanel_->palette().color(QPalette::Window));
+  actionLabel_ = new QLabel("converting", progressPanel_);
+  actionLabel_->setObjectName("ActionLabel");
+  actionLabel_->setGeometry(16, 52, 289, 16);
+  actionLabel_->setTextFormat(Qt::PlainText);
+  auto makeBar = [&](const char* name, int top) {
+    auto* bar = new QProgressBar(progressPanel_);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setGeometry(16, top, 289, 18);
+    bar->setStyleSheet("QProgressBar { border: 1px solid #404040; background: #606060; }"
+                       "QProgressBar::chunk { background: white; }");
+    return bar;
+  };
+  progress_ = makeBar("Progress", 84);
+  fsioProgress_ = makeBar("FSIOProgress", 116);
+  progressPanel_->hide();
+  progressPanel_->raise();
+
+  // Hint line.
+  auto* panel3 = new QFrame(client_);
+  panel3->setObjectName("Panel3");
+  panel3->setGeometry(0, 431, 860, 25);
+  panel3->setAutoFillBackground(true);
+  QPalette navy = panel3->palette();
+  navy.setColor(QPalette::Window, QColor(0, 0, 128));
+  panel3->setPalette(navy);
+  hintLabel_ = new QLabel(panel3);
+  hintLabel_->setObjectName("HintLabel");
+  hintLabel_->setGeometry(8, 5, 840, 16);
+  QFont bold = hintLabel_->font();
+  bold.setBold(true);
+  hintLabel_->setFont(bold);
+  SetTextColour(hintLabel_, Qt::white, QColor(0, 0, 128));
+
+  BuildNotebook();
+  BuildHiddenControls();
+
+  image1->lower();
+  image2->lower();
+}
+
+void TXSPmain::AddLightAndCaption(TKey& key, const QString& captionText) {
+  const QRect g = key.button->geometry();
+  key.light = new TLight(client_);
+  key.light->setObjectName(key.button->objectName() + "Light");
+  // Lights sit in the upper left corner, on tall keys in the upper right one.
+  if (g.height() < 51)
+    key.light->move(g.left() + 4, g.top() + 4);
+  else
+    key.light->move(g.left() + g.width() - 11, g.top() + 4);
+  key.caption = new TKeyCaption(client_);
+  key.caption->setObjectName(key.button->objectName() + "Caption");
+  key.caption->setGeometry(g.left() + 2, g.top() + g.height() - 13, g.width() - 2, 12);
+  key.caption->setText(captionText);
+  key.light->raise();
+  key.caption->raise();
+}
+
+void TXSPmain::BuildFunctionKeys() {
+  const QPixmap face = pictures::KeyFace();
+  for (const TKeyPlace& k : kFunctionKeys) {
+    TKey key;
+    key.button = new TSpeedButton(client_);
+    key.button->setObjectName(k.name);
+    key.button->setGeometry(k.left, k.top, k.width, k.height);
+    key.button->setToolTip(k.hint);
+    if (k.width == 40 && k.height == 40) key.button->SetFace(face);
+    AddLightAndCaption(key, k.hint);
+    functionKeys_[k.name] = key;
+    functionOrder_.push_back(k.name);
+  }
+}
+
+void TXSPmain::BuildSlotKeys() {
+  const QPixmap face = pictures::SlotFace();
+  for (int n = 1; n <= 64; ++n) {
+    TKey& key = slotKeys_[static_cast<size_t>(n - 1)];
+    key.button = new TSpeedButton(client_);
+    key.button->setObjectName(SelName(n));
+    key.button->setGeometry(kColumnLefts[(n - 1) % 16], kRowTops[(n - 1) / 16], 46, 46);
+    key.button->SetFace(face);
+    // The pad's paint box takes the mouse for all slot keys.
+    key.button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AddLightAndCaption(key, QString());
+  }
+}
+
+void TXSPmain::BuildGroupFrames() {
+  auto keyRect = [](const char* name) -> QRect {
+    for (const TKeyPlace& k : kFunctionKeys)
+      if (qstrcmp(k.name, name) == 0) return QRect(k.left, k.top, k.width, k.height);
+    return {};
+  };
+  auto slotRect = [](int n) { return QRect(kColumnLefts[(n - 1) % 16], kRowTops[(n - 1) / 16], 46, 46); };
+  auto add = [&](const QRect& firstKey, const QRect& lastKey) {
+    auto* frame = new TGroupFrame(client_, QRect(firstKey.topLeft(), lastKey.bottomRight()));
+    frame->setObjectName(QString("GroupFrame%1").arg(upperFrames_.size() + lowerFrames_.size() + 1));
+    return frame;
+  };
+  // Upper block: keys 1-4 with 17-20 and so on; lower block: 33-36 with 49-52 ...
+  for (int g = 0; g < 4; ++g) upperFrames_.push_back(add(slotRect(1 + 4 * g), slotRect(20 + 4 * g)));
+  for (int g = 0; g < 4; ++g) lowerFrames_.push_back(add(slotRect(33 + 4 * g), slotRect(52 + 4 * g)));
+  const std::pair<const char*, const char*> groups[] = {
+      {"SBAnim", "SBChase"}, {"SBSpeed", "SBReserve"}, {"SBAuto", "SBMan"},   {"SBDMX", "SBMenu"},
+      {"SBEsc", "SBRight"},  {"SBminus", "SBminus"},   {"SpeedButton2", "SpeedButton2"},
+      {"SBLoop", "SBShift"}, {"SBPause", "SBBeat"},    {"SBPos", "SBPos"},     {"SBSize", "SBSize"}};
+  for (const auto& [from, to] : groups) upperFrames_.push_back(add(keyRect(from), keyRect(to)));
+}
+
+void TXSPmain::BuildNotebook() {
+  auto* panel1 = new QFrame(client_);
+  panel1->setObjectName("Panel1");
+  panel1->setGeometry(0, 456, 860, 160);
+  panel1->setAutoFillBackground(true);
+  QPalette white = panel1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  panel1->setPalette(white);
+  auto* layout = new QHBoxLayout(panel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  notebook_ = new QStackedWidget(panel1);
+  notebook_->setObjectName("EditNotebook");
+  layout->addWidget(notebook_);
+  for (const char* name : {"Anims", "Texte", "Beams", "Chaser"}) {
+    auto* page = new QWidget(notebook_);
+    page->setObjectName(name);
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    pageLayout->setSpacing(4);
+    notebook_->addWidget(page);
+  }
+  // The editors of each page go first in the page's layout; on "Anims" the
+  // file browser keeps the right-hand part.
+  QWidget* anims = notebook_->widget(0);
+  fileBrowser_ = new TFileBrowser(anims);
+  fileBrowser_->setFixedWidth(300);
+  static_cast<QHBoxLayout*>(anims->layout())->addStretch(1);
+  anims->layout()->addWidget(fileBrowser_);
+}
+
+void TXSPmain::BuildHiddenControls() {
+  // Created like the rest of the form but never shown.
+  fontSaveLabel_ = new QLabel("Fontsave!!!", client_);
+  fontSaveLabel_->setObjectName("FontLabel");
+  fontSaveLabel_->setFont(QFont("Arial"));
+  fontSaveLabel_->hide();
+  auto makeTrack = [&](const char* name) {
+    auto* t = new QSlider(Qt::Horizontal, client_);
+    t->setObjectName(name);
+    t->setRange(5000, 25000);
+    t->setSingleStep(250);
+    t->setPageStep(250);
+    t->setValue(18000);
+    t->hide();
+    return t;
+  };
+  ppsTrackBar_ = makeTrack("PPSTrackBar");
+  makeTrack("TrackBar1");
+  int i = 0;
+  for (const char* text : {"PPS: 18000", "Local scanner settings:", "Remote scanner settings:"}) {
+    auto* l = new QLabel(text, client_);
+    l->setObjectName(QString("HiddenLabel%1").arg(++i));
+    l->hide();
+  }
+  auto* edit = new QLineEdit("E:", client_);
+  edit->setObjectName("CFCardNameEdit1");
+  edit->hide();
+}
+
+void TXSPmain::ShowLowerBlock(bool visible) {
+  for (int i = 32; i < 64; ++i) {
+    slotKeys_[static_cast<size_t>(i)].button->setVisible(visible);
+    slotKeys_[static_cast<size_t>(i)].light->setVisible(visible);
+    slotKeys_[static_cast<size_t>(i)].caption->setVisible(visible);
+  }
+  for (TGroupFrame* f : lowerFrames_) f->setVisible(visible);
+}
+
+const TXSPmain::TKey* TXSPmain::FunctionKey(const QString& name) const {
+  auto it = functionKeys_.find(name);
+  return it == functionKeys_.end() ? nullptr : &it->second;
+}
+
+QWidget* TXSPmain::PadOverlay() const { return paintBox1_; }
+
+QWidget* TXSPmain::NotebookPage(const QString& name) const {
+  for (int i = 0; i < notebook_->count(); ++i) {
+    QWidget* page = notebook_->widget(i);
+    if (page->objectName().compare(name, Qt::CaseInsensitive) == 0) return page;
+  }
+  return nullptr;
+}
+
+void TXSPmain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    fileBrowser_->Files()->setFocus();
+  }
+}
+
+void TXSPmain::closeEvent(QCloseEvent* event) {
+  WriteExitSettings();
+  event->accept();
+}
+
+void TXSPmain::WriteExitSettings() {
+  if (exitWritten_) return;
+  exitWritten_ = true;
+  const std::string drive = qthost::ToAnsiLossy(cfCardNameCombo_->currentText());
+  core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_);
+}
+
+void TXSPmain::RefreshCardDriveList() {
+  const options::TProgramSettings& s = core_->Options().Values();
+  fsio::TDriveListOptions opts;
+  opts.allowHD = s.AllowHD;
+  opts.allowBigHD = s.AllowBigHD;
+  opts.storedName = s.DriveName;
+  const fsio::TCardDriveList list = fsio::ListCardDrives(opts, driveRoots);
+  cfCardNameCombo_->clear();
+  for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromAnsi(d));
+  if (list.selected >= 0)
+    cfCardNameCombo_->setCurrentIndex(list.selected);
+  else
+    cfCardNameCombo_->setEditText(QString());
+}
+
+void TXSPmain::FPSSpinChange(int value) { frameRate_ = value; }
+
+void TXSPmain::PreviewFile(const QString&) {}

@@ -1,10 +1,157 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/xsp_core.h"
+#include "qt_host.h"
+#include "transfer/fsio_drives.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QLineEdit;
+class QPrinter;
+class TDisplay;
+class TFileBrowser;
+class TGroupFrame;
+class TKeyCaption;
+class TLight;
+class TPadOverlay;
+class TSpeedButton;
+class TUiInvoker;
+class Taboutform;
+class TOptionDlg;
 
 /// The main window of the show editor: the front of the player.
 class TXSPmain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TXSPmain(QWidget* parent = nullptr);
+  /// Settings are kept in configDir/xsp.ini; startDir is where the file
+  /// browser starts (and where plug-ins and vector fonts are looked for).
+  explicit TXSPmain(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
+                    const std::filesystem::path& startDir = std::filesystem::current_path(),
+                    QWidget* parent = nullptr);
+  ~TXSPmain() override;
+
+  app::TXspCore& Core() { return *core_; }
+  qthost::TMessageBoxes& Messages() { return messages_; }
+  TFileBrowser* FileBrowser() const { return fileBrowser_; }
+
+  // --- the pad ---
+  /// One key of the player with its light and caption.
+  struct TKey {
+    TSpeedButton* button = nullptr;
+    TLight* light = nullptr;
+    TKeyCaption* caption = nullptr;
+  };
+  /// Slot key i (0..63): Sel01 is key 0.
+  const TKey& SlotKey(int i) const { return slotKeys_[static_cast<size_t>(i)]; }
+  /// A function key by its name ("SBAnim"), or nullptr.
+  const TKey* FunctionKey(const QString& name) const;
+
+  TDisplay* Display() const { return display_; }
+  QSpinBox* FPSSpin() const { return fpsSpin_; }
+  QComboBox* CardDriveBox() const { return cfCardNameCombo_; }
+  QStackedWidget* Notebook() const { return notebook_; }
+  QWidget* PadOverlay() const;
+
+  /// Page of the notebook by name ("anims", "Texte", ...), compared without case.
+  QWidget* NotebookPage(const QString& name) const;
+
+  /// Prints the one-page show overview on printer (no dialog); false when
+  /// the printer could not be started.
+  bool PrintSession(QPrinter& printer);
+
+  /// Hook for the phone number dialog, opened by Ctrl+Shift+F9.
+  std::function<void()> onPhoneNumbers;
+
+  /// Where block devices are looked for; tests point it at a fake tree.
+  static inline fsio::TDriveRoots driveRoots{};
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private slots:
+  void LoadSession1Click();
+  void SaveSession1Click();
+  void NewSession1Click();
+  void ImportSession1Click();
+  void Print1Click();
+  void Exit1Click();
+  void writetoCFcard1Click();
+  void readfromCFcard1Click();
+  void showCFcardcontents1Click();
+  void createrawfiles1Click();
+  void DefaultSettings1Click();
+  void TrueTypeFont1Click();
+  void KestravaFont1Click();
+  void About1Click();
+  void PhoneNumbersShortcut();
+  void FPSSpinChange(int value);
+  void PreviewFile(const QString& path);
+  void ChooseCardImageClick();
+
+ private:
+  void BuildLayout();
+  void BuildFunctionKeys();
+  void BuildSlotKeys();
+  void BuildGroupFrames();
+  void BuildHiddenControls();
+  void BuildNotebook();
+  void BuildMenus();
+  void AddLightAndCaption(TKey& key, const QString& captionText);
+  void ShowLowerBlock(bool visible);
+
+  void RefreshCardDriveList();
+  void WriteExitSettings();
+
+  QWidget* client_ = nullptr;
+  TDisplay* display_ = nullptr;
+  QComboBox* cfCardNameCombo_ = nullptr;
+  QToolButton* cfImageButton_ = nullptr;
+  QSpinBox* fpsSpin_ = nullptr;
+  std::array<TKey, 64> slotKeys_{};
+  std::map<QString, TKey> functionKeys_;
+  std::vector<QString> functionOrder_;
+  std::vector<TGroupFrame*> upperFrames_;
+  std::vector<TGroupFrame*> lowerFrames_;
+  TPadOverlay* paintBox1_ = nullptr;
+  QFrame* progressPanel_ = nullptr;
+  QLabel* wipLabel_ = nullptr;
+  QLabel* actionLabel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QProgressBar* fsioProgress_ = nullptr;
+  QLabel* hintLabel_ = nullptr;
+  QStackedWidget* notebook_ = nullptr;
+  TFileBrowser* fileBrowser_ = nullptr;
+  QLabel* fontSaveLabel_ = nullptr;
+  QSlider* ppsTrackBar_ = nullptr;
+  QTimer* blinkTimer_ = nullptr;
+  TUiInvoker* invoker_ = nullptr;
+  Taboutform* aboutForm_ = nullptr;
+  TOptionDlg* optionDlg_ = nullptr;
+
+  qthost::TMessageBoxes messages_{this};
+  std::unique_ptr<app::TXspCore> core_;
+  std::filesystem::path startDir_;
+  bool shownOnce_ = false;
+  bool exitWritten_ = false;
+  int frameRate_ = 10;
+  bool transferring_ = false;
+  int shownButtons_ = 32;
 };

@@ -1,0 +1,58 @@
+#include "about_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "pictures.h"
+
+Taboutform::Taboutform(QWidget* parent) : QDialog(parent) {
+  setObjectName("aboutform");
+  setWindowTitle("   XSP About");
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  auto* logo = new QLabel(this);
+  logo->setObjectName("AboutLogo");
+  logo->setPixmap(pictures::Logo());
+  logo->setAlignment(Qt::AlignCenter);
+  logo->setAutoFillBackground(true);
+  QPalette pal = logo->palette();
+  pal.setColor(QPalette::Window, QColor(74, 74, 74));
+  logo->setPalette(pal);
+  layout->addWidget(logo);
+  auto addLine = [&](const char* name, const QString& text, bool visible = true) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setVisible(visible);
+    layout->addWidget(l);
+    return l;
+  };
+  QLabel* title = addLine("ProductName", "XSP - show editor for the Zephra laser show player");
+  QFont f = title->font();
+  f.setBold(true);
+  title->setFont(f);
+  addLine("Maker", "made by Kestrava");
+  addLine("Version", "1.60b Build Dec 23 05");
+  // Kept from internal builds; never shown in a release.
+  addLine("BetaLabel", "BETA internal use only", false);
+  addLine("BlankJumpLabel", "no blank jump elimination", false);
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("OKButton");
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QPoint Taboutform::PlaceBelow(const QWidget* owner) const {
+  const QRect frame = owner->frameGeometry();
+  const QSize size = frameGeometry().size().isValid() ? frameGeometry().size() : sizeHint();
+  return QPoint(frame.left() + (frame.width() - size.width()) / 2, frame.top() + 100);
+}
+
+int Taboutform::ShowBelow(const QWidget* owner) {
+  adjustSize();
+  move(PlaceBelow(owner));
+  return exec();
+}

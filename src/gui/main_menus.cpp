@@ -1,0 +1,122 @@
+// The main window's menus and their commands.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "about_box.h"
+#include "options_dialog.h"
+#include "session_print.h"
+#include "main_window.h"
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(name);
+  return a;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text) {
+  QMenu* m = bar->addMenu(text);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(QString(name) + "Action");
+  return m;
+}
+
+}  // namespace
+
+void TXSPmain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+
+  QMenu* file = AddMenu(bar, "File1", "&File");
+  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this, &TXSPmain::LoadSession1Click);
+  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this, &TXSPmain::SaveSession1Click);
+  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this, &TXSPmain::NewSession1Click);
+  connect(AddItem(file, "ImportSession1", "&Import session"), &QAction::triggered, this,
+          &TXSPmain::ImportSession1Click);
+  connect(AddItem(file, "Print1", "&Print"), &QAction::triggered, this, &TXSPmain::Print1Click);
+  file->addSeparator();
+  connect(AddItem(file, "Exit1", "&Exit"), &QAction::triggered, this, &TXSPmain::Exit1Click);
+
+  QMenu* transfer = AddMenu(bar, "Transfer1", "&Transfer");
+  connect(AddItem(transfer, "writetoCFcard1", "&write to CF-card"), &QAction::triggered, this,
+          &TXSPmain::writetoCFcard1Click);
+  connect(AddItem(transfer, "readfromCFcard1", "&read from CF-card"), &QAction::triggered, this,
+          &TXSPmain::readfromCFcard1Click);
+  connect(AddItem(transfer, "showCFcardcontents1", "&show CF-card contents"), &QAction::triggered, this,
+          &TXSPmain::showCFcardcontents1Click);
+  transfer->addSeparator();
+  connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,
+          &TXSPmain::createrawfiles1Click);
+
+  QMenu* zephra = AddMenu(bar, "ZEPHRASettings1", "&ZEPHRA Settings");
+  // The dialogs behind these three come with the editors; their handlers are
+  // connected there through the actions' names.
+  AddItem(zephra, "PosSizeEffects1", "&Pos/Size/Effects");
+  AddItem(zephra, "DMX1", "&DMX");
+  AddItem(zephra, "MenuSettings1", "&Menu settings");
+
+  QMenu* opts = AddMenu(bar, "Options1", "&Options");
+  connect(AddItem(opts, "Defaultsettings1", "Default &settings..."), &QAction::triggered, this,
+          &TXSPmain::DefaultSettings1Click);
+
+  QMenu* text = AddMenu(bar, "Text1", "Te&xt");
+  connect(AddItem(text, "Truetypefont1", "&Truetype font..."), &QAction::triggered, this,
+          &TXSPmain::TrueTypeFont1Click);
+  connect(AddItem(text, "Kestravafont1", "&Kestrava font..."), &QAction::triggered, this,
+          &TXSPmain::KestravaFont1Click);
+
+  QMenu* help = AddMenu(bar, "Help1", "&Help");
+  connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TXSPmain::About1Click);
+}
+
+void TXSPmain::LoadSession1Click() {}
+void TXSPmain::SaveSession1Click() {}
+void TXSPmain::NewSession1Click() {}
+void TXSPmain::ImportSession1Click() {}
+
+void TXSPmain::Print1Click() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintSession(printer);
+}
+
+void TXSPmain::Exit1Click() { close(); }
+
+void TXSPmain::writetoCFcard1Click() {}
+void TXSPmain::readfromCFcard1Click() {}
+void TXSPmain::showCFcardcontents1Click() {}
+void TXSPmain::createrawfiles1Click() {}
+void TXSPmain::DefaultSettings1Click() {
+  if (!optionDlg_) optionDlg_ = new TOptionDlg(this);
+  if (optionDlg_->Run(core_->Options(), messages_)) RefreshCardDriveList();
+}
+void TXSPmain::TrueTypeFont1Click() {}
+void TXSPmain::KestravaFont1Click() {}
+
+void TXSPmain::About1Click() {
+  if (!aboutForm_) aboutForm_ = new Taboutform(this);
+  aboutForm_->ShowBelow(this);
+}
+
+void TXSPmain::PhoneNumbersShortcut() {
+  if (onPhoneNumbers) onPhoneNumbers();
+}
+
+void TXSPmain::ChooseCardImageClick() {
+  const QString file = QFileDialog::getOpenFileName(this, "Card image file", QString(),
+                                                    "Card images (*.img *.bin *.raw);;All files (*)");
+  if (file.isEmpty()) return;
+  cfCardNameCombo_->setEditText(file);
+}
+
+bool TXSPmain::PrintSession(QPrinter& printer) {
+  const auto rows = session_print::Rows(core_->Document(), core_->Grids());
+  return session_print::Print(printer, rows, QDateTime::currentDateTime());
+}

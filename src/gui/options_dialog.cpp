@@ -1,0 +1,108 @@
+#include "options_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("OptionDlg");
+  setWindowTitle("   XSP Zephra - Options");
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* programStart = new QLabel("Programstart", this);
+  programStart->setObjectName("ProgramstartLabel");
+  layout->addWidget(programStart);
+  startRadioBox_ = new QGroupBox("  start with   ", this);
+  startRadioBox_->setObjectName("StartRadioBox");
+  auto* radios = new QGridLayout(startRadioBox_);
+  startGroup_ = new QButtonGroup(this);
+  startGroup_->setExclusive(true);
+  const char* items[] = {"Animations", "Texts", "Beams", "Chasers"};
+  for (int i = 0; i < 4; ++i) {
+    auto* r = new QRadioButton(items[i], startRadioBox_);
+    r->setObjectName(QString("StartRadioBox_%1").arg(i));
+    startGroup_->addButton(r, i);
+    // Two columns, filled down first.
+    radios->addWidget(r, i % 2, i / 2);
+  }
+  layout->addWidget(startRadioBox_);
+  auto addCheck = [&](const char* name, const char* text) {
+    auto* cb = new QCheckBox(text, this);
+    cb->setObjectName(name);
+    layout->addWidget(cb);
+    return cb;
+  };
+  start64_ = addCheck("start64checkbox", "show all 64 buttons");
+
+  auto* cfLabel = new QLabel("CF-Settings:", this);
+  cfLabel->setObjectName("CFSettingsLabel");
+  layout->addWidget(cfLabel);
+  hd_ = addCheck("HDCheckBox", "Allow harddrives (e.g. PCMCIA)");
+  bigHd_ = addCheck("BigHDCheckBox", "Allow CF up to 4 GB");
+  slowCf_ = addCheck("SlowCFCheckBox", "Slow CF");
+  // Set only in the file; the box exists so that its value passes through.
+  slowCf_->setVisible(false);
+
+  auto* formatLabel = new QLabel("Animation format::", this);
+  formatLabel->setObjectName("AnimFormatLabel");
+  layout->addWidget(formatLabel);
+  newFormat_ = addCheck("NewFormatCB", "Zephra T-Arc V 1.3 or newer");
+  keepCol_ = addCheck("Keepcolcb", "Keep color in blanking");
+
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton("&OK", this);
+  ok->setObjectName("BitBtn1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("&Cancel", this);
+  cancel->setObjectName("BitBtn2");
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
+  const int item = static_cast<int>(v.mode);
+  if (item >= 0 && item < 4) {
+    startGroup_->button(item)->setChecked(true);
+  } else {
+    // An unknown mode in the file selects nothing.
+    startGroup_->setExclusive(false);
+    for (QAbstractButton* b : startGroup_->buttons()) b->setChecked(false);
+    startGroup_->setExclusive(true);
+  }
+  start64_->setChecked(v.shift);
+  hd_->setChecked(v.AllowHD);
+  bigHd_->setChecked(v.AllowBigHD);
+  slowCf_->setChecked(v.SlowCF);
+  newFormat_->setChecked(v.New_1_3);
+  keepCol_->setChecked(v.keepcolor);
+}
+
+options::TOptionsDialogValues TOptionDlg::Values() const {
+  options::TOptionsDialogValues v;
+  const int item = startGroup_->checkedId();
+  v.mode = item >= 0 && item < 4 ? static_cast<options::TStartMode>(item) : options::TStartMode::None;
+  v.shift = start64_->isChecked();
+  v.AllowHD = hd_->isChecked();
+  v.AllowBigHD = bigHd_->isChecked();
+  v.SlowCF = slowCf_->isChecked();
+  v.New_1_3 = newFormat_->isChecked();
+  v.keepcolor = keepCol_->isChecked();
+  return v;
+}
+
+bool TOptionDlg::Run(options::TOptions& settings, host::IMessageSink& sink) {
+  Fill(settings.OpenDialog());
+  if (exec() == QDialog::Rejected) return false;
+  return settings.CloseDialog(Values(), sink);
+}
