@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -75,7 +74,7 @@ int Info(cli::Args args) {
   int code = 0;
   if (!LoadOrFail(a, path, code)) return code;
 
-  std::ostringstream out;
+  std::ostream& out = std::cout;  // streamed: a large file has millions of frames
   if (json) {
     out << "{\"file\": " << cli::JsonString(path) << ", \"kind\": \"" << KindName(anim::FrameFileKindOf(path))
         << "\", \"raw\": " << (a.raw ? "true" : "false") << ", \"frames\": " << a.FrameCount()
@@ -105,8 +104,8 @@ int Info(cli::Args args) {
       out << "\n";
     }
   }
-  std::cout << out.str();
-  return 0;
+  out.flush();
+  return out ? 0 : cli::Fail("frames info: cannot write the output");
 }
 
 // The frame canvas over a QPainter: the rectangle clears with the brush.
