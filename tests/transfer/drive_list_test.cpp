@@ -1,6 +1,9 @@
 // Drive discovery on a fake /sys/block tree.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -44,12 +47,14 @@ class FakeSys {
     std::string holder;  // a holders entry on the disk
   };
 
+  // Device numbers use a major no real device has, so that the real root
+  // (found through its mount point) never matches a fake one.
   void Add(const Disk& d) {
     std::filesystem::path base = std::filesystem::path("sys/block") / d.name;
     dir.Write(base / "size", std::to_string(d.bytes / 512) + "\n");
     dir.Write(base / "removable", d.removable ? "1\n" : "0\n");
     dir.Write(base / "ro", d.readOnly ? "1\n" : "0\n");
-    dir.Write(base / "dev", "8:" + std::to_string(minor_++) + "\n");
+    dir.Write(base / "dev", "4000:" + std::to_string(minor_++) + "\n");
     std::filesystem::create_directories(dir.path() / base / "holders");
     if (d.hardware) dir.Write(base / "device" / "vendor", "CARD\n");
     if (!d.mmcType.empty()) dir.Write(base / "device" / "type", d.mmcType + "\n");
@@ -58,11 +63,14 @@ class FakeSys {
       dir.Write(base / part / "partition", "1\n");
       dir.Write(base / part / "size", std::to_string(bytes / 512) + "\n");
       dir.Write(base / part / "ro", "0\n");
-      dir.Write(base / part / "dev", "8:" + std::to_string(minor_++) + "\n");
+      dir.Write(base / part / "dev", "4000:" + std::to_string(minor_++) + "\n");
       std::filesystem::create_directories(dir.path() / base / part / "holders");
     }
   }
   void Mount(const std::string& lines) { dir.Write("mounts", lines); }
+  void SetDevNumbers(const std::filesystem::path& relative, const std::string& numbers) {
+    dir.Write(std::filesystem::path("sys/block") / relative / "dev", numbers + "\n");
+  }
 
   TTempDir dir;
   fsio::TDriveRoots roots;
@@ -148,6 +156,17 @@ TEST(DriveListEmpty, NothingOfferedLeavesNothingSelected) {
 
   fsio::TDriveRoots nowhere{sys.dir.path() / "missing", "/dev", {}};
   EXPECT_TRUE(fsio::ListCardDrives({true, true, ""}, nowhere).drives.empty());
+}
+
+TEST_F(DriveList, RootMountedUnderAnAliasIsFoundByItsDeviceNumbers) {
+  // Some systems list the root file system as /dev/root, a name no node has.
+  struct stat st {};
+  ASSERT_EQ(::stat("/", &st), 0);
+  sys.SetDevNumbers("mmcblk0/mmcblk0p1", std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)));
+  sys.Mount("/dev/root / ext4 rw 0 0\n");
+  auto list = fsio::ListCardDrives({false, false, ""}, sys.roots);
+  EXPECT_EQ(std::count(list.drives.begin(), list.drives.end(), "/dev/mmcblk0p1"), 0);
+  EXPECT_EQ(std::count(list.drives.begin(), list.drives.end(), "/dev/sdb1"), 1);
 }
 
 TEST_F(DriveList, DriveKinds) {
