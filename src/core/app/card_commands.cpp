@@ -282,14 +282,18 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   for (int s = 0; s < cf_daten::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
     progress.ProcessEvents();
-    out.texts.push_back(Numbered(s, card->texts[static_cast<size_t>(s)].text));
+    out.textValues.push_back(card->texts[static_cast<size_t>(s)].text);
+    out.texts.push_back(Numbered(s, out.textValues.back()));
   }
-  for (int s = 0; s < cf_daten::kCardSlots; ++s)
-    out.chasers.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty() ? Numbered(s, "-empty-")
-                                                                         : Numbered(s, card->params.Name(192 + s)));
+  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+    out.chaserNames.push_back(card->params.Name(192 + s));
+    out.chaserEmpty.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty());
+    out.chasers.push_back(Numbered(s, out.chaserEmpty.back() ? std::string("-empty-") : out.chaserNames.back()));
+  }
   for (int s = 0; s < cf_daten::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
-    out.anims.push_back(Numbered(s, card->params.Name(s)));
+    out.animNames.push_back(card->params.Name(s));
+    out.anims.push_back(Numbered(s, out.animNames.back()));
     progress.SetTransfer(0);
     progress.ProcessEvents();
   }

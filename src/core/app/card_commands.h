@@ -69,6 +69,11 @@ struct TCardContents {
   std::vector<std::string> texts;    ///< "1: text"
   std::vector<std::string> chasers;  ///< "1: name" or "1: -empty-"
   std::vector<std::string> phones;   ///< the phone lines of the card
+  // The same, unformatted, slot s at index s.
+  std::vector<std::string> animNames;    ///< name table entries, 8 characters
+  std::vector<std::string> textValues;   ///< the card's texts
+  std::vector<std::string> chaserNames;  ///< name table entries, 8 characters
+  std::vector<bool> chaserEmpty;         ///< all 100 steps of kind 0
 };
 
 class TCardCommands {

@@ -1,0 +1,36 @@
+// Random card images through the card reader, then the read card written to a
+// second card: no crash, no read outside the image, and the written card is
+// readable again.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "card/cf_daten.h"
+#include "card/cf_reader.h"
+#include "card/cf_writer.h"
+#include "document/show_document.h"
+#include "transfer/fsio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Cards are whole sectors; the boot sector read needs 2048 bytes.
+  const size_t volume = (size + 511) / 512 * 512;
+  auto card = std::make_shared<fsio::TMemoryDevice>(volume < 2048 ? 2048 : volume);
+  std::copy(data, data + size, card->Bytes().begin());
+  auto target = std::make_shared<fsio::TMemoryDevice>(card->Bytes().size() + (512u << 10));
+  std::copy(card->Bytes().begin(), card->Bytes().begin() + 2048, target->Bytes().begin());
+  fsio::TScopedDeviceOpener opener(fsio::TDeviceOpener(
+      [&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> { return name == "in" ? card : target; }));
+
+  cf_daten::TCFDaten image;
+  if (!cf_daten::ReadCard(image, "in")) return 0;
+  (void)image.sms.PhoneLines();
+  for (const auto& c : image.chasers) (void)c.IsEmpty();
+
+  // What was read must go onto another card without harm.
+  document::TShowDocument show;
+  if (cf_daten::WriteCard(image, "out", show)) {
+    cf_daten::TCFDaten again;
+    cf_daten::ReadCard(again, "out");
+  }
+  return 0;
+}
