@@ -33,7 +33,7 @@ sanitize: deps
 tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DXSP_TSAN=ON -DXSP_BUILD_GUI=OFF
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'preview|devices'
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'test_preview|test_devices|kvdriver'
 
 # libFuzzer binaries (clang); run one with e.g. build-fuzz/fuzz/session/fuzz_session -max_total_time=120
 fuzz: deps

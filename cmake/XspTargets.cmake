@@ -32,7 +32,7 @@ function(xsp_gtest name)
   target_compile_definitions(${name} PRIVATE XSP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              XSP_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   xsp_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # A fuzz target. With XSP_FUZZ (clang) it becomes a libFuzzer binary <name>;
