@@ -95,6 +95,10 @@ TEST(Directory, CapacityIsDriveSectorsMinusTheBase) {
   EXPECT_EQ(card.capacity, 0u) << "no room, not 4 G sectors";
   card.PrepareDirectoryFor(100 * 512);
   EXPECT_EQ(card.capacity, 0u);
+  // A 4 GB card: nothing may end beyond the 2 GiB that transfers reach.
+  card.PrepareDirectoryFor(4150ull * 1024 * 1024);
+  EXPECT_EQ(card.capacity, (1u << 22) + 32u);
+  EXPECT_LE(cf_daten::CardSectorOffset(card.capacity), int64_t{1} << 31);
 }
 
 TEST(Directory, PrepareDirectoryMeasuresTheNamedDrive) {

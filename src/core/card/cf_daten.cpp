@@ -43,8 +43,11 @@ bool TCFDaten::PrepareDirectoryFor(uint64_t driveBytes) {
   // A drive smaller than the base (or one that could not be measured) has
   // room for nothing rather than for 4 G sectors.
   uint64_t driveSectors = driveBytes / kSectorBytes;
-  capacity = driveSectors > sectorBase ? static_cast<uint32_t>(std::min<uint64_t>(driveSectors - sectorBase, UINT32_MAX))
-                                       : 0;
+  uint64_t room = driveSectors > sectorBase ? driveSectors - sectorBase : 0;
+  // Card transfers end at 2 GiB of the volume: an animation at card sector N
+  // of s sectors must keep N - 32 + s within that window, so on a bigger card
+  // it is skipped like one that does not fit instead of failing the write.
+  capacity = static_cast<uint32_t>(std::min<uint64_t>(room, kCardWindowEnd));
 
   // The font animation numbers its frames from relative sector 32, without
   // the base, although it is placed after the character table.

@@ -73,6 +73,10 @@ inline constexpr uint32_t kAllocated = 32;    ///< first sector of the allocated
 }  // namespace rs
 
 inline constexpr uint32_t kSectorBaseOffset = 32;  ///< B = D + 32
+/// Largest capacity: card sector numbers beyond it lie past the 2 GiB that
+/// card transfers reach.
+inline constexpr uint32_t kCardWindowEnd =
+    static_cast<uint32_t>(fsio::kMaxCardOffset / kSectorBytes) + kSectorBaseOffset;
 
 /// Volume byte offset of a card sector number N: (N - 32) * 512.
 inline int64_t CardSectorOffset(uint32_t cardSector) {
@@ -125,7 +129,7 @@ class TCFDaten {
   uint32_t sectorBase = 0;   ///< B = D + 32
   uint32_t cursor = 0;       ///< allocation cursor (relative, later card sector number)
   uint32_t headerIndex = 0;  ///< next header word to fill
-  uint32_t capacity = 0;     ///< drive sectors minus the sector base
+  uint32_t capacity = 0;     ///< drive sectors minus the sector base (at most kCardWindowEnd)
 
   /// Text for the last failure of the operations below.
   std::string lastError;
