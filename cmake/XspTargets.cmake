@@ -27,7 +27,7 @@ function(xsp_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE XSP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              XSP_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
@@ -40,7 +40,8 @@ endfunction()
 # reproducers in fuzz/corpus/<name>/ so that a fixed crash stays fixed.
 function(xsp_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name}_regress ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  add_executable(${name}_regress ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
+                                 ${CMAKE_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   xsp_warnings(${name}_regress)
   add_test(NAME ${name}_regress COMMAND ${name}_regress ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
