@@ -1,0 +1,248 @@
+// Card write speed, two figures in one run:
+//  (a) 64 raw .ara animations (about --mb MB in all) written to a volume image
+//      file, against a plain copy of the same bytes with dd on the same disk;
+//  (b) 64 generated ILDA animations of the same size written to a volume image:
+//      input MB/s of the whole write and the share of loading, converting and
+//      writing; plus the peak memory against the largest animation.
+// Usage: bench_card_write [--mb N] [--dir DIR]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/card_commands.h"
+#include "common/byteorder.h"
+#include "document/grid_text.h"
+#include "document/options.h"
+#include "document/show_document.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long PeakRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// An ILDA file (format 5) of `frames` frames of `points` points on a slowly
+// turning figure: neighbouring points are close (no travel points), every
+// 40th point is dark and the colour changes on every point.
+uint64_t WriteIlda(const fs::path& path, int frames, int points, int seed) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::vector<uint8_t> buf;
+  auto header = [&](uint16_t records, uint16_t number) {
+    uint8_t h[32] = {'I', 'L', 'D', 'A', 0, 0, 0, 5};
+    byteorder::PutBE16(h + 24, records);
+    byteorder::PutBE16(h + 26, number);
+    byteorder::PutBE16(h + 28, static_cast<uint16_t>(frames));
+    buf.insert(buf.end(), h, h + 32);
+  };
+  uint64_t total = 0;
+  for (int fr = 0; fr < frames; ++fr) {
+    buf.clear();
+    header(static_cast<uint16_t>(points), static_cast<uint16_t>(fr));
+    for (int i = 0; i < points; ++i) {
+      const double a = 6.283185 * i / points + 0.01 * fr + seed;
+      const double r = 12000 + 4000 * std::sin(7 * a + seed);
+      uint8_t rec[8];
+      byteorder::PutBE16(rec, static_cast<uint16_t>(static_cast<int16_t>(r * std::cos(a))));
+      byteorder::PutBE16(rec + 2, static_cast<uint16_t>(static_cast<int16_t>(r * std::sin(a))));
+      rec[4] = static_cast<uint8_t>((i % 40 == 0 ? 0x40 : 0) | (i == points - 1 ? 0x80 : 0));
+      rec[5] = static_cast<uint8_t>(i * 3 + seed);
+      rec[6] = static_cast<uint8_t>(i * 5 + fr);
+      rec[7] = static_cast<uint8_t>(255 - i);
+      buf.insert(buf.end(), rec, rec + 8);
+    }
+    total += std::fwrite(buf.data(), 1, buf.size(), f);
+  }
+  buf.clear();
+  header(0, static_cast<uint16_t>(frames));
+  total += std::fwrite(buf.data(), 1, buf.size(), f);
+  std::fclose(f);
+  return total;
+}
+
+// A volume image with a FAT16-style boot sector (data origin 1 + 2*250 + 32 = 533)
+// and room for `bytes` of animations.
+bool MakeVolume(const fs::path& path, uint64_t bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  uint8_t boot[512] = {0xEB, 0x3C, 0x90};
+  byteorder::PutLE16(boot + 11, 512);
+  boot[13] = 64;
+  byteorder::PutLE16(boot + 14, 1);
+  boot[16] = 2;
+  byteorder::PutLE16(boot + 17, 512);
+  byteorder::PutLE16(boot + 22, 250);
+  boot[510] = 0x55;
+  boot[511] = 0xAA;
+  bool ok = std::fwrite(boot, 1, sizeof boot, f) == sizeof boot;
+  std::fclose(f);
+  std::error_code ec;
+  fs::resize_file(path, bytes + (64u << 20), ec);
+  return ok && !ec;
+}
+
+struct Show {
+  Show() {
+    for (int i = 0; i < 64; ++i) {
+      grids.ResetGridRow(document::TGridKind::Anim, i);
+      grids.ResetGridRow(document::TGridKind::Text, i);
+      grids.ResetGridRow(document::TGridKind::Beam, i);
+      grids.SetChaserCaption(i, document::TShowDocument::SlotName("Chaser", i));
+    }
+    doc.ResetPlayerSettings(false);
+  }
+  void SetFile(int s, const fs::path& file, bool raw) {
+    doc.Anim(s).filename = file.string();
+    doc.Anim(s).raw = raw;
+    doc.Anim(s).loaded = false;
+    grids.SetCell(document::TGridKind::Anim, 1, s + 1, "Anim" + std::to_string(s));
+  }
+  app::TCardContext Context(app::ICardProgress* p) { return {doc, grids, settings, nullptr, messages, p}; }
+  document::TShowDocument doc;
+  document::TGridText grids;
+  options::TProgramSettings settings;
+  host::TRecordingMessages messages;
+};
+
+// Splits the time of a write by stage: from "loading" to "converting" is
+// loading, from "converting" to "writing" converting, from "writing" to the
+// next stage writing.
+struct StageClock : app::ICardProgress {
+  void SetAction(const std::string& action) override {
+    const auto now = Clock::now();
+    if (current >= 0) spent[current] += Seconds(since, now);
+    current = -1;
+    if (action.rfind("loading", 0) == 0) current = 0;
+    else if (action.rfind("converting ", 0) == 0) current = 1;
+    else if (action.rfind("writing", 0) == 0) current = 2;
+    since = now;
+  }
+  void End() override { SetAction(""); }
+  double spent[3] = {0, 0, 0};
+  int current = -1;
+  Clock::time_point since;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double mb = 200;
+  fs::path dir;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--mb") mb = std::atof(argv[i + 1]);
+    else if (a == "--dir") dir = argv[i + 1];
+  }
+  bool own = false;
+  if (dir.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "xsp-bench-card-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return 1;
+    dir = tmpl;
+    own = true;
+  }
+  const int points = 2000;
+  const int frames = std::max(1, static_cast<int>(mb * 1e6 / 64 / (points * 8.0)));
+
+  // The show's input: 64 ILDA files, then their raw export.
+  uint64_t ildaBytes = 0;
+  Show ilda;
+  for (int s = 0; s < 64; ++s) {
+    const fs::path p = dir / ("anim" + std::to_string(s) + ".ild");
+    ildaBytes += WriteIlda(p, frames, points, s);
+    ilda.SetFile(s, p, false);
+  }
+  app::TCardCommands exporter;
+  auto ectx = ilda.Context(nullptr);
+  if (!exporter.CreateRawFiles(ectx)) {
+    std::fprintf(stderr, "raw export failed: %s\n", exporter.LastError().c_str());
+    return 1;
+  }
+  Show raw;
+  uint64_t rawBytes = 0, largest = 0;
+  const fs::path all = dir / "all.ara";
+  std::FILE* cat = std::fopen(all.c_str(), "wb");
+  std::vector<char> buf(1 << 20);
+  for (int s = 0; s < 64; ++s) {
+    const fs::path p = dir / ("anim" + std::to_string(s) + ".ara");
+    raw.SetFile(s, p, true);
+    const uint64_t n = fs::file_size(p);
+    rawBytes += n;
+    largest = std::max(largest, n);
+    std::FILE* in = std::fopen(p.c_str(), "rb");
+    size_t got;
+    while ((got = std::fread(buf.data(), 1, buf.size(), in)) > 0) std::fwrite(buf.data(), 1, got, cat);
+    std::fclose(in);
+  }
+  std::fclose(cat);
+  const long rssBefore = PeakRssKiB();
+
+  // (a) raw animations to an image file, against dd of the same bytes.
+  const fs::path volA = dir / "cardA.img";
+  MakeVolume(volA, rawBytes);
+  app::TCardCommands writerA;
+  auto actx = raw.Context(nullptr);
+  // Each timed part starts with no dirty pages left by the one before.
+  ::sync();
+  const auto a0 = Clock::now();
+  const bool okA = writerA.WriteToCard(actx, volA.string());
+  const auto a1 = Clock::now();
+  const std::string dd = "dd if=" + all.string() + " of=" + (dir / "copy.img").string() + " bs=1M 2>/dev/null";
+  ::sync();
+  const auto d0 = Clock::now();
+  const int ddrc = std::system(dd.c_str());
+  const auto d1 = Clock::now();
+  // The same copy in-process (1 MiB reads and writes), in case dd's own start dominates.
+  ::sync();
+  const auto c0 = Clock::now();
+  {
+    std::FILE* in = std::fopen(all.c_str(), "rb");
+    std::FILE* out = std::fopen((dir / "copy2.img").c_str(), "wb");
+    size_t got;
+    while (in && out && (got = std::fread(buf.data(), 1, buf.size(), in)) > 0) std::fwrite(buf.data(), 1, got, out);
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+  }
+  const auto c1 = Clock::now();
+  const long rssA = PeakRssKiB();
+
+  // (b) the ILDA show to an image file.
+  const fs::path volB = dir / "cardB.img";
+  MakeVolume(volB, rawBytes);
+  StageClock clock;
+  app::TCardCommands writerB;
+  auto bctx = ilda.Context(&clock);
+  ::sync();
+  const auto b0 = Clock::now();
+  const bool okB = writerB.WriteToCard(bctx, volB.string());
+  const auto b1 = Clock::now();
+  const long rssB = PeakRssKiB();
+
+  const double tA = Seconds(a0, a1), tDD = Seconds(d0, d1), tB = Seconds(b0, b1), tCopy = Seconds(c0, c1);
+  const double stageSum = clock.spent[0] + clock.spent[1] + clock.spent[2];
+  std::printf("card_write: (a) %d raw animations, %.1f MB: write %.3f s, dd copy %.3f s, ratio %.2f%s\n",
+              writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD, okA && ddrc == 0 ? "" : " (FAILED)");
+  std::printf("card_write: (a) in-process copy of the same bytes %.3f s, ratio %.2f\n", tCopy, tA / tCopy);
+  std::printf("card_write: (b) %d ILDA animations, %.1f MB input: %.3f s, %.1f MB/s; loading %.0f%%, converting %.0f%%, "
+              "writing %.0f%%%s\n",
+              writerB.LastWriteReport().animationsWritten, ildaBytes / 1e6, tB, ildaBytes / 1e6 / tB, 100 * clock.spent[0] / stageSum,
+              100 * clock.spent[1] / stageSum, 100 * clock.spent[2] / stageSum, okB ? "" : " (FAILED)");
+  std::printf("card_write: peak RSS %.1f MB after setup, %.1f MB after (a), %.1f MB after (b); largest animation %.1f MB, "
+              "show %.1f MB\n",
+              rssBefore / 1024.0, rssA / 1024.0, rssB / 1024.0, largest / 1e6, rawBytes / 1e6);
+  if (own) fs::remove_all(dir);
+  return okA && okB ? 0 : 1;
+}
