@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include "about_box.h"
+#include "font_dialog.h"
 #include "options_dialog.h"
 #include "session_print.h"
 #include "main_window.h"
@@ -75,10 +76,6 @@ void TXSPmain::BuildMenus() {
   connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TXSPmain::About1Click);
 }
 
-void TXSPmain::LoadSession1Click() {}
-void TXSPmain::SaveSession1Click() {}
-void TXSPmain::NewSession1Click() {}
-void TXSPmain::ImportSession1Click() {}
 
 void TXSPmain::Print1Click() {
   QPrinter printer(QPrinter::HighResolution);
@@ -89,24 +86,30 @@ void TXSPmain::Print1Click() {
 
 void TXSPmain::Exit1Click() { close(); }
 
-void TXSPmain::writetoCFcard1Click() {}
-void TXSPmain::readfromCFcard1Click() {}
-void TXSPmain::showCFcardcontents1Click() {}
-void TXSPmain::createrawfiles1Click() {}
 void TXSPmain::DefaultSettings1Click() {
   if (!optionDlg_) optionDlg_ = new TOptionDlg(this);
   if (optionDlg_->Run(core_->Options(), messages_)) RefreshCardDriveList();
 }
-void TXSPmain::TrueTypeFont1Click() {}
-void TXSPmain::KestravaFont1Click() {}
+void TXSPmain::TrueTypeFont1Click() {
+  if (Busy()) return;
+  TTrueTypeFontDlg dialog(this);
+  document::TFontChoice current = core_->Document().font;
+  if (!current.ttf) current = document::TFontChoice{};
+  dialog.Fill(current);
+  if (dialog.exec() != QDialog::Accepted) return;
+  BuildFont(dialog.Choice(), false);
+}
+
+void TXSPmain::KestravaFont1Click() {
+  // The vector font dialog belongs to the text editors.
+  if (Busy() || !onKestravaFont) return;
+  StopPreview();
+  onKestravaFont();
+}
 
 void TXSPmain::About1Click() {
   if (!aboutForm_) aboutForm_ = new Taboutform(this);
   aboutForm_->ShowBelow(this);
-}
-
-void TXSPmain::PhoneNumbersShortcut() {
-  if (onPhoneNumbers) onPhoneNumbers();
 }
 
 void TXSPmain::ChooseCardImageClick() {

@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include "about_box.h"
+#include "card_progress.h"
+#include "text/glyph_set.h"
 #include "transfer/fsio_drives.h"
 #include "display.h"
 #include "file_browser.h"
@@ -85,12 +87,20 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   f.setStyleHint(QFont::SansSerif);
   f.setPointSize(8);
   setFont(f);
-  invoker_ = new TUiInvoker(this);
 
-  // Settings first (all but the start mode), so the pad knows its size.
+  // The preview draws on this thread through a blocking call that a stop
+  // releases (see TUiInvoker).
+  invoker_ = new TUiInvoker(this);
+  preview::TUiThreadCalls ui;
+  ui.runSync = [inv = invoker_](const std::function<void()>& work) { return inv->Call(work); };
+  ui.beginStop = [inv = invoker_] { inv->BeginStop(); };
+  ui.endStop = [inv = invoker_] { inv->EndStop(); };
+  player_ = std::make_unique<preview::TPreviewPlayer>(std::move(ui));
+  ConnectCore();
+
+  // The show and the settings (all but the start mode).
   core_->StartUp();
   const options::TProgramSettings& settings = core_->Options().Values();
-  shownButtons_ = settings.shift ? 64 : 32;
 
   BuildLayout();
   BuildMenus();
@@ -100,19 +110,64 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   hintLabel_->clear();
 
   RefreshCardDriveList();
+  // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
+  riya_ = std::make_unique<devices::TRiyaDevice>();
+  const bool riya = riya_->LibraryAvailable();
 
   fpsSpin_->setValue(settings.fps);
+  player_->SetFrameRate(fpsSpin_->value());
   connect(fpsSpin_, &QSpinBox::valueChanged, this, &TXSPmain::FPSSpinChange);
 
-  ShowLowerBlock(shownButtons_ == 64);
+  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
+  pad_->onStopPreview = [this] { StopPreview(); };
+  pad_->onRefreshChaserEditor = [this] {
+    if (onRefreshChaserEditor) onRefreshChaserEditor();
+  };
+  ShowLowerBlock(pad_->ShownButtons() == 64);
+  for (size_t k = 0; k < functionOrder_.size(); ++k) {
+    connect(functionKeys_[functionOrder_[k]].button, &QAbstractButton::clicked, this,
+            [this, k] { FunctionKeyClicked(static_cast<int>(k)); });
+  }
+
+  // Frame files load with progress on the transfer bar; a file that moved is
+  // looked for with the user.
+  anim::TAnim::SetProgressCallback([this](int percent) {
+    fsioProgress_->setValue(percent);
+    QCoreApplication::processEvents();
+  });
+  anim::TAnim::SetLocateCallback([this](const std::string& fileName, const std::string& filter) {
+    return LocateFrameFile(fileName, filter);
+  });
+  filePreview_.name = "Preview";
+
+  fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
+  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TXSPmain::PreviewFile);
+
+  paintBox1_->hintAt = [this](QPoint p) {
+    auto hint = pad_->HintAt(p.x(), p.y());
+    return hint ? qthost::FromAnsi(*hint) : QString();
+  };
+  connect(paintBox1_, &TPadOverlay::Pressed, this, &TXSPmain::PadPressed);
+
+  // Plug-ins from the start folder; none found is no error.
+  devices_.StartUp(startDir_, ppsTrackBar_->value());
 
   blinkTimer_ = new QTimer(this);
   blinkTimer_->setObjectName("BlinkTimer");
   blinkTimer_->setSingleShot(true);
-  blinkTimer_->setInterval(900);
+  blinkTimer_->setInterval(editors::TPadModel::kDarkMs);
+  connect(blinkTimer_, &QTimer::timeout, this, &TXSPmain::BlinkTimerTimer);
 
-  fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
-  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TXSPmain::PreviewFile);
+
+  // The start mode, read last.
+  switch (core_->StartMode()) {
+    case options::TStartMode::Anim: SwitchMode(editors::TPadMode::Anims); break;
+    case options::TStartMode::Text: SwitchMode(editors::TPadMode::Texts); break;
+    case options::TStartMode::Beam: SwitchMode(editors::TPadMode::Beams); break;
+    case options::TStartMode::Chaser: SwitchMode(editors::TPadMode::Chasers); break;
+    case options::TStartMode::None: ShowPadState(); break;
+  }
+  blinkTimer_->start();
 
   auto* phone = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), this);
   phone->setObjectName("PhoneShortcut");
@@ -121,11 +176,32 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
-    move(avail.center() - QPoint(430, 308));
+    move(avail.center() - QPoint(width() / 2, height() / 2));
   }
+  startingUp_ = false;
 }
 
-TXSPmain::~TXSPmain() = default;
+void TXSPmain::ConnectCore() {
+  core_->stopPreview = [this] { StopPreview(); };
+  core_->resetCardImage = [this] { cards_.ResetCardImage(); };
+  core_->fontHook = [this](const document::TFontChoice& choice) { return BuildFont(choice, startingUp_); };
+}
+
+bool TXSPmain::BuildFont(const document::TFontChoice& choice, bool quiet) {
+  // The glyph set must not change under a running text preview.
+  StopPreview();
+  std::string error;
+  if (text::ApplyFontChoice(choice, glyphs_, core_->Document().font, error, startDir_)) return true;
+  if (!quiet && !error.empty()) messages_.ShowMessage("Font", error);
+  return false;
+}
+
+TXSPmain::~TXSPmain() {
+  // The preview thread must end before the widgets it draws on go away.
+  if (player_ && core_) player_->StopPreview(core_->Document().Anim(0));
+  anim::TAnim::SetProgressCallback(nullptr);
+  anim::TAnim::SetLocateCallback(nullptr);
+}
 
 void TXSPmain::BuildLayout() {
   client_ = new QWidget(this);
@@ -421,14 +497,21 @@ void TXSPmain::showEvent(QShowEvent* event) {
 }
 
 void TXSPmain::closeEvent(QCloseEvent* event) {
+  if (Busy()) {
+    // A card transfer lets events through; it must run to its end.
+    event->ignore();
+    return;
+  }
   WriteExitSettings();
+  StopPreview();
+  blinkTimer_->stop();
   event->accept();
 }
 
 void TXSPmain::WriteExitSettings() {
   if (exitWritten_) return;
   exitWritten_ = true;
-  const std::string drive = qthost::ToAnsiLossy(cfCardNameCombo_->currentText());
+  const std::string drive = qthost::ToPath(cfCardNameCombo_->currentText());
   core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_);
 }
 
@@ -440,13 +523,11 @@ void TXSPmain::RefreshCardDriveList() {
   opts.storedName = s.DriveName;
   const fsio::TCardDriveList list = fsio::ListCardDrives(opts, driveRoots);
   cfCardNameCombo_->clear();
-  for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromAnsi(d));
+  for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromPath(d));
   if (list.selected >= 0)
     cfCardNameCombo_->setCurrentIndex(list.selected);
   else
     cfCardNameCombo_->setEditText(QString());
 }
 
-void TXSPmain::FPSSpinChange(int value) { frameRate_ = value; }
-
-void TXSPmain::PreviewFile(const QString&) {}
+void TXSPmain::FPSSpinChange(int value) { player_->SetFrameRate(value); }

@@ -6,11 +6,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/card_commands.h"
 #include "app/xsp_core.h"
+#include "devices/devices.h"
+#include "devices/riya.h"
+#include "editors/pad.h"
+#include "frames/anim.h"
+#include "preview/player.h"
 #include "qt_host.h"
+#include "text/font_anim.h"
+#include "text/lauftext.h"
 #include "transfer/fsio_drives.h"
 
 class QComboBox;
@@ -35,6 +44,7 @@ class TSpeedButton;
 class TUiInvoker;
 class Taboutform;
 class TOptionDlg;
+class TContentForm;
 
 /// The main window of the show editor: the front of the player.
 class TXSPmain : public QMainWindow {
@@ -48,6 +58,23 @@ class TXSPmain : public QMainWindow {
   ~TXSPmain() override;
 
   app::TXspCore& Core() { return *core_; }
+  editors::TPadModel& Pad() { return *pad_; }
+  preview::TPreviewPlayer& Player() { return *player_; }
+  app::TCardCommands& CardCommands() { return cards_; }
+  text::TFontAnim& Glyphs() { return glyphs_; }
+  devices::TLaserDevices& LaserDevices() { return devices_; }
+
+  // --- the pad's view ---
+  /// Mode switch as the mode keys do it (notebook page, chaser lists, pad refresh).
+  void SwitchMode(editors::TPadMode mode);
+  /// Pad refresh after a change of slot contents, then the keys' captions and lights.
+  void RefreshPad();
+  /// Copies captions and lights from the pad model onto the keys.
+  void ShowPadState();
+  /// One tick of the blink timer.
+  void BlinkTimerTimer();
+  /// Stops whatever preview plays (StopPreview on animation slot 0).
+  void StopPreview();
   qthost::TMessageBoxes& Messages() { return messages_; }
   TFileBrowser* FileBrowser() const { return fileBrowser_; }
 
@@ -76,8 +103,24 @@ class TXSPmain : public QMainWindow {
   /// the printer could not be started.
   bool PrintSession(QPrinter& printer);
 
-  /// Hook for the phone number dialog, opened by Ctrl+Shift+F9.
+  /// Hook for the phone number dialog, opened by Ctrl+Shift+F9; without one
+  /// the window's own phone number dialog opens.
   std::function<void()> onPhoneNumbers;
+  /// Hook for the chaser editor's lists, refreshed when the pad switches to
+  /// chasers and after a card read or a session load.
+  std::function<void()> onRefreshChaserEditor;
+  /// Hooks for the dialogs behind "Pos", "Size", "Prog" and "DMX".
+  std::function<void()> onPosSizeDialog;
+  std::function<void()> onDMXDialog;
+  /// Hook for the import dialog of "&Import session".
+  std::function<void()> onImportSession;
+  /// Hook for the vector font dialog of "&Kestrava font...".
+  std::function<void()> onKestravaFont;
+  /// Tests look at the contents dialog here instead of running it.
+  std::function<void(class TContentForm&)> onCardContents;
+
+  /// Loads a session file as "&Load session" does after its file dialog.
+  void LoadSessionFile(const QString& file);
 
   /// Where block devices are looked for; tests point it at a fake tree.
   static inline fsio::TDriveRoots driveRoots{};
@@ -102,6 +145,8 @@ class TXSPmain : public QMainWindow {
   void KestravaFont1Click();
   void About1Click();
   void PhoneNumbersShortcut();
+  void PadPressed(QPoint clientPos);
+  void FunctionKeyClicked(int key);
   void FPSSpinChange(int value);
   void PreviewFile(const QString& path);
   void ChooseCardImageClick();
@@ -119,6 +164,14 @@ class TXSPmain : public QMainWindow {
 
   void RefreshCardDriveList();
   void WriteExitSettings();
+  void ConnectCore();
+  std::optional<std::string> LocateFrameFile(const std::string& fileName, const std::string& filter);
+  bool BuildFont(const document::TFontChoice& choice, bool quiet);
+  app::TCardContext CardContext();
+  /// Holds off commands while a card transfer runs (it lets events through).
+  bool Busy() const { return transferring_; }
+  class TCardProgressView;
+  friend class TCardProgressView;
 
   QWidget* client_ = nullptr;
   TDisplay* display_ = nullptr;
@@ -149,9 +202,17 @@ class TXSPmain : public QMainWindow {
   qthost::TMessageBoxes messages_{this};
   std::unique_ptr<app::TXspCore> core_;
   std::filesystem::path startDir_;
+  std::unique_ptr<preview::TPreviewPlayer> player_;
+  std::unique_ptr<editors::TPadModel> pad_;
+  std::unique_ptr<devices::TRiyaDevice> riya_;
+  devices::TLaserDevices devices_;
+  text::TFontAnim glyphs_;
+  text::TLauftextAnim lauftext_{&glyphs_};
+  anim::TAnim filePreview_;  // plays files double-clicked in the file list
+  app::TCardCommands cards_;
+  std::unique_ptr<TCardProgressView> cardProgress_;
+  bool startingUp_ = true;
   bool shownOnce_ = false;
   bool exitWritten_ = false;
-  int frameRate_ = 10;
   bool transferring_ = false;
-  int shownButtons_ = 32;
 };

@@ -1,6 +1,7 @@
 #include "qt_host.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMessageBox>
 
 #include "common/win1252.h"
@@ -11,15 +12,9 @@ QString FromAnsi(const std::string& bytes) { return QString::fromStdString(win12
 
 std::optional<std::string> ToAnsi(const QString& text) { return win1252::FromUtf8(text.toStdString()); }
 
-std::string ToAnsiLossy(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
-  for (char32_t cp : text.toUcs4()) {
-    auto b = win1252::FromUnicode(cp);
-    out.push_back(b ? static_cast<char>(*b) : '?');
-  }
-  return out;
-}
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void TMessageBoxes::ShowMessage(const std::string& caption, const std::string& text) {
   if (interceptor) {

@@ -16,9 +16,11 @@ namespace qthost {
 QString FromAnsi(const std::string& bytes);
 /// Unicode as Windows-1252 bytes; nothing when a character has no 1252 byte.
 std::optional<std::string> ToAnsi(const QString& text);
-/// As ToAnsi for text known to hold only 1252 characters (file names the
-/// program built itself); other characters become '?'.
-std::string ToAnsiLossy(const QString& text);
+
+/// A file path as the core opens it (the file system's own bytes) and back.
+/// Paths are not show texts: they pass through unconverted.
+std::string ToPath(const QString& path);
+QString FromPath(const std::string& path);
 
 /// Modal message boxes with an OK button. Tests replace the box through
 /// interceptor so that nothing waits for a click.

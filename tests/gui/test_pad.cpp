@@ -1,0 +1,216 @@
+// The pad of the main window: modes, clicks that preview, the function keys.
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "display.h"
+#include "main_window.h"
+#include "pad_widgets.h"
+
+namespace {
+
+void PutBE16(std::string& s, int v) {
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+  s.push_back(static_cast<char>(v & 0xFF));
+}
+
+// An ILDA file of one 3D frame: a lit square of four points in colour index 0 (red).
+std::string WriteSquareIlda(const QString& dir) {
+  std::string bytes = "ILDA";
+  bytes.append(3, '\0');
+  bytes.push_back('\0');  // format 0: 3D records
+  bytes.append(16, ' ');
+  PutBE16(bytes, 5);
+  PutBE16(bytes, 0);
+  PutBE16(bytes, 1);
+  bytes.append(2, '\0');
+  const int pts[5][2] = {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}, {-16000, -16000}};
+  for (int i = 0; i < 5; ++i) {
+    PutBE16(bytes, pts[i][0]);
+    PutBE16(bytes, pts[i][1]);
+    PutBE16(bytes, 0);
+    bytes.push_back(i == 0 ? 0x40 : 0);  // the first point is blanked
+    bytes.push_back(0);
+  }
+  std::string end = "ILDA";
+  end.append(28, '\0');
+  bytes += end;
+  const std::string path = QDir(dir).filePath("square.ild").toStdString();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+}  // namespace
+
+class TestPad : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> config_;
+  QTemporaryDir files_;
+  std::unique_ptr<TXSPmain> win_;
+
+  TXSPmain& Fresh(const char* ini = nullptr) {
+    win_.reset();
+    config_ = std::make_unique<QTemporaryDir>();
+    if (ini) std::ofstream(QDir(config_->path()).filePath("xsp.ini").toStdString()) << ini;
+    fsio::TDriveRoots roots;
+    roots.sys = files_.filePath("nosys").toStdString();
+    roots.dev = roots.sys;
+    roots.inUse.clear();
+    TXSPmain::driveRoots = roots;
+    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), files_.path().toStdString());
+    win_->Messages().interceptor = [](const QString& caption, const QString& text) {
+      QFAIL(qPrintable("unexpected message " + caption + ": " + text));
+    };
+    win_->show();
+    return *win_;
+  }
+
+  void Key(const char* name) { QTest::mouseClick(win_->FunctionKey(name)->button, Qt::LeftButton); }
+
+  // A click on the pad where slot key i (0..63) lies, through the pad's paint box.
+  void ClickSlot(int i) {
+    QWidget* overlay = win_->PadOverlay();
+    const QRect key = win_->SlotKey(i).button->geometry();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, key.center() - overlay->pos());
+  }
+
+  bool PageIs(const char* name) { return win_->Notebook()->currentWidget() == win_->NotebookPage(name); }
+
+ private slots:
+  void cleanup() { win_.reset(); }
+
+  void startsInTheStoredMode_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("no file") << QString() << int(editors::TPadMode::Anims) << "Anims" << 32;
+    QTest::newRow("chaser, 64") << "[startup]\nmode=chaser\nshift=1\n" << int(editors::TPadMode::Chasers)
+                                << "Chaser" << 64;
+    QTest::newRow("unknown mode") << "[startup]\nmode=laser\n" << int(editors::TPadMode::None) << "Anims" << 32;
+  }
+
+  void startsInTheStoredMode() {
+    QFETCH(QString, ini);
+    QFETCH(int, mode);
+    QFETCH(QString, page);
+    QFETCH(int, buttons);
+    TXSPmain& w = Fresh(ini.isEmpty() ? nullptr : ini.toUtf8().constData());
+    QCOMPARE(int(w.Pad().Mode()), mode);
+    QVERIFY(PageIs(page.toUtf8().constData()));
+    QCOMPARE(w.SlotKey(40).button->isVisible(), buttons == 64);
+    if (mode == int(editors::TPadMode::Anims)) {
+      // The mode key's light is lit and stays so; the other mode keys blink.
+      QVERIFY(w.FunctionKey("SBAnim")->light->IsOn());
+      QVERIFY(!w.Pad().Light(editors::TFunctionButton::Anim).active);
+      QVERIFY(w.Pad().Light(editors::TFunctionButton::Text).active);
+    }
+  }
+
+  void modeKeysSwitchPageAndTakeNames() {
+    TXSPmain& w = Fresh();
+    Key("SBText");
+    QCOMPARE(w.Pad().Mode(), editors::TPadMode::Texts);
+    QVERIFY(PageIs("Texte"));
+    // Text 64 ("SMS to Laser") is used, but hidden with 32 keys shown.
+    QCOMPARE(w.SlotKey(63).caption->text(), QString());
+    Key("SBShift");
+    QVERIFY(w.SlotKey(63).button->isVisible());
+    QCOMPARE(w.SlotKey(63).caption->text(), QString("Text64"));
+    w.Core().Grids().SetCell(document::TGridKind::Text, 1, 1, "Hello");
+    Key("SBText");  // pressed again: nothing happens
+    QCOMPARE(w.Core().Document().Text(0).name, std::string("Text 01"));
+    Key("SBAnim");  // leaving text mode takes the text names from the grid
+    QCOMPARE(w.Core().Document().Text(0).name, std::string("Hello"));
+    QVERIFY(PageIs("anims"));
+    Key("SBBeam");
+    QVERIFY(PageIs("Beams"));
+    QCOMPARE(w.SlotKey(0).caption->text(), QString("Beam 01"));
+    Key("SBChase");
+    QVERIFY(PageIs("Chaser"));
+    QCOMPARE(w.SlotKey(0).caption->text(), QString());
+  }
+
+  void padClickPreviewsTheAnimation() {
+    TXSPmain& w = Fresh();
+    const std::string ild = WriteSquareIlda(files_.path());
+    w.Core().Document().Anim(0).filename = ild;
+    w.Core().Document().Anim(0).name = "square";
+    w.Core().Document().Anim(39).filename = ild;
+    w.Core().Document().Anim(39).name = "forty";
+    w.RefreshPad();
+    QCOMPARE(w.SlotKey(0).caption->text(), QString("square"));
+
+    ClickSlot(0);
+    QCOMPARE(w.Pad().Current(), 0);
+    QVERIFY(w.SlotKey(0).light->IsOn());
+    // The frame reaches the paint box through the preview thread.
+    QTRY_VERIFY(w.Display()->FramesDrawn() > 0);
+    QTRY_COMPARE(w.Display()->Picture().pixelColor(108, 212 * 1048 / 4096), QColor(255, 0, 0));
+
+    // Key 40 is hidden with 32 keys shown: the click does nothing.
+    ClickSlot(39);
+    QCOMPARE(w.Pad().Current(), 0);
+    Key("SBShift");
+    ClickSlot(39);
+    QCOMPARE(w.Pad().Current(), 39);
+    QVERIFY(!w.SlotKey(0).light->IsOn());
+
+    // Esc: the preview stops, the screen goes dark, no key is current.
+    Key("SBEsc");
+    QCOMPARE(w.Pad().Current(), -1);
+    QVERIFY(!w.Player().Running());
+    QCOMPARE(w.Display()->Picture().pixelColor(108, 212 * 1048 / 4096), QColor(Qt::black));
+
+    // Unused keys do not react.
+    ClickSlot(5);
+    QCOMPARE(w.Pad().Current(), -1);
+  }
+
+  void textModePlaysRunningText() {
+    TXSPmain& w = Fresh("[startup]\nmode=text\nshift=1\n");
+    QVERIFY(w.Glyphs().FrameCount() > 0);
+    const int before = w.Display()->FramesDrawn();
+    ClickSlot(63);
+    QCOMPARE(w.Pad().Current(), 63);
+    QTRY_VERIFY(w.Display()->FramesDrawn() > before + 2);
+    QVERIFY(w.Player().Running());
+    Key("SBEsc");
+    QVERIFY(!w.Player().Running());
+  }
+
+  void loopAndFrameRateReachThePreview() {
+    TXSPmain& w = Fresh();
+    Key("SBLoop");
+    QVERIFY(w.Player().Loop());
+    QVERIFY(w.FunctionKey("SBLoop")->light->IsOn());
+    QVERIFY(w.Pad().Light(editors::TFunctionButton::Loop).steady);
+    Key("SBLoop");
+    QVERIFY(!w.Player().Loop());
+    QVERIFY(!w.FunctionKey("SBLoop")->light->IsOn());
+    w.FPSSpin()->setValue(0);
+    QCOMPARE(w.Player().FrameRate(), 0);
+    w.FPSSpin()->setValue(50);
+    QCOMPARE(w.Player().FrameRate(), 50);
+  }
+
+  void usedLightsBlink() {
+    TXSPmain& w = Fresh();
+    w.Core().Document().Anim(2).filename = "x.ild";
+    w.Core().Document().Anim(2).name = "x";
+    w.RefreshPad();
+    // Dark for 900 ms, lit for 100 ms: two ticks give one of each.
+    w.BlinkTimerTimer();
+    const bool first = w.SlotKey(2).light->IsOn();
+    w.BlinkTimerTimer();
+    QCOMPARE(w.SlotKey(2).light->IsOn(), !first);
+    QVERIFY(!w.SlotKey(3).light->IsOn());
+  }
+};
+
+QTEST_MAIN(TestPad)
+#include "test_pad.moc"
