@@ -9,6 +9,8 @@
 #include "card/cf_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
+#include "text/font_anim.h"
+#include "text/glyph_set.h"
 
 namespace {
 
@@ -288,6 +290,68 @@ TEST(CardCommands, RawExportNextToEachFrameFile) {
   ASSERT_TRUE(cmd.CreateRawFiles(ctx));
   EXPECT_EQ(std::filesystem::last_write_time(dir / "intro.ara"), stamp);
   EXPECT_FALSE(std::filesystem::exists(dir / "intro.ara.ara"));
+}
+
+TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
+  MemoryCard card;
+  TShow s;
+  app::TCardCommands cmd;
+  struct Reenter : app::ICardProgress {
+    void ProcessEvents() override {
+      if (inner || !cmd) return;
+      inner = true;
+      nestedOk = cmd->ReadFromCard(*ctx, "card") || cmd->WriteToCard(*ctx, "card") || cmd->ShowContents(*ctx, "card");
+      ++tries;
+    }
+    app::TCardCommands* cmd = nullptr;
+    app::TCardContext* ctx = nullptr;
+    bool inner = false, nestedOk = false;
+    int tries = 0;
+  } progress;
+  auto ctx = s.Context(&progress);
+  progress.cmd = &cmd;
+  progress.ctx = &ctx;
+  EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
+  EXPECT_EQ(progress.tries, 1);
+  EXPECT_FALSE(progress.nestedOk);
+  EXPECT_FALSE(fsio::GetTransferCallback());  // the command's handlers are gone with it
+}
+
+TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
+  text::TFontAnim glyphs;
+  document::TFontChoice record;
+  std::string error;
+  if (!text::BuildStartupGlyphs(glyphs, record, error)) GTEST_SKIP() << "no Arial-compatible font: " << error;
+  MemoryCard card;
+  TShow s;
+  s.doc.Text(0).val = "A B\xE9";  // a character without glyph in the set, if any
+  s.doc.RefreshEditors(s.grids);
+  app::TCardCommands cmd;
+  auto ctx = s.Context();
+  ctx.glyphs = &glyphs;
+  ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
+  const auto h = cardtest::HeaderOnCard(card.device->Bytes(), kOrigin);
+  // Character table right after the fixed blocks, the font after it.
+  EXPECT_EQ(cardtest::PairOf(h, 679), kOrigin + 32 + 32);
+  EXPECT_EQ(cardtest::PairOf(h, 677), kOrigin + 32 + 33);
+  EXPECT_GT(h[682], 0);
+  const uint8_t* rec = card.device->Bytes().data() + (cardtest::PairOf(h, 229) - 32) * 512;
+  EXPECT_EQ(rec[10], static_cast<uint8_t>(glyphs.GlyphIndex['A']));
+  EXPECT_EQ(rec[11], 0x20);
+  EXPECT_EQ(rec[12], static_cast<uint8_t>(glyphs.GlyphIndex['B']));
+  const int e9 = glyphs.GlyphIndex[0xE9];
+  EXPECT_EQ(rec[13], static_cast<uint8_t>(e9 >= 0 ? e9 : glyphs.GlyphIndex[' ']));
+  const uint8_t* table = card.device->Bytes().data() + (cardtest::PairOf(h, 679) - 32) * 512;
+  const int a = glyphs.GlyphIndex['A'];
+  EXPECT_EQ(byteorder::GetLE16(table + 2 * a), static_cast<uint16_t>(glyphs.LeadIn['A']));
+  EXPECT_EQ(byteorder::GetLE16(table + 256 + 2 * a), static_cast<uint16_t>(glyphs.Advance['A']));
+
+  TShow back;
+  app::TCardCommands reader;
+  auto rctx = back.Context();
+  rctx.glyphs = &glyphs;
+  ASSERT_TRUE(reader.ReadFromCard(rctx, "card"));
+  EXPECT_EQ(back.doc.Text(0).val.substr(0, 3), "A B");
 }
 
 }  // namespace

@@ -34,6 +34,27 @@ class TProgressScope {
   ICardProgress& p_;
 };
 
+// Marks a card command as running and takes its handlers out again at the
+// end: they point at the command's progress display and show, which need not
+// outlive it.
+class TBusyScope {
+ public:
+  TBusyScope(bool& busy, std::unique_ptr<cf_daten::TCFDaten>& card) : busy_(busy), card_(card) { busy_ = true; }
+  ~TBusyScope() {
+    busy_ = false;
+    fsio::SetTransferCallback(nullptr);
+    if (card_) card_->SetStageCallback(nullptr);
+  }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  bool& busy_;
+  std::unique_ptr<cf_daten::TCFDaten>& card_;
+};
+
+constexpr char kBusy[] = "Another card transfer is still running";
+
 int32_t CellInt(const document::TGridText& grids, TGridKind kind, int col, int row, int32_t def) {
   int32_t v;
   return document::ParseInt32(grids.Cell(kind, col, row), v) ? v : def;
@@ -202,7 +223,12 @@ void TCardCommands::InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx)
 }
 
 bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName) {
+  if (busy_) {
+    lastError_ = kBusy;
+    return false;
+  }
   lastError_.clear();
+  TBusyScope busy(busy_, card_);
   lastReport_ = {};
   ctx.show.SyncFromEditors(ctx.grids);
   ICardProgress& progress = ProgressOf(ctx);
@@ -228,7 +254,12 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
 }
 
 bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName) {
+  if (busy_) {
+    lastError_ = kBusy;
+    return false;
+  }
   lastError_.clear();
+  TBusyScope busy(busy_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   bool ok = false;
   {
@@ -259,7 +290,12 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
 }
 
 std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, const std::string& driveName) {
+  if (busy_) {
+    lastError_ = kBusy;
+    return std::nullopt;
+  }
   lastError_.clear();
+  TBusyScope busy(busy_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetWorkLabel("Read in progress");
@@ -302,7 +338,12 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
 }
 
 bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
+  if (busy_) {
+    lastError_ = kBusy;
+    return false;
+  }
   lastError_.clear();
+  TBusyScope busy(busy_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetAction(cf_daten::kStageConverting);

@@ -76,6 +76,8 @@ struct TCardContents {
   std::vector<bool> chaserEmpty;         ///< all 100 steps of kind 0
 };
 
+/// One instance per program. A command called while another one runs (the
+/// host processes events during long transfers) fails at once.
 class TCardCommands {
  public:
   TCardCommands();
@@ -130,6 +132,7 @@ class TCardCommands {
   void InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx);
 
   std::unique_ptr<cf_daten::TCFDaten> card_;
+  bool busy_ = false;  ///< a command is running (the host may call in again while it pumps events)
   std::vector<std::string> phoneLines_;
   std::string lastError_;
   cf_daten::TWriteReport lastReport_;
