@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -25,6 +26,14 @@ std::string TakeOption(Args& args, const std::string& name);
 
 /// True when "--name" is present in args, removing it.
 bool TakeFlag(Args& args, const std::string& name);
+
+/// A decimal number 0..999999 without sign or blanks.
+bool ParseCount(const std::string& text, int& out);
+
+/// Runs a command group: the first argument names the subcommand; no
+/// argument, "--help" or "-h" print help (exit 2 when nothing was given).
+int RunSubcommands(const Args& all, const char* help, const std::string& group,
+                   const std::vector<std::pair<std::string, std::function<int(Args)>>>& subcommands);
 
 /// Prints "xsp-cli: message" to stderr and returns the exit code 1.
 int Fail(const std::string& message);

@@ -23,17 +23,6 @@ constexpr char kHelp[] =
     "units) and the number of points, plus the character-to-glyph table.\n"
     "  --size N  TrueType: points (the font dialog offers 6..48); vector font: 16, 24, 32 or 48\n";
 
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
 int Info(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
   const bool bold = cli::TakeFlag(args, "--bold");
@@ -45,7 +34,7 @@ int Info(cli::Args args) {
   if (face.empty() == kvf.empty()) return cli::Fail("font info: give either --ttf FACE or --kvf FILE");
   if (!kvf.empty() && (bold || italic)) return cli::Fail("font info: --bold and --italic apply to --ttf only");
   int size = 0;
-  if (!ParseInt(sizeText, size) || size < 1) return cli::Fail("font info: --size N needs a positive number");
+  if (!cli::ParseCount(sizeText, size) || size < 1) return cli::Fail("font info: --size N needs a positive number");
 
   document::TFontChoice wanted;
   wanted.ttf = !face.empty();
@@ -122,19 +111,7 @@ int Info(cli::Args args) {
   return 0;
 }
 
-int RunFont(const cli::Args& all) {
-  if (all.empty() || (cli::WantsHelp(all) && (all[0] == "--help" || all[0] == "-h"))) {
-    std::cout << kHelp;
-    return all.empty() ? 2 : 0;
-  }
-  cli::Args args(all.begin() + 1, all.end());
-  if (cli::WantsHelp(args)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (all[0] == "info") return Info(args);
-  return cli::Fail("font: unknown subcommand '" + all[0] + "' (info)");
-}
+int RunFont(const cli::Args& all) { return cli::RunSubcommands(all, kHelp, "font", {{"info", Info}}); }
 
 cli::Command font_command{"font", "Glyph sets from TrueType or vector fonts: info", RunFont};
 

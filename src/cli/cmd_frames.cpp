@@ -1,14 +1,8 @@
 // xsp-cli frames: facts about a frame file and one frame drawn as a picture.
 #include "cli.h"
+#include "frame_png.h"
 #include "frames/anim.h"
-#include "frames/canvas.h"
 #include "frames/frame.h"
-
-#include <QColor>
-#include <QImage>
-#include <QPainter>
-#include <QPen>
-#include <QString>
 
 #include <algorithm>
 #include <climits>
@@ -108,51 +102,6 @@ int Info(cli::Args args) {
   return out ? 0 : cli::Fail("frames info: cannot write the output");
 }
 
-// The frame canvas over a QPainter: the rectangle clears with the brush.
-class TPainterCanvas : public frame::ICanvas {
- public:
-  explicit TPainterCanvas(QPainter& painter) : painter_(painter) { Apply(); }
-  frame::TCanvasColor PenColor() const override { return pen_; }
-  void SetPenColor(frame::TCanvasColor color) override {
-    pen_ = color;
-    Apply();
-  }
-  void Rectangle(int x1, int y1, int x2, int y2) override {
-    // The rectangle covers x1..x2-1, y1..y2-1 like a window canvas's.
-    painter_.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-  }
-  void MoveTo(int x, int y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void LineTo(int x, int y) override {
-    painter_.drawLine(x_, y_, x, y);
-    x_ = x;
-    y_ = y;
-  }
-
- private:
-  void Apply() {
-    painter_.setPen(QPen(QColor(static_cast<int>(pen_ & 0xFF), static_cast<int>((pen_ >> 8) & 0xFF),
-                                static_cast<int>((pen_ >> 16) & 0xFF))));
-  }
-  QPainter& painter_;
-  frame::TCanvasColor pen_ = 0;
-  int x_ = 0;
-  int y_ = 0;
-};
-
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
 int Render(cli::Args args) {
   const std::string frameText = cli::TakeOption(args, "--frame");
   const std::string outPath = cli::TakeOption(args, "--out");
@@ -160,13 +109,11 @@ int Render(cli::Args args) {
   if (args.size() != 1) return cli::Fail("frames render: expected one FILE (see --help)");
   if (outPath.empty()) return cli::Fail("frames render: --out F.png is required");
   int index = 0;
-  if (!ParseInt(frameText, index)) return cli::Fail("frames render: --frame N needs a number from 0");
+  if (!cli::ParseCount(frameText, index)) return cli::Fail("frames render: --frame N needs a number from 0");
   if (sizeText.empty()) sizeText = "216x212";
-  const size_t x = sizeText.find('x');
   int width = 0;
   int height = 0;
-  if (x == std::string::npos || !ParseInt(sizeText.substr(0, x), width) ||
-      !ParseInt(sizeText.substr(x + 1), height) || width < 1 || height < 1 || width > 8192 || height > 8192) {
+  if (!cli::ParsePictureSize(sizeText, width, height)) {
     return cli::Fail("frames render: --size must be WxH, each 1..8192");
   }
 
@@ -179,33 +126,12 @@ int Render(cli::Args args) {
                      std::to_string(index));
   }
 
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  {
-    QPainter painter(&image);
-    painter.setBrush(Qt::black);
-    TPainterCanvas canvas(painter);
-    f->DrawOn(canvas, width, height);
-  }
-  if (!image.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) {
-    return cli::Fail("Cannot create file " + outPath);
-  }
+  if (!cli::SaveFramePng(*f, width, height, outPath)) return cli::Fail("Cannot create file " + outPath);
   return 0;
 }
 
 int RunFrames(const cli::Args& all) {
-  if (all.empty() || (cli::WantsHelp(all) && (all[0] == "--help" || all[0] == "-h"))) {
-    std::cout << kHelp;
-    return all.empty() ? 2 : 0;
-  }
-  cli::Args args(all.begin() + 1, all.end());
-  if (cli::WantsHelp(args)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (all[0] == "info") return Info(args);
-  if (all[0] == "render") return Render(args);
-  return cli::Fail("frames: unknown subcommand '" + all[0] + "' (info, render)");
+  return cli::RunSubcommands(all, kHelp, "frames", {{"info", Info}, {"render", Render}});
 }
 
 cli::Command frames_command{"frames", "Frame files: info, render", RunFrames};

@@ -1,17 +1,12 @@
 // xsp-cli text: one step of the running text drawn as a picture.
-#include <QColor>
-#include <QImage>
-#include <QPainter>
-#include <QPen>
-#include <QString>
 
 #include <iostream>
 #include <string>
 
 #include "cli.h"
+#include "frame_png.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
-#include "frames/canvas.h"
 #include "text/font_anim.h"
 #include "text/glyph_set.h"
 #include "text/lauftext.h"
@@ -27,47 +22,6 @@ constexpr char kHelp[] =
     "The picture is 216x212 by default. Prints the step's offset and point count.\n";
 
 // The frame canvas over a QPainter: the rectangle clears with the brush.
-class TPainterCanvas : public frame::ICanvas {
- public:
-  explicit TPainterCanvas(QPainter& painter) : painter_(painter) { Apply(); }
-  frame::TCanvasColor PenColor() const override { return pen_; }
-  void SetPenColor(frame::TCanvasColor color) override {
-    pen_ = color;
-    Apply();
-  }
-  void Rectangle(int x1, int y1, int x2, int y2) override { painter_.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1); }
-  void MoveTo(int x, int y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void LineTo(int x, int y) override {
-    painter_.drawLine(x_, y_, x, y);
-    x_ = x;
-    y_ = y;
-  }
-
- private:
-  void Apply() {
-    painter_.setPen(QPen(QColor(static_cast<int>(pen_ & 0xFF), static_cast<int>((pen_ >> 8) & 0xFF),
-                                static_cast<int>((pen_ >> 16) & 0xFF))));
-  }
-  QPainter& painter_;
-  frame::TCanvasColor pen_ = 0;
-  int x_ = 0;
-  int y_ = 0;
-};
-
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
 int Render(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
   const bool bold = cli::TakeFlag(args, "--bold");
@@ -81,14 +35,12 @@ int Render(cli::Args args) {
   if (args.size() != 1) return cli::Fail("text render: expected one \"TEXT\" (see --help)");
   if (outPath.empty()) return cli::Fail("text render: --out F.png is required");
   int step = 0;
-  if (!ParseInt(stepText, step)) return cli::Fail("text render: --step K needs a number from 0");
+  if (!cli::ParseCount(stepText, step)) return cli::Fail("text render: --step K needs a number from 0");
   if (!face.empty() && !kvf.empty()) return cli::Fail("text render: give --ttf FACE or --kvf FILE, not both");
   if (imageText.empty()) imageText = "216x212";
-  const size_t x = imageText.find('x');
   int width = 0;
   int height = 0;
-  if (x == std::string::npos || !ParseInt(imageText.substr(0, x), width) ||
-      !ParseInt(imageText.substr(x + 1), height) || width < 1 || height < 1 || width > 8192 || height > 8192) {
+  if (!cli::ParsePictureSize(imageText, width, height)) {
     return cli::Fail("text render: --image must be WxH, each 1..8192");
   }
   const auto text = win1252::FromUtf8(args[0]);
@@ -104,7 +56,7 @@ int Render(cli::Args args) {
     if (!name) return cli::Fail("text render: the face name has characters outside Windows-1252");
     wanted.name = *name;
   }
-  if (!sizeText.empty() && (!ParseInt(sizeText, wanted.size) || wanted.size < 1)) {
+  if (!sizeText.empty() && (!cli::ParseCount(sizeText, wanted.size) || wanted.size < 1)) {
     return cli::Fail("text render: --size N needs a positive number");
   }
   wanted.style = (bold ? document::TFontChoice::Bold : 0) | (italic ? document::TFontChoice::Italic : 0);
@@ -126,15 +78,7 @@ int Render(cli::Args args) {
   frame::TFrameObj& f = run.StepFrame();
   text::ComposeStep(f, layout, offset);
 
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  {
-    QPainter painter(&image);
-    painter.setBrush(Qt::black);
-    TPainterCanvas canvas(painter);
-    f.DrawOn(canvas, width, height);
-  }
-  if (!image.save(QString::fromLocal8Bit(outPath.c_str()), "PNG")) return cli::Fail("Cannot create file " + outPath);
+  if (!cli::SaveFramePng(f, width, height, outPath)) return cli::Fail("Cannot create file " + outPath);
 
   if (json) {
     std::cout << "{\"step\": " << step << ", \"steps\": " << steps << ", \"offset\": " << offset
@@ -146,19 +90,7 @@ int Render(cli::Args args) {
   return 0;
 }
 
-int RunText(const cli::Args& all) {
-  if (all.empty() || (cli::WantsHelp(all) && (all[0] == "--help" || all[0] == "-h"))) {
-    std::cout << kHelp;
-    return all.empty() ? 2 : 0;
-  }
-  cli::Args args(all.begin() + 1, all.end());
-  if (cli::WantsHelp(args)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (all[0] == "render") return Render(args);
-  return cli::Fail("text: unknown subcommand '" + all[0] + "' (render)");
-}
+int RunText(const cli::Args& all) { return cli::RunSubcommands(all, kHelp, "text", {{"render", Render}}); }
 
 cli::Command text_command{"text", "Running text: render one step", RunText};
 

@@ -66,6 +66,36 @@ bool TakeFlag(Args& args, const std::string& name) {
   return false;
 }
 
+bool ParseCount(const std::string& text, int& out) {
+  if (text.empty() || text.size() > 6) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+int RunSubcommands(const Args& all, const char* help, const std::string& group,
+                   const std::vector<std::pair<std::string, std::function<int(Args)>>>& subcommands) {
+  if (all.empty() || all[0] == "--help" || all[0] == "-h") {
+    std::cout << help;
+    return all.empty() ? 2 : 0;
+  }
+  Args args(all.begin() + 1, all.end());
+  if (WantsHelp(args)) {
+    std::cout << help;
+    return 0;
+  }
+  std::string names;
+  for (const auto& [name, run] : subcommands) {
+    if (all[0] == name) return run(std::move(args));
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return Fail(group + ": unknown subcommand '" + all[0] + "' (" + names + ")");
+}
+
 int Fail(const std::string& message) {
   std::cerr << "xsp-cli: " << message << "\n";
   return 1;
