@@ -84,7 +84,17 @@ void TFileBrowser::SetDirectory(const QString& dir) {
   if (!QFileInfo(clean).isDir()) return;
   dir_ = clean;
   files_->directory = clean;
-  const int drive = drives_->findData(clean);
+  // The drive box shows the place the directory lies in: the longest match.
+  int drive = -1;
+  qsizetype best = -1;
+  for (int i = 0; i < drives_->count(); ++i) {
+    const QString root = drives_->itemData(i).toString();
+    const bool inside = clean == root || clean.startsWith(root.endsWith('/') ? root : root + '/');
+    if (inside && root.size() > best) {
+      best = root.size();
+      drive = i;
+    }
+  }
   if (drive >= 0) drives_->setCurrentIndex(drive);
 
   dirs_->clear();

@@ -107,11 +107,11 @@ QPixmap Logo() {
   f.setItalic(true);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
   QPainterPath text;
-  text.addText(QPointF(36, 84), f, "ZEPHRA");
+  text.addText(QPointF(36, 80), f, "ZEPHRA");
   p.setPen(QPen(QColor(20, 20, 20), 3));
   p.setBrush(Qt::NoBrush);
   p.drawPath(text);
-  QLinearGradient g(0, 50, 0, 86);
+  QLinearGradient g(0, 46, 0, 82);
   g.setColorAt(0.0, QColor(235, 235, 240));
   g.setColorAt(1.0, QColor(150, 150, 160));
   p.setPen(Qt::NoPen);
@@ -120,7 +120,7 @@ QPixmap Logo() {
   QFont small("Liberation Sans", 8, QFont::Bold);
   p.setFont(small);
   p.setPen(QColor(200, 200, 200));
-  p.drawText(QPointF(40, 104), "STANDALONE  LASER  SHOW  PLAYER");
+  p.drawText(QPointF(40, 98), "STANDALONE  LASER  SHOW  PLAYER");
   return pm;
 }
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <fstream>
 
 #include "about_box.h"
+#include "card_forms.h"
 #include "ansi_validator.h"
 #include "display.h"
 #include "file_browser.h"
@@ -232,6 +235,31 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked, 1);
     QTest::keyClick(&w, Qt::Key_F9, Qt::ControlModifier);
     QCOMPARE(asked, 1);
+  }
+
+  void cardWriteWithoutDriveSaysSoAndHidesTheProgress() {
+    TXSPmain& w = Fresh();
+    QStringList seen;
+    w.Messages().interceptor = [&](const QString& caption, const QString& text) { seen << caption + "|" + text; };
+    QCOMPARE(w.CardDriveBox()->currentText(), QString());
+    w.findChild<QAction*>("writetoCFcard1")->trigger();
+    QCOMPARE(seen, QStringList{"Problem:|Error while writing to CF card"});
+    QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
+    QCOMPARE(w.findChild<QProgressBar*>("Progress")->value(), 0);
+    QVERIFY(w.menuBar()->isEnabled());
+
+    // A card image file that is not a FAT volume cannot be read: nothing
+    // listed, no message, the show unchanged.
+    QTemporaryDir dir;
+    const QString image = dir.filePath("card.img");
+    std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
+    w.CardDriveBox()->setEditText(image);
+    int listed = -1;
+    w.onCardContents = [&](TContentForm& form) { listed = form.findChild<QListWidget*>("animLB")->count(); };
+    w.findChild<QAction*>("showCFcardcontents1")->trigger();
+    QCOMPARE(listed, 0);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(w.Core().Document().Text(63).val, std::string("SMS to Laser"));
   }
 
   void printoutIsOnePageWithSixtyFourRows() {
