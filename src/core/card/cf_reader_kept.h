@@ -15,7 +15,7 @@ namespace cf_daten {
 class TKeptImage {
  public:
   /// Images up to this many bytes are kept in memory.
-  static constexpr size_t kMemoryLimit = 1u << 20;
+  static constexpr size_t kMemoryLimit = 256u << 10;
 
   TKeptImage() = default;
   ~TKeptImage();
