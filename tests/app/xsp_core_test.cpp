@@ -1,11 +1,16 @@
 #include "app/xsp_core.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
+#include "common/byteorder.h"
 #include "session/session_writer.h"
+#include "text/glyph_order.h"
 
 namespace fs = std::filesystem;
 using document::TGridKind;
@@ -80,10 +85,10 @@ TEST_F(CoreTest, ShowSavedRightAfterStartUpCarriesTheGridValues) {
 TEST_F(CoreTest, NewSessionAfterStartUpShowsTheTableValues) {
   WriteIni("[AnimFormat]\nNew_1_3=1\n");
   app::TXspCore core(dir);
+  core.StartUp();
   int stops = 0, resets = 0;
   core.stopPreview = [&] { ++stops; };
   core.resetCardImage = [&] { ++resets; };
-  core.StartUp();
   core.NewSession();
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(resets, 1);
@@ -153,4 +158,228 @@ TEST_F(CoreTest, ResaveIsStable) {
   };
   EXPECT_EQ(read(dir / "b.kvs"), read(dir / "c.kvs"));
   EXPECT_EQ(core.Document().Beam(0).numbeams, 3);
+}
+
+// --- the owned pieces ---
+
+namespace {
+
+// A sparse volume image whose boot sector puts the data origin at sector 97.
+fs::path MakeCardImage(const fs::path& file) {
+  std::vector<uint8_t> boot(512, 0);
+  boot[0] = 0xEB, boot[1] = 0x3C, boot[2] = 0x90;
+  byteorder::PutLE16(boot.data() + 11, 512);
+  boot[13] = 4;
+  byteorder::PutLE16(boot.data() + 14, 1);   // reserved sectors
+  boot[16] = 2;                              // FATs
+  byteorder::PutLE16(boot.data() + 17, 512); // root entries
+  byteorder::PutLE16(boot.data() + 22, 32);  // sectors per FAT
+  boot[510] = 0x55, boot[511] = 0xAA;
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(boot.data()), static_cast<std::streamsize>(boot.size()));
+  }
+  fs::resize_file(file, 16u << 20);
+  return file;
+}
+
+std::vector<std::string> LogLines(const fs::path& plugin) {
+  std::ifstream in(plugin.string() + ".log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
+  // A fake /sys with no block devices; the stored drive is an image file, which is always offered.
+  const fs::path image = MakeCardImage(dir / "card.img");
+  fs::create_directories(dir / "sys" / "block");
+  WriteIni("[CF-Card]\nDriveName=" + image.string() + "\n");
+  app::TCoreSetup setup;
+  setup.configDir = dir;
+  setup.driveRoots.sys = dir / "sys";
+  setup.driveRoots.dev = dir / "dev";
+  setup.driveRoots.inUse = {};
+  setup.riyaLibraries = {(dir / "no-such-riya.so").string()};
+  app::TXspCore core(setup);
+  EXPECT_EQ(core.Glyphs().FrameCount(), 0);
+  EXPECT_EQ(core.Riya(), nullptr);
+  core.StartUp();
+
+  const text::TFontAnim& glyphs = core.Glyphs();
+  EXPECT_EQ(glyphs.name, "Font");
+  EXPECT_EQ(glyphs.FrameCount(), static_cast<int>(text::GlyphOrder.size()));
+  ASSERT_GE(glyphs.GlyphIndex['A'], 0);
+  EXPECT_GT(glyphs.Advance['A'], 0);
+  EXPECT_EQ(core.Lauftext().Glyphs(), &core.Glyphs());
+  const document::TFontChoice& font = core.Document().font;
+  EXPECT_TRUE(font.ttf);
+  EXPECT_EQ(font.name, "Arial");
+  EXPECT_EQ(font.size, 24);
+  EXPECT_TRUE(core.LastFontError().empty());
+
+  EXPECT_EQ(core.CardDrives().drives, std::vector<std::string>{image.string()});
+  EXPECT_EQ(core.CardDrives().selected, 0);
+  ASSERT_NE(core.Riya(), nullptr);
+  EXPECT_FALSE(core.Riya()->Opened());
+  EXPECT_FALSE(core.RiyaAvailable());
+  EXPECT_EQ(core.Lasers().Count(), 0);  // no start directory, no plug-ins
+  EXPECT_EQ(core.Player(), nullptr);
+  EXPECT_FALSE(core.SwitchLaserOutput(true));
+  EXPECT_EQ(core.RecordedMessages().count, 0);
+
+  // The card drive list follows the settings when it is listed again.
+  WriteIni("[CF-Card]\nDriveName=E:\n");
+  core.Options().ReadStartup();
+  EXPECT_TRUE(core.RefreshCardDrives().drives.empty());
+  EXPECT_EQ(core.CardDrives().selected, -1);
+}
+
+TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
+  fs::create_directories(dir / "start");
+  fs::copy_file(fs::path(XSP_SOURCE_DIR) / "fuzz/corpus/fuzz_vec_font/seed_small.kvf", dir / "start" / "small.kvf");
+  app::TXspCore core(dir, dir / "start");
+  core.StartUp();
+  const fs::path file = dir / "show.kvs";
+  ASSERT_TRUE(core.SaveSession(file));
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  auto withFontRow = [&](const std::string& row) {
+    std::string t = text;
+    t.replace(t.find("1;Arial;24;0"), 12, row);
+    t.replace(t.find("0;Anim01;"), 9, "0;Other;");
+    const fs::path out = dir / "font.kvs";
+    std::ofstream(out, std::ios::binary) << t;
+    return out;
+  };
+  const auto advance = core.Glyphs().Advance;
+  const int frames = core.Glyphs().FrameCount();
+  const int pointsOfA = core.Glyphs().GetFrame(core.Glyphs().GlyphIndex['A'])->Count();
+
+  EXPECT_EQ(core.LoadSession(withFontRow("0;missing.kvf;30;0")), session::TLoadResult::FontFailed);
+  EXPECT_EQ(core.Glyphs().Advance, advance);
+  EXPECT_EQ(core.Glyphs().FrameCount(), frames);
+  EXPECT_EQ(core.Glyphs().GetFrame(core.Glyphs().GlyphIndex['A'])->Count(), pointsOfA);
+  EXPECT_EQ(core.Document().Anim(0).name, "Anim01");  // as the save left it: the load ended before any slot
+  EXPECT_EQ(core.RecordedMessages().lastCaption, "Error");
+  EXPECT_NE(core.RecordedMessages().lastText.find("missing.kvf"), std::string::npos);
+  EXPECT_NE(core.LastFontError().find("missing.kvf"), std::string::npos);
+
+  // A relative vector font path is taken from the start directory, not the process's.
+  ASSERT_EQ(core.LoadSession(withFontRow("0;small.kvf;30;0")), session::TLoadResult::Loaded);
+  EXPECT_FALSE(core.Document().font.ttf);
+  EXPECT_EQ(core.Document().font.name, "small.kvf");
+  EXPECT_NE(core.Glyphs().Advance, advance);
+  EXPECT_TRUE(core.LastFontError().empty());
+  EXPECT_EQ(Row(Saved(core), "font", 0), "0;small.kvf;30;0");
+}
+
+TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {
+  app::TXspCore core(dir);
+  core.StartUp();
+  preview::TPreviewPlayer& player = core.AttachPreview();
+  EXPECT_EQ(core.Player(), &player);
+  player.SetFrameRate(50);
+  player.SetLoop(true);
+  core.Lauftext().Text = "ABC";
+  player.Preview(core.Lauftext(), nullptr, 216, 212);
+  ASSERT_TRUE(player.Running());
+
+  document::TFontChoice bigger{};
+  bigger.ttf = true;
+  bigger.name = "Arial";
+  bigger.size = 40;
+  ASSERT_TRUE(core.fontHook(bigger));
+  EXPECT_FALSE(player.Running());
+  EXPECT_EQ(core.Document().font.size, 40);
+
+  // Still running when the core goes: its destructor stops the thread first.
+  player.Preview(core.Lauftext(), nullptr, 216, 212);
+  EXPECT_TRUE(player.Running());
+}
+
+TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
+  const fs::path image = MakeCardImage(dir / "card.img");
+  {
+    app::TXspCore core(dir);
+    core.StartUp();
+    core.Grids().SetCell(TGridKind::Anim, 1, 1, "Opening");
+    core.Grids().SetCell(TGridKind::Text, 1, 3, "Greeting");
+    core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello laser");
+    core.Grids().SetChaserCaption(1, "Finale");
+    core.Document().Chaser(1).name = "Finale";
+    EXPECT_FALSE(core.Cards().HasCardImage());
+    ASSERT_TRUE(core.WriteCard(image.string())) << core.Cards().LastError();
+    EXPECT_TRUE(core.Cards().HasCardImage());
+    core.NewSession();  // the default reset hook discards the card image
+    EXPECT_FALSE(core.Cards().HasCardImage());
+    EXPECT_EQ(core.RecordedMessages().count, 0) << core.RecordedMessages().lastText;
+  }
+
+  app::TXspCore fresh(dir);
+  fresh.StartUp();
+  const auto contents = fresh.CardContents(image.string());
+  ASSERT_TRUE(contents.has_value());
+  EXPECT_EQ(contents->texts[2], "3: Hello laser");
+  EXPECT_EQ(contents->animNames[0], "Opening ");
+  EXPECT_EQ(contents->chaserNames[1], "Finale  ");
+  EXPECT_EQ(fresh.Document().Text(2).val, "");  // contents change nothing
+
+  ASSERT_TRUE(fresh.ReadCard(image.string())) << fresh.Cards().LastError();
+  EXPECT_EQ(fresh.Document().Text(2).val, "Hello laser");
+  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 2, 3), "Hello laser");
+  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 1, 3), "Greeting");
+  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Anim, 1, 1), "Opening ");
+  EXPECT_EQ(fresh.Grids().ChaserCaption(1).substr(0, 6), "Finale");
+
+  // A drive that is not there fails without touching the show.
+  EXPECT_FALSE(fresh.ReadCard((dir / "none.img").string()));
+  EXPECT_EQ(fresh.Document().Text(2).val, "Hello laser");
+}
+
+TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {
+  const fs::path start = dir / "start";
+  fs::create_directories(start);
+  const fs::path plugin = start / "recorder.kvd";
+  fs::copy_file(KVD_RECORDER, plugin);
+  fs::create_directories(dir / "elsewhere");
+  fs::copy_file(KVD_RECORDER, dir / "elsewhere" / "other.kvd");
+
+  app::TCoreSetup setup;
+  setup.configDir = dir;
+  setup.startDir = start;
+  setup.pps = 20000;
+  {
+    app::TXspCore core(setup);
+    core.StartUp();
+    ASSERT_EQ(core.Lasers().Count(), 1);
+    EXPECT_EQ(core.Lasers().Name(0), "Recorder");
+    ASSERT_NE(core.Lasers().Current(), nullptr);
+    EXPECT_THAT(LogLines(plugin), ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
+                                                         "KVDevicePresent",
+                                                         "KVParams dev=7 show=0 kind=6 value=20000"));
+
+    preview::TPreviewPlayer& player = core.AttachPreview();
+    ASSERT_TRUE(core.SwitchLaserOutput(true));
+    player.SetFrameRate(500);
+    core.Lauftext().Text = "A";
+    player.Preview(core.Lauftext(), nullptr, 216, 212);
+    ASSERT_TRUE(player.WaitForEnd(std::chrono::seconds(30)));
+  }
+  const auto log = LogLines(plugin);
+  EXPECT_TRUE(Has(log, "KVInitShow dev=7"));
+  EXPECT_TRUE(Has(log, "KVDraw dev=7"));
+  EXPECT_TRUE(Has(log, "KVHaltShow dev=7"));
+  EXPECT_FALSE(Has(log, "OVERLAP"));
+  EXPECT_TRUE(LogLines(dir / "elsewhere" / "other.kvd").empty());
 }

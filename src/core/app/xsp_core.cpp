@@ -1,12 +1,52 @@
 #include "app/xsp_core.h"
 
+#include <utility>
+
+#include "document/messages.h"
+#include "preview/laser_output.h"
 #include "session/session_writer.h"
+#include "text/glyph_set.h"
 
 namespace app {
+namespace {
+
+TCoreSetup SetupFor(const std::filesystem::path& config_dir, const std::filesystem::path& start_dir) {
+  TCoreSetup setup;
+  setup.configDir = config_dir;
+  setup.startDir = start_dir;
+  return setup;
+}
+
+}  // namespace
 
 TXspCore::TXspCore(const std::filesystem::path& config_dir, host::IMessageSink* sink)
-    : options_(config_dir), sink_(sink ? sink : &recorded_), doc_(std::make_unique<document::TShowDocument>()) {
-  fontHook = [this](const document::TFontChoice& choice) { return RecordFontChoice(choice); };
+    : TXspCore(SetupFor(config_dir, {}), sink) {}
+
+TXspCore::TXspCore(const std::filesystem::path& config_dir, const std::filesystem::path& start_dir,
+                   host::IMessageSink* sink)
+    : TXspCore(SetupFor(config_dir, start_dir), sink) {}
+
+TXspCore::TXspCore(TCoreSetup setup, host::IMessageSink* sink)
+    : setup_(std::move(setup)),
+      options_(setup_.configDir),
+      sink_(sink ? sink : &recorded_),
+      doc_(std::make_unique<document::TShowDocument>()) {
+  glyphs_.name = "Font";
+  stopPreview = [this] { StopPreviewIfAny(); };
+  resetCardImage = [this] { cards_.ResetCardImage(); };
+  fontHook = [this](const document::TFontChoice& choice) { return BuildGlyphs(choice); };
+}
+
+TXspCore::~TXspCore() {
+  // A preview still running would go on drawing frames of a show that is
+  // about to go away; stopping it also halts the laser. The player then
+  // goes first of all members (declared last).
+  if (player_ && player_->Running()) player_->StopPreview(doc_->Anim(0));
+  player_.reset();
+}
+
+void TXspCore::StopPreviewIfAny() {
+  if (player_) player_->StopPreview(doc_->Anim(0));
 }
 
 bool TXspCore::RecordFontChoice(const document::TFontChoice& choice) {
@@ -14,9 +54,60 @@ bool TXspCore::RecordFontChoice(const document::TFontChoice& choice) {
   return true;
 }
 
+bool TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
+  // The running text's layout points into the glyph frames being replaced.
+  if (stopPreview) stopPreview();
+  std::string error;
+  if (text::ApplyFontChoice(choice, glyphs_, doc_->font, error, setup_.startDir)) {
+    font_error_.clear();
+    return true;
+  }
+  font_error_ = error.empty() ? "The font cannot be built" : error;
+  if (!starting_up_) sink_->ShowMessage(document::kErrorCaption, font_error_);
+  return false;
+}
+
+const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {
+  const options::TProgramSettings& s = options_.Values();
+  fsio::TDriveListOptions list_options;
+  list_options.allowHD = s.AllowHD;
+  list_options.allowBigHD = s.AllowBigHD;
+  list_options.storedName = s.DriveName;
+  card_drives_ = fsio::ListCardDrives(list_options, setup_.driveRoots);
+  return card_drives_;
+}
+
+preview::TPreviewPlayer& TXspCore::AttachPreview(preview::TUiThreadCalls ui) {
+  DetachPreview();
+  player_ = std::make_unique<preview::TPreviewPlayer>(std::move(ui));
+  player_->SetFrameRate(options_.Values().fps);
+  return *player_;
+}
+
+void TXspCore::DetachPreview() {
+  if (!player_) return;
+  player_->StopPreview(doc_->Anim(0));
+  player_.reset();
+}
+
+bool TXspCore::SwitchLaserOutput(bool on) {
+  if (!player_) return false;
+  preview::SwitchLaserOutput(*player_, lasers_, on);
+  return true;
+}
+
 void TXspCore::StartUp() {
+  starting_up_ = true;
   options_.ReadStartup();
   const bool new_1_3 = options_.Values().New_1_3;
+  RefreshCardDrives();
+
+  // The probe opens the library's devices once, so it is made once per core.
+  if (!riya_) riya_ = std::make_unique<devices::TRiyaDevice>(setup_.riyaLibraries);
+  riya_available_ = !setup_.riyaLibraries.empty() && riya_->LibraryAvailable();
+
+  if (player_) player_->SetFrameRate(options_.Values().fps);
+
   document::TShowDocument& doc = *doc_;
   for (int i = 0; i < document::kSlotsPerKind; ++i) {
     grids_.ResetGridRow(document::TGridKind::Anim, i, new_1_3);
@@ -28,6 +119,9 @@ void TXspCore::StartUp() {
   doc.Text(kLastText).val = "SMS to Laser";
   grids_.SetCell(document::TGridKind::Text, 2, kLastText + 1, "SMS to Laser");
 
+  // Plug-ins are code: only from a start directory the host named.
+  if (!setup_.startDir.empty()) lasers_.StartUp(setup_.startDir, setup_.pps);
+
   document::TFontChoice start_font;
   start_font.ttf = true;
   start_font.name = "Arial";
@@ -37,6 +131,7 @@ void TXspCore::StartUp() {
 
   start_mode_ = options_.ReadMode();
   doc.ResetPlayerSettings(new_1_3);
+  starting_up_ = false;
 }
 
 void TXspCore::NewSession() {
@@ -56,6 +151,33 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
 bool TXspCore::SaveSession(const std::filesystem::path& file) {
   doc_->SyncFromEditors(grids_);
   return session::SaveSession(*doc_, file, *sink_);
+}
+
+TCardContext TXspCore::CardContext(ICardProgress* progress) {
+  return TCardContext{*doc_,   grids_,   options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
+                      *sink_, progress};
+}
+
+bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
+  if (stopPreview) stopPreview();
+  TCardContext ctx = CardContext(progress);
+  return cards_.WriteToCard(ctx, drive);
+}
+
+bool TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
+  TCardContext ctx = CardContext(progress);
+  return cards_.ReadFromCard(ctx, drive);
+}
+
+std::optional<TCardContents> TXspCore::CardContents(const std::string& drive, ICardProgress* progress) {
+  TCardContext ctx = CardContext(progress);
+  return cards_.ShowContents(ctx, drive);
+}
+
+bool TXspCore::CreateRawFiles(ICardProgress* progress) {
+  if (stopPreview) stopPreview();
+  TCardContext ctx = CardContext(progress);
+  return cards_.CreateRawFiles(ctx);
 }
 
 }  // namespace app

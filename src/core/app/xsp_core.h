@@ -1,36 +1,78 @@
 #pragma once
-// The composition root of the core: owns the show document, the grid text and
-// the program settings, builds the start-up show, and runs the session
-// commands that both front doors (window and command line) call.
+// The composition root of the core: owns the show document, the grid text,
+// the program settings, the glyph set and the running text built on it, the
+// card commands with their card image, the laser devices, the RIYA probe and
+// (once the host attaches it) the preview player. It builds the start-up
+// show and runs the session and card commands that both front doors (window
+// and command line) call.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/card_commands.h"
 #include "common/host.h"
+#include "devices/devices.h"
+#include "devices/riya.h"
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "preview/player.h"
+#include "preview/ui_thread.h"
 #include "session/session_loader.h"
+#include "text/font_anim.h"
+#include "text/lauftext.h"
+#include "transfer/fsio_drives.h"
 
 namespace app {
+
+/// Where the core finds what the host gives it. Everything has a default; tests
+/// hand in temporary folders and a fake block device tree.
+struct TCoreSetup {
+  /// Folder of xsp.ini.
+  std::filesystem::path configDir = options::TOptions::DefaultDir();
+  /// The folder the program was started in: driver plug-ins are loaded from
+  /// it and relative vector font paths are taken from it. Empty: no plug-ins
+  /// are loaded and font paths are taken as they are.
+  std::filesystem::path startDir;
+  /// Where drive discovery looks for block devices.
+  fsio::TDriveRoots driveRoots;
+  /// Library names the RIYA probe tries; empty: no probe.
+  std::vector<std::string> riyaLibraries = devices::TRiyaDevice::DefaultLibraryNames();
+  /// Points per second handed to the first plug-in device at start-up.
+  int32_t pps = devices::kDefaultPPS;
+};
 
 class TXspCore {
  public:
   /// Settings live in config_dir/xsp.ini (nothing is read until StartUp).
   /// Messages go to sink, which must outlive the core; without one they are
-  /// recorded in RecordedMessages().
+  /// recorded in RecordedMessages(). No start directory: no plug-ins.
   explicit TXspCore(const std::filesystem::path& config_dir = options::TOptions::DefaultDir(),
                     host::IMessageSink* sink = nullptr);
+  /// As above, with the start directory of the program.
+  TXspCore(const std::filesystem::path& config_dir, const std::filesystem::path& start_dir,
+           host::IMessageSink* sink = nullptr);
+  explicit TXspCore(TCoreSetup setup, host::IMessageSink* sink = nullptr);
+  /// Ends a running preview (halting the laser through the stop operation)
+  /// before anything it plays or draws with goes away.
+  ~TXspCore();
   TXspCore(const TXspCore&) = delete;
   TXspCore& operator=(const TXspCore&) = delete;
 
-  /// The start-up of the show: reads the settings (all but mode), writes the
-  /// grid rows' start-up values and the chaser captions, puts "SMS to Laser"
-  /// into text slot 64, builds the start-up font (Arial, 24 points) through
-  /// the font hook, reads mode, and ends with ResetPlayerSettings. The slot
-  /// objects keep their start-up names ("Anim 01" ...); the grid rows show
-  /// "Anim01" ..., which SyncFromEditors takes into the document at a save.
+  /// The start-up, in this order: the settings (all but mode); the card drive
+  /// list; the RIYA probe; the frame rate to an attached preview; the grid
+  /// rows' start-up values and the chaser captions; "SMS to Laser" into text
+  /// slot 64; the driver plug-ins from the start directory (the first one
+  /// selected and given the point rate); the start-up glyph set (Arial, 24
+  /// points) through the font hook, without a message when it fails; mode;
+  /// ResetPlayerSettings last. The slot objects keep their start-up names
+  /// ("Anim 01" ...); the grid rows show "Anim01" ..., which SyncFromEditors
+  /// takes into the document at a save.
   void StartUp();
 
   /// The pad mode read at start-up (None for an unknown mode text).
@@ -44,6 +86,44 @@ class TXspCore {
   const options::TOptions& Options() const { return options_; }
   host::IMessageSink& Messages() { return *sink_; }
   const host::TRecordingMessages& RecordedMessages() const { return recorded_; }
+  const std::filesystem::path& StartDir() const { return setup_.startDir; }
+
+  /// The glyph set every text is drawn with (named "Font"); empty until
+  /// StartUp built the start-up font.
+  text::TFontAnim& Glyphs() { return glyphs_; }
+  const text::TFontAnim& Glyphs() const { return glyphs_; }
+  /// The running text, drawn with Glyphs().
+  text::TLauftextAnim& Lauftext() { return lauftext_; }
+  /// The card commands and the card image they keep between commands.
+  TCardCommands& Cards() { return cards_; }
+  const TCardCommands& Cards() const { return cards_; }
+  /// The driver plug-ins found at start-up and the current device.
+  devices::TLaserDevices& Lasers() { return lasers_; }
+  /// The RIYA probe made at start-up; nullptr before StartUp.
+  const devices::TRiyaDevice* Riya() const { return riya_.get(); }
+  /// Whether the RIYA library and its six functions were found at start-up
+  /// (the "Preview" light blinks then).
+  bool RiyaAvailable() const { return riya_available_; }
+  /// The preview player; nullptr until the host attached it.
+  preview::TPreviewPlayer* Player() { return player_.get(); }
+  /// The drives offered as the card drive, as listed at StartUp or by the
+  /// last RefreshCardDrives.
+  const fsio::TCardDriveList& CardDrives() const { return card_drives_; }
+  /// Lists the card drives again from the current settings (after the
+  /// options dialog).
+  const fsio::TCardDriveList& RefreshCardDrives();
+
+  /// Creates the preview player with the host's synchronous call into its
+  /// user-interface thread (an empty one for a headless host: the preview
+  /// thread draws itself) and hands it the frame rate of the settings. A
+  /// player attached before stays in charge of nothing: it is stopped and
+  /// replaced. What ui refers to must outlive the core or DetachPreview.
+  preview::TPreviewPlayer& AttachPreview(preview::TUiThreadCalls ui = {});
+  /// Stops a running preview and drops the player.
+  void DetachPreview();
+  /// The pad's "Preview" button: the preview's output to the current laser
+  /// device on or off. False when no player is attached.
+  bool SwitchLaserOutput(bool on);
 
   /// "New session": stops the preview, resets the card image, then the
   /// document's NewSession (which ends with RefreshEditors). The pad and the
@@ -53,32 +133,73 @@ class TXspCore {
   /// "Load session": stops the preview (dropping slot 0's frames), loads the
   /// file and, when the whole file was read, rewrites the grids and chaser
   /// captions. On a stopped load what was read stays in the document and the
-  /// grids keep their previous text.
+  /// grids keep their previous text. A font row whose font cannot be built
+  /// ends the load (FontFailed) with the glyph set unchanged.
   session::TLoadResult LoadSession(const std::filesystem::path& file);
 
   /// "Save session": SyncFromEditors, then the writer. False after a message.
   bool SaveSession(const std::filesystem::path& file);
 
-  // --- hooks the other subsystems fill in; all optional ---
-  /// Stops a running preview and waits for it.
+  // --- card commands on the owned show, glyph set and card image ---
+  /// What the card commands work on, built from the owned pieces (no glyph
+  /// set while it is empty).
+  TCardContext CardContext(ICardProgress* progress = nullptr);
+  /// "&write to CF-card". Stops the preview first: the writer drops each
+  /// animation's frames once converted.
+  bool WriteCard(const std::string& drive, ICardProgress* progress = nullptr);
+  /// "&read from CF-card" (rewrites the grids when the card was read).
+  bool ReadCard(const std::string& drive, ICardProgress* progress = nullptr);
+  /// "&show CF-card contents".
+  std::optional<TCardContents> CardContents(const std::string& drive, ICardProgress* progress = nullptr);
+  /// "create &raw files". Stops the preview first, as a write does.
+  bool CreateRawFiles(ICardProgress* progress = nullptr);
+
+  // --- hooks a host may replace; each has a default ---
+  /// Stops a running preview and waits for it. Default: the attached
+  /// player's StopPreview on animation slot 0 (nothing without a player).
   std::function<void()> stopPreview;
-  /// Discards the card image left by the last card command and starts an empty one.
+  /// Discards the card image left by the last card command. Default:
+  /// Cards().ResetCardImage().
   std::function<void()> resetCardImage;
   /// Builds the glyph set from a font choice (TrueType face or vector font
-  /// file) and records it in the document; false after its own message.
-  /// Until text rendering is attached the default only records the choice.
+  /// file) and records the choice in the document; false after its own
+  /// message. Default: BuildGlyphs.
   session::TFontHook fontHook;
 
-  /// The default font hook's behaviour: record the choice in the document.
+  /// The default font hook: stops the preview (the running text's layout
+  /// points into glyph frames), then rebuilds the glyph set from the choice
+  /// (relative vector font paths from the start directory) and records the
+  /// choice. On failure the glyph set is unchanged, LastFontError() says why
+  /// and, outside StartUp, the message is shown (caption "Error").
+  bool BuildGlyphs(const document::TFontChoice& choice);
+  /// Why the last glyph set build failed; empty after a successful one.
+  const std::string& LastFontError() const { return font_error_; }
+
+  /// Records the choice in the document without building anything.
   bool RecordFontChoice(const document::TFontChoice& choice);
 
  private:
+  void StopPreviewIfAny();
+
+  // Destroyed bottom-up: the player goes first, while the document, the
+  // glyph set, the running text and the devices it plays with still exist.
+  TCoreSetup setup_;
   options::TOptions options_;
   host::TRecordingMessages recorded_;
   host::IMessageSink* sink_;
   std::unique_ptr<document::TShowDocument> doc_;
   document::TGridText grids_;
+  text::TFontAnim glyphs_;
+  text::TLauftextAnim lauftext_{&glyphs_};
+  TCardCommands cards_;
+  devices::TLaserDevices lasers_;
+  std::unique_ptr<devices::TRiyaDevice> riya_;
+  fsio::TCardDriveList card_drives_;
   options::TStartMode start_mode_ = options::TStartMode::None;
+  bool riya_available_ = false;
+  bool starting_up_ = false;
+  std::string font_error_;
+  std::unique_ptr<preview::TPreviewPlayer> player_;
 };
 
 }  // namespace app
