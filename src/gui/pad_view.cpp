@@ -57,7 +57,7 @@ void TXSPmain::PadPressed(QPoint p) {
       break;
     case editors::TPadPress::Action::PreviewText:
       // The running text must not change under a thread still playing it.
-      StopPreview();
+      player_->StopPreview(lauftext_);
       lauftext_.Text = press.text;
       player_->Preview(lauftext_, display_, display_->width(), display_->height());
       break;

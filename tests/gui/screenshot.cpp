@@ -1,11 +1,15 @@
-// Saves a picture of the main window, as it looks right after start-up, to
-// the file named by the first argument (for the documentation).
+// Saves a picture of the main window to the file named by the first argument
+// (for the documentation). The frame files of START_DIR, if any, are put on
+// the first pad keys and the first one plays on the preview screen.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "display.h"
+#include "file_browser.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +22,17 @@ int main(int argc, char** argv) {
   const std::filesystem::path start = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::current_path();
   TXSPmain window(config.path().toStdString(), start);
   window.show();
+  auto& doc = window.Core().Document();
+  const QStringList files = TFileBrowser::FrameFiles(QString::fromStdString(start.string()));
+  for (int i = 0; i < files.size() && i < 8; ++i) {
+    doc.Anim(i).filename = (start / files[i].toStdString()).string();
+    doc.Anim(i).name = QFileInfo(files[i]).completeBaseName().left(8).toStdString();
+    window.Core().Grids().SetCell(document::TGridKind::Anim, 1, i + 1, doc.Anim(i).name);
+  }
+  window.RefreshPad();
+  if (!files.isEmpty()) window.Player().Preview(doc.Anim(0), window.Display(), 216, 212);
   int rc = 0;
-  QTimer::singleShot(300, [&] {
+  QTimer::singleShot(700, [&] {
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) rc = 1;
     app.quit();
   });
