@@ -116,8 +116,8 @@ class TXspCore {
   /// Creates the preview player with the host's synchronous call into its
   /// user-interface thread (an empty one for a headless host: the preview
   /// thread draws itself) and hands it the frame rate of the settings. A
-  /// player attached before stays in charge of nothing: it is stopped and
-  /// replaced. What ui refers to must outlive the core or DetachPreview.
+  /// player attached before is stopped and replaced. What ui refers to must
+  /// outlive the core, or the host calls DetachPreview before it goes.
   preview::TPreviewPlayer& AttachPreview(preview::TUiThreadCalls ui = {});
   /// Stops a running preview and drops the player.
   void DetachPreview();
