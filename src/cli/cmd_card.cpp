@@ -11,8 +11,6 @@
 #include "app/xsp_core.h"
 #include "cli.h"
 #include "common/win1252.h"
-#include "text/font_anim.h"
-#include "text/glyph_set.h"
 
 namespace {
 
@@ -66,27 +64,15 @@ class TerminalProgress : public app::ICardProgress {
   int progress_ = 0, transfer_ = 0;
 };
 
-// The start-up show with its glyph set, as the window program has it.
+// The start-up show with its glyph set and card image, as the window program has it.
 struct Session {
   explicit Session(const std::string& config)
       : core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config), &messages) {
-    core.fontHook = [this](const document::TFontChoice& choice) {
-      std::string error;
-      if (text::ApplyFontChoice(choice, glyphs, core.Document().font, error)) return true;
-      messages.ShowMessage("Error", error);
-      return false;
-    };
     core.StartUp();
   }
-  app::TCardContext Context() {
-    return app::TCardContext{core.Document(), core.Grids(), core.Options().Values(),
-                             glyphs.FrameCount() > 0 ? &glyphs : nullptr, messages, &progress};
-  }
   StderrMessages messages;
-  text::TFontAnim glyphs;
   app::TXspCore core;
   TerminalProgress progress;
-  app::TCardCommands card;
 };
 
 bool LoadInto(Session& s, const std::string& file) {
@@ -98,9 +84,8 @@ int Write(cli::Args args, const std::string& config) {
   if (args.size() != 1 || drive.empty()) return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
   Session s(config);
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
-  auto ctx = s.Context();
-  if (!s.card.WriteToCard(ctx, drive)) return cli::Fail("card write: " + s.card.LastError());
-  const auto& r = s.card.LastWriteReport();
+  if (!s.core.WriteCard(drive, &s.progress)) return cli::Fail("card write: " + s.core.Cards().LastError());
+  const auto& r = s.core.Cards().LastWriteReport();
   std::cout << "wrote " << r.animationsWritten << " animation(s) to " << drive;
   if (r.animationsInPlace) std::cout << ", " << r.animationsInPlace << " left in place";
   if (!r.skipped.empty()) std::cout << ", " << r.skipped.size() << " skipped";
@@ -112,8 +97,7 @@ int Read(cli::Args args, const std::string& config) {
   const std::string out = cli::TakeOption(args, "--session");
   if (args.size() != 1 || out.empty()) return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
   Session s(config);
-  auto ctx = s.Context();
-  if (!s.card.ReadFromCard(ctx, args[0])) return cli::Fail("card read: " + s.card.LastError());
+  if (!s.core.ReadCard(args[0], &s.progress)) return cli::Fail("card read: " + s.core.Cards().LastError());
   if (!s.core.SaveSession(out)) return cli::Fail("card read: cannot save " + out);
   return 0;
 }
@@ -133,9 +117,8 @@ int List(cli::Args args, const std::string& config) {
   const bool json = cli::TakeFlag(args, "--json");
   if (args.size() != 1) return cli::Fail("card list: give DRIVE (see --help)");
   Session s(config);
-  auto ctx = s.Context();
-  const auto c = s.card.ShowContents(ctx, args[0]);
-  if (!c) return cli::Fail("card list: " + s.card.LastError());
+  const auto c = s.core.CardContents(args[0], &s.progress);
+  if (!c) return cli::Fail("card list: " + s.core.Cards().LastError());
   if (json) {
     std::cout << "{\"anims\":" << JsonList(c->animNames, "name") << ",\n\"texts\":" << JsonList(c->textValues, "text")
               << ",\n\"chasers\":" << JsonList(c->chaserNames, "name", &c->chaserEmpty) << "}\n";
@@ -155,9 +138,8 @@ int Phones(cli::Args args, const std::string& config) {
   const std::string csv = cli::TakeOption(args, "--csv");
   if (args.size() != 1) return cli::Fail("card phones: give DRIVE (see --help)");
   Session s(config);
-  auto ctx = s.Context();
-  if (!s.card.ShowContents(ctx, args[0])) return cli::Fail("card phones: " + s.card.LastError());
-  const auto& lines = s.card.PhoneLines();
+  if (!s.core.CardContents(args[0], &s.progress)) return cli::Fail("card phones: " + s.core.Cards().LastError());
+  const auto& lines = s.core.Cards().PhoneLines();
   if (!csv.empty()) {
     std::string error;
     if (!app::TCardCommands::SavePhoneNumbers(csv, lines, &error)) return cli::Fail("card phones: " + error);

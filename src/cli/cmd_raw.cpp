@@ -50,9 +50,7 @@ int RunRaw(const cli::Args& in) {
     const auto& file = core.Document().Anim(s).filename;
     if (!file.empty()) before[static_cast<size_t>(s)] = std::filesystem::last_write_time(app::TCardCommands::RawFileName(file), ec);
   }
-  app::TCardCommands card;
-  app::TCardContext ctx{core.Document(), core.Grids(), core.Options().Values(), nullptr, messages, nullptr};
-  if (!card.CreateRawFiles(ctx)) return cli::Fail("raw: " + card.LastError());
+  if (!core.CreateRawFiles()) return cli::Fail("raw: " + core.Cards().LastError());
   for (int s = 0; s < 64; ++s) {
     const anim::TAnim& a = core.Document().Anim(s);
     if (a.filename.empty() || a.raw) continue;
