@@ -193,6 +193,11 @@ TEST(CardDrive, DataOriginFromTheBootSector) {
   std::copy(boot.begin(), boot.end(), card->Bytes().begin());
   EXPECT_EQ(fsio::CardDataOrigin(h), 4u + 2u * 0xF000u + 0xFFF0u / 16u);
 
+  boot = BootSector(32, 2, 0, 0);  // FAT32: the show would land on the FATs
+  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
+  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt);
+  EXPECT_NE(fsio::LastCardError().find("FAT32"), std::string::npos);
+
   std::fill(card->Bytes().begin(), card->Bytes().end(), uint8_t{0});
   EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt) << "origin 0 would put the header on the boot sector";
   fsio::CloseCardDrive(h);

@@ -226,6 +226,12 @@ uint32_t DataOriginOf(const uint8_t* boot) {
 std::optional<uint32_t> CardDataOrigin(int handle) {
   uint8_t boot[2048];
   if (!ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
+  if (byteorder::GetLE16(boot + 22) == 0 && byteorder::GetLE16(boot + 14) != 0) {
+    // FAT32 keeps its FAT size elsewhere (the 16-bit field is 0), so the origin
+    // would fall on the FATs and the show would overwrite them.
+    SetError("The drive holds a FAT32 volume; format the card with FAT16");
+    return std::nullopt;
+  }
   uint32_t origin = DataOriginOf(boot);
   if (origin == 0) {
     // The card header would land on the boot sector and destroy the volume.
