@@ -15,30 +15,26 @@ namespace {
 const char kSessionFilter[] = "Kestrava Zephra Session (*.kvs)";
 }  // namespace
 
-app::TCardContext TXSPmain::CardContext() {
+app::ICardProgress* TXSPmain::CardProgress() {
   if (!cardProgress_) cardProgress_ = std::make_unique<TCardProgressView>(*this);
-  return app::TCardContext{core_->Document(), core_->Grids(), core_->Options().Values(), &glyphs_, messages_,
-                           cardProgress_.get()};
+  return cardProgress_.get();
 }
+
+QString TXSPmain::CardDrive() const { return cfCardNameCombo_->currentText(); }
 
 void TXSPmain::writetoCFcard1Click() {
   if (Busy()) return;
-  // The writer loads and drops the slots' frames; no preview may read them meanwhile.
-  StopPreview();
-  app::TCardContext ctx = CardContext();
-  cards_.WriteToCard(ctx, qthost::ToPath(cfCardNameCombo_->currentText()));
+  core_->WriteCard(qthost::ToPath(CardDrive()), CardProgress());
 }
 
 void TXSPmain::readfromCFcard1Click() {
   if (Busy()) return;
-  app::TCardContext ctx = CardContext();
-  cards_.ReadFromCard(ctx, qthost::ToPath(cfCardNameCombo_->currentText()));
+  core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress());
 }
 
 void TXSPmain::showCFcardcontents1Click() {
   if (Busy()) return;
-  app::TCardContext ctx = CardContext();
-  const auto contents = cards_.ShowContents(ctx, qthost::ToPath(cfCardNameCombo_->currentText()));
+  const auto contents = core_->CardContents(qthost::ToPath(CardDrive()), CardProgress());
   TContentForm form(this);
   if (contents) form.Fill(contents->anims, contents->texts, contents->chasers);
   if (onCardContents) {
@@ -50,9 +46,7 @@ void TXSPmain::showCFcardcontents1Click() {
 
 void TXSPmain::createrawfiles1Click() {
   if (Busy()) return;
-  StopPreview();
-  app::TCardContext ctx = CardContext();
-  cards_.CreateRawFiles(ctx);
+  core_->CreateRawFiles(CardProgress());
 }
 
 void TXSPmain::PhoneNumbersShortcut() {
@@ -61,7 +55,7 @@ void TXSPmain::PhoneNumbersShortcut() {
     return;
   }
   TPhoneForm form(this);
-  form.Fill(cards_.PhoneLines());
+  form.Fill(core_->Cards().PhoneLines());
   form.exec();
 }
 

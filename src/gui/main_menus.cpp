@@ -97,7 +97,7 @@ void TXSPmain::TrueTypeFont1Click() {
   if (!current.ttf) current = document::TFontChoice{};
   dialog.Fill(current);
   if (dialog.exec() != QDialog::Accepted) return;
-  BuildFont(dialog.Choice(), false);
+  core_->BuildGlyphs(dialog.Choice());
 }
 
 void TXSPmain::KestravaFont1Click() {

@@ -18,7 +18,6 @@
 
 #include "about_box.h"
 #include "card_progress.h"
-#include "text/glyph_set.h"
 #include "transfer/fsio_drives.h"
 #include "display.h"
 #include "file_browser.h"
@@ -75,10 +74,22 @@ void SetTextColour(QWidget* w, const QColor& text, const QColor& ground) {
 
 }  // namespace
 
+namespace {
+app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
+                      const fsio::TDriveRoots& roots) {
+  app::TCoreSetup setup;
+  setup.configDir = configDir;
+  setup.startDir = startDir;
+  setup.driveRoots = roots;
+  setup.pps = 18000;  // the position of the hidden PPSTrackBar
+  return setup;
+}
+}  // namespace
+
 TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem::path& startDir, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      core_(std::make_unique<app::TXspCore>(configDir, &messages_)),
+      core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, driveRoots), &messages_)),
       startDir_(startDir) {
   setObjectName("XSPmain");
   setWindowTitle("   XSP Zephra");
@@ -95,10 +106,10 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   ui.runSync = [inv = invoker_](const std::function<void()>& work) { return inv->Call(work); };
   ui.beginStop = [inv = invoker_] { inv->BeginStop(); };
   ui.endStop = [inv = invoker_] { inv->EndStop(); };
-  player_ = std::make_unique<preview::TPreviewPlayer>(std::move(ui));
-  ConnectCore();
+  core_->AttachPreview(std::move(ui));
 
-  // The show and the settings (all but the start mode).
+  // The show, the settings (all but the start mode), the drive list, the RIYA
+  // probe, the plug-ins of the start folder and the start-up glyph set.
   core_->StartUp();
   const options::TProgramSettings& settings = core_->Options().Values();
 
@@ -111,11 +122,10 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
 
   RefreshCardDriveList();
   // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
-  riya_ = std::make_unique<devices::TRiyaDevice>();
-  const bool riya = riya_->LibraryAvailable();
+  const bool riya = core_->RiyaAvailable();
 
   fpsSpin_->setValue(settings.fps);
-  player_->SetFrameRate(fpsSpin_->value());
+  Player().SetFrameRate(fpsSpin_->value());
   connect(fpsSpin_, &QSpinBox::valueChanged, this, &TXSPmain::FPSSpinChange);
 
   pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
@@ -149,9 +159,6 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   };
   connect(paintBox1_, &TPadOverlay::Pressed, this, &TXSPmain::PadPressed);
 
-  // Plug-ins from the start folder; none found is no error.
-  devices_.StartUp(startDir_, ppsTrackBar_->value());
-
   blinkTimer_ = new QTimer(this);
   blinkTimer_->setObjectName("BlinkTimer");
   blinkTimer_->setSingleShot(true);
@@ -178,27 +185,11 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
     const QRect avail = screen->availableGeometry();
     move(avail.center() - QPoint(width() / 2, height() / 2));
   }
-  startingUp_ = false;
-}
-
-void TXSPmain::ConnectCore() {
-  core_->stopPreview = [this] { StopPreview(); };
-  core_->resetCardImage = [this] { cards_.ResetCardImage(); };
-  core_->fontHook = [this](const document::TFontChoice& choice) { return BuildFont(choice, startingUp_); };
-}
-
-bool TXSPmain::BuildFont(const document::TFontChoice& choice, bool quiet) {
-  // The glyph set must not change under a running text preview.
-  StopPreview();
-  std::string error;
-  if (text::ApplyFontChoice(choice, glyphs_, core_->Document().font, error, startDir_)) return true;
-  if (!quiet && !error.empty()) messages_.ShowMessage("Font", error);
-  return false;
 }
 
 TXSPmain::~TXSPmain() {
   // The preview thread must end before the widgets it draws on go away.
-  if (player_ && core_) player_->StopPreview(core_->Document().Anim(0));
+  if (core_) core_->DetachPreview();
   anim::TAnim::SetProgressCallback(nullptr);
   anim::TAnim::SetLocateCallback(nullptr);
 }
@@ -516,12 +507,7 @@ void TXSPmain::WriteExitSettings() {
 }
 
 void TXSPmain::RefreshCardDriveList() {
-  const options::TProgramSettings& s = core_->Options().Values();
-  fsio::TDriveListOptions opts;
-  opts.allowHD = s.AllowHD;
-  opts.allowBigHD = s.AllowBigHD;
-  opts.storedName = s.DriveName;
-  const fsio::TCardDriveList list = fsio::ListCardDrives(opts, driveRoots);
+  const fsio::TCardDriveList& list = core_->RefreshCardDrives();
   cfCardNameCombo_->clear();
   for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromPath(d));
   if (list.selected >= 0)
@@ -530,4 +516,4 @@ void TXSPmain::RefreshCardDriveList() {
     cfCardNameCombo_->setEditText(QString());
 }
 
-void TXSPmain::FPSSpinChange(int value) { player_->SetFrameRate(value); }
+void TXSPmain::FPSSpinChange(int value) { Player().SetFrameRate(value); }

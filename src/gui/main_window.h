@@ -13,7 +13,6 @@
 #include "app/card_commands.h"
 #include "app/xsp_core.h"
 #include "devices/devices.h"
-#include "devices/riya.h"
 #include "editors/pad.h"
 #include "frames/anim.h"
 #include "preview/player.h"
@@ -59,10 +58,10 @@ class TXSPmain : public QMainWindow {
 
   app::TXspCore& Core() { return *core_; }
   editors::TPadModel& Pad() { return *pad_; }
-  preview::TPreviewPlayer& Player() { return *player_; }
-  app::TCardCommands& CardCommands() { return cards_; }
-  text::TFontAnim& Glyphs() { return glyphs_; }
-  devices::TLaserDevices& LaserDevices() { return devices_; }
+  preview::TPreviewPlayer& Player() { return *core_->Player(); }
+  app::TCardCommands& CardCommands() { return core_->Cards(); }
+  text::TFontAnim& Glyphs() { return core_->Glyphs(); }
+  devices::TLaserDevices& LaserDevices() { return core_->Lasers(); }
 
   // --- the pad's view ---
   /// Mode switch as the mode keys do it (notebook page, chaser lists, pad refresh).
@@ -164,10 +163,9 @@ class TXSPmain : public QMainWindow {
 
   void RefreshCardDriveList();
   void WriteExitSettings();
-  void ConnectCore();
   std::optional<std::string> LocateFrameFile(const std::string& fileName, const std::string& filter);
-  bool BuildFont(const document::TFontChoice& choice, bool quiet);
-  app::TCardContext CardContext();
+  app::ICardProgress* CardProgress();
+  QString CardDrive() const;
   /// Holds off commands while a card transfer runs (it lets events through).
   bool Busy() const { return transferring_; }
   class TCardProgressView;
@@ -202,16 +200,10 @@ class TXSPmain : public QMainWindow {
   qthost::TMessageBoxes messages_{this};
   std::unique_ptr<app::TXspCore> core_;
   std::filesystem::path startDir_;
-  std::unique_ptr<preview::TPreviewPlayer> player_;
   std::unique_ptr<editors::TPadModel> pad_;
-  std::unique_ptr<devices::TRiyaDevice> riya_;
-  devices::TLaserDevices devices_;
-  text::TFontAnim glyphs_;
-  text::TLauftextAnim lauftext_{&glyphs_};
   anim::TAnim filePreview_;  // plays files double-clicked in the file list
-  app::TCardCommands cards_;
   std::unique_ptr<TCardProgressView> cardProgress_;
-  bool startingUp_ = true;
+
   bool shownOnce_ = false;
   bool exitWritten_ = false;
   bool transferring_ = false;

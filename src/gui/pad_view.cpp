@@ -10,12 +10,11 @@
 #include "main_window.h"
 #include "pad_overlay.h"
 #include "pad_widgets.h"
-#include "preview/laser_output.h"
 
 using editors::TFunctionButton;
 using editors::TPadMode;
 
-void TXSPmain::StopPreview() { player_->StopPreview(core_->Document().Anim(0)); }
+void TXSPmain::StopPreview() { Player().StopPreview(core_->Document().Anim(0)); }
 
 void TXSPmain::SwitchMode(TPadMode mode) {
   if (!pad_->SetMode(mode)) return;
@@ -53,13 +52,13 @@ void TXSPmain::PadPressed(QPoint p) {
   document::TShowDocument& doc = core_->Document();
   switch (press.action) {
     case editors::TPadPress::Action::PreviewAnim:
-      player_->Preview(doc.Anim(press.slot), display_, display_->width(), display_->height());
+      Player().Preview(doc.Anim(press.slot), display_, display_->width(), display_->height());
       break;
     case editors::TPadPress::Action::PreviewText:
       // The running text must not change under a thread still playing it.
-      player_->StopPreview(lauftext_);
-      lauftext_.Text = press.text;
-      player_->Preview(lauftext_, display_, display_->width(), display_->height());
+      Player().StopPreview(core_->Lauftext());
+      core_->Lauftext().Text = press.text;
+      Player().Preview(core_->Lauftext(), display_, display_->width(), display_->height());
       break;
     case editors::TPadPress::Action::None:
       break;
@@ -80,12 +79,12 @@ void TXSPmain::FunctionKeyClicked(int k) {
       break;
     case TFunctionButton::Loop:
       pad_->ToggleLoop();
-      player_->SetLoop(pad_->LoopFlag());
+      Player().SetLoop(pad_->LoopFlag());
       ShowPadState();
       break;
     case TFunctionButton::Preview:
       pad_->TogglePreview();
-      preview::SwitchLaserOutput(*player_, devices_, pad_->LaserOutput());
+      core_->SwitchLaserOutput(pad_->LaserOutput());
       ShowPadState();
       break;
     case TFunctionButton::Esc:
@@ -111,9 +110,9 @@ void TXSPmain::PreviewFile(const QString& path) {
   if (Busy()) return;
   StopPreview();
   // A new file: the frames of the last one go, the new ones load on preview.
-  player_->StopPreview(filePreview_);
+  Player().StopPreview(filePreview_);
   filePreview_.filename = qthost::ToPath(path);
-  player_->Preview(filePreview_, display_, display_->width(), display_->height());
+  Player().Preview(filePreview_, display_, display_->width(), display_->height());
 }
 
 std::optional<std::string> TXSPmain::LocateFrameFile(const std::string& fileName, const std::string& filter) {
