@@ -20,6 +20,7 @@
 #include "card_progress.h"
 #include "transfer/fsio_drives.h"
 #include "display.h"
+#include "editor_pages.h"
 #include "file_browser.h"
 #include "options_dialog.h"
 #include "pad_overlay.h"
@@ -165,6 +166,8 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   blinkTimer_->setInterval(editors::TPadModel::kDarkMs);
   connect(blinkTimer_, &QTimer::timeout, this, &TXSPmain::BlinkTimerTimer);
 
+  // The slot grids, the chaser editor and the settings dialogs.
+  InstallEditorPages(*this, startDir_);
 
   // The start mode, read last.
   switch (core_->StartMode()) {

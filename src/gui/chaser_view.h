@@ -1,0 +1,83 @@
+#pragma once
+// The chaser editor page: the 64 chasers, the steps of the selected one, and
+// the animation, text and beam lists the steps are picked from.
+
+#include <QTreeWidget>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "editors/chaser_editor.h"
+
+class QTabBar;
+class QToolButton;
+
+/// A report-style list of the chaser page. Its drags carry which list they
+/// come from (and, for the step list, the row dragged), so the step list can
+/// tell its own rows from slots of a source list.
+class TChaserTree : public QTreeWidget {
+  Q_OBJECT
+ public:
+  static constexpr char kMimeType[] = "application/x-xsp-chaser-rows";
+  /// origin: "A", "T", "B" for the source lists, "S" for the step list.
+  TChaserTree(const QString& origin, QWidget* parent = nullptr);
+
+  /// The selected rows, top to bottom.
+  std::vector<int> SelectedRows() const;
+  /// The drag payload of this list as it would start now.
+  QMimeData* DragData() const;
+
+  std::function<void()> onPress;
+  /// Drops onto the list: whether a drag is taken, and the drop with the row under the pointer (-1 for none).
+  std::function<bool(const QMimeData*)> acceptsDrop;
+  std::function<void(const QMimeData*, int row)> onDrop;
+
+ protected:
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+  QStringList mimeTypes() const override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  QString origin_;
+};
+
+class TChaserView : public QWidget {
+  Q_OBJECT
+ public:
+  TChaserView(editors::TChaserEditor& editor, QWidget* parent = nullptr);
+
+  /// RefreshChaserEditor: captions, source lists and steps from the document.
+  void RefreshChaserEditor();
+
+  TChaserTree* ChaserList() const { return chaserList_; }
+  TChaserTree* ChaserDataList() const { return dataList_; }
+  TChaserTree* Source(editors::TStepKind kind) const { return sources_[static_cast<size_t>(kind) - 1]; }
+  QTabBar* SelectTab() const { return tab_; }
+  QToolButton* AddButton() const { return use_; }
+  QToolButton* DeleteButton() const { return del_; }
+
+  /// Pad labels and lights after the steps changed.
+  std::function<void()> onRefreshPad;
+  /// Whether the window's show still exists (a rename closed by a window being destroyed is dropped).
+  std::function<bool()> windowAlive;
+
+ private:
+  void FillCaptions();
+  void FillSources();
+  void FillSteps();
+  void SetCurrentSource(editors::TStepKind kind, bool focus);
+  void UpdateButtons();
+  void Drop(const QMimeData* mime, int row);
+
+  editors::TChaserEditor& editor_;
+  TChaserTree* chaserList_ = nullptr;
+  TChaserTree* dataList_ = nullptr;
+  std::array<TChaserTree*, 3> sources_{};
+  QTabBar* tab_ = nullptr;
+  QToolButton* use_ = nullptr;
+  QToolButton* del_ = nullptr;
+  bool filling_ = false;
+};

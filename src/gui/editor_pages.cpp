@@ -1,0 +1,126 @@
+#include "editor_pages.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLayout>
+#include <QTimer>
+
+#include "chaser_view.h"
+#include "dlg_dmxvals.h"
+#include "dlg_import.h"
+#include "dlg_kvfont.h"
+#include "dlg_possize.h"
+#include "dlg_zpsettings.h"
+#include "main_window.h"
+#include "slot_grids_view.h"
+#include "text/vec_font.h"
+
+TEditorPages::TEditorPages(TXSPmain& window, const std::filesystem::path& workingDir)
+    : QObject(&window), window_(window), workingDir_(workingDir) {
+  setObjectName("EditorPages");
+  app::TXspCore& core = window.Core();
+  slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), core.Grids(), window.Pad());
+  slotGrids_->SetNew13(core.Options().Values().New_1_3);
+  slotGrids_->onStopPreview = [this](int slot) {
+    window_.Player().StopPreview(window_.Core().Document().Anim(slot));
+  };
+  chaserEditor_ = std::make_unique<editors::TChaserEditor>(core.Document(), core.Grids());
+
+  gridsView_ = new TSlotGridsView(window, *slotGrids_, this);
+  chaserView_ = new TChaserView(*chaserEditor_);
+  chaserView_->onRefreshPad = [this] { window_.RefreshPad(); };
+  if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout()) page->layout()->addWidget(chaserView_);
+
+  // The dialogs, once each, in the order of the program's start-up.
+  dmxvals_ = new TDMXValsForm(&window);
+  kvfont_ = new TKVFontDlg(&window);
+  possize_ = new TPosSizeForm(&window);
+  import_ = new TImportForm(&window);
+  zpsettings_ = new TZPSettingsDlg(&window);
+
+  // The window's hook holds the only reference to the token, so the token dies
+  // with the window's members, before the window destroys its widgets.
+  auto token = std::make_shared<char>(0);
+  alive_ = token;
+  const auto alive = [w = alive_] { return !w.expired(); };
+  gridsView_->windowAlive = alive;
+  chaserView_->windowAlive = alive;
+  window.onRefreshChaserEditor = [this, token] { RefreshChaserEditor(); };
+  window.onPosSizeDialog = [this] { OpenPosSize(); };
+  window.onDMXDialog = [this] { OpenDMXVals(); };
+  window.onImportSession = [this] { ImportSession(); };
+  window.onKestravaFont = [this] { KestravaFont(); };
+  auto menu = [&](const char* name, void (TEditorPages::*fn)()) {
+    if (auto* a = window.findChild<QAction*>(name)) connect(a, &QAction::triggered, this, fn);
+  };
+  menu("PosSizeEffects1", &TEditorPages::OpenPosSize);
+  menu("DMX1", &TEditorPages::OpenDMXVals);
+  menu("MenuSettings1", &TEditorPages::OpenZPSettings);
+}
+
+TEditorPages::~TEditorPages() = default;
+
+void TEditorPages::RefreshChaserEditor() {
+  chaserView_->RefreshChaserEditor();
+  // The grids show what the document wrote into them; a card read rewrites
+  // them right after this call, so they are shown again once it returns.
+  gridsView_->ReloadAll();
+  QTimer::singleShot(0, gridsView_, [v = gridsView_] { v->ReloadAll(); });
+}
+
+void TEditorPages::OpenPosSize() {
+  if (possize_->isVisible()) return;
+  possize_->Run(window_.Core().Document());
+}
+
+void TEditorPages::OpenDMXVals() {
+  if (dmxvals_->isVisible()) return;
+  dmxvals_->Run(window_.Core().Document());
+}
+
+void TEditorPages::OpenZPSettings() {
+  if (zpsettings_->isVisible()) return;
+  zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem);
+}
+
+void TEditorPages::ImportSession() {
+  const QString file =
+      QFileDialog::getOpenFileName(&window_, "Import session", QString(), "Kestrava Zephra Session (*.kvs)");
+  if (file.isEmpty()) return;
+  ImportSessionFile(file);
+}
+
+bool TEditorPages::ImportSessionFile(const QString& file) {
+  session::TImportHooks hooks;
+  hooks.stopPreview = [this] { window_.StopPreview(); };
+  hooks.choose = [this, file](session::TImportChoices& choices) { return import_->Run(choices, file); };
+  hooks.refreshChaserEditor = [this] { chaserView_->RefreshChaserEditor(); };
+  hooks.refreshPad = [this] {
+    gridsView_->ReloadAll();
+    window_.RefreshPad();
+  };
+  app::TXspCore& core = window_.Core();
+  return session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks, window_.Messages());
+}
+
+void TEditorPages::KestravaFont() {
+  kvfont_->Fill(workingDir_);
+  if (kvfont_->exec() != QDialog::Accepted) return;
+  const std::string name = kvfont_->SelectedFile();
+  if (name.empty()) return;
+  // The glyph set must not change under a running text preview.
+  window_.StopPreview();
+  std::string error;
+  if (!vec_font::LoadVectorFont(workingDir_ / name, kvfont_->SelectedSize(), window_.Glyphs(),
+                                &window_.Core().Document().font, error))
+    window_.Messages().ShowMessage("Kestrava font", error);
+}
+
+TEditorPages* InstallEditorPages(TXSPmain& window, const std::filesystem::path& workingDir) {
+  if (TEditorPages* existing = EditorPages(window)) return existing;
+  return new TEditorPages(window, workingDir);
+}
+
+TEditorPages* EditorPages(const TXSPmain& window) {
+  return window.findChild<TEditorPages*>("EditorPages", Qt::FindDirectChildrenOnly);
+}

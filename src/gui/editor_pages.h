@@ -1,0 +1,74 @@
+#pragma once
+// The editors of the main window: the slot grids and the chaser editor on the
+// notebook pages, and the settings dialogs behind the menus and pad keys.
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+
+#include "editors/chaser_editor.h"
+#include "editors/slot_grids.h"
+
+class QString;
+class TXSPmain;
+class TSlotGridsView;
+class TChaserView;
+class TZPSettingsDlg;
+class TPosSizeForm;
+class TDMXValsForm;
+class TImportForm;
+class TKVFontDlg;
+
+class TEditorPages : public QObject {
+  Q_OBJECT
+ public:
+  /// Installs the grids and the chaser editor into the window's notebook pages,
+  /// creates the dialogs and connects them to their menu items and keys.
+  /// workingDir is where vector fonts are looked for.
+  TEditorPages(TXSPmain& window, const std::filesystem::path& workingDir);
+  ~TEditorPages() override;
+
+  TSlotGridsView* Grids() const { return gridsView_; }
+  TChaserView* Chasers() const { return chaserView_; }
+  editors::TSlotGrids& SlotGrids() { return *slotGrids_; }
+  editors::TChaserEditor& ChaserEditor() { return *chaserEditor_; }
+  TZPSettingsDlg* ZPSettings() const { return zpsettings_; }
+  TPosSizeForm* PosSize() const { return possize_; }
+  TDMXValsForm* DMXVals() const { return dmxvals_; }
+  TImportForm* Import() const { return import_; }
+  TKVFontDlg* KVFont() const { return kvfont_; }
+
+  /// The chaser lists and the grids again from the document.
+  void RefreshChaserEditor();
+
+  // The commands behind the menu items and pad keys.
+  void OpenPosSize();
+  void OpenDMXVals();
+  void OpenZPSettings();
+  /// "&Import session" with its open dialog, and the same for a chosen file.
+  void ImportSession();
+  bool ImportSessionFile(const QString& file);
+  /// "&Kestrava font...": the dialog, then the glyph set from the chosen file.
+  void KestravaFont();
+
+ private:
+  TXSPmain& window_;
+  std::filesystem::path workingDir_;
+  // Expires when the window's members go; the widgets the window destroys
+  // afterwards must not call into it any more.
+  std::weak_ptr<char> alive_;
+  std::unique_ptr<editors::TSlotGrids> slotGrids_;
+  std::unique_ptr<editors::TChaserEditor> chaserEditor_;
+  TSlotGridsView* gridsView_ = nullptr;
+  TChaserView* chaserView_ = nullptr;
+  TZPSettingsDlg* zpsettings_ = nullptr;
+  TPosSizeForm* possize_ = nullptr;
+  TDMXValsForm* dmxvals_ = nullptr;
+  TImportForm* import_ = nullptr;
+  TKVFontDlg* kvfont_ = nullptr;
+};
+
+/// Installs the editors into the window (once, during its start-up).
+TEditorPages* InstallEditorPages(TXSPmain& window, const std::filesystem::path& workingDir);
+/// The editors of a window, or nullptr before InstallEditorPages.
+TEditorPages* EditorPages(const TXSPmain& window);
