@@ -121,6 +121,8 @@ TEditGrid::TEditGrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
+  // Narrow cells clip their text as a string grid does, rather than eliding it.
+  setTextElideMode(Qt::ElideNone);
   setTabKeyNavigation(true);
   setItemDelegate(new TGridDelegate(this));
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
