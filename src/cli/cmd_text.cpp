@@ -21,7 +21,6 @@ constexpr char kHelp[] =
     "TrueType face or a vector font file is given (--size: points, or the vector font size).\n"
     "The picture is 216x212 by default. Prints the step's offset and point count.\n";
 
-// The frame canvas over a QPainter: the rectangle clears with the brush.
 int Render(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
   const bool bold = cli::TakeFlag(args, "--bold");

@@ -9,17 +9,6 @@ namespace cf_daten {
 
 namespace {
 
-class TDriveGuard {
- public:
-  explicit TDriveGuard(int handle) : handle_(handle) {}
-  ~TDriveGuard() { fsio::CloseCardDrive(handle_); }
-  TDriveGuard(const TDriveGuard&) = delete;
-  TDriveGuard& operator=(const TDriveGuard&) = delete;
-
- private:
-  int handle_;
-};
-
 // Card sector numbers below the base point before the volume.
 bool ReadAtCardSector(int handle, void* dst, size_t length, uint32_t cardSector) {
   if (cardSector < kSectorBaseOffset) return false;
@@ -61,7 +50,7 @@ bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& 
     card.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
     return false;
   }
-  TDriveGuard guard(handle);
+  fsio::TCardDriveGuard guard(handle);
   const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle);
   if (!origin) {
     card.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();

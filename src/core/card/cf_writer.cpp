@@ -10,18 +10,6 @@ namespace cf_daten {
 
 namespace {
 
-// Closes the drive when the write leaves, whatever the path.
-class TDriveGuard {
- public:
-  explicit TDriveGuard(int handle) : handle_(handle) {}
-  ~TDriveGuard() { fsio::CloseCardDrive(handle_); }
-  TDriveGuard(const TDriveGuard&) = delete;
-  TDriveGuard& operator=(const TDriveGuard&) = delete;
-
- private:
-  int handle_;
-};
-
 std::string SlotLabel(int slot, const std::string& name) {
   return "Anim " + std::to_string(slot + 1) + (name.empty() ? std::string() : " (" + name + ")");
 }
@@ -76,7 +64,7 @@ bool TWriter::Run(const std::string& driveName) {
     card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
     return false;
   }
-  TDriveGuard guard(handle_);
+  fsio::TCardDriveGuard guard(handle_);
   const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle_);
   if (!origin) {
     card_.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();

@@ -62,6 +62,18 @@ int OpenCardDrive(const std::string& driveName);
 /// Releases the drive; harmless for -1 or a handle already closed.
 void CloseCardDrive(int handle);
 
+/// Closes a card drive when the scope ends, whatever the path out.
+class TCardDriveGuard {
+ public:
+  explicit TCardDriveGuard(int handle) : handle_(handle) {}
+  ~TCardDriveGuard() { CloseCardDrive(handle_); }
+  TCardDriveGuard(const TCardDriveGuard&) = delete;
+  TCardDriveGuard& operator=(const TCardDriveGuard&) = delete;
+
+ private:
+  int handle_;
+};
+
 /// Reads length bytes at a sector-aligned volume byte offset into dst.
 bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
 /// Writes length bytes at a volume byte offset. The rest of the last sector
