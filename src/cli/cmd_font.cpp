@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli.h"
+#include "font_options.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
 #include "text/font_anim.h"
@@ -25,28 +26,16 @@ constexpr char kHelp[] =
 
 int Info(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
-  const bool bold = cli::TakeFlag(args, "--bold");
-  const bool italic = cli::TakeFlag(args, "--italic");
-  const std::string face = cli::TakeOption(args, "--ttf");
-  const std::string kvf = cli::TakeOption(args, "--kvf");
-  const std::string sizeText = cli::TakeOption(args, "--size");
-  if (!args.empty()) return cli::Fail("font info: unexpected argument '" + args[0] + "' (see --help)");
-  if (face.empty() == kvf.empty()) return cli::Fail("font info: give either --ttf FACE or --kvf FILE");
-  if (!kvf.empty() && (bold || italic)) return cli::Fail("font info: --bold and --italic apply to --ttf only");
-  int size = 0;
-  if (!cli::ParseCount(sizeText, size) || size < 1) return cli::Fail("font info: --size N needs a positive number");
-
   document::TFontChoice wanted;
-  wanted.ttf = !face.empty();
-  if (wanted.ttf) {
-    auto name = win1252::FromUtf8(face);
-    if (!name) return cli::Fail("font info: the face name has characters outside Windows-1252");
-    wanted.name = *name;
-  } else {
-    wanted.name = kvf;
-  }
-  wanted.size = size;
-  wanted.style = (bold ? document::TFontChoice::Bold : 0) | (italic ? document::TFontChoice::Italic : 0);
+  cli::TFontOptions given;
+  const std::string wrong = cli::TakeFontOptions(args, wanted, given);
+  if (!wrong.empty()) return cli::Fail("font info: " + wrong);
+  if (!args.empty()) return cli::Fail("font info: unexpected argument '" + args[0] + "' (see --help)");
+  if (!given.fontGiven) return cli::Fail("font info: give either --ttf FACE or --kvf FILE");
+  if (!given.sizeGiven) return cli::Fail("font info: --size N needs a positive number");
+  const int size = wanted.size;
+  const bool bold = (wanted.style & document::TFontChoice::Bold) != 0;
+  const bool italic = (wanted.style & document::TFontChoice::Italic) != 0;
 
   text::TFontAnim glyphs;
   document::TFontChoice record;
@@ -88,12 +77,12 @@ int Info(cli::Args args) {
     out << "]}\n";
   } else {
     if (wanted.ttf) {
-      out << "TrueType \"" << face << "\"" << (bold ? " bold" : "") << (italic ? " italic" : "") << ", " << size
+      out << "TrueType \"" << win1252::ToUtf8(wanted.name) << "\"" << (bold ? " bold" : "") << (italic ? " italic" : "") << ", " << size
           << " points: " << family << " " << style << " (" << file << ")\n";
       out << "precision " << p.precision << ", corner base " << p.cornerBase << ", segment spacing " << spacing
           << ", hold cap " << p.holdCap << "\n";
     } else {
-      out << "vector font " << kvf << ", size " << size << ", segment spacing " << spacing << "\n";
+      out << "vector font " << wanted.name << ", size " << size << ", segment spacing " << spacing << "\n";
     }
     long total = 0;
     for (int k = 0; k < glyphs.FrameCount(); ++k) total += glyphs.GetFrame(k)->Count();

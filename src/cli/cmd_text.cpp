@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli.h"
+#include "font_options.h"
 #include "frame_png.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
@@ -23,11 +24,10 @@ constexpr char kHelp[] =
 
 int Render(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
-  const bool bold = cli::TakeFlag(args, "--bold");
-  const bool italic = cli::TakeFlag(args, "--italic");
-  const std::string face = cli::TakeOption(args, "--ttf");
-  const std::string kvf = cli::TakeOption(args, "--kvf");
-  const std::string sizeText = cli::TakeOption(args, "--size");
+  document::TFontChoice wanted;
+  cli::TFontOptions given;
+  const std::string wrong = cli::TakeFontOptions(args, wanted, given);
+  if (!wrong.empty()) return cli::Fail("text render: " + wrong);
   const std::string stepText = cli::TakeOption(args, "--step");
   const std::string outPath = cli::TakeOption(args, "--out");
   std::string imageText = cli::TakeOption(args, "--image");
@@ -35,7 +35,6 @@ int Render(cli::Args args) {
   if (outPath.empty()) return cli::Fail("text render: --out F.png is required");
   int step = 0;
   if (!cli::ParseCount(stepText, step)) return cli::Fail("text render: --step K needs a number from 0");
-  if (!face.empty() && !kvf.empty()) return cli::Fail("text render: give --ttf FACE or --kvf FILE, not both");
   if (imageText.empty()) imageText = "216x212";
   int width = 0;
   int height = 0;
@@ -45,20 +44,6 @@ int Render(cli::Args args) {
   const auto text = win1252::FromUtf8(args[0]);
   if (!text) return cli::Fail("text render: the text has characters outside Windows-1252");
   if (text->empty()) return cli::Fail("text render: an empty text is not shown");
-
-  document::TFontChoice wanted;
-  wanted.ttf = kvf.empty();
-  if (!kvf.empty()) {
-    wanted.name = kvf;
-  } else if (!face.empty()) {
-    const auto name = win1252::FromUtf8(face);
-    if (!name) return cli::Fail("text render: the face name has characters outside Windows-1252");
-    wanted.name = *name;
-  }
-  if (!sizeText.empty() && (!cli::ParseCount(sizeText, wanted.size) || wanted.size < 1)) {
-    return cli::Fail("text render: --size N needs a positive number");
-  }
-  wanted.style = (bold ? document::TFontChoice::Bold : 0) | (italic ? document::TFontChoice::Italic : 0);
 
   text::TFontAnim glyphs;
   document::TFontChoice record;
