@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# xsp-cli end to end: sessions, frame files, fonts, a card image written and read back.
+set -euo pipefail
+cli=$1
+ilda=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every command answers --help.
+for c in session frames anim font text card raw; do
+  "$cli" "$c" --help >/dev/null || fail "$c --help"
+done
+if "$cli" nosuchcommand >/dev/null 2>&1; then fail "unknown command accepted"; fi
+
+# The start-up show: 880 CR LF lines; a resave gives the same bytes.
+"$cli" session new "$work/a.kvs"
+[ "$(wc -l < "$work/a.kvs")" -eq 880 ] || fail "session new: not 880 lines"
+[ "$(grep -c $'\r$' "$work/a.kvs")" -eq 880 ] || fail "session new: not CR LF"
+"$cli" session resave "$work/a.kvs" "$work/b.kvs"
+cmp -s "$work/a.kvs" "$work/b.kvs" || fail "resave changed the bytes"
+"$cli" session dump "$work/a.kvs" > "$work/a.json"
+grep -q '"SMS to Laser"' "$work/a.json" || fail "dump lacks text 64"
+
+# A file that is no session fails with a message and a non-zero exit.
+printf 'junk\r\n' > "$work/junk.kvs"
+if "$cli" session resave "$work/junk.kvs" "$work/c.kvs" 2>/dev/null; then fail "junk session accepted"; fi
+[ ! -e "$work/c.kvs" ] || fail "a failed load wrote a file"
+
+# Fonts and running text.
+"$cli" font info --ttf Arial --size 24 --json | grep -q '"frames": 107' || fail "font info"
+"$cli" text render "HELLO" --step 10 --out "$work/t.png" >/dev/null
+[ -s "$work/t.png" ] || fail "text render wrote no picture"
+
+# A show with a real ILDA file, written to a FAT16 image and read back.
+if [ -n "$ilda" ] && [ -f "$ilda/lines.ild" ] && command -v mkfs.fat >/dev/null; then
+  "$cli" frames info "$ilda/lines.ild" --json | grep -q '"frames"' || fail "frames info"
+  "$cli" frames render "$ilda/lines.ild" --frame 0 --out "$work/f.png"
+  [ -s "$work/f.png" ] || fail "frames render wrote no picture"
+  "$cli" anim convert "$ilda/lines.ild" --out "$work/lines.ara" >/dev/null
+  [ -s "$work/lines.ara" ] || fail "anim convert wrote nothing"
+  # Put the ILDA file into slot 1 of the session (the anims row's file column).
+  awk -v f="$ilda/lines.ild" 'BEGIN{FS=OFS=";"} /^0;Anim01;/ && !done {sub(/\r$/,""); $3=f; print $0 "\r"; done=1; next} {print}' \
+    "$work/a.kvs" > "$work/show.kvs"
+  truncate -s 32M "$work/card.img"
+  mkfs.fat -F 16 "$work/card.img" >/dev/null
+  "$cli" card write "$work/show.kvs" --to "$work/card.img" 2>/dev/null
+  "$cli" card list "$work/card.img" --json > "$work/list.json"
+  grep -q 'SMS to Laser' "$work/list.json" || fail "card list lacks text 64"
+  "$cli" card read "$work/card.img" --session "$work/back.kvs"
+  [ "$(wc -l < "$work/back.kvs")" -ge 880 ] || fail "card read: short session"
+  if command -v fsck.fat >/dev/null; then fsck.fat -n "$work/card.img" >/dev/null || fail "fsck after card write"; fi
+fi
+echo "cli end to end: ok"
