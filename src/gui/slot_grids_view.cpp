@@ -517,7 +517,10 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   document::TGridText& cells = window_.Core().Grids();
   auto* model = new TGridTableModel(
       document::TGridText::Columns(kind), document::TGridText::kRows,
-      [&cells, kind](int c, int r) -> const std::string& { return cells.Cell(kind, c, r); },
+      [this, &cells, kind](int c, int r) -> const std::string& {
+        static const std::string gone;
+        return windowAlive && !windowAlive() ? gone : cells.Cell(kind, c, r);
+      },
       [this, kind](int c, int r, const std::string& text) {
         if (windowAlive && !windowAlive()) return;
         model_.SetCell(kind, c, r, text);

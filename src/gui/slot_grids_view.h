@@ -201,6 +201,6 @@ class TSlotGridsView : public QObject {
   std::array<TGridTableModel*, 3> models_{};
   QToolButton* delanim_ = nullptr;
   QPointer<QLabel> hint_;
-  QPointer<TAnimFilesList> list_;
+  QPointer<QWidget> list_;  // the file list (a QWidget pointer stays valid while it is being destroyed)
   Tcolorpic* picker_ = nullptr;
 };
