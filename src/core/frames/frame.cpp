@@ -100,15 +100,7 @@ void TFrameObj::AddBlankApproach(linalg2d::T2DVector& from, const linalg2d::T2DV
 
 TPointObj* TFrameObj::GetPoint(int32_t i) {
   if (i < 0 || i >= count_) return nullptr;
-  const FramePoint& p = points_[static_cast<size_t>(i)];
-  cursor_.X = p.X;
-  cursor_.Y = p.Y;
-  cursor_.Z = p.Z;
-  cursor_.R = p.R;
-  cursor_.G = p.G;
-  cursor_.B = p.B;
-  cursor_.Status = p.Status;
-  cursor_.Hold = p.Hold;
+  LoadCursor(points_[static_cast<size_t>(i)]);
   current_ = i;
   return &cursor_;
 }

@@ -124,9 +124,8 @@ class TFrameObj {
   static int32_t ToScreen(int32_t v, int32_t extent);
 
  private:
-  TPointObj* Append(const FramePoint& p) {
-    if (count_ >= MaxFramePoints) return nullptr;
-    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+  /// The Cursor shows the stored point p.
+  void LoadCursor(const FramePoint& p) {
     cursor_.X = p.X;
     cursor_.Y = p.Y;
     cursor_.Z = p.Z;
@@ -135,6 +134,11 @@ class TFrameObj {
     cursor_.B = p.B;
     cursor_.Status = p.Status;
     cursor_.Hold = p.Hold;
+  }
+  TPointObj* Append(const FramePoint& p) {
+    if (count_ >= MaxFramePoints) return nullptr;
+    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+    LoadCursor(p);
     if (points_.size() == points_.capacity()) GrowStorage();
     points_.push_back(p);
     current_ = count_;
