@@ -35,8 +35,13 @@ void TPadOverlay::mousePressEvent(QMouseEvent* e) {
 }
 
 void TPadOverlay::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasUrls() && acceptsDrop && acceptsDrop(ToClient(e->position().toPoint()), e->mimeData()->urls()))
+  // A drag enters over an edge, mostly between buttons. Taking the entry is
+  // what keeps the move events coming; each move then says whether a button
+  // under the cursor takes the files.
+  if (e->mimeData()->hasUrls() && acceptsDrop)
     e->acceptProposedAction();
+  else
+    e->ignore();
 }
 
 void TPadOverlay::dragMoveEvent(QDragMoveEvent* e) {

@@ -8,41 +8,9 @@
 #include "display.h"
 #include "main_window.h"
 #include "pad_widgets.h"
+#include "../support/gui_test_support.h"
 
-namespace {
-
-void PutBE16(std::string& s, int v) {
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-  s.push_back(static_cast<char>(v & 0xFF));
-}
-
-// An ILDA file of one 3D frame: a lit square of four points in colour index 0 (red).
-std::string WriteSquareIlda(const QString& dir) {
-  std::string bytes = "ILDA";
-  bytes.append(3, '\0');
-  bytes.push_back('\0');  // format 0: 3D records
-  bytes.append(16, ' ');
-  PutBE16(bytes, 5);
-  PutBE16(bytes, 0);
-  PutBE16(bytes, 1);
-  bytes.append(2, '\0');
-  const int pts[5][2] = {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}, {-16000, -16000}};
-  for (int i = 0; i < 5; ++i) {
-    PutBE16(bytes, pts[i][0]);
-    PutBE16(bytes, pts[i][1]);
-    PutBE16(bytes, 0);
-    bytes.push_back(i == 0 ? 0x40 : 0);  // the first point is blanked
-    bytes.push_back(0);
-  }
-  std::string end = "ILDA";
-  end.append(28, '\0');
-  bytes += end;
-  const std::string path = QDir(dir).filePath("square.ild").toStdString();
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-}  // namespace
+using guitest::WriteSquareIlda;
 
 class TestPad : public QObject {
   Q_OBJECT

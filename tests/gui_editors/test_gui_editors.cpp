@@ -31,6 +31,7 @@
 #include "main_window.h"
 #include "pad_widgets.h"
 #include "slot_grids_view.h"
+#include "../support/gui_test_support.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -38,28 +39,9 @@ using editors::TStepKind;
 
 namespace {
 
-// Runs fn on the next modal dialog of type T once it is up.
-template <class T>
-void OnModal(std::function<void(T*)> fn) {
-  QTimer::singleShot(0, [fn] {
-    for (int i = 0; i < 300; ++i) {
-      if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        fn(d);
-        return;
-      }
-      QTest::qWait(10);
-    }
-  });
-}
-
-void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-// A double-click as the window system delivers it: a click, then the second
-// press that arrives as a double-click.
-void DoubleClick(QWidget* w, QPoint p) {
-  QTest::mouseClick(w, Qt::LeftButton, {}, p);
-  QTest::mouseDClick(w, Qt::LeftButton, {}, p);
-}
+using guitest::Click;
+using guitest::DoubleClick;
+using guitest::OnModal;
 
 // Types text as key presses with their characters: into the grid, whose first
 // key opens the editor, then into that editor.
@@ -134,17 +116,9 @@ class TestGuiEditors : public QObject {
     g->scrollTo(g->model()->index(row - 1, col - 1));
     return g->CellRect(col, row).center();
   }
-  // Sends a drag of mime over target at p and drops it; whether the drag was taken.
-  static bool DragAndDrop(QWidget* target, QPoint p, QMimeData* mime) {
-    QDragEnterEvent enter(p, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDragMoveEvent move(p, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(p), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+  static bool DragAndDrop(QWidget* target, QPoint p, QMimeData* mime) { return guitest::DragAndDrop(target, p, mime); }
+  static bool DragAcross(QWidget* target, QPoint entry, QPoint p, QMimeData* mime) {
+    return guitest::DragAcross(target, entry, p, mime);
   }
 
  private slots:
@@ -371,7 +345,9 @@ class TestGuiEditors : public QObject {
     QVERIFY(DragAndDrop(pad, inButton, mime.get()));  // taken, but nothing happens in text mode
     QVERIFY(Doc().Anim(62).filename.empty());
     Page(editors::TPadMode::Anims);
-    QVERIFY(DragAndDrop(pad, inButton, mime.get()));
+    // The drag comes in over the pad's lower edge, between buttons, as a hand-made drag does.
+    QVERIFY(!editors::TPadModel::ButtonRect(48).StrictlyInside(pad->x(), pad->y() + pad->height() - 1));
+    QVERIFY(DragAcross(pad, QPoint(0, pad->height() - 1), inButton, mime.get()));
     QCOMPARE(Doc().Anim(62).filename, QDir(start_->path()).filePath(names[0]).toStdString());
     QCOMPARE(Doc().Anim(63).filename, QDir(start_->path()).filePath(names[1]).toStdString());
     auto picRep = [&](const QString& n) {
