@@ -29,6 +29,7 @@
 #include "options_dialog.h"
 #include "pad_widgets.h"
 #include "session_print.h"
+#include "../support/gui_test_support.h"
 
 namespace {
 
@@ -38,19 +39,7 @@ QString ReadText(const QString& path) {
   return QString::fromUtf8(f.readAll());
 }
 
-// Runs fn on the next modal dialog of type T once it is up.
-template <class T>
-void OnModal(std::function<void(T*)> fn) {
-  QTimer::singleShot(0, [fn] {
-    for (int i = 0; i < 200; ++i) {
-      if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        fn(d);
-        return;
-      }
-      QTest::qWait(10);
-    }
-  });
-}
+using guitest::OnModal;
 
 }  // namespace
 
@@ -69,11 +58,7 @@ class TestMainWindow : public QObject {
   TXSPmain& Fresh() {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
-    fsio::TDriveRoots roots;
-    roots.sys = sys_.path().toStdString();
-    roots.dev = sys_.path().toStdString();
-    roots.inUse.clear();
-    TXSPmain::driveRoots = roots;
+    TXSPmain::driveRoots = guitest::NoCardDrives(sys_.path());
     win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), start_.path().toStdString());
     messages_ = 0;
     win_->Messages().interceptor = [this](const QString&, const QString&) { ++messages_; };

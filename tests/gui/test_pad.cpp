@@ -24,11 +24,7 @@ class TestPad : public QObject {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
     if (ini) std::ofstream(QDir(config_->path()).filePath("xsp.ini").toStdString()) << ini;
-    fsio::TDriveRoots roots;
-    roots.sys = files_.filePath("nosys").toStdString();
-    roots.dev = roots.sys;
-    roots.inUse.clear();
-    TXSPmain::driveRoots = roots;
+    TXSPmain::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
     win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), files_.path().toStdString());
     win_->Messages().interceptor = [](const QString& caption, const QString& text) {
       QFAIL(qPrintable("unexpected message " + caption + ": " + text));

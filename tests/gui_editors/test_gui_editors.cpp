@@ -32,6 +32,7 @@
 #include "pad_widgets.h"
 #include "slot_grids_view.h"
 #include "../support/gui_test_support.h"
+#include "editor_window_fixture.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -78,36 +79,10 @@ QByteArray TinyVectorFont() {
 
 }  // namespace
 
-class TestGuiEditors : public QObject {
+class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> config_;
-  std::unique_ptr<QTemporaryDir> start_;
-  QTemporaryDir sys_;
-  std::unique_ptr<TXSPmain> win_;
-  QStringList messages_;
-
-  TXSPmain& Fresh() {
-    win_.reset();
-    config_ = std::make_unique<QTemporaryDir>();
-    start_ = std::make_unique<QTemporaryDir>();
-    fsio::TDriveRoots roots;
-    roots.sys = sys_.path().toStdString();
-    roots.dev = sys_.path().toStdString();
-    roots.inUse.clear();
-    TXSPmain::driveRoots = roots;
-    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), start_->path().toStdString());
-    messages_.clear();
-    win_->Messages().interceptor = [this](const QString&, const QString& text) { messages_ << text; };
-    win_->show();
-    [&] { QVERIFY(QTest::qWaitForWindowExposed(win_.get())); }();
-    return *win_;
-  }
-  TEditorPages& Pages() { return *EditorPages(*win_); }
-  TEditGrid* Grid(TGridKind kind) { return Pages().Grids()->Grid(kind); }
-  document::TGridText& Cells() { return win_->Core().Grids(); }
-  document::TShowDocument& Doc() { return win_->Core().Document(); }
   void Page(editors::TPadMode mode) {
     win_->SwitchMode(mode);
     QCoreApplication::processEvents();

@@ -24,6 +24,7 @@
 #include "pad_widgets.h"
 #include "slot_grids_view.h"
 #include "../support/gui_test_support.h"
+#include "editor_window_fixture.h"
 
 using document::TGridKind;
 using editors::TStepKind;
@@ -31,37 +32,10 @@ using guitest::Click;
 using guitest::DoubleClick;
 using guitest::OnModal;
 
-class TestShowFromScratch : public QObject {
+class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> config_;
-  std::unique_ptr<QTemporaryDir> start_;
-  QTemporaryDir sys_;
-  std::unique_ptr<TXSPmain> win_;
-  QStringList messages_;
-
-  TXSPmain& Fresh() {
-    win_.reset();
-    messages_.clear();
-    config_ = std::make_unique<QTemporaryDir>();
-    start_ = std::make_unique<QTemporaryDir>();
-    fsio::TDriveRoots roots;
-    roots.sys = sys_.path().toStdString();
-    roots.dev = sys_.path().toStdString();
-    roots.inUse.clear();
-    TXSPmain::driveRoots = roots;
-    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), start_->path().toStdString());
-    win_->Messages().interceptor = [this](const QString& caption, const QString& text) {
-      messages_ << caption + "|" + text;
-    };
-    win_->show();
-    [&] { QVERIFY(QTest::qWaitForWindowExposed(win_.get())); }();
-    return *win_;
-  }
-  document::TShowDocument& Doc() { return win_->Core().Document(); }
-  document::TGridText& Cells() { return win_->Core().Grids(); }
-  TEditGrid* Grid(TGridKind kind) { return EditorPages(*win_)->Grids()->Grid(kind); }
   void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
   void PressKey(const char* name) {
     QTest::mouseClick(win_->FunctionKey(name)->button, Qt::LeftButton);
@@ -136,7 +110,7 @@ class TestShowFromScratch : public QObject {
 
     // A chaser of three steps: one of each kind, by double-clicks.
     PressKey("SBChase");
-    TChaserView* cv = EditorPages(w)->Chasers();
+    TChaserView* cv = Pages().Chasers();
     for (TStepKind kind : {TStepKind::Anim, TStepKind::Text, TStepKind::Beam}) {
       QTreeWidget* source = cv->Source(kind);
       source->clearSelection();
@@ -176,7 +150,7 @@ class TestShowFromScratch : public QObject {
     QCOMPARE(Cells().Cell(TGridKind::Text, 2, 2), std::string("Zephra 2026"));
     QCOMPARE(Cells().Cell(TGridKind::Beam, 3, 1), std::string("6"));
     const QString time = fromCard ? "1" : "0";
-    QCOMPARE(Steps(EditorPages(*win_)->Chasers()), QStringList({time + " A 1", time + " T 1", time + " B 1"}));
+    QCOMPARE(Steps(Pages().Chasers()), QStringList({time + " A 1", time + " T 1", time + " B 1"}));
     QCOMPARE(int(Doc().animdmx.GetValue(0, 0)), 128);
     QCOMPARE(int(Doc().animdmx.GetValue(1, 1)), 255);
     QCOMPARE(int(Doc().settings.glb_size_x), 80);
@@ -198,7 +172,7 @@ class TestShowFromScratch : public QObject {
 
     Trigger("NewSession1");
     QCOMPARE(Cells().Cell(TGridKind::Text, 2, 1), std::string());
-    QCOMPARE(Steps(EditorPages(w)->Chasers()), QStringList());
+    QCOMPARE(Steps(Pages().Chasers()), QStringList());
 
     AnswerFileDialog(saved);
     Trigger("LoadSession1");

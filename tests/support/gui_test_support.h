@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "transfer/fsio_drives.h"
+
 namespace guitest {
 
 // Runs fn on the next modal dialog of type T once it is up.
@@ -27,6 +29,16 @@ void OnModal(std::function<void(T*)> fn) {
       QTest::qWait(10);
     }
   });
+}
+
+// Where the window looks for card drives on a machine without block devices:
+// an empty folder stands for both /sys and /dev, and nothing is in use.
+inline fsio::TDriveRoots NoCardDrives(const QString& emptyDir) {
+  fsio::TDriveRoots roots;
+  roots.sys = emptyDir.toStdString();
+  roots.dev = roots.sys;
+  roots.inUse.clear();
+  return roots;
 }
 
 inline void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
