@@ -20,6 +20,14 @@ int32_t WrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<int64_t>(a) + static_cast<int64_t>(b));
 }
 
+// p moved by (dx, dy, dz), each coordinate wrapping as 32-bit arithmetic does.
+FramePoint Shifted(FramePoint p, int32_t dx, int32_t dy, int32_t dz) {
+  p.X = WrapAdd(p.X, dx);
+  p.Y = WrapAdd(p.Y, dy);
+  p.Z = WrapAdd(p.Z, dz);
+  return p;
+}
+
 }  // namespace
 
 TFrameObj::TFrameObj(anim::TAnim* owner) : owner_(owner) { cursor_.owner = this; }
@@ -41,26 +49,12 @@ TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t sta
 
 TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
   // point may be this frame's own Cursor: take its values before Append fills it.
-  const FramePoint p{WrapAdd(point.X, dx), WrapAdd(point.Y, dy), WrapAdd(point.Z, dz), point.R,
-                     point.G, point.B, point.Status, point.Hold};
-  return Append(p);
+  return Append(Shifted({point.X, point.Y, point.Z, point.R, point.G, point.B, point.Status, point.Hold}, dx, dy, dz));
 }
 
 void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int32_t dz) {
   const int32_t n = source.count_;  // fixed first: source may be this frame
-  for (int32_t i = 0; i < n; ++i) {
-    const FramePoint p = source.points_[static_cast<size_t>(i)];
-    TPointObj copy;
-    copy.X = p.X;
-    copy.Y = p.Y;
-    copy.Z = p.Z;
-    copy.R = p.R;
-    copy.G = p.G;
-    copy.B = p.B;
-    copy.Status = p.Status;
-    copy.Hold = p.Hold;
-    AddShiftedCopy(copy, dx, dy, dz);
-  }
+  for (int32_t i = 0; i < n; ++i) Append(Shifted(source.points_[static_cast<size_t>(i)], dx, dy, dz));
 }
 
 void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
