@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dosfstools xvfb xauth
+  dosfstools xvfb xauth ccache
 )
 
 missing=()

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "card/cf_anim.h"
-#include "card/cf_anim_convert.h"
+#include "card/card_anim.h"
+#include "card/card_anim_convert.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
 
@@ -34,7 +34,7 @@ long PeakKiB() {
   return usage.ru_maxrss;  // KiB on Linux
 }
 
-void Build(anim::TAnim& a) {
+void Build(anim::TAnimSlot& a) {
   a.name = "bench.ild";
   for (int k = 0; k < kFrames; ++k) {
     frame::TFrameObj* f = a.AddFrame();
@@ -59,16 +59,16 @@ void Build(anim::TAnim& a) {
 int main() {
   const double points = double{kFrames} * kPoints;
 
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   Build(editor);
   const long afterBuild = PeakKiB();
 
-  cf_daten::TAnim card;
-  cf_daten::TConvertOptions options;
+  card::TCardAnim card;
+  card::TConvertOptions options;
   options.releaseEditorFrames = true;
   const auto wallStart = std::chrono::steady_clock::now();
   double t0 = CpuNow();
-  if (!cf_daten::ConvertEditorAnim(card, editor, options)) return 1;
+  if (!card::ConvertEditorAnim(card, editor, options)) return 1;
   const double convert = CpuNow() - t0;
   const double wallConvert = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

@@ -128,7 +128,7 @@ Timing Time(const std::function<bool()>& run, bool& ok) {
   return best;
 }
 
-void Report(const char* what, size_t bytes, Timing t, bool ok, const anim::TAnim& a) {
+void Report(const char* what, size_t bytes, Timing t, bool ok, const anim::TAnimSlot& a) {
   long points = 0;
   for (int i = 0; i < a.FrameCount(); ++i) points += a.GetFrame(i)->Count();
   const double mb = static_cast<double>(bytes) / 1048576.0;
@@ -137,8 +137,8 @@ void Report(const char* what, size_t bytes, Timing t, bool ok, const anim::TAnim
 }
 
 void Measure(const char* name, const Bytes& data, const std::string& ext,
-             const std::function<bool(anim::TAnim&, const Bytes&)>& fromMemory) {
-  anim::TAnim a;
+             const std::function<bool(anim::TAnimSlot&, const Bytes&)>& fromMemory) {
+  anim::TAnimSlot a;
   bool ok = false;
   Timing s = Time([&] { return fromMemory(a, data); }, ok);
   Report((std::string(name) + " from memory").c_str(), data.size(), s, ok, a);
@@ -149,7 +149,7 @@ void Measure(const char* name, const Bytes& data, const std::string& ext,
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   }
-  anim::TAnim b;
+  anim::TAnimSlot b;
   s = Time([&] { return b.Load(path.string()); }, ok);
   Report((std::string(name) + " Load(file)").c_str(), data.size(), s, ok, b);
   std::filesystem::remove(path);
@@ -160,10 +160,10 @@ void Measure(const char* name, const Bytes& data, const std::string& ext,
 int main() {
   std::printf("bench_frames: frame file reading, best of 3, one thread\n");
   std::string error;
-  auto ilda = [&](anim::TAnim& a, const Bytes& d) { return anim::ReadIlda(a, d, error); };
+  auto ilda = [&](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadIlda(a, d, error); };
   Measure("ILDA format 0", MakeIlda(0), ".ild", ilda);
   Measure("ILDA format 5", MakeIlda(5), ".ild", ilda);
   Measure(".fla", MakeFla(), ".fla",
-          [&](anim::TAnim& a, const Bytes& d) { return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla, error); });
+          [&](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla, error); });
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "card/cf_anim.h"
-#include "text/font_anim.h"
+#include "card/card_anim.h"
+#include "text/glyph_set.h"
 #include "text/sms_font.h"
 #include "text/ttf_glyphs.h"
 
@@ -38,7 +38,7 @@ void Measure(const char* what, int runs, F&& f) {
 
 int main() {
   std::printf("bench_glyphs: glyph set builds and SMS font encoding (aim: build under 30 ms at 48 points)\n");
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   std::string error;
 
   const auto a = Clock::now();
@@ -58,7 +58,7 @@ int main() {
   }
 
   // glyphs now holds the 48-point set, the largest one.
-  cf_daten::TAnim font;
+  card::TCardAnim font;
   Measure("EncodeGlyphSet (48 points)", 100, [&] {
     text::EncodeGlyphSet(glyphs, font);
     return font.frames.size() == static_cast<size_t>(text::kGlyphCount);

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "card/cf_daten.h"
-#include "card/cf_reader.h"
-#include "card/cf_writer.h"
+#include "card/card_image.h"
+#include "card/card_reader.h"
+#include "card/card_writer.h"
 #include "document/show_document.h"
 #include "transfer/fsio.h"
 
@@ -21,16 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fsio::TScopedDeviceOpener opener(fsio::TDeviceOpener(
       [&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> { return name == "in" ? card : target; }));
 
-  cf_daten::TCFDaten image;
-  if (!cf_daten::ReadCard(image, "in")) return 0;
+  card::TCardImage image;
+  if (!card::ReadCard(image, "in")) return 0;
   (void)image.sms.PhoneLines();
   for (const auto& c : image.chasers) (void)c.IsEmpty();
 
   // What was read must go onto another card without harm.
   document::TShowDocument show;
-  if (cf_daten::WriteCard(image, "out", show)) {
-    cf_daten::TCFDaten again;
-    cf_daten::ReadCard(again, "out");
+  if (card::WriteCard(image, "out", show)) {
+    card::TCardImage again;
+    card::ReadCard(again, "out");
   }
   return 0;
 }

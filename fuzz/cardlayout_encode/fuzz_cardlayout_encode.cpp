@@ -2,15 +2,15 @@
 // correctly: every next-frame pointer, word offset and sector count matches
 // where the next frame really starts in the serialized bytes.
 //
-// Input: byte 0 options (bit 0 New_1_3, bit 1 keepcolor), bytes 1..3 the
+// Input: byte 0 options (bit 0 v13AnimFormat, bit 1 keepColour), bytes 1..3 the
 // start sector, then frames: a point count byte, then 8 bytes per point
 // (x 2, y 2, status, hold, colour index, repeat).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "card/cf_anim.h"
-#include "card/cf_anim_convert.h"
+#include "card/card_anim.h"
+#include "card/card_anim_convert.h"
 #include "common/byteorder.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
@@ -25,12 +25,12 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  cf_daten::TConvertOptions options;
-  options.new13 = (data[0] & 1) != 0;
+  card::TConvertOptions options;
+  options.v13AnimFormat = (data[0] & 1) != 0;
   options.keepColor = (data[0] & 2) != 0;
   const uint32_t start = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16;
 
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "fuzz.ild";
   size_t at = 4;
   while (at < size) {
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  cf_daten::TAnim card;
-  Check(cf_daten::ConvertEditorAnim(card, editor, options));
+  card::TCardAnim card;
+  Check(card::ConvertEditorAnim(card, editor, options));
   card.startSector = start;
   const uint16_t sectors = card.ComputeLayout();
   if (card.frames.empty()) {

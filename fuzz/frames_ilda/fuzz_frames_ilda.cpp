@@ -8,7 +8,7 @@
 #include "frames/frame_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  anim::TAnim a;
+  anim::TAnimSlot a;
   std::string error;
   const bool ok = anim::ReadIlda(a, std::span<const uint8_t>(data, size), error);
   if (!ok && a.FrameCount() != 0) std::abort();

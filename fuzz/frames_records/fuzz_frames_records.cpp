@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const auto kind = static_cast<anim::TRecordKind>(data[0] % 3);
-  anim::TAnim a;
+  anim::TAnimSlot a;
   std::string error;
   const bool ok = anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind, error);
   if (!ok && error.empty()) std::abort();

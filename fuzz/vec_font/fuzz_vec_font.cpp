@@ -5,16 +5,16 @@
 #include <span>
 #include <string>
 
-#include "card/cf_anim.h"
-#include "text/font_anim.h"
-#include "text/lauftext.h"
+#include "card/card_anim.h"
+#include "text/glyph_set.h"
+#include "text/running_text.h"
 #include "text/sms_font.h"
 #include "text/vec_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kSizes[] = {16, 24, 32, 48};
   const int fontSize = size > 0 ? kSizes[data[size - 1] % 4] : 48;
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   std::string error;
   if (!vec_font::LoadVectorFont(std::span<const uint8_t>(data, size), fontSize, glyphs, error)) {
     // A rejected file leaves the (empty) glyph set alone.
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frame::TFrameObj step;
   text::ComposeStep(step, layout, text::StepOffset(layout, 40));
 
-  cf_daten::TAnim font;
+  card::TCardAnim font;
   text::EncodeGlyphSet(glyphs, font);
   font.ComputeLayout();
   return 0;

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "card/cf_anim.h"
-#include "card/cf_anim_convert.h"
+#include "card/card_anim.h"
+#include "card/card_anim_convert.h"
 #include "cli.h"
 #include "frames/anim.h"
 
@@ -23,8 +23,8 @@ constexpr char kHelp[] =
 int Convert(cli::Args args) {
   const std::string out = cli::TakeOption(args, "--out");
   std::string name = cli::TakeOption(args, "--name");
-  cf_daten::TConvertOptions options;
-  options.new13 = cli::TakeFlag(args, "--new-1-3");
+  card::TConvertOptions options;
+  options.v13AnimFormat = cli::TakeFlag(args, "--new-1-3");
   options.keepColor = cli::TakeFlag(args, "--keepcolor");
   options.releaseEditorFrames = true;  // hold one copy of the animation, as a card write does
   const bool json = cli::TakeFlag(args, "--json");
@@ -32,16 +32,16 @@ int Convert(cli::Args args) {
   if (out.empty()) return cli::Fail("anim convert: --out F.ara is required");
   const std::string& path = args[0];
 
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   if (!editor.Load(path)) {
     if (editor.raw) return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
     return cli::Fail(path + ": " + (editor.lastError.empty() ? std::string("cannot load") : editor.lastError));
   }
   editor.name = name.empty() ? std::filesystem::path(path).filename().string() : name;
 
-  cf_daten::TAnim card;
+  card::TCardAnim card;
   std::string error;
-  if (!cf_daten::ConvertEditorAnim(card, editor, options, &error)) return cli::Fail(error);
+  if (!card::ConvertEditorAnim(card, editor, options, &error)) return cli::Fail(error);
   card.startSector = 0;
   const uint16_t sectors = card.ComputeLayout();
   if (!card.layoutError.empty()) return cli::Fail(card.layoutError);

@@ -8,8 +8,8 @@
 #include "font_options.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
-#include "text/font_anim.h"
 #include "text/glyph_set.h"
+#include "text/font_choice.h"
 #include "text/ttf2vct.h"
 #include "text/ttf_glyphs.h"
 #include "text/vec_font.h"
@@ -37,7 +37,7 @@ int Info(cli::Args args) {
   const bool bold = (wanted.style & document::TFontChoice::Bold) != 0;
   const bool italic = (wanted.style & document::TFontChoice::Italic) != 0;
 
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   document::TFontChoice record;
   std::string error;
   if (!text::ApplyFontChoice(wanted, glyphs, record, error)) return cli::Fail(error);

@@ -52,7 +52,7 @@ FrameFacts Facts(const frame::TFrameObj& f) {
   return r;
 }
 
-bool LoadOrFail(anim::TAnim& a, const std::string& path, int& exitCode) {
+bool LoadOrFail(anim::TAnimSlot& a, const std::string& path, int& exitCode) {
   if (!a.Load(path)) {
     exitCode = cli::Fail(path + ": " + (a.lastError.empty() ? std::string("cannot load") : a.lastError));
     return false;
@@ -64,7 +64,7 @@ int Info(cli::Args args) {
   const bool json = cli::TakeFlag(args, "--json");
   if (args.size() != 1) return cli::Fail("frames info: expected one FILE (see --help)");
   const std::string& path = args[0];
-  anim::TAnim a;
+  anim::TAnimSlot a;
   int code = 0;
   if (!LoadOrFail(a, path, code)) return code;
 
@@ -117,7 +117,7 @@ int Render(cli::Args args) {
     return cli::Fail("frames render: --size must be WxH, each 1..8192");
   }
 
-  anim::TAnim a;
+  anim::TAnimSlot a;
   int code = 0;
   if (!LoadOrFail(a, args[0], code)) return code;
   frame::TFrameObj* f = a.GetFrame(index);

@@ -52,7 +52,7 @@ int RunRaw(const cli::Args& in) {
   }
   if (!core.CreateRawFiles()) return cli::Fail("raw: " + core.Cards().LastError());
   for (int s = 0; s < 64; ++s) {
-    const anim::TAnim& a = core.Document().Anim(s);
+    const anim::TAnimSlot& a = core.Document().Anim(s);
     if (a.filename.empty() || a.raw) continue;
     std::error_code ec;
     const auto target = app::TCardCommands::RawFileName(a.filename);

@@ -42,9 +42,9 @@ std::string IntList(const int64_t* values, size_t n) {
 }
 
 std::string Settings(const document::TSlotSettings& s) {
-  return "{\"scanspeed\":" + std::to_string(s.scanspeed) + ",\"picrep\":" + std::to_string(s.picrep) +
-         ",\"blshift\":" + std::to_string(s.blshift) + ",\"crnshade\":" + std::to_string(s.crnshade) +
-         ",\"colshift\":" + std::to_string(s.colshift) + "}";
+  return "{\"scanspeed\":" + std::to_string(s.scanspeed) + ",\"picrep\":" + std::to_string(s.pictureRepeat) +
+         ",\"blshift\":" + std::to_string(s.blankShift) + ",\"crnshade\":" + std::to_string(s.cornerShade) +
+         ",\"colshift\":" + std::to_string(s.colourShift) + "}";
 }
 
 std::string Placement(const document::TSlotPlacement& p) {
@@ -72,7 +72,7 @@ std::string DumpJson(const document::TShowDocument& doc) {
   o << "\"anims\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const size_t k = static_cast<size_t>(p);
-    const anim::TAnim& a = doc.Anim(p);
+    const anim::TAnimSlot& a = doc.Anim(p);
     o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(a.name)
       << ",\"filename\":" << JsonString(a.filename) << ",\"settings\":" << Settings(doc.animsettings[k])
       << ",\"placement\":" << Placement(doc.animplacement[k]) << ",\"effects\":" << Effects(doc.animeffects[k])
@@ -81,14 +81,14 @@ std::string DumpJson(const document::TShowDocument& doc) {
   o << "],\n\"texts\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const size_t k = static_cast<size_t>(p);
-    const chase::TText& t = doc.Text(p);
+    const slots::TText& t = doc.Text(p);
     o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(t.name) << ",\"val\":" << JsonString(t.val)
       << ",\"settings\":" << Settings(doc.textsettings[k]) << ",\"placement\":" << Placement(doc.textplacement[k])
       << ",\"effects\":" << Effects(doc.texteffects[k]) << ",\"dmx\":" << Dmx(doc.textdmx, p) << "}";
   }
   o << "],\n\"beams\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
-    const chase::TBeam& b = doc.Beam(p);
+    const slots::TBeam& b = doc.Beam(p);
     const int64_t colours[] = {b.color1, b.color2, b.color3, b.color4};
     const int64_t positions[] = {b.posx1, b.posy1, b.posx2, b.posy2, b.posx3, b.posy3, b.posx4, b.posy4};
     o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(b.name) << ",\"numbeams\":" << b.numbeams
@@ -97,16 +97,16 @@ std::string DumpJson(const document::TShowDocument& doc) {
   }
   o << "],\n\"chasers\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
-    const chase::TChaser& c = doc.Chaser(p);
+    const slots::TChaser& c = doc.Chaser(p);
     const document::TChaseSettings& s = doc.chasesettings[static_cast<size_t>(p)];
     o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(c.name) << ",\"bpm\":" << s.bpm
       << ",\"bpcm\":" << s.bpcm << ",\"bpca\":" << s.bpca << ",\"steps\":[";
     bool first = true;
-    for (int i = 0; i < chase::TChaser::kSteps; ++i) {
-      const chase::TChase* st = c.Step(i);
-      if (!st || st->art == 0) continue;
-      o << (first ? "" : ",") << "{\"posnum\":" << i << ",\"art\":" << int{st->art} << ",\"num\":" << int{st->num}
-        << ",\"bpm\":" << int{st->bpm} << "}";
+    for (int i = 0; i < slots::TChaser::kSteps; ++i) {
+      const slots::TChaserStep* st = c.Step(i);
+      if (!st || st->kind == 0) continue;
+      o << (first ? "" : ",") << "{\"posnum\":" << i << ",\"art\":" << int{st->kind} << ",\"num\":" << int{st->slot}
+        << ",\"bpm\":" << int{st->beats} << "}";
       first = false;
     }
     o << "]}";

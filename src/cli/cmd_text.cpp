@@ -8,9 +8,9 @@
 #include "frame_png.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
-#include "text/font_anim.h"
 #include "text/glyph_set.h"
-#include "text/lauftext.h"
+#include "text/font_choice.h"
+#include "text/running_text.h"
 
 namespace {
 
@@ -45,12 +45,12 @@ int Render(cli::Args args) {
   if (!text) return cli::Fail("text render: the text has characters outside Windows-1252");
   if (text->empty()) return cli::Fail("text render: an empty text is not shown");
 
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   document::TFontChoice record;
   std::string error;
   if (!text::ApplyFontChoice(wanted, glyphs, record, error)) return cli::Fail(error);
 
-  text::TLauftextAnim run(&glyphs);
+  text::TRunningTextAnim run(&glyphs);
   run.Text = *text;
   const text::TTextLayout layout = run.Layout();
   const int32_t steps = text::StepCount(layout);

@@ -6,7 +6,7 @@
 
 #include "pictures.h"
 
-Taboutform::Taboutform(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("aboutform");
   setWindowTitle("   XSP About");
   setModal(true);
@@ -45,13 +45,13 @@ Taboutform::Taboutform(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QPoint Taboutform::PlaceBelow(const QWidget* owner) const {
+QPoint TAboutBox::PlaceBelow(const QWidget* owner) const {
   const QRect frame = owner->frameGeometry();
   const QSize size = frameGeometry().size().isValid() ? frameGeometry().size() : sizeHint();
   return QPoint(frame.left() + (frame.width() - size.width()) / 2, frame.top() + 100);
 }
 
-int Taboutform::ShowBelow(const QWidget* owner) {
+int TAboutBox::ShowBelow(const QWidget* owner) {
   adjustSize();
   move(PlaceBelow(owner));
   return exec();

@@ -3,10 +3,10 @@
 #include <QDialog>
 
 /// The about box: title, maker, version and an OK button.
-class Taboutform : public QDialog {
+class TAboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit Taboutform(QWidget* parent = nullptr);
+  explicit TAboutBox(QWidget* parent = nullptr);
 
   /// Places the box 100 pixels below the top edge of owner, centred on it
   /// horizontally, and runs it modally.

@@ -71,7 +71,7 @@ TPhoneForm::TPhoneForm(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   buttons->addWidget(close);
   layout->addLayout(buttons);
-  connect(save, &QPushButton::clicked, this, &TPhoneForm::SaveClick);
+  connect(save, &QPushButton::clicked, this, &TPhoneForm::onSave);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -82,7 +82,7 @@ void TPhoneForm::Fill(const std::vector<std::string>& lines) {
   Memo1->setPlainText(text.join('\n'));
 }
 
-void TPhoneForm::SaveClick() {
+void TPhoneForm::onSave() {
   const std::time_t now = std::time(nullptr);
   std::tm date{};
   localtime_r(&now, &date);

@@ -31,6 +31,6 @@ class TPhoneForm : public QDialog {
   QPlainTextEdit* Memo1 = nullptr;
 
  private:
-  void SaveClick();
+  void onSave();
   std::vector<std::string> lines_;
 };

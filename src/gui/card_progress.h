@@ -9,9 +9,9 @@
 #include "main_window.h"
 
 /// The progress panel as the card commands see it.
-class TXSPmain::TCardProgressView : public app::ICardProgress {
+class TMainWindow::TCardProgressView : public app::ICardProgress {
  public:
-  explicit TCardProgressView(TXSPmain& w) : w_(w) {}
+  explicit TCardProgressView(TMainWindow& w) : w_(w) {}
   void Begin() override {
     w_.transferring_ = true;
     w_.pad_->SetTransferRunning(true);
@@ -36,11 +36,11 @@ class TXSPmain::TCardProgressView : public app::ICardProgress {
     w_.menuBar()->setEnabled(true);
   }
   void RefreshChaserEditor() override {
-    if (w_.onRefreshChaserEditor) w_.onRefreshChaserEditor();
+    if (w_.refreshChaserEditorHook) w_.refreshChaserEditorHook();
   }
   void RefreshPad() override { w_.RefreshPad(); }
 
  private:
-  TXSPmain& w_;
+  TMainWindow& w_;
 };
 

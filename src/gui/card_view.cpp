@@ -15,43 +15,43 @@ namespace {
 const char kSessionFilter[] = "Kestrava Zephra Session (*.kvs)";
 }  // namespace
 
-app::ICardProgress* TXSPmain::CardProgress() {
+app::ICardProgress* TMainWindow::CardProgress() {
   if (!cardProgress_) cardProgress_ = std::make_unique<TCardProgressView>(*this);
   return cardProgress_.get();
 }
 
-QString TXSPmain::CardDrive() const { return cfCardNameCombo_->currentText(); }
+QString TMainWindow::CardDrive() const { return cfCardNameCombo_->currentText(); }
 
-void TXSPmain::writetoCFcard1Click() {
+void TMainWindow::onWriteCard() {
   if (Busy()) return;
   core_->WriteCard(qthost::ToPath(CardDrive()), CardProgress());
 }
 
-void TXSPmain::readfromCFcard1Click() {
+void TMainWindow::onReadCard() {
   if (Busy()) return;
   core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress());
 }
 
-void TXSPmain::showCFcardcontents1Click() {
+void TMainWindow::onCardContents() {
   if (Busy()) return;
   const auto contents = core_->CardContents(qthost::ToPath(CardDrive()), CardProgress());
   TContentForm form(this);
   if (contents) form.Fill(contents->anims, contents->texts, contents->chasers);
-  if (onCardContents) {
-    onCardContents(form);
+  if (cardContentsHook) {
+    cardContentsHook(form);
     return;
   }
   form.exec();
 }
 
-void TXSPmain::createrawfiles1Click() {
+void TMainWindow::onCreateRawFiles() {
   if (Busy()) return;
   core_->CreateRawFiles(CardProgress());
 }
 
-void TXSPmain::PhoneNumbersShortcut() {
-  if (onPhoneNumbers) {
-    onPhoneNumbers();
+void TMainWindow::onPhoneNumbers() {
+  if (phoneNumbersHook) {
+    phoneNumbersHook();
     return;
   }
   TPhoneForm form(this);
@@ -59,21 +59,21 @@ void TXSPmain::PhoneNumbersShortcut() {
   form.exec();
 }
 
-void TXSPmain::LoadSession1Click() {
+void TMainWindow::onLoadSession() {
   if (Busy()) return;
   const QString file = QFileDialog::getOpenFileName(this, "Load session", QString(), kSessionFilter);
   if (file.isEmpty()) return;
   LoadSessionFile(file);
 }
 
-void TXSPmain::LoadSessionFile(const QString& file) {
+void TMainWindow::LoadSessionFile(const QString& file) {
   core_->LoadSession(qthost::ToPath(file));
   display_->Blank();
-  if (onRefreshChaserEditor) onRefreshChaserEditor();
+  if (refreshChaserEditorHook) refreshChaserEditorHook();
   RefreshPad();
 }
 
-void TXSPmain::SaveSession1Click() {
+void TMainWindow::onSaveSession() {
   if (Busy()) return;
   QString file = QFileDialog::getSaveFileName(this, "Save session", QString(), kSessionFilter);
   if (file.isEmpty()) return;
@@ -81,19 +81,19 @@ void TXSPmain::SaveSession1Click() {
   core_->SaveSession(qthost::ToPath(file));
 }
 
-void TXSPmain::NewSession1Click() {
+void TMainWindow::onNewSession() {
   if (Busy()) return;
   core_->NewSession();
   display_->Blank();
-  if (onRefreshChaserEditor) onRefreshChaserEditor();
+  if (refreshChaserEditorHook) refreshChaserEditorHook();
   RefreshPad();
 }
 
-void TXSPmain::ImportSession1Click() {
+void TMainWindow::onImportSession() {
   if (Busy()) return;
   // The import dialog belongs to the editors; it stops the preview first.
-  if (onImportSession) {
+  if (importSessionHook) {
     StopPreview();
-    onImportSession();
+    importSessionHook();
   }
 }

@@ -15,12 +15,12 @@
 #include "slot_grids_view.h"
 #include "text/vec_font.h"
 
-TEditorPages::TEditorPages(TXSPmain& window, const std::filesystem::path& workingDir)
+TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& workingDir)
     : QObject(&window), window_(window), workingDir_(workingDir) {
   setObjectName("EditorPages");
   app::TXspCore& core = window.Core();
   slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), core.Grids(), window.Pad());
-  slotGrids_->SetNew13(core.Options().Values().New_1_3);
+  slotGrids_->SetNew13(core.Options().Values().v13AnimFormat);
   slotGrids_->onStopPreview = [this](int slot) {
     window_.Player().StopPreview(window_.Core().Document().Anim(slot));
   };
@@ -45,11 +45,11 @@ TEditorPages::TEditorPages(TXSPmain& window, const std::filesystem::path& workin
   const auto alive = [w = alive_] { return !w.expired(); };
   gridsView_->windowAlive = alive;
   chaserView_->windowAlive = alive;
-  window.onRefreshChaserEditor = [this, token] { RefreshChaserEditor(); };
-  window.onPosSizeDialog = [this] { OpenPosSize(); };
-  window.onDMXDialog = [this] { OpenDMXVals(); };
-  window.onImportSession = [this] { ImportSession(); };
-  window.onKestravaFont = [this] { KestravaFont(); };
+  window.refreshChaserEditorHook = [this, token] { RefreshChaserEditor(); };
+  window.posSizeDialogHook = [this] { OpenPosSize(); };
+  window.dmxDialogHook = [this] { OpenDMXVals(); };
+  window.importSessionHook = [this] { ImportSession(); };
+  window.vectorFontHook = [this] { KestravaFont(); };
   auto menu = [&](const char* name, void (TEditorPages::*fn)()) {
     if (auto* a = window.findChild<QAction*>(name)) connect(a, &QAction::triggered, this, fn);
   };
@@ -116,11 +116,11 @@ void TEditorPages::KestravaFont() {
     window_.Messages().ShowMessage("Kestrava font", error);
 }
 
-TEditorPages* InstallEditorPages(TXSPmain& window, const std::filesystem::path& workingDir) {
+TEditorPages* InstallEditorPages(TMainWindow& window, const std::filesystem::path& workingDir) {
   if (TEditorPages* existing = EditorPages(window)) return existing;
   return new TEditorPages(window, workingDir);
 }
 
-TEditorPages* EditorPages(const TXSPmain& window) {
+TEditorPages* EditorPages(const TMainWindow& window) {
   return window.findChild<TEditorPages*>("EditorPages", Qt::FindDirectChildrenOnly);
 }

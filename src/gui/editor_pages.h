@@ -10,7 +10,7 @@
 #include "editors/slot_grids.h"
 
 class QString;
-class TXSPmain;
+class TMainWindow;
 class TSlotGridsView;
 class TChaserView;
 class TZPSettingsDlg;
@@ -25,7 +25,7 @@ class TEditorPages : public QObject {
   /// Installs the grids and the chaser editor into the window's notebook pages,
   /// creates the dialogs and connects them to their menu items and keys.
   /// workingDir is where vector fonts are looked for.
-  TEditorPages(TXSPmain& window, const std::filesystem::path& workingDir);
+  TEditorPages(TMainWindow& window, const std::filesystem::path& workingDir);
   ~TEditorPages() override;
 
   TSlotGridsView* Grids() const { return gridsView_; }
@@ -52,7 +52,7 @@ class TEditorPages : public QObject {
   void KestravaFont();
 
  private:
-  TXSPmain& window_;
+  TMainWindow& window_;
   std::filesystem::path workingDir_;
   // Expires when the window's members go; the widgets the window destroys
   // afterwards must not call into it any more.
@@ -69,6 +69,6 @@ class TEditorPages : public QObject {
 };
 
 /// Installs the editors into the window (once, during its start-up).
-TEditorPages* InstallEditorPages(TXSPmain& window, const std::filesystem::path& workingDir);
+TEditorPages* InstallEditorPages(TMainWindow& window, const std::filesystem::path& workingDir);
 /// The editors of a window, or nullptr before InstallEditorPages.
-TEditorPages* EditorPages(const TXSPmain& window);
+TEditorPages* EditorPages(const TMainWindow& window);

@@ -52,7 +52,7 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   connect(dirs_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* it) { SetDirectory(it->data(Qt::UserRole).toString()); });
   connect(files_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* it) { emit PreviewRequested(QDir(dir_).filePath(it->text())); });
+          [this](QListWidgetItem* it) { Q_EMIT PreviewRequested(QDir(dir_).filePath(it->text())); });
 }
 
 void TFileBrowser::FillDrives() {
@@ -113,5 +113,5 @@ void TFileBrowser::SetDirectory(const QString& dir) {
 
   files_->clear();
   files_->addItems(FrameFiles(clean));
-  emit DirectoryChanged(clean);
+  Q_EMIT DirectoryChanged(clean);
 }

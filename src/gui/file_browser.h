@@ -37,7 +37,7 @@ class TFileBrowser : public QWidget {
   QListWidget* Directories() const { return dirs_; }
   QComboBox* Drives() const { return drives_; }
 
- signals:
+ Q_SIGNALS:
   /// A file of the list was double-clicked: its full path.
   void PreviewRequested(const QString& path);
   void DirectoryChanged(const QString& dir);

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  TXSPmain window;
+  TMainWindow window;
   window.show();
   return QApplication::exec();
 }

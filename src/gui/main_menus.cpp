@@ -30,30 +30,30 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text) {
 
 }  // namespace
 
-void TXSPmain::BuildMenus() {
+void TMainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
 
   QMenu* file = AddMenu(bar, "File1", "&File");
-  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this, &TXSPmain::LoadSession1Click);
-  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this, &TXSPmain::SaveSession1Click);
-  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this, &TXSPmain::NewSession1Click);
+  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this, &TMainWindow::onLoadSession);
+  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this, &TMainWindow::onSaveSession);
+  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this, &TMainWindow::onNewSession);
   connect(AddItem(file, "ImportSession1", "&Import session"), &QAction::triggered, this,
-          &TXSPmain::ImportSession1Click);
-  connect(AddItem(file, "Print1", "&Print"), &QAction::triggered, this, &TXSPmain::Print1Click);
+          &TMainWindow::onImportSession);
+  connect(AddItem(file, "Print1", "&Print"), &QAction::triggered, this, &TMainWindow::onPrint);
   file->addSeparator();
-  connect(AddItem(file, "Exit1", "&Exit"), &QAction::triggered, this, &TXSPmain::Exit1Click);
+  connect(AddItem(file, "Exit1", "&Exit"), &QAction::triggered, this, &TMainWindow::onExit);
 
   QMenu* transfer = AddMenu(bar, "Transfer1", "&Transfer");
   connect(AddItem(transfer, "writetoCFcard1", "&write to CF-card"), &QAction::triggered, this,
-          &TXSPmain::writetoCFcard1Click);
+          &TMainWindow::onWriteCard);
   connect(AddItem(transfer, "readfromCFcard1", "&read from CF-card"), &QAction::triggered, this,
-          &TXSPmain::readfromCFcard1Click);
+          &TMainWindow::onReadCard);
   connect(AddItem(transfer, "showCFcardcontents1", "&show CF-card contents"), &QAction::triggered, this,
-          &TXSPmain::showCFcardcontents1Click);
+          &TMainWindow::onCardContents);
   transfer->addSeparator();
   connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,
-          &TXSPmain::createrawfiles1Click);
+          &TMainWindow::onCreateRawFiles);
 
   QMenu* zephra = AddMenu(bar, "ZEPHRASettings1", "&ZEPHRA Settings");
   // The dialogs behind these three come with the editors; their handlers are
@@ -64,33 +64,33 @@ void TXSPmain::BuildMenus() {
 
   QMenu* opts = AddMenu(bar, "Options1", "&Options");
   connect(AddItem(opts, "Defaultsettings1", "Default &settings..."), &QAction::triggered, this,
-          &TXSPmain::DefaultSettings1Click);
+          &TMainWindow::onDefaultSettings);
 
   QMenu* text = AddMenu(bar, "Text1", "Te&xt");
   connect(AddItem(text, "Truetypefont1", "&Truetype font..."), &QAction::triggered, this,
-          &TXSPmain::TrueTypeFont1Click);
+          &TMainWindow::onTrueTypeFont);
   connect(AddItem(text, "Kestravafont1", "&Kestrava font..."), &QAction::triggered, this,
-          &TXSPmain::KestravaFont1Click);
+          &TMainWindow::onVectorFont);
 
   QMenu* help = AddMenu(bar, "Help1", "&Help");
-  connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TXSPmain::About1Click);
+  connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TMainWindow::onAbout);
 }
 
 
-void TXSPmain::Print1Click() {
+void TMainWindow::onPrint() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   PrintSession(printer);
 }
 
-void TXSPmain::Exit1Click() { close(); }
+void TMainWindow::onExit() { close(); }
 
-void TXSPmain::DefaultSettings1Click() {
+void TMainWindow::onDefaultSettings() {
   if (!optionDlg_) optionDlg_ = new TOptionDlg(this);
   if (optionDlg_->Run(core_->Options(), messages_)) RefreshCardDriveList();
 }
-void TXSPmain::TrueTypeFont1Click() {
+void TMainWindow::onTrueTypeFont() {
   if (Busy()) return;
   TTrueTypeFontDlg dialog(this);
   document::TFontChoice current = core_->Document().font;
@@ -100,26 +100,26 @@ void TXSPmain::TrueTypeFont1Click() {
   core_->BuildGlyphs(dialog.Choice());
 }
 
-void TXSPmain::KestravaFont1Click() {
+void TMainWindow::onVectorFont() {
   // The vector font dialog belongs to the text editors.
-  if (Busy() || !onKestravaFont) return;
+  if (Busy() || !vectorFontHook) return;
   StopPreview();
-  onKestravaFont();
+  vectorFontHook();
 }
 
-void TXSPmain::About1Click() {
-  if (!aboutForm_) aboutForm_ = new Taboutform(this);
+void TMainWindow::onAbout() {
+  if (!aboutForm_) aboutForm_ = new TAboutBox(this);
   aboutForm_->ShowBelow(this);
 }
 
-void TXSPmain::ChooseCardImageClick() {
+void TMainWindow::onChooseCardImage() {
   const QString file = QFileDialog::getOpenFileName(this, "Card image file", QString(),
                                                     "Card images (*.img *.bin *.raw);;All files (*)");
   if (file.isEmpty()) return;
   cfCardNameCombo_->setEditText(file);
 }
 
-bool TXSPmain::PrintSession(QPrinter& printer) {
+bool TMainWindow::PrintSession(QPrinter& printer) {
   const auto rows = session_print::Rows(core_->Document(), core_->Grids());
   return session_print::Print(printer, rows, QDateTime::currentDateTime());
 }

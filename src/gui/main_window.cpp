@@ -87,7 +87,7 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
 }
 }  // namespace
 
-TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem::path& startDir, QWidget* parent)
+TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, driveRoots), &messages_)),
@@ -127,44 +127,44 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
 
   fpsSpin_->setValue(settings.fps);
   Player().SetFrameRate(fpsSpin_->value());
-  connect(fpsSpin_, &QSpinBox::valueChanged, this, &TXSPmain::FPSSpinChange);
+  connect(fpsSpin_, &QSpinBox::valueChanged, this, &TMainWindow::onFrameRateChanged);
 
   pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
   pad_->onStopPreview = [this] { StopPreview(); };
-  pad_->onRefreshChaserEditor = [this] {
-    if (onRefreshChaserEditor) onRefreshChaserEditor();
+  pad_->refreshChaserEditorHook = [this] {
+    if (refreshChaserEditorHook) refreshChaserEditorHook();
   };
   ShowLowerBlock(pad_->ShownButtons() == 64);
   for (size_t k = 0; k < functionOrder_.size(); ++k) {
     connect(functionKeys_[functionOrder_[k]].button, &QAbstractButton::clicked, this,
-            [this, k] { FunctionKeyClicked(static_cast<int>(k)); });
+            [this, k] { onFunctionKey(static_cast<int>(k)); });
   }
 
   // Frame files load with progress on the transfer bar; a file that moved is
   // looked for with the user.
-  anim::TAnim::SetProgressCallback([this](int percent) {
+  anim::TAnimSlot::SetProgressCallback([this](int percent) {
     fsioProgress_->setValue(percent);
     QCoreApplication::processEvents();
   });
-  anim::TAnim::SetLocateCallback([this](const std::string& fileName, const std::string& filter) {
+  anim::TAnimSlot::SetLocateCallback([this](const std::string& fileName, const std::string& filter) {
     return LocateFrameFile(fileName, filter);
   });
   filePreview_.name = "Preview";
 
   fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
-  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TXSPmain::PreviewFile);
+  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TMainWindow::onPreviewFile);
 
   paintBox1_->hintAt = [this](QPoint p) {
     auto hint = pad_->HintAt(p.x(), p.y());
     return hint ? qthost::FromAnsi(*hint) : QString();
   };
-  connect(paintBox1_, &TPadOverlay::Pressed, this, &TXSPmain::PadPressed);
+  connect(paintBox1_, &TPadOverlay::Pressed, this, &TMainWindow::onPadPressed);
 
   blinkTimer_ = new QTimer(this);
   blinkTimer_->setObjectName("BlinkTimer");
   blinkTimer_->setSingleShot(true);
   blinkTimer_->setInterval(editors::TPadModel::kDarkMs);
-  connect(blinkTimer_, &QTimer::timeout, this, &TXSPmain::BlinkTimerTimer);
+  connect(blinkTimer_, &QTimer::timeout, this, &TMainWindow::onBlinkTimer);
 
   // The slot grids, the chaser editor and the settings dialogs.
   InstallEditorPages(*this, startDir_);
@@ -182,7 +182,7 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   auto* phone = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), this);
   phone->setObjectName("PhoneShortcut");
   phone->setContext(Qt::WindowShortcut);
-  connect(phone, &QShortcut::activated, this, &TXSPmain::PhoneNumbersShortcut);
+  connect(phone, &QShortcut::activated, this, &TMainWindow::onPhoneNumbers);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
@@ -190,14 +190,14 @@ TXSPmain::TXSPmain(const std::filesystem::path& configDir, const std::filesystem
   }
 }
 
-TXSPmain::~TXSPmain() {
+TMainWindow::~TMainWindow() {
   // The preview thread must end before the widgets it draws on go away.
   if (core_) core_->DetachPreview();
-  anim::TAnim::SetProgressCallback(nullptr);
-  anim::TAnim::SetLocateCallback(nullptr);
+  anim::TAnimSlot::SetProgressCallback(nullptr);
+  anim::TAnimSlot::SetLocateCallback(nullptr);
 }
 
-void TXSPmain::BuildLayout() {
+void TMainWindow::BuildLayout() {
   client_ = new QWidget(this);
   client_->setObjectName("ClientArea");
   client_->setFixedSize(860, 616);
@@ -248,7 +248,7 @@ void TXSPmain::BuildLayout() {
   cfImageButton_->setText("...");
   cfImageButton_->setToolTip("Choose a card image file");
   cfImageButton_->setGeometry(832, 28, 22, 22);
-  connect(cfImageButton_, &QToolButton::clicked, this, &TXSPmain::ChooseCardImageClick);
+  connect(cfImageButton_, &QToolButton::clicked, this, &TMainWindow::onChooseCardImage);
 
   auto* fpsLabel = new QLabel("FPS:", client_);
   fpsLabel->setObjectName("FPSLabel");
@@ -331,7 +331,7 @@ void TXSPmain::BuildLayout() {
   image2->lower();
 }
 
-void TXSPmain::AddLightAndCaption(TKey& key, const QString& captionText) {
+void TMainWindow::AddLightAndCaption(TKey& key, const QString& captionText) {
   const QRect g = key.button->geometry();
   key.light = new TLight(client_);
   key.light->setObjectName(key.button->objectName() + "Light");
@@ -348,7 +348,7 @@ void TXSPmain::AddLightAndCaption(TKey& key, const QString& captionText) {
   key.caption->raise();
 }
 
-void TXSPmain::BuildFunctionKeys() {
+void TMainWindow::BuildFunctionKeys() {
   const QPixmap face = pictures::KeyFace();
   for (const TKeyPlace& k : kFunctionKeys) {
     TKey key;
@@ -363,7 +363,7 @@ void TXSPmain::BuildFunctionKeys() {
   }
 }
 
-void TXSPmain::BuildSlotKeys() {
+void TMainWindow::BuildSlotKeys() {
   const QPixmap face = pictures::SlotFace();
   for (int n = 1; n <= 64; ++n) {
     TKey& key = slotKeys_[static_cast<size_t>(n - 1)];
@@ -377,7 +377,7 @@ void TXSPmain::BuildSlotKeys() {
   }
 }
 
-void TXSPmain::BuildGroupFrames() {
+void TMainWindow::BuildGroupFrames() {
   auto keyRect = [](const char* name) -> QRect {
     for (const TKeyPlace& k : kFunctionKeys)
       if (qstrcmp(k.name, name) == 0) return QRect(k.left, k.top, k.width, k.height);
@@ -399,7 +399,7 @@ void TXSPmain::BuildGroupFrames() {
   for (const auto& [from, to] : groups) upperFrames_.push_back(add(keyRect(from), keyRect(to)));
 }
 
-void TXSPmain::BuildNotebook() {
+void TMainWindow::BuildNotebook() {
   auto* panel1 = new QFrame(client_);
   panel1->setObjectName("Panel1");
   panel1->setGeometry(0, 456, 860, 160);
@@ -429,7 +429,7 @@ void TXSPmain::BuildNotebook() {
   anims->layout()->addWidget(fileBrowser_);
 }
 
-void TXSPmain::BuildHiddenControls() {
+void TMainWindow::BuildHiddenControls() {
   // Created like the rest of the form but never shown.
   fontSaveLabel_ = new QLabel("Fontsave!!!", client_);
   fontSaveLabel_->setObjectName("FontLabel");
@@ -458,7 +458,7 @@ void TXSPmain::BuildHiddenControls() {
   edit->hide();
 }
 
-void TXSPmain::ShowLowerBlock(bool visible) {
+void TMainWindow::ShowLowerBlock(bool visible) {
   for (int i = 32; i < 64; ++i) {
     slotKeys_[static_cast<size_t>(i)].button->setVisible(visible);
     slotKeys_[static_cast<size_t>(i)].light->setVisible(visible);
@@ -467,14 +467,14 @@ void TXSPmain::ShowLowerBlock(bool visible) {
   for (TGroupFrame* f : lowerFrames_) f->setVisible(visible);
 }
 
-const TXSPmain::TKey* TXSPmain::FunctionKey(const QString& name) const {
+const TMainWindow::TKey* TMainWindow::FunctionKey(const QString& name) const {
   auto it = functionKeys_.find(name);
   return it == functionKeys_.end() ? nullptr : &it->second;
 }
 
-QWidget* TXSPmain::PadOverlay() const { return paintBox1_; }
+QWidget* TMainWindow::PadOverlay() const { return paintBox1_; }
 
-QWidget* TXSPmain::NotebookPage(const QString& name) const {
+QWidget* TMainWindow::NotebookPage(const QString& name) const {
   for (int i = 0; i < notebook_->count(); ++i) {
     QWidget* page = notebook_->widget(i);
     if (page->objectName().compare(name, Qt::CaseInsensitive) == 0) return page;
@@ -482,7 +482,7 @@ QWidget* TXSPmain::NotebookPage(const QString& name) const {
   return nullptr;
 }
 
-void TXSPmain::showEvent(QShowEvent* event) {
+void TMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
@@ -490,7 +490,7 @@ void TXSPmain::showEvent(QShowEvent* event) {
   }
 }
 
-void TXSPmain::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   if (Busy()) {
     // A card transfer lets events through; it must run to its end.
     event->ignore();
@@ -502,14 +502,14 @@ void TXSPmain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TXSPmain::WriteExitSettings() {
+void TMainWindow::WriteExitSettings() {
   if (exitWritten_) return;
   exitWritten_ = true;
   const std::string drive = qthost::ToPath(cfCardNameCombo_->currentText());
   core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_);
 }
 
-void TXSPmain::RefreshCardDriveList() {
+void TMainWindow::RefreshCardDriveList() {
   const fsio::TCardDriveList& list = core_->RefreshCardDrives();
   cfCardNameCombo_->clear();
   for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromPath(d));
@@ -519,4 +519,4 @@ void TXSPmain::RefreshCardDriveList() {
     cfCardNameCombo_->setEditText(QString());
 }
 
-void TXSPmain::FPSSpinChange(int value) { Player().SetFrameRate(value); }
+void TMainWindow::onFrameRateChanged(int value) { Player().SetFrameRate(value); }

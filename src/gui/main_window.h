@@ -17,8 +17,8 @@
 #include "frames/anim.h"
 #include "preview/player.h"
 #include "qt_host.h"
-#include "text/font_anim.h"
-#include "text/lauftext.h"
+#include "text/glyph_set.h"
+#include "text/running_text.h"
 #include "transfer/fsio_drives.h"
 
 class QComboBox;
@@ -41,26 +41,26 @@ class TLight;
 class TPadOverlay;
 class TSpeedButton;
 class TUiInvoker;
-class Taboutform;
+class TAboutBox;
 class TOptionDlg;
 class TContentForm;
 
 /// The main window of the show editor: the front of the player.
-class TXSPmain : public QMainWindow {
+class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
   /// Settings are kept in configDir/xsp.ini; startDir is where the file
   /// browser starts (and where plug-ins and vector fonts are looked for).
-  explicit TXSPmain(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
+  explicit TMainWindow(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
                     const std::filesystem::path& startDir = std::filesystem::current_path(),
                     QWidget* parent = nullptr);
-  ~TXSPmain() override;
+  ~TMainWindow() override;
 
   app::TXspCore& Core() { return *core_; }
   editors::TPadModel& Pad() { return *pad_; }
   preview::TPreviewPlayer& Player() { return *core_->Player(); }
   app::TCardCommands& CardCommands() { return core_->Cards(); }
-  text::TFontAnim& Glyphs() { return core_->Glyphs(); }
+  text::TGlyphSet& Glyphs() { return core_->Glyphs(); }
   devices::TLaserDevices& LaserDevices() { return core_->Lasers(); }
 
   // --- the pad's view ---
@@ -71,7 +71,7 @@ class TXSPmain : public QMainWindow {
   /// Copies captions and lights from the pad model onto the keys.
   void ShowPadState();
   /// One tick of the blink timer.
-  void BlinkTimerTimer();
+  void onBlinkTimer();
   /// Stops whatever preview plays (StopPreview on animation slot 0).
   void StopPreview();
   qthost::TMessageBoxes& Messages() { return messages_; }
@@ -104,19 +104,19 @@ class TXSPmain : public QMainWindow {
 
   /// Hook for the phone number dialog, opened by Ctrl+Shift+F9; without one
   /// the window's own phone number dialog opens.
-  std::function<void()> onPhoneNumbers;
+  std::function<void()> phoneNumbersHook;
   /// Hook for the chaser editor's lists, refreshed when the pad switches to
   /// chasers and after a card read or a session load.
-  std::function<void()> onRefreshChaserEditor;
+  std::function<void()> refreshChaserEditorHook;
   /// Hooks for the dialogs behind "Pos", "Size", "Prog" and "DMX".
-  std::function<void()> onPosSizeDialog;
-  std::function<void()> onDMXDialog;
+  std::function<void()> posSizeDialogHook;
+  std::function<void()> dmxDialogHook;
   /// Hook for the import dialog of "&Import session".
-  std::function<void()> onImportSession;
+  std::function<void()> importSessionHook;
   /// Hook for the vector font dialog of "&Kestrava font...".
-  std::function<void()> onKestravaFont;
+  std::function<void()> vectorFontHook;
   /// Tests look at the contents dialog here instead of running it.
-  std::function<void(class TContentForm&)> onCardContents;
+  std::function<void(class TContentForm&)> cardContentsHook;
 
   /// Loads a session file as "&Load session" does after its file dialog.
   void LoadSessionFile(const QString& file);
@@ -128,27 +128,27 @@ class TXSPmain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
- private slots:
-  void LoadSession1Click();
-  void SaveSession1Click();
-  void NewSession1Click();
-  void ImportSession1Click();
-  void Print1Click();
-  void Exit1Click();
-  void writetoCFcard1Click();
-  void readfromCFcard1Click();
-  void showCFcardcontents1Click();
-  void createrawfiles1Click();
-  void DefaultSettings1Click();
-  void TrueTypeFont1Click();
-  void KestravaFont1Click();
-  void About1Click();
-  void PhoneNumbersShortcut();
-  void PadPressed(QPoint clientPos);
-  void FunctionKeyClicked(int key);
-  void FPSSpinChange(int value);
-  void PreviewFile(const QString& path);
-  void ChooseCardImageClick();
+ private Q_SLOTS:
+  void onLoadSession();
+  void onSaveSession();
+  void onNewSession();
+  void onImportSession();
+  void onPrint();
+  void onExit();
+  void onWriteCard();
+  void onReadCard();
+  void onCardContents();
+  void onCreateRawFiles();
+  void onDefaultSettings();
+  void onTrueTypeFont();
+  void onVectorFont();
+  void onAbout();
+  void onPhoneNumbers();
+  void onPadPressed(QPoint clientPos);
+  void onFunctionKey(int key);
+  void onFrameRateChanged(int value);
+  void onPreviewFile(const QString& path);
+  void onChooseCardImage();
 
  private:
   void BuildLayout();
@@ -194,14 +194,14 @@ class TXSPmain : public QMainWindow {
   QSlider* ppsTrackBar_ = nullptr;
   QTimer* blinkTimer_ = nullptr;
   TUiInvoker* invoker_ = nullptr;
-  Taboutform* aboutForm_ = nullptr;
+  TAboutBox* aboutForm_ = nullptr;
   TOptionDlg* optionDlg_ = nullptr;
 
   qthost::TMessageBoxes messages_{this};
   std::unique_ptr<app::TXspCore> core_;
   std::filesystem::path startDir_;
   std::unique_ptr<editors::TPadModel> pad_;
-  anim::TAnim filePreview_;  // plays files double-clicked in the file list
+  anim::TAnimSlot filePreview_;  // plays files double-clicked in the file list
   std::unique_ptr<TCardProgressView> cardProgress_;
 
   bool shownOnce_ = false;

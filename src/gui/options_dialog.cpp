@@ -84,8 +84,8 @@ void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
   hd_->setChecked(v.AllowHD);
   bigHd_->setChecked(v.AllowBigHD);
   slowCf_->setChecked(v.SlowCF);
-  newFormat_->setChecked(v.New_1_3);
-  keepCol_->setChecked(v.keepcolor);
+  newFormat_->setChecked(v.v13AnimFormat);
+  keepCol_->setChecked(v.keepColour);
 }
 
 options::TOptionsDialogValues TOptionDlg::Values() const {
@@ -96,8 +96,8 @@ options::TOptionsDialogValues TOptionDlg::Values() const {
   v.AllowHD = hd_->isChecked();
   v.AllowBigHD = bigHd_->isChecked();
   v.SlowCF = slowCf_->isChecked();
-  v.New_1_3 = newFormat_->isChecked();
-  v.keepcolor = keepCol_->isChecked();
+  v.v13AnimFormat = newFormat_->isChecked();
+  v.keepColour = keepCol_->isChecked();
   return v;
 }
 

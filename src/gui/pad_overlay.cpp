@@ -31,7 +31,7 @@ bool TPadOverlay::event(QEvent* e) {
 }
 
 void TPadOverlay::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) emit Pressed(ToClient(e->position().toPoint()));
+  if (e->button() == Qt::LeftButton) Q_EMIT Pressed(ToClient(e->position().toPoint()));
 }
 
 void TPadOverlay::dragEnterEvent(QDragEnterEvent* e) {

@@ -21,7 +21,7 @@ class TPadOverlay : public QWidget {
   /// A drop of files at a client position.
   std::function<void(QPoint, const QList<QUrl>&)> onDrop;
 
- signals:
+ Q_SIGNALS:
   void Pressed(QPoint clientPos);
 
  protected:

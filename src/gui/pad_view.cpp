@@ -14,20 +14,20 @@
 using editors::TFunctionButton;
 using editors::TPadMode;
 
-void TXSPmain::StopPreview() { Player().StopPreview(core_->Document().Anim(0)); }
+void TMainWindow::StopPreview() { Player().StopPreview(core_->Document().Anim(0)); }
 
-void TXSPmain::SwitchMode(TPadMode mode) {
+void TMainWindow::SwitchMode(TPadMode mode) {
   if (!pad_->SetMode(mode)) return;
   if (QWidget* page = NotebookPage(editors::TPadModel::PageName(mode))) notebook_->setCurrentWidget(page);
   ShowPadState();
 }
 
-void TXSPmain::RefreshPad() {
+void TMainWindow::RefreshPad() {
   pad_->Refresh();
   ShowPadState();
 }
 
-void TXSPmain::ShowPadState() {
+void TMainWindow::ShowPadState() {
   for (int i = 0; i < 64; ++i) {
     const TKey& key = slotKeys_[static_cast<size_t>(i)];
     key.caption->setText(qthost::FromAnsi(pad_->Caption(i)));
@@ -38,14 +38,14 @@ void TXSPmain::ShowPadState() {
   if (transferring_) wipLabel_->setVisible(pad_->WriteLabelVisible());
 }
 
-void TXSPmain::BlinkTimerTimer() {
+void TMainWindow::onBlinkTimer() {
   blinkTimer_->stop();
   blinkTimer_->setInterval(pad_->BlinkTick());
   ShowPadState();
   blinkTimer_->start();
 }
 
-void TXSPmain::PadPressed(QPoint p) {
+void TMainWindow::onPadPressed(QPoint p) {
   if (Busy()) return;
   const editors::TPadPress press = pad_->Click(p.x(), p.y());
   ShowPadState();
@@ -56,16 +56,16 @@ void TXSPmain::PadPressed(QPoint p) {
       break;
     case editors::TPadPress::Action::PreviewText:
       // The running text must not change under a thread still playing it.
-      Player().StopPreview(core_->Lauftext());
-      core_->Lauftext().Text = press.text;
-      Player().Preview(core_->Lauftext(), display_, display_->width(), display_->height());
+      Player().StopPreview(core_->RunningText());
+      core_->RunningText().Text = press.text;
+      Player().Preview(core_->RunningText(), display_, display_->width(), display_->height());
       break;
     case editors::TPadPress::Action::None:
       break;
   }
 }
 
-void TXSPmain::FunctionKeyClicked(int k) {
+void TMainWindow::onFunctionKey(int k) {
   if (Busy()) return;
   switch (static_cast<TFunctionButton>(k)) {
     case TFunctionButton::Anim: SwitchMode(TPadMode::Anims); break;
@@ -95,10 +95,10 @@ void TXSPmain::FunctionKeyClicked(int k) {
     case TFunctionButton::Pos:
     case TFunctionButton::Size:
     case TFunctionButton::Prog:
-      if (onPosSizeDialog) onPosSizeDialog();
+      if (posSizeDialogHook) posSizeDialogHook();
       break;
     case TFunctionButton::DMX:
-      if (onDMXDialog) onDMXDialog();
+      if (dmxDialogHook) dmxDialogHook();
       break;
     default:
       // The player's other keys do nothing in the editor.
@@ -106,7 +106,7 @@ void TXSPmain::FunctionKeyClicked(int k) {
   }
 }
 
-void TXSPmain::PreviewFile(const QString& path) {
+void TMainWindow::onPreviewFile(const QString& path) {
   if (Busy()) return;
   StopPreview();
   // A new file: the frames of the last one go, the new ones load on preview.
@@ -115,7 +115,7 @@ void TXSPmain::PreviewFile(const QString& path) {
   Player().Preview(filePreview_, display_, display_->width(), display_->height());
 }
 
-std::optional<std::string> TXSPmain::LocateFrameFile(const std::string& fileName, const std::string& filter) {
+std::optional<std::string> TMainWindow::LocateFrameFile(const std::string& fileName, const std::string& filter) {
   // "Framelist|*.fla; *.flx; *.flc" becomes "Framelist (*.fla *.flx *.flc)".
   QString qtFilter = qthost::FromAnsi(filter);
   const int bar = qtFilter.indexOf('|');

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "ansi_validator.h"
-#include "dlg_colorpic.h"
+#include "colour_picker_dialog.h"
 #include "file_browser.h"
 #include "main_window.h"
 #include "pad_overlay.h"
@@ -64,7 +64,7 @@ bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
   if (!ansi || gridCol < 1 || gridCol >= columns_ || gridRow < 1 || gridRow >= rows_) return false;
   write_(gridCol, gridRow, *ansi);
   const QModelIndex i = index(gridRow - 1, gridCol - 1);
-  emit dataChanged(i, i);
+  Q_EMIT dataChanged(i, i);
   return true;
 }
 
@@ -89,9 +89,9 @@ QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, i
 
 void TGridTableModel::Reload() {
   if (rows_ < 2 || columns_ < 2) return;
-  emit dataChanged(index(0, 0), index(rows_ - 2, columns_ - 2));
-  emit headerDataChanged(Qt::Horizontal, 0, columns_ - 2);
-  emit headerDataChanged(Qt::Vertical, 0, rows_ - 2);
+  Q_EMIT dataChanged(index(0, 0), index(rows_ - 2, columns_ - 2));
+  Q_EMIT headerDataChanged(Qt::Horizontal, 0, columns_ - 2);
+  Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 2);
 }
 
 // --- TGridDelegate ---
@@ -413,7 +413,7 @@ void TEditGrid::dropEvent(QDropEvent* e) {
 
 // --- TSlotGridsView ---
 
-TSlotGridsView::TSlotGridsView(TXSPmain& window, editors::TSlotGrids& model, QObject* parent)
+TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, QObject* parent)
     : QObject(parent), window_(window), model_(model) {
   setObjectName("SlotGridsView");
   hint_ = window.findChild<QLabel*>("HintLabel");
@@ -446,7 +446,7 @@ TSlotGridsView::TSlotGridsView(TXSPmain& window, editors::TSlotGrids& model, QOb
   delanim_->setToolTip(editors::kHintClearAnim);
   delanim_->setFixedHeight(18);
   animLayout->addWidget(delanim_, 0, Qt::AlignLeft);
-  connect(delanim_, &QToolButton::clicked, this, &TSlotGridsView::ClearAnimClick);
+  connect(delanim_, &QToolButton::clicked, this, &TSlotGridsView::onClearAnim);
   install("Anims", animBox);
   install("Texte", Grid(TGridKind::Text));
   install("Beams", Grid(TGridKind::Beam));
@@ -499,9 +499,9 @@ TSlotGridsView::TSlotGridsView(TXSPmain& window, editors::TSlotGrids& model, QOb
         editors::TSlotGrids::SwatchRect({cell.left(), cell.top(), cell.width(), cell.height()});
     if (r.width <= 0 || r.height <= 0) return;
     p->fillRect(QRect(r.left, r.top, r.width, r.height),
-                Tcolorpic::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
+                TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
   };
-  beams->onDoubleClick = [this](TGridRect sel, QPoint) { BeamDoubleClick(sel); };
+  beams->onDoubleClick = [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); };
 
   // The pad follows typing in the text grid.
   Grid(TGridKind::Text)->onTyping = [this](int col, int row, const QString& text) {
@@ -576,19 +576,19 @@ bool TSlotGridsView::FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* 
   return true;
 }
 
-void TSlotGridsView::BeamDoubleClick(TGridRect selection) {
+void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {
   const std::optional<int> start = model_.PickerStart(selection);
   if (!start) return;
-  if (!picker_) picker_ = new Tcolorpic(&window_);
+  if (!picker_) picker_ = new TColourPickerDialog(&window_);
   picker_->Select(*start);
   if (picker_->exec() != QDialog::Accepted) return;
   model_.SetPickedColour(selection.left, selection.top, picker_->Selected());
   Model(TGridKind::Beam)->Reload();
 }
 
-void TSlotGridsView::ClearAnimClick() {
+void TSlotGridsView::onClearAnim() {
   Grid(TGridKind::Anim)->CommitEditor();
-  model_.SetNew13(window_.Core().Options().Values().New_1_3);
+  model_.SetNew13(window_.Core().Options().Values().v13AnimFormat);
   model_.ClearAnims(Grid(TGridKind::Anim)->Selection());
   Model(TGridKind::Anim)->Reload();
   window_.ShowPadState();

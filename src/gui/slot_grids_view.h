@@ -25,8 +25,8 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QMimeData;
-class Tcolorpic;
-class TXSPmain;
+class TColourPickerDialog;
+class TMainWindow;
 
 /// A grid of cell texts as a table model. Grid cell (col, row) is model cell
 /// (row - 1, col - 1): the grid's header row becomes the horizontal header and
@@ -169,7 +169,7 @@ class TEditGrid : public QTableView {
 class TSlotGridsView : public QObject {
   Q_OBJECT
  public:
-  TSlotGridsView(TXSPmain& window, editors::TSlotGrids& model, QObject* parent = nullptr);
+  TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, QObject* parent = nullptr);
 
   TEditGrid* Grid(document::TGridKind kind) const { return grids_[static_cast<size_t>(kind)]; }
   TGridTableModel* Model(document::TGridKind kind) const { return models_[static_cast<size_t>(kind)]; }
@@ -191,16 +191,16 @@ class TSlotGridsView : public QObject {
  private:
   TEditGrid* MakeGrid(document::TGridKind kind, const char* name, const std::vector<int>& widths);
   editors::TEditorPage CurrentPage() const;
-  void BeamDoubleClick(editors::TGridRect selection);
-  void ClearAnimClick();
+  void onBeamDoubleClick(editors::TGridRect selection);
+  void onClearAnim();
   void ShowHint(QWidget* over, const char* text);
 
-  TXSPmain& window_;
+  TMainWindow& window_;
   editors::TSlotGrids& model_;
   std::array<TEditGrid*, 3> grids_{};
   std::array<TGridTableModel*, 3> models_{};
   QToolButton* delanim_ = nullptr;
   QPointer<QLabel> hint_;
   QPointer<QWidget> list_;  // the file list (a QWidget pointer stays valid while it is being destroyed)
-  Tcolorpic* picker_ = nullptr;
+  TColourPickerDialog* picker_ = nullptr;
 };

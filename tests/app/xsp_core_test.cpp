@@ -57,14 +57,14 @@ TEST_F(CoreTest, StartUpBuildsTheStartUpShow) {
   EXPECT_EQ(doc.Text(63).val, "SMS to Laser");
   EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 64), "SMS to Laser");
   EXPECT_EQ(doc.settings.glb_pps, 20000);
-  EXPECT_EQ(doc.animsettings[0].blshift, 5);
+  EXPECT_EQ(doc.animsettings[0].blankShift, 5);
   EXPECT_EQ(core.StartMode(), options::TStartMode::Anim);
   EXPECT_EQ(core.RecordedMessages().count, 0);
 }
 
 TEST_F(CoreTest, ShowSavedRightAfterStartUpCarriesTheGridValues) {
-  for (bool new13 : {false, true}) {
-    WriteIni(new13 ? "[AnimFormat]\nNew_1_3=1\n[startup]\nmode=beam\n" : "");
+  for (bool v13AnimFormat : {false, true}) {
+    WriteIni(v13AnimFormat ? "[AnimFormat]\nNew_1_3=1\n[startup]\nmode=beam\n" : "");
     app::TXspCore core(dir);
     core.StartUp();
     const auto lines = Saved(core);
@@ -75,10 +75,10 @@ TEST_F(CoreTest, ShowSavedRightAfterStartUpCarriesTheGridValues) {
     EXPECT_EQ(Row(lines, "beams", 9), "9;Beam10");
     EXPECT_EQ(Row(lines, "chasers", 0), "0;Chaser01");
     // The start-up grid rows differ from the tables: blank shift 2 or 5, text scan speed 18000.
-    EXPECT_EQ(Row(lines, "animsettings", 0), new13 ? "0;20000;2;2;0;0" : "0;20000;2;5;0;0");
+    EXPECT_EQ(Row(lines, "animsettings", 0), v13AnimFormat ? "0;20000;2;2;0;0" : "0;20000;2;5;0;0");
     EXPECT_EQ(Row(lines, "textsettings", 0), "0;18000;30;1;0;0");
     EXPECT_EQ(Row(lines, "beamparams", 0), "0;3;10;20;30;40;-1535;1023;-511;1023;511;1023;1535;1023");
-    EXPECT_EQ(core.StartMode(), new13 ? options::TStartMode::Beam : options::TStartMode::Anim);
+    EXPECT_EQ(core.StartMode(), v13AnimFormat ? options::TStartMode::Beam : options::TStartMode::Anim);
   }
 }
 
@@ -214,12 +214,12 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
   EXPECT_EQ(core.Riya(), nullptr);
   core.StartUp();
 
-  const text::TFontAnim& glyphs = core.Glyphs();
+  const text::TGlyphSet& glyphs = core.Glyphs();
   EXPECT_EQ(glyphs.name, "Font");
   EXPECT_EQ(glyphs.FrameCount(), static_cast<int>(text::GlyphOrder.size()));
   ASSERT_GE(glyphs.GlyphIndex['A'], 0);
   EXPECT_GT(glyphs.Advance['A'], 0);
-  EXPECT_EQ(core.Lauftext().Glyphs(), &core.Glyphs());
+  EXPECT_EQ(core.RunningText().Glyphs(), &core.Glyphs());
   const document::TFontChoice& font = core.Document().font;
   EXPECT_TRUE(font.ttf);
   EXPECT_EQ(font.name, "Arial");
@@ -291,8 +291,8 @@ TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {
   EXPECT_EQ(core.Player(), &player);
   player.SetFrameRate(50);
   player.SetLoop(true);
-  core.Lauftext().Text = "ABC";
-  player.Preview(core.Lauftext(), nullptr, 216, 212);
+  core.RunningText().Text = "ABC";
+  player.Preview(core.RunningText(), nullptr, 216, 212);
   ASSERT_TRUE(player.Running());
 
   document::TFontChoice bigger{};
@@ -304,7 +304,7 @@ TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {
   EXPECT_EQ(core.Document().font.size, 40);
 
   // Still running when the core goes: its destructor stops the thread first.
-  player.Preview(core.Lauftext(), nullptr, 216, 212);
+  player.Preview(core.RunningText(), nullptr, 216, 212);
   EXPECT_TRUE(player.Running());
 }
 
@@ -372,8 +372,8 @@ TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {
     preview::TPreviewPlayer& player = core.AttachPreview();
     ASSERT_TRUE(core.SwitchLaserOutput(true));
     player.SetFrameRate(500);
-    core.Lauftext().Text = "A";
-    player.Preview(core.Lauftext(), nullptr, 216, 212);
+    core.RunningText().Text = "A";
+    player.Preview(core.RunningText(), nullptr, 216, 212);
     ASSERT_TRUE(player.WaitForEnd(std::chrono::seconds(30)));
   }
   const auto log = LogLines(plugin);

@@ -70,12 +70,12 @@ TTempDir::~TTempDir() {
 
 TShow::TShow() {
   for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    grids.ResetGridRow(document::TGridKind::Anim, i, settings.New_1_3);
-    grids.ResetGridRow(document::TGridKind::Text, i, settings.New_1_3);
-    grids.ResetGridRow(document::TGridKind::Beam, i, settings.New_1_3);
+    grids.ResetGridRow(document::TGridKind::Anim, i, settings.v13AnimFormat);
+    grids.ResetGridRow(document::TGridKind::Text, i, settings.v13AnimFormat);
+    grids.ResetGridRow(document::TGridKind::Beam, i, settings.v13AnimFormat);
     grids.SetChaserCaption(i, document::TShowDocument::SlotName("Chaser", i));
   }
-  doc.ResetPlayerSettings(settings.New_1_3);
+  doc.ResetPlayerSettings(settings.v13AnimFormat);
   doc.SyncFromEditors(grids);
 }
 
@@ -92,7 +92,7 @@ void TShow::SetAnimFile(int s, const std::filesystem::path& file, const std::str
 }
 
 std::vector<uint16_t> HeaderOnCard(const std::vector<uint8_t>& volume, uint32_t d) {
-  std::vector<uint16_t> words(cf_daten::kHeaderWords);
+  std::vector<uint16_t> words(card::kHeaderWords);
   for (size_t k = 0; k < words.size(); ++k) words[k] = byteorder::GetLE16(volume.data() + d * 512 + 2 * k);
   return words;
 }

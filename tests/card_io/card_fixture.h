@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/card_commands.h"
-#include "card/cf_daten.h"
+#include "card/card_image.h"
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"

@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "card/cf_reader.h"
-#include "card/cf_writer.h"
+#include "card/card_reader.h"
+#include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
 
 namespace {
 
 using cardtest::TShow;
-namespace hw = cf_daten::hw;
+namespace header_word = card::header_word;
 
 constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
@@ -31,17 +31,17 @@ struct Card {
 
 TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   Card c;
-  c.Word(hw::kMarker, 256);
-  c.Word(hw::kPhoneSize, 40);
-  c.Pair(hw::kPhone, kBase + 500);
+  c.Word(header_word::kMarker, 256);
+  c.Word(header_word::kPhoneSize, 40);
+  c.Pair(header_word::kPhone, kBase + 500);
   uint8_t* area = c.AtCard(kBase + 500);
   area[0] = 0x11;  // head words are carried, not read
   const uint8_t entry[16] = {11, 0, 5, 3, 4, 14, 7, 0x80 | 49, 1, 23, 45, 67, 0, 0, 0, 0};
   std::copy(entry, entry + 16, area + 4 + 16 * 1278);  // the last entry examined
   std::copy(entry, entry + 16, area + 4 + 16 * 1279);  // past the recorded area
 
-  cf_daten::TCFDaten card;
-  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  card::TCardImage card;
+  ASSERT_TRUE(card::ReadCard(card, "card"));
   EXPECT_EQ(card.sms.phone.size(), 40u * 512);
   EXPECT_EQ(card.sms.PhoneEntryCount(), 1279);
   const auto lines = card.sms.PhoneLines();
@@ -53,21 +53,21 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   auto dev2 = std::make_shared<fsio::TMemoryDevice>(2u << 20);
   cardtest::FormatBoot(dev2->Bytes());
   fsio::TScopedDeviceOpener opener2(dev2);
-  ASSERT_TRUE(cf_daten::WriteCard(card, "other", s.doc));
-  const uint32_t at = (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * hw::kPhone)} << 16) |
-                      byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (hw::kPhone + 1));
+  ASSERT_TRUE(card::WriteCard(card, "other", s.doc));
+  const uint32_t at = (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * header_word::kPhone)} << 16) |
+                      byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (header_word::kPhone + 1));
   const uint8_t* written = dev2->Bytes().data() + (at - 32) * 512;
   EXPECT_EQ(written[0], 0x11);
   EXPECT_TRUE(std::equal(written, written + 34 * 512, area));
-  EXPECT_EQ(byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * hw::kPhoneSize), 34);
+  EXPECT_EQ(byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * header_word::kPhoneSize), 34);
 }
 
 TEST(CardReader, ClearedHeaderGivesAnEmptyShow) {
   Card c;
-  c.Word(hw::kMarker, 256);
-  cf_daten::TCFDaten card;
+  c.Word(header_word::kMarker, 256);
+  card::TCardImage card;
   card.texts[3].text = "old";
-  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  ASSERT_TRUE(card::ReadCard(card, "card"));
   EXPECT_EQ(card.sms.phone.size(), 34u * 512);
   EXPECT_TRUE(card.sms.PhoneLines().empty());
   for (const auto& a : card.anims) EXPECT_FALSE(a.readBack);
@@ -77,11 +77,11 @@ TEST(CardReader, ClearedHeaderGivesAnEmptyShow) {
 
 TEST(CardReader, RecordsAndAnimationHeaders) {
   Card c;
-  c.Word(hw::kMarker, 256);
-  c.Pair(hw::kTextPairs + 2 * 5, kBase + 100);
-  c.Pair(hw::kChaserPairs + 2 * 7, kBase + 101);
-  c.Pair(hw::kAnimPairs + 2 * 2, kBase + 102);
-  c.Word(hw::kFirstRead + 2, 3);
+  c.Word(header_word::kMarker, 256);
+  c.Pair(header_word::kTextPairs + 2 * 5, kBase + 100);
+  c.Pair(header_word::kChaserPairs + 2 * 7, kBase + 101);
+  c.Pair(header_word::kAnimPairs + 2 * 2, kBase + 102);
+  c.Word(header_word::kFirstRead + 2, 3);
   c.AtCard(kBase + 100)[10] = 0;  // empty text
   uint8_t* chaser = c.AtCard(kBase + 101);
   for (int j = 0; j < 100; ++j) chaser[10 + 2 * j] = 255;
@@ -92,15 +92,15 @@ TEST(CardReader, RecordsAndAnimationHeaders) {
   byteorder::PutLE16(anim + 10, 1);
   byteorder::PutLE16(anim + 12, 2);
 
-  cf_daten::TCFDaten card;
+  card::TCardImage card;
   card.texts[5].text = "old";
-  ASSERT_TRUE(cf_daten::ReadCard(card, "card"));
+  ASSERT_TRUE(card::ReadCard(card, "card"));
   EXPECT_EQ(card.texts[5].text, "");
-  EXPECT_EQ(card.chasers[7].Step(0)->art, 3);
-  EXPECT_EQ(card.chasers[7].Step(0)->num, 5);
-  EXPECT_EQ(card.chasers[7].Step(0)->bpm, 6);
+  EXPECT_EQ(card.chasers[7].Step(0)->kind, 3);
+  EXPECT_EQ(card.chasers[7].Step(0)->slot, 5);
+  EXPECT_EQ(card.chasers[7].Step(0)->beats, 6);
   EXPECT_FALSE(card.chasers[7].IsEmpty());
-  const cf_daten::TAnim& a = card.anims[2];
+  const card::TCardAnim& a = card.anims[2];
   EXPECT_TRUE(a.readBack);
   EXPECT_EQ(a.storedSectors, 2u);
   EXPECT_EQ(a.storedFirstRead, 3u);
@@ -115,16 +115,16 @@ TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
   for (int k = 1; k <= 4; ++k) {
     auto faulty = std::make_shared<fsio::TFaultyDevice>(inner, 0, k);
     fsio::TScopedDeviceOpener opener(faulty);
-    cf_daten::TCFDaten card;
-    EXPECT_FALSE(cf_daten::ReadCard(card, "card")) << k;
+    card::TCardImage card;
+    EXPECT_FALSE(card::ReadCard(card, "card")) << k;
     EXPECT_FALSE(card.lastError.empty());
     EXPECT_FALSE(faulty->IsOpen());
   }
 }
 
 TEST(CardReader, LargeAnimationsAreSpooledAndLoadBack) {
-  cf_daten::TKeptImage kept;
-  const size_t size = cf_daten::TKeptImage::kMemoryLimit + 1000;
+  card::TKeptImage kept;
+  const size_t size = card::TKeptImage::kMemoryLimit + 1000;
   ASSERT_TRUE(kept.Begin(size));
   std::vector<uint8_t> data(size);
   for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 7);
@@ -137,7 +137,7 @@ TEST(CardReader, LargeAnimationsAreSpooledAndLoadBack) {
   EXPECT_EQ(back, data);
   ASSERT_TRUE(kept.Load(back));  // again
   EXPECT_EQ(back, data);
-  cf_daten::TKeptImage moved = std::move(kept);
+  card::TKeptImage moved = std::move(kept);
   EXPECT_TRUE(moved.Complete());
   EXPECT_FALSE(kept.Complete());
 }

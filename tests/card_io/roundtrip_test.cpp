@@ -5,12 +5,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "card/cf_reader.h"
-#include "card/cf_writer.h"
+#include "card/card_reader.h"
+#include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
-#include "text/font_anim.h"
 #include "text/glyph_set.h"
+#include "text/font_choice.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void Populate(TShow& s, const cardtest::TTempDir& dir) {
     d.animsettings[k] = {20000 + i, 2 + i, 3, i % 4, i % 3};
     d.textsettings[k] = {18000 - i, 30, 1, 2, 3};
     d.chasesettings[k] = {10 + i, 4, 4};
-    chase::TBeam& b = d.Beam(i);
+    slots::TBeam& b = d.Beam(i);
     b.numbeams = 1 + i % 3;
     b.color1 = i, b.color2 = 255 - i, b.color3 = 7, b.color4 = 200;
     b.posx1 = -2048 + i, b.posy1 = 2047 - i, b.posx4 = -i;
@@ -55,8 +55,8 @@ void Populate(TShow& s, const cardtest::TTempDir& dir) {
     d.Chaser(i).name = "Chs" + std::to_string(i);
     d.Anim(i).name = "An" + std::to_string(i);
     if (i % 4 == 1) {
-      chase::TChaser& c = d.Chaser(i);
-      for (int j = 0; j < 100; j += 3) *c.Step(j) = chase::TChase{uint8_t(1 + j % 3), uint8_t(j % 64), uint8_t(j)};
+      slots::TChaser& c = d.Chaser(i);
+      for (int j = 0; j < 100; j += 3) *c.Step(j) = slots::TChaserStep{uint8_t(1 + j % 3), uint8_t(j % 64), uint8_t(j)};
     }
   }
   document::TPlayerSettings& p = d.settings;
@@ -101,12 +101,12 @@ TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
     EXPECT_EQ(b.Anim(i).name, pad8(a.Anim(i).name));
     EXPECT_EQ(dst.grids.Cell(TGridKind::Text, 2, i + 1), a.Text(i).val);
     for (int j = 0; j < 100; ++j) {
-      const chase::TChase* x = a.Chaser(i).Step(j);
-      const chase::TChase* y = b.Chaser(i).Step(j);
-      ASSERT_EQ(y->art, x->art);
-      if (x->art != 0) {
-        EXPECT_EQ(y->num, x->num);
-        EXPECT_EQ(y->bpm, x->bpm == 0 ? 1 : x->bpm);
+      const slots::TChaserStep* x = a.Chaser(i).Step(j);
+      const slots::TChaserStep* y = b.Chaser(i).Step(j);
+      ASSERT_EQ(y->kind, x->kind);
+      if (x->kind != 0) {
+        EXPECT_EQ(y->slot, x->slot);
+        EXPECT_EQ(y->beats, x->beats == 0 ? 1 : x->beats);
       }
     }
     EXPECT_EQ(std::memcmp(&b.animeffects[k], &a.animeffects[k], sizeof a.animeffects[k]), 0);
@@ -114,10 +114,10 @@ TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
     EXPECT_EQ(std::memcmp(&b.animplacement[k], &a.animplacement[k], sizeof a.animplacement[k]), 0);
     EXPECT_EQ(std::memcmp(&b.textplacement[k], &a.textplacement[k], sizeof a.textplacement[k]), 0);
     EXPECT_EQ(b.animsettings[k].scanspeed, a.animsettings[k].scanspeed);
-    EXPECT_EQ(b.animsettings[k].picrep, a.animsettings[k].picrep);
-    EXPECT_EQ(b.animsettings[k].colshift, a.animsettings[k].colshift);
+    EXPECT_EQ(b.animsettings[k].pictureRepeat, a.animsettings[k].pictureRepeat);
+    EXPECT_EQ(b.animsettings[k].colourShift, a.animsettings[k].colourShift);
     EXPECT_EQ(b.textsettings[k].scanspeed, a.textsettings[k].scanspeed);
-    EXPECT_EQ(b.textsettings[k].crnshade, a.textsettings[k].crnshade);
+    EXPECT_EQ(b.textsettings[k].cornerShade, a.textsettings[k].cornerShade);
     EXPECT_EQ(b.Beam(i).numbeams, a.Beam(i).numbeams);
     EXPECT_EQ(b.Beam(i).color2, a.Beam(i).color2);
     EXPECT_EQ(b.Beam(i).posx1, a.Beam(i).posx1);
@@ -213,7 +213,7 @@ TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
   s.SetAnimFile(3, dir / "l.ild", "Laser");
   s.doc.Text(0).val = "Hi there";
   s.doc.RefreshEditors(s.grids);
-  *s.doc.Chaser(1).Step(5) = chase::TChase{1, 3, 2};
+  *s.doc.Chaser(1).Step(5) = slots::TChaserStep{1, 3, 2};
   app::TCardCommands cmd;
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
@@ -318,7 +318,7 @@ TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
 }
 
 TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   document::TFontChoice record;
   std::string error;
   if (!text::BuildStartupGlyphs(glyphs, record, error)) GTEST_SKIP() << "no Arial-compatible font: " << error;

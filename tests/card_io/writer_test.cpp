@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "card/cf_reader.h"
-#include "card/cf_writer.h"
+#include "card/card_reader.h"
+#include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
 
@@ -14,7 +14,7 @@ namespace {
 using cardtest::HeaderOnCard;
 using cardtest::PairOf;
 using cardtest::TShow;
-namespace hw = cf_daten::hw;
+namespace header_word = card::header_word;
 
 constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
@@ -64,12 +64,12 @@ TEST(CardWriter, ShowWithoutAnimations) {
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   EXPECT_EQ(h[21], 256);
-  EXPECT_EQ(PairOf(h, hw::kAnimSectors), 0u);
+  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), 0u);
   // No font: SMS area A at relative 32, first text record at 32 + 4 + 2 + 34.
-  EXPECT_EQ(PairOf(h, hw::kAreaA), kBase + 32);
-  EXPECT_EQ(PairOf(h, hw::kTextPairs), kBase + 72);
+  EXPECT_EQ(PairOf(h, header_word::kAreaA), kBase + 32);
+  EXPECT_EQ(PairOf(h, header_word::kTextPairs), kBase + 72);
   EXPECT_EQ(PairOf(h, 229), 201u);
-  EXPECT_EQ(PairOf(h, hw::kEndOfData), PairOf(h, hw::kChaserPairs + 2 * 63) + 1);
+  EXPECT_EQ(PairOf(h, header_word::kEndOfData), PairOf(h, header_word::kChaserPairs + 2 * 63) + 1);
   for (int w = 677; w <= 682; ++w) EXPECT_EQ(h[static_cast<size_t>(w)], 0) << w;
   int headerWrites = 0;
   for (const auto& c : dev->Calls())
@@ -94,15 +94,15 @@ TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
   auto ctx = s.Context(&stages);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  const uint32_t first = PairOf(h, hw::kChaserPairs + 126) + 1;
-  EXPECT_EQ(PairOf(h, hw::kAnimPairs), first);
-  EXPECT_EQ(PairOf(h, hw::kAnimPairs + 2), 0u);
-  EXPECT_EQ(h[hw::kFirstRead + 1], 0);
+  const uint32_t first = PairOf(h, header_word::kChaserPairs + 126) + 1;
+  EXPECT_EQ(PairOf(h, header_word::kAnimPairs), first);
+  EXPECT_EQ(PairOf(h, header_word::kAnimPairs + 2), 0u);
+  EXPECT_EQ(h[header_word::kFirstRead + 1], 0);
   const uint32_t sizeA = byteorder::GetLE16(dev->Bytes().data() + (first - 32) * 512 + 12);
-  EXPECT_EQ(PairOf(h, hw::kAnimPairs + 4), first + sizeA);
+  EXPECT_EQ(PairOf(h, header_word::kAnimPairs + 4), first + sizeA);
   const uint32_t sizeC = byteorder::GetLE16(dev->Bytes().data() + (first + sizeA - 32) * 512 + 12);
-  EXPECT_EQ(PairOf(h, hw::kAnimSectors), sizeA + sizeC);
-  EXPECT_EQ(PairOf(h, hw::kEndOfData), first + sizeA + sizeC);
+  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), sizeA + sizeC);
+  EXPECT_EQ(PairOf(h, header_word::kEndOfData), first + sizeA + sizeC);
   ExpectFramesChained(dev->Bytes(), first);
   ExpectFramesChained(dev->Bytes(), first + sizeA);
   // Slot 1: loading and converting, never writing.
@@ -134,12 +134,12 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
   fsio::TScopedDeviceOpener opener(dev);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  const uint32_t at = PairOf(h, hw::kAnimPairs + 10);
+  const uint32_t at = PairOf(h, header_word::kAnimPairs + 10);
   ASSERT_NE(at, 0u);
   const std::vector<uint8_t> file = cardtest::ReadFileBytes(dir / "r.ara");
   const uint16_t firstWords = byteorder::GetLE16(file.data() + 50);
-  EXPECT_EQ(h[hw::kFirstRead + 5], firstWords / 256 + (firstWords % 256 != 0));
-  EXPECT_EQ(PairOf(h, hw::kAnimSectors), (file.size() + 511) / 512);
+  EXPECT_EQ(h[header_word::kFirstRead + 5], firstWords / 256 + (firstWords % 256 != 0));
+  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), (file.size() + 511) / 512);
   ExpectFramesChained(dev->Bytes(), at);
   // Apart from the next-frame sectors the bytes are the file's.
   const uint8_t* img = dev->Bytes().data() + (at - 32) * 512;
@@ -162,8 +162,8 @@ TEST(CardWriter, SmallRawFileTakesTwoSectors) {
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  EXPECT_EQ(PairOf(h, hw::kAnimSectors), 2u);
-  EXPECT_EQ(h[hw::kFirstRead], 2);  // 500 words: 1 sector plus a part
+  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), 2u);
+  EXPECT_EQ(h[header_word::kFirstRead], 2);  // 500 words: 1 sector plus a part
 }
 
 TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
@@ -180,9 +180,9 @@ TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  EXPECT_EQ(PairOf(h, hw::kAnimPairs + 2), 0u);
-  EXPECT_EQ(h[hw::kFirstRead + 1], 0);
-  EXPECT_EQ(PairOf(h, hw::kAnimPairs + 4), PairOf(h, hw::kChaserPairs + 126) + 1);
+  EXPECT_EQ(PairOf(h, header_word::kAnimPairs + 2), 0u);
+  EXPECT_EQ(h[header_word::kFirstRead + 1], 0);
+  EXPECT_EQ(PairOf(h, header_word::kAnimPairs + 4), PairOf(h, header_word::kChaserPairs + 126) + 1);
   ASSERT_EQ(cmd.LastWriteReport().skipped.size(), 1u);
   EXPECT_EQ(cmd.LastWriteReport().skipped[0].slot, 1);
   EXPECT_EQ(s.messages.lastCaption, "Problem:");
@@ -212,9 +212,9 @@ TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
   EXPECT_EQ(cmd.LastWriteReport().animationsInPlace, 2);
   EXPECT_EQ(cmd.LastWriteReport().animationsWritten, 0);
   const auto after = HeaderOnCard(dev->Bytes(), kOrigin);
-  for (int w = hw::kAnimPairs; w < hw::kTextPairs; ++w) EXPECT_EQ(after[w], before[w]) << w;
-  for (int w = hw::kFirstRead; w < hw::kFirstRead + 64; ++w) EXPECT_EQ(after[w], before[w]) << w;
-  const uint32_t firstAnim = PairOf(before, hw::kAnimPairs);
+  for (int w = header_word::kAnimPairs; w < header_word::kTextPairs; ++w) EXPECT_EQ(after[w], before[w]) << w;
+  for (int w = header_word::kFirstRead; w < header_word::kFirstRead + 64; ++w) EXPECT_EQ(after[w], before[w]) << w;
+  const uint32_t firstAnim = PairOf(before, header_word::kAnimPairs);
   for (const auto& c : dev->Calls())
     if (c.write) {
       EXPECT_LT(c.offset, (firstAnim - 32) * 512u) << "animation data rewritten";
@@ -246,11 +246,11 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
   const auto h1 = HeaderOnCard(card1->Bytes(), kOrigin);
   const auto h2 = HeaderOnCard(card2->Bytes(), kOrigin + 8);
   for (int slot : {1, 4}) {
-    const uint32_t a1 = PairOf(h1, hw::kAnimPairs + 2 * slot);
-    const uint32_t a2 = PairOf(h2, hw::kAnimPairs + 2 * slot);
+    const uint32_t a1 = PairOf(h1, header_word::kAnimPairs + 2 * slot);
+    const uint32_t a2 = PairOf(h2, header_word::kAnimPairs + 2 * slot);
     ASSERT_NE(a2, 0u);
     EXPECT_EQ(a2, a1 + 8);
-    EXPECT_EQ(h2[hw::kFirstRead + slot], h1[hw::kFirstRead + slot]);
+    EXPECT_EQ(h2[header_word::kFirstRead + slot], h1[header_word::kFirstRead + slot]);
     ExpectFramesChained(card2->Bytes(), a2);
     // The point records are the same bytes.
     const uint8_t* p1 = card1->Bytes().data() + (a1 - 32) * 512;
@@ -261,7 +261,7 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
     EXPECT_GT(differ, 0u);   // next-frame sectors moved
     EXPECT_LT(differ, 40u);  // and nothing else
   }
-  EXPECT_EQ(PairOf(h2, hw::kAnimSectors), PairOf(h1, hw::kAnimSectors));
+  EXPECT_EQ(PairOf(h2, header_word::kAnimSectors), PairOf(h1, header_word::kAnimSectors));
 }
 
 TEST(CardWriter, ASlotGivenANewFileAfterTheReadIsConvertedFromIt) {
@@ -279,7 +279,7 @@ TEST(CardWriter, ASlotGivenANewFileAfterTheReadIsConvertedFromIt) {
   s.SetAnimFile(0, dir / "n.ild", "New");
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  const uint8_t* img = dev->Bytes().data() + (PairOf(h, hw::kAnimPairs) - 32) * 512;
+  const uint8_t* img = dev->Bytes().data() + (PairOf(h, header_word::kAnimPairs) - 32) * 512;
   EXPECT_EQ(byteorder::GetLE16(img + 10), 9);  // the new file's frames
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(img), 3), "New");
 }
@@ -289,9 +289,9 @@ TEST(CardWriter, RelocateRefusesImagesItCannotWalk) {
   byteorder::PutLE16(img.data() + 10, 2);
   byteorder::PutLE16(img.data() + 42 + 8, 5000);  // frame 0 beyond the image
   const auto copy = img;
-  EXPECT_FALSE(cf_daten::RelocateImage(img, 1234));
+  EXPECT_FALSE(card::RelocateImage(img, 1234));
   EXPECT_EQ(img, copy);
-  EXPECT_FALSE(cf_daten::RelocateImage(std::span<uint8_t>(img.data(), 10), 1));
+  EXPECT_FALSE(card::RelocateImage(std::span<uint8_t>(img.data(), 10), 1));
 }
 
 TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
@@ -311,7 +311,7 @@ TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
   std::vector<int> seen;
   for (++it; it != stages.log.end() && std::isdigit(static_cast<unsigned char>((*it)[0])); ++it) seen.push_back(std::stoi(*it));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  const uint32_t sectors = PairOf(h, hw::kAnimSectors);
+  const uint32_t sectors = PairOf(h, header_word::kAnimSectors);
   ASSERT_GT(sectors, 50u);
   EXPECT_EQ(seen.size(), (sectors + 49) / 50);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "anim_fixtures.h"
-#include "card/cf_daten.h"
+#include "card/card_image.h"
 #include "transfer/fsio.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using card_test::AddFrame;
 using card_test::Dark;
 using card_test::Lit;
-using cf_daten::TRGB;
+using card::TRGB;
 
 // One record as (control, red, green, blue); colours of 3-word records are 0.
 struct Rec {
@@ -27,24 +27,24 @@ std::ostream& operator<<(std::ostream& os, const Rec& r) {
   return os << "{0x" << std::hex << r.control << std::dec << " " << r.r << "," << r.g << "," << r.b << "}";
 }
 
-std::vector<Rec> Records(const cf_daten::TFrame& f) {
+std::vector<Rec> Records(const card::TCardFrame& f) {
   std::vector<Rec> out;
   for (const auto& p : f.Points())
     out.push_back(p.WordLength() == 4 ? Rec{p.Control(), p.Red(), p.Green(), p.Blue()} : Rec{p.Control()});
   return out;
 }
 
-Rec ColourPoint(const cf_daten::TFrame& f) {
+Rec ColourPoint(const card::TCardFrame& f) {
   const auto& c = f.colourPoint;
   return Rec{c.Control(), c.Red(), c.Green(), c.Blue()};
 }
 
-cf_daten::TAnim Convert(anim::TAnim& editor, bool new13, bool keepColor) {
-  cf_daten::TAnim card;
-  cf_daten::TConvertOptions options;
-  options.new13 = new13;
+card::TCardAnim Convert(anim::TAnimSlot& editor, bool v13AnimFormat, bool keepColor) {
+  card::TCardAnim card;
+  card::TConvertOptions options;
+  options.v13AnimFormat = v13AnimFormat;
   options.keepColor = keepColor;
-  EXPECT_TRUE(cf_daten::ConvertEditorAnim(card, editor, options));
+  EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   return card;
 }
 
@@ -54,7 +54,7 @@ TEST(MoveControl, KindDwellAndColourMemory) {
     int target, hold, from;
     TRGB colour;
     int after;
-    bool new13;
+    bool v13AnimFormat;
     int control;
     TRGB lastAfter;
   };
@@ -77,9 +77,9 @@ TEST(MoveControl, KindDwellAndColourMemory) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "target " << k.target << " hold " << k.hold << " from " << k.from);
     TRGB last = c;
-    EXPECT_EQ(cf_daten::MoveControl(static_cast<uint8_t>(k.target), static_cast<uint8_t>(k.hold),
+    EXPECT_EQ(card::MoveControl(static_cast<uint8_t>(k.target), static_cast<uint8_t>(k.hold),
                                     static_cast<uint8_t>(k.from), k.colour, static_cast<uint8_t>(k.after), last,
-                                    k.new13),
+                                    k.v13AnimFormat),
               k.control);
     EXPECT_EQ(last, k.lastAfter);
   }
@@ -87,7 +87,7 @@ TEST(MoveControl, KindDwellAndColourMemory) {
 
 TEST(ConvertAnim, FivePointFrameWithTheFormatSwitches) {
   struct Case {
-    bool new13, keepColor;
+    bool v13AnimFormat, keepColor;
     Rec colourPoint;
     std::vector<Rec> records;
   };
@@ -95,17 +95,17 @@ TEST(ConvertAnim, FivePointFrameWithTheFormatSwitches) {
   const Case cases[] = {
       {true, false, {0x40, 0, 0, 0}, {{0x40, 10, 20, 30}, {0x10}, {0x10}, {0x40, 0, 0, 0}, end}},
       {false, false, {0x41, 0, 0, 0}, {{0x41, 10, 20, 30}, {0x10}, {0x10}, {0x41, 0, 0, 0}, end}},
-      // keepcolor: a blanked colour point carrying the first lit colour.
+      // keepColour: a blanked colour point carrying the first lit colour.
       {true, true, {0x30, 10, 20, 30}, {{0x40, 10, 20, 30}, {0x10}, {0x10}, {0x40, 0, 0, 0}, end}},
       {false, true, {0x30, 10, 20, 30}, {{0x41, 10, 20, 30}, {0x10}, {0x10}, {0x41, 0, 0, 0}, end}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "New_1_3 " << c.new13 << " keepcolor " << c.keepColor);
-    anim::TAnim editor;
+    SCOPED_TRACE(testing::Message() << "New_1_3 " << c.v13AnimFormat << " keepcolor " << c.keepColor);
+    anim::TAnimSlot editor;
     editor.name = "five";
     AddFrame(editor, {Dark(100, 100), Lit(10, 20, 30, 200, 100), Lit(10, 20, 30, 300, 100),
                       Lit(10, 20, 30, 400, 100), Lit(10, 20, 30, 500, 100)});
-    cf_daten::TAnim card = Convert(editor, c.new13, c.keepColor);
+    card::TCardAnim card = Convert(editor, c.v13AnimFormat, c.keepColor);
     ASSERT_EQ(card.frames.size(), 1u);
     EXPECT_EQ(ColourPoint(*card.frames[0]), c.colourPoint);
     EXPECT_EQ(Records(*card.frames[0]), c.records);
@@ -117,12 +117,12 @@ TEST(ConvertAnim, FivePointFrameWithTheFormatSwitches) {
 }
 
 TEST(ConvertAnim, TwoPointFramesAndColourCarriedAcrossFrames) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "two";
   AddFrame(editor, {Dark(10, 10), Dark(20, 20)}, /*repeat=*/3);
   AddFrame(editor, {Dark(10, 10), Lit(7, 8, 9, 20, 20, /*hold=*/3)});
   AddFrame(editor, {Lit(1, 2, 3, 30, 30), Lit(1, 2, 3, 40, 40)});
-  cf_daten::TAnim card = Convert(editor, false, false);
+  card::TCardAnim card = Convert(editor, false, false);
   ASSERT_EQ(card.frames.size(), 3u);
 
   EXPECT_EQ(Records(*card.frames[0]), (std::vector<Rec>{{0x30}, {0x00}}));
@@ -140,11 +140,11 @@ TEST(ConvertAnim, TwoPointFramesAndColourCarriedAcrossFrames) {
 }
 
 TEST(ConvertAnim, FramesOfFewerThanTwoPointsAreSkipped) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "sparse";
   AddFrame(editor, {});
   AddFrame(editor, {Lit(1, 1, 1)});
-  cf_daten::TAnim card = Convert(editor, true, false);
+  card::TCardAnim card = Convert(editor, true, false);
   EXPECT_TRUE(card.frames.empty());
   EXPECT_EQ(card.ComputeLayout(), 0);
   EXPECT_TRUE(card.layoutError.empty()) << "empty is not refused";
@@ -157,23 +157,23 @@ TEST(ConvertAnim, FramesOfFewerThanTwoPointsAreSkipped) {
 }
 
 TEST(ConvertAnim, WithoutFramesTheCardAnimationStaysAsItWas) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "none";
-  cf_daten::TAnim card;
+  card::TCardAnim card;
   card.SetName("old");
   card.AddFrame();
-  cf_daten::TConvertOptions options;
-  EXPECT_TRUE(cf_daten::ConvertEditorAnim(card, editor, options));
+  card::TConvertOptions options;
+  EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   EXPECT_EQ(card.frames.size(), 1u);
   EXPECT_EQ(card.Name(), "old");
 }
 
 TEST(ConvertAnim, PointsAtCardOriginAreDroppedButTheEndRecordIsKept) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "origin";
   // x 0, y 4095 is x 0, y' 0 on the card.
   AddFrame(editor, {Lit(5, 5, 5, 100, 100), Lit(5, 5, 5, 0, 4095), Lit(5, 5, 5, 200, 200), Lit(5, 5, 5, 0, 4095)});
-  cf_daten::TAnim card = Convert(editor, true, false);
+  card::TCardAnim card = Convert(editor, true, false);
   ASSERT_EQ(card.frames.size(), 1u);
   const auto& f = *card.frames[0];
   ASSERT_EQ(f.Count(), 3);
@@ -198,10 +198,10 @@ TEST(ConvertAnim, NameIsCutAtTheFrameFileExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
-    anim::TAnim editor;
+    anim::TAnimSlot editor;
     editor.name = c.slot;
     AddFrame(editor, {Lit(1, 1, 1), Lit(1, 1, 1)});
-    cf_daten::TAnim card = Convert(editor, true, false);
+    card::TCardAnim card = Convert(editor, true, false);
     EXPECT_EQ(0, std::memcmp(card.header.data(), c.bytes.data(), 8));
   }
 }
@@ -213,13 +213,13 @@ TEST(ConvertAnim, RawFileIsOnlyMeasured) {
     bytes[50] = 0x2C, bytes[51] = 0x01;  // 300 words in the first frame
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
   }
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "raw";
   editor.filename = path.string();
   editor.raw = true;
-  cf_daten::TAnim card;
-  cf_daten::TConvertOptions options;
-  ASSERT_TRUE(cf_daten::ConvertEditorAnim(card, editor, options));
+  card::TCardAnim card;
+  card::TConvertOptions options;
+  ASSERT_TRUE(card::ConvertEditorAnim(card, editor, options));
   EXPECT_TRUE(card.raw);
   EXPECT_TRUE(card.frames.empty());
   EXPECT_EQ(card.storedSectors, 2u);
@@ -229,22 +229,22 @@ TEST(ConvertAnim, RawFileIsOnlyMeasured) {
 
   std::filesystem::resize_file(path, 40);  // too short to hold byte 50
   std::string error;
-  EXPECT_FALSE(cf_daten::ConvertEditorAnim(card, editor, options, &error));
+  EXPECT_FALSE(card::ConvertEditorAnim(card, editor, options, &error));
   EXPECT_NE(error.find("Read error"), std::string::npos) << error;
   std::filesystem::remove(path);
-  EXPECT_FALSE(cf_daten::ConvertEditorAnim(card, editor, options, &error));
+  EXPECT_FALSE(card::ConvertEditorAnim(card, editor, options, &error));
   EXPECT_NE(error.find("Cannot open file"), std::string::npos) << error;
 }
 
 TEST(ConvertAnim, ReleasesEditorFramesAndReportsProgressPerFrame) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "four";
   for (int k = 0; k < 4; ++k) AddFrame(editor, {Lit(1, 1, 1), Lit(1, 1, 1)});
   std::vector<int> progress;
   fsio::SetTransferCallback([&](int p) { progress.push_back(p); });
 
-  cf_daten::TCFDaten image;
-  cf_daten::TAnim card;
+  card::TCardImage image;
+  card::TCardAnim card;
   EXPECT_TRUE(image.ConvertAnim(card, editor));
   EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
   EXPECT_EQ(editor.GetFrame(0)->Count(), 2) << "kept without the conversion flag";
@@ -257,13 +257,13 @@ TEST(ConvertAnim, ReleasesEditorFramesAndReportsProgressPerFrame) {
 }
 
 TEST(ConvertAnim, SwitchesOfTheCardImageApply) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "sw";
   AddFrame(editor, {Dark(), Lit(1, 2, 3)});
-  cf_daten::TCFDaten image;
-  cf_daten::TAnim card;
-  image.New_1_3 = false;
-  image.keepcolor = true;
+  card::TCardImage image;
+  card::TCardAnim card;
+  image.v13AnimFormat = false;
+  image.keepColour = true;
   ASSERT_TRUE(image.ConvertAnim(card, editor));
   EXPECT_EQ(ColourPoint(*card.frames[0]), (Rec{0x30, 1, 2, 3}));
   EXPECT_EQ(Records(*card.frames[0]), (std::vector<Rec>{{0x21}, {0x00}}));

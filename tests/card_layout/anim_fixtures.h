@@ -21,7 +21,7 @@ inline P Lit(uint8_t r, uint8_t g, uint8_t b, int32_t x = 2048, int32_t y = 2048
   return P{x, y, 1, hold, r, g, b};
 }
 
-inline frame::TFrameObj* AddFrame(anim::TAnim& a, std::initializer_list<P> points, int32_t repeat = 10) {
+inline frame::TFrameObj* AddFrame(anim::TAnimSlot& a, std::initializer_list<P> points, int32_t repeat = 10) {
   frame::TFrameObj* f = a.AddFrame();
   f->Repeat = repeat;
   for (const P& p : points) {

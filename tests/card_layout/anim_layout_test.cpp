@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "anim_fixtures.h"
-#include "card/cf_daten.h"
+#include "card/card_image.h"
 #include "transfer/fsio.h"
 
 namespace {
@@ -17,8 +17,8 @@ using card_test::AddFrame;
 using card_test::Lit;
 
 // A card frame with `colour` 4-word and `plain` 3-word records.
-cf_daten::TFrame* Frame(cf_daten::TAnim& a, int colour, int plain) {
-  cf_daten::TFrame* f = a.AddFrame();
+card::TCardFrame* Frame(card::TCardAnim& a, int colour, int plain) {
+  card::TCardFrame* f = a.AddFrame();
   for (int i = 0; i < colour; ++i) f->AddPoint(0x40, 1, 1, 1, 1, 1);
   for (int i = 0; i < plain; ++i) f->AddPoint(0x10, 1, 1, 0, 0, 0);
   return f;
@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
 }
 
 TEST(AnimLayout, FrameHeadersAcrossSectorBoundaries) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   a.startSector = 1000;
   Frame(a, 1, 20);   // 36 + 64 words: image position 200
   Frame(a, 1, 131);  // 15 + 397 words: ends at 1024, exactly on a sector boundary (f = 0)
@@ -61,7 +61,7 @@ TEST(AnimLayout, FrameHeadersAcrossSectorBoundaries) {
 }
 
 TEST(AnimLayout, FirstReadSectorsAndHighSectorWords) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   a.startSector = 0x12345;
   Frame(a, 55, 0);  // 36 + 220 words = exactly 512 bytes
   Frame(a, 0, 2);
@@ -73,9 +73,9 @@ TEST(AnimLayout, FirstReadSectorsAndHighSectorWords) {
 }
 
 TEST(AnimLayout, ByteImage) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   a.SetName("AB");
-  cf_daten::TFrame* f = a.AddFrame();
+  card::TCardFrame* f = a.AddFrame();
   f->colourPoint.SetControl(0x40);
   f->colourPoint.SetRed(1);
   f->colourPoint.SetGreen(2);
@@ -103,7 +103,7 @@ TEST(AnimLayout, ByteImage) {
 }
 
 TEST(AnimLayout, EmptyImageMakesNoFile) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   EXPECT_EQ(a.ComputeLayout(), 0);
   EXPECT_TRUE(a.Serialize().empty());
   auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-empty.ara";
@@ -113,7 +113,7 @@ TEST(AnimLayout, EmptyImageMakesNoFile) {
 }
 
 TEST(AnimLayout, SaveToAnUnwritablePlaceReportsIt) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   Frame(a, 0, 2);
   a.ComputeLayout();
   std::string error;
@@ -123,7 +123,7 @@ TEST(AnimLayout, SaveToAnUnwritablePlaceReportsIt) {
 
 TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
   {
-    cf_daten::TAnim a;
+    card::TCardAnim a;
     a.SetName("big");
     Frame(a, 16400, 0);  // 65600 + 36 words
     EXPECT_EQ(a.ComputeLayout(), 0);
@@ -132,7 +132,7 @@ TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
     EXPECT_FALSE(a.SaveToFile(std::filesystem::temp_directory_path() / "xsp-cardlayout-big.ara"));
   }
   {
-    cf_daten::TAnim a;
+    card::TCardAnim a;
     for (int k = 0; k < 263; ++k) Frame(a, 16000, 0);  // 263 frames of 250 sectors
     EXPECT_EQ(a.ComputeLayout(), 0);
     EXPECT_NE(a.layoutError.find("sectors"), std::string::npos) << a.layoutError;
@@ -143,13 +143,13 @@ TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
     EXPECT_TRUE(a.layoutError.empty());
   }
   {
-    cf_daten::TAnim a;
+    card::TCardAnim a;
     for (int k = 0; k < 65536; ++k) a.AddFrame();
     EXPECT_EQ(a.ComputeLayout(), 0);
     EXPECT_NE(a.layoutError.find("frames"), std::string::npos) << a.layoutError;
   }
   {
-    cf_daten::TAnim a;
+    card::TCardAnim a;
     a.raw = true;
     a.storedSectors = 70000;
     EXPECT_EQ(a.ComputeLayout(), 0);
@@ -158,7 +158,7 @@ TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
 }
 
 TEST(AnimLayout, ReadBackAnimationKeepsItsStoredSize) {
-  cf_daten::TAnim a;
+  card::TCardAnim a;
   a.readBack = true;
   a.storedSectors = 17;
   Frame(a, 0, 2);
@@ -166,7 +166,7 @@ TEST(AnimLayout, ReadBackAnimationKeepsItsStoredSize) {
 }
 
 TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
-  anim::TAnim editor;
+  anim::TAnimSlot editor;
   editor.name = "roundtrip.ild";
   for (int k = 0; k < 40; ++k) {
     frame::TFrameObj* f = editor.AddFrame();
@@ -177,8 +177,8 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
       f->AddShiftedCopy(p, 0, 0, 0);
     }
   }
-  cf_daten::TAnim card;
-  ASSERT_TRUE(cf_daten::ConvertEditorAnim(card, editor, {}));
+  card::TCardAnim card;
+  ASSERT_TRUE(card::ConvertEditorAnim(card, editor, {}));
   const uint32_t origin = 97, cardSector = origin + 32 + 264;
   card.startSector = cardSector;
   const uint16_t sectors = card.ComputeLayout();
@@ -190,9 +190,9 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
   { std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, '\0'); }
   int h = fsio::OpenCardDrive(path.string());
   ASSERT_GE(h, 0) << fsio::LastCardError();
-  ASSERT_TRUE(fsio::WriteCardData(h, image.data(), image.size(), cf_daten::CardSectorOffset(cardSector)));
+  ASSERT_TRUE(fsio::WriteCardData(h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
   std::vector<uint8_t> back(size_t{sectors} * 512);
-  ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), cf_daten::CardSectorOffset(cardSector)));
+  ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
   fsio::CloseCardDrive(h);
   std::filesystem::remove(path);
 

@@ -1,4 +1,4 @@
-#include "card/cf_records.h"
+#include "card/card_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 
 namespace {
 
-using cf_daten::TChaser;
-using cf_daten::TEffects;
-using cf_daten::TGlyphCharMap;
-using cf_daten::TSector;
-using cf_daten::TText;
-using cf_daten::TTextCharMap;
-using cf_daten::TXSPParams;
+using card::TChaserRecord;
+using card::TEffects;
+using card::TGlyphCharMap;
+using card::TSector;
+using card::TTextRecord;
+using card::TTextCharMap;
+using card::TParameterBlocks;
 
 // A small glyph set: 'A' is glyph 33, 'B' glyph 34, space glyph 32, nothing else.
 std::array<int, 256> GlyphIndexAB() {
@@ -28,8 +28,8 @@ std::array<int, 256> GlyphIndexAB() {
 }
 
 TEST(ColourPalette, TintsAndGreysFollowTheRings) {
-  using cf_daten::ColourPalette;
-  using cf_daten::TPaletteColour;
+  using card::ColourPalette;
+  using card::TPaletteColour;
   EXPECT_EQ(ColourPalette[0], (TPaletteColour{0, 0, 0}));
   EXPECT_EQ(ColourPalette[7], (TPaletteColour{255, 0, 255}));
   EXPECT_EQ(ColourPalette[74], (TPaletteColour{255, 0, 0}));   // ring F starts with (hi, F[0], lo)
@@ -38,7 +38,7 @@ TEST(ColourPalette, TintsAndGreysFollowTheRings) {
   EXPECT_EQ(ColourPalette[230], (TPaletteColour{255, 96, 96}));
   EXPECT_EQ(ColourPalette[232], (TPaletteColour{245, 245, 245}));
 
-  TXSPParams p;
+  TParameterBlocks p;
   EXPECT_EQ(p.PaletteColour(96), (TPaletteColour{0, 255, 0}));
   EXPECT_EQ(p.palette[3 * 96 + 1], 255);
   for (size_t i = 768; i < p.palette.size(); ++i) ASSERT_EQ(p.palette[i], 0) << i;
@@ -47,7 +47,7 @@ TEST(ColourPalette, TintsAndGreysFollowTheRings) {
 TEST(TextRecord, TranslatesCharactersThroughTheCharMap) {
   TTextCharMap map;
   map.Build(GlyphIndexAB());
-  TText t;
+  TTextRecord t;
   t.text = "A BZ";  // Z has no glyph: it becomes the space's glyph number
   const TSector rec = t.BuildRecord(map);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(rec[i], 0);
@@ -70,14 +70,14 @@ TEST(TextRecord, NoGlyphForSpaceEitherTakesItsLowByte) {
 
 TEST(TextRecord, KeepsOnlyTheFirst160Characters) {
   TTextCharMap map;  // identity before any glyph set
-  TText t;
+  TTextRecord t;
   t.text = std::string(150, 'a') + std::string(50, 'b');
   const TSector rec = t.BuildRecord(map);
   EXPECT_EQ(rec[10 + 149], 'a');
   EXPECT_EQ(rec[10 + 159], 'b');
   EXPECT_EQ(rec[10 + 160], 0);
 
-  TText back;
+  TTextRecord back;
   back.ReadRecord(rec, TGlyphCharMap{});
   EXPECT_EQ(back.text, t.text.substr(0, 160));
 }
@@ -104,7 +104,7 @@ TEST(TextRecord, ReadsBackThroughTheGlyphMap) {
   for (const auto& c : cases) {
     TSector rec{};
     for (size_t i = 0; i < c.bytes.size(); ++i) rec[10 + i] = c.bytes[i];
-    TText t;
+    TTextRecord t;
     t.text = "old";
     t.ReadRecord(rec, gmap);
     EXPECT_EQ(t.text, c.text) << c.name;
@@ -114,15 +114,15 @@ TEST(TextRecord, ReadsBackThroughTheGlyphMap) {
 TEST(TextRecord, ReadStopsAtTheTextFieldEvenWithoutTerminator) {
   TSector rec;
   rec.fill('q');
-  TText t;
+  TTextRecord t;
   t.ReadRecord(rec, TGlyphCharMap{});
   EXPECT_EQ(t.text, std::string(160, 'q'));
 }
 
 TEST(ChaserRecord, EncodesTargetsAndStepValues) {
-  TChaser c;
+  TChaserRecord c;
   auto set = [&](int j, uint8_t art, uint8_t num, uint8_t bpm) {
-    *c.Step(j) = cf_daten::TChase{art, num, bpm};
+    *c.Step(j) = card::TStepRecord{art, num, bpm};
   };
   set(0, 1, 5, 4);    // animation 5
   set(1, 2, 5, 0);    // text 5, value 0 written as 1
@@ -152,30 +152,30 @@ TEST(ChaserRecord, DecodesCodes) {
   rec[13] = 3;
   rec[14] = 0x00;
   rec[15] = 0;
-  TChaser c;
-  *c.Step(3) = cf_daten::TChase{1, 9, 8};
+  TChaserRecord c;
+  *c.Step(3) = card::TStepRecord{1, 9, 8};
   c.ReadRecord(rec);
-  EXPECT_EQ(c.Step(0)->art, 3);
-  EXPECT_EQ(c.Step(0)->num, 5);
-  EXPECT_EQ(c.Step(0)->bpm, 7);
-  EXPECT_EQ(c.Step(1)->art, 4);
-  EXPECT_EQ(c.Step(1)->num, 1);
-  EXPECT_EQ(c.Step(2)->art, 1);
-  EXPECT_EQ(c.Step(2)->num, 0);
-  EXPECT_EQ(c.Step(2)->bpm, 0);
+  EXPECT_EQ(c.Step(0)->kind, 3);
+  EXPECT_EQ(c.Step(0)->slot, 5);
+  EXPECT_EQ(c.Step(0)->beats, 7);
+  EXPECT_EQ(c.Step(1)->kind, 4);
+  EXPECT_EQ(c.Step(1)->slot, 1);
+  EXPECT_EQ(c.Step(2)->kind, 1);
+  EXPECT_EQ(c.Step(2)->slot, 0);
+  EXPECT_EQ(c.Step(2)->beats, 0);
   // code 255: kind 0, index and value left as they were
-  EXPECT_EQ(c.Step(3)->art, 0);
-  EXPECT_EQ(c.Step(3)->num, 9);
-  EXPECT_EQ(c.Step(3)->bpm, 8);
+  EXPECT_EQ(c.Step(3)->kind, 0);
+  EXPECT_EQ(c.Step(3)->slot, 9);
+  EXPECT_EQ(c.Step(3)->beats, 8);
   EXPECT_FALSE(c.IsEmpty());
   EXPECT_EQ(c.Step(100), nullptr);
   EXPECT_EQ(c.Step(-1), nullptr);
 }
 
 TEST(ChaserRecord, EmptyWhenEveryStepIsKindZero) {
-  TChaser c;
+  TChaserRecord c;
   EXPECT_TRUE(c.IsEmpty());
-  c.Step(99)->art = 2;
+  c.Step(99)->kind = 2;
   EXPECT_FALSE(c.IsEmpty());
 }
 
@@ -206,13 +206,13 @@ TEST(Effects, CardOrderIsOnIntensitySpeedParameter) {
 }
 
 TEST(ParameterBlocks, SlotWordsAtTheirPlaces) {
-  TXSPParams p;
-  cf_daten::TSlotParams sp;
-  sp.settings = {20000, 2, 5, 1, 70000};  // colshift keeps its low 16 bits
+  TParameterBlocks p;
+  card::TSlotParams sp;
+  sp.settings = {20000, 2, 5, 1, 70000};  // colourShift keeps its low 16 bits
   sp.placement = {-5, 7, 70, -128};
   p.SetAnimSlot(3, sp);
   p.SetTextSlot(63, sp);
-  auto w1 = [&](int w) { return TXSPParams::BlockWord(p.block1, w); };
+  auto w1 = [&](int w) { return TParameterBlocks::BlockWord(p.block1, w); };
   EXPECT_EQ(w1(3), 20000);
   EXPECT_EQ(w1(64 + 3), 2);
   EXPECT_EQ(w1(128 + 3), 0xFFFB);  // px -5 sign-extended
@@ -222,34 +222,34 @@ TEST(ParameterBlocks, SlotWordsAtTheirPlaces) {
   EXPECT_EQ(w1(384 + 3), 5);
   EXPECT_EQ(w1(448 + 3), 1);
   EXPECT_EQ(w1(512 + 3), 70000 & 0xFFFF);
-  EXPECT_EQ(TXSPParams::BlockWord(p.block2, 512 + 63), 70000 & 0xFFFF);
+  EXPECT_EQ(TParameterBlocks::BlockWord(p.block2, 512 + 63), 70000 & 0xFFFF);
   for (int w = 576; w < 768; ++w) ASSERT_EQ(w1(w), 0);
 
   const auto back = p.AnimSlot(3);
   EXPECT_EQ(back.settings.scanspeed, 20000);
   EXPECT_EQ(back.placement.px, -5);
   EXPECT_EQ(back.placement.sy, -128);
-  EXPECT_EQ(back.settings.blshift, 5);
+  EXPECT_EQ(back.settings.blankShift, 5);
   EXPECT_EQ(p.TextSlot(63).placement.sx, 70);
   EXPECT_EQ(p.TextSlot(62).settings.scanspeed, 0);
 }
 
 TEST(ParameterBlocks, BeamsAndChaserSpeeds) {
-  TXSPParams p;
-  chase::TBeam b;
+  TParameterBlocks p;
+  slots::TBeam b;
   b.numbeams = 3;
   b.color1 = 10, b.color2 = 255, b.color3 = 0, b.color4 = 40;
   b.posx1 = -1535, b.posy1 = 1023, b.posx2 = -2048, b.posy2 = 2047;
   b.posx3 = 0, b.posy3 = -1, b.posx4 = 1535, b.posy4 = 5;
   p.SetBeam(7, b);
-  EXPECT_EQ(TXSPParams::BlockWord(p.block3, 7), static_cast<uint16_t>(-1535));
-  EXPECT_EQ(TXSPParams::BlockWord(p.block3, 64 + 7), 1023);
-  EXPECT_EQ(TXSPParams::BlockWord(p.block3, 7 * 64 + 7), 5);
+  EXPECT_EQ(TParameterBlocks::BlockWord(p.block3, 7), static_cast<uint16_t>(-1535));
+  EXPECT_EQ(TParameterBlocks::BlockWord(p.block3, 64 + 7), 1023);
+  EXPECT_EQ(TParameterBlocks::BlockWord(p.block3, 7 * 64 + 7), 5);
   EXPECT_EQ(p.block3[1024 + 7], 10);
   EXPECT_EQ(p.block3[1024 + 64 + 7], 255);
   EXPECT_EQ(p.block3[1024 + 256 + 7], 3);
 
-  chase::TBeam r;
+  slots::TBeam r;
   r.name = "keep";
   p.GetBeam(7, r);
   EXPECT_EQ(r.name, "keep");
@@ -265,7 +265,7 @@ TEST(ParameterBlocks, BeamsAndChaserSpeeds) {
 }
 
 TEST(NameTable, EntriesAreEightBytesSpacePadded) {
-  TXSPParams p;
+  TParameterBlocks p;
   for (uint8_t b : p.names) ASSERT_EQ(b, 0x20);
   p.SetName(0, "Laser");
   p.SetName(1, "Exactly8");
@@ -280,7 +280,7 @@ TEST(NameTable, EntriesAreEightBytesSpacePadded) {
 }
 
 TEST(PlayerBlock, CopiesTheRecordAndZeroesTheRest) {
-  TXSPParams p;
+  TParameterBlocks p;
   p.player.fill(0xAA);
   std::array<uint8_t, 114> rec{};
   for (size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(i + 1);
@@ -299,7 +299,7 @@ TEST(CharTable, LeadInAndAdvanceOfEachGlyphsCharacter) {
     leadIn[c] = c;
     advance[c] = 0x10000 + 2 * c;  // only the low 16 bits are kept
   }
-  cf_daten::TCharTable t;
+  card::TCharTable t;
   t.bytes.fill(0xFF);
   t.Build(glyphChar, leadIn, advance);
   EXPECT_EQ(t.Word(0), 32);

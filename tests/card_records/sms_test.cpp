@@ -1,13 +1,13 @@
-#include "card/cf_records_sms.h"
+#include "card/sms_areas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using cf_daten::TSMSDaten;
+using card::TSmsAreas;
 
 TEST(SMSAreas, SizesFollowTheCapacities) {
-  TSMSDaten sms;
+  TSmsAreas sms;
   EXPECT_EQ(sms.AreaASectors(), 4);
   EXPECT_EQ(sms.AreaBSectors(), 2);
   EXPECT_EQ(sms.PhoneSectors(), 34);
@@ -19,7 +19,7 @@ TEST(SMSAreas, SizesFollowTheCapacities) {
 }
 
 TEST(SMSAreas, PhoneBufferFollowsTheRecordedSize) {
-  TSMSDaten sms;
+  TSmsAreas sms;
   sms.ReplacePhoneBuffer(40);
   EXPECT_EQ(sms.phone.size(), 40u * 512);
   EXPECT_EQ(sms.PhoneEntryCount(), 1279);
@@ -40,7 +40,7 @@ TEST(SMSAreas, PhoneBufferFollowsTheRecordedSize) {
 }
 
 TEST(SMSAreas, PhoneLineFormat) {
-  TSMSDaten sms;
+  TSmsAreas sms;
   sms.ReplacePhoneBuffer(34);
   uint8_t* e = sms.entries.data() + 16 * 2;  // third entry; first two unused
   const uint8_t entry[16] = {11, 0, 5, 3, 4, 14, 7, 0x80 | 49, 1, 23, 45, 67, 0, 0, 0, 0};

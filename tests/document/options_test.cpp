@@ -44,8 +44,8 @@ TEST_F(OptionsTest, NoFileGivesTheDefaults) {
   EXPECT_FALSE(v.AllowHD);
   EXPECT_FALSE(v.AllowBigHD);
   EXPECT_FALSE(v.SlowCF);
-  EXPECT_FALSE(v.New_1_3);
-  EXPECT_FALSE(v.keepcolor);
+  EXPECT_FALSE(v.v13AnimFormat);
+  EXPECT_FALSE(v.keepColour);
   EXPECT_EQ(v.fps, 10);
   EXPECT_FALSE(v.shift);
   EXPECT_FALSE(v.oem);
@@ -72,8 +72,8 @@ TEST_F(OptionsTest, OnlyTheExactStringOneIsTrueAndModeIsChecked) {
   EXPECT_FALSE(o.Values().AllowHD);
   EXPECT_TRUE(o.Values().AllowBigHD);
   EXPECT_EQ(o.Values().DriveName, "");  // an empty drive stays empty: the first drive is preselected
-  EXPECT_TRUE(o.Values().New_1_3);
-  EXPECT_FALSE(o.Values().keepcolor);
+  EXPECT_TRUE(o.Values().v13AnimFormat);
+  EXPECT_FALSE(o.Values().keepColour);
   EXPECT_TRUE(o.Values().shift);
   EXPECT_EQ(o.ReadMode(), TStartMode::Chaser);
 
@@ -91,12 +91,12 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   EXPECT_EQ(v.mode, TStartMode::Anim);
   v.mode = TStartMode::Text;
   v.shift = true;
-  v.New_1_3 = true;
+  v.v13AnimFormat = true;
   v.AllowHD = true;
   host::TRecordingMessages msgs;
   ASSERT_TRUE(o.CloseDialog(v, msgs));
   EXPECT_EQ(msgs.count, 0);
-  EXPECT_TRUE(o.Values().New_1_3);
+  EXPECT_TRUE(o.Values().v13AnimFormat);
   EXPECT_TRUE(o.Values().AllowHD);
   EXPECT_FALSE(o.Values().shift);  // counts from the next start
 
@@ -104,7 +104,7 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   TOptions next(dir);
   next.ReadStartup();
   EXPECT_TRUE(next.Values().shift);
-  EXPECT_TRUE(next.Values().New_1_3);
+  EXPECT_TRUE(next.Values().v13AnimFormat);
   EXPECT_EQ(next.Values().fps, 33);
   EXPECT_TRUE(next.Values().oem);
   EXPECT_EQ(next.Values().DriveName, "");
@@ -123,12 +123,12 @@ TEST_F(OptionsTest, RefusedWriteReportsTheFileAndAppliesNothing) {
   TOptions o(dir);
   o.ReadStartup();
   options::TOptionsDialogValues v = o.OpenDialog();
-  v.New_1_3 = true;
+  v.v13AnimFormat = true;
   host::TRecordingMessages msgs;
   EXPECT_FALSE(o.CloseDialog(v, msgs));
   EXPECT_EQ(msgs.count, 1);
   EXPECT_EQ(msgs.lastText, "Unable to write to " + (dir / "xsp.ini").string());
-  EXPECT_FALSE(o.Values().New_1_3);
+  EXPECT_FALSE(o.Values().v13AnimFormat);
   EXPECT_FALSE(o.WriteAtExit("F:", 20, true, msgs));
   EXPECT_EQ(msgs.count, 2);
   EXPECT_EQ(o.Values().fps, 10);

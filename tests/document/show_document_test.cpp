@@ -78,14 +78,14 @@ TEST(ShowDocument, SlotArrayIndexesTheFourKinds) {
 }
 
 TEST(ShowDocument, ResetPlayerSettingsSetsDefaultsAndKeepsTheRest) {
-  for (bool new13 : {false, true}) {
+  for (bool v13AnimFormat : {false, true}) {
     TShowDocument doc;
     doc.settings.c_d_1 = 7;
     doc.settings.flashad = 1;
     doc.settings.SetOemText("keep");
     doc.settings.lin_x = 9;
     doc.animplacement[4].px = -3;
-    doc.ResetPlayerSettings(new13);
+    doc.ResetPlayerSettings(v13AnimFormat);
     EXPECT_EQ(doc.settings.c_d_1, 7);
     EXPECT_EQ(doc.settings.flashad, 1);
     EXPECT_EQ(doc.settings.OemText(), "keep");
@@ -103,10 +103,10 @@ TEST(ShowDocument, ResetPlayerSettingsSetsDefaultsAndKeepsTheRest) {
     EXPECT_EQ(doc.animplacement[4].px, -3);
     EXPECT_EQ(doc.animplacement[4].sx, 70);
     EXPECT_EQ(doc.textplacement[63].sy, 70);
-    EXPECT_EQ(doc.animsettings[0].blshift, new13 ? 3 : 5);
-    EXPECT_EQ(doc.animsettings[0].picrep, 2);
-    EXPECT_EQ(doc.textsettings[0].picrep, 30);
-    EXPECT_EQ(doc.textsettings[0].blshift, 1);
+    EXPECT_EQ(doc.animsettings[0].blankShift, v13AnimFormat ? 3 : 5);
+    EXPECT_EQ(doc.animsettings[0].pictureRepeat, 2);
+    EXPECT_EQ(doc.textsettings[0].pictureRepeat, 30);
+    EXPECT_EQ(doc.textsettings[0].blankShift, 1);
     EXPECT_EQ(doc.chasesettings[63].bpca, 4);
   }
 }
@@ -152,16 +152,16 @@ TEST_F(SyncTest, BeamCellsTakeDefaultsForJunkAndAreClamped) {
   struct Case {
     int col;
     const char* cell;
-    int32_t chase::TBeam::*field;
+    int32_t slots::TBeam::*field;
     int32_t stored;
     const char* shown;
   };
   const Case cases[] = {
-      {2, "4", &chase::TBeam::numbeams, 3, "4"},      {2, "0", &chase::TBeam::numbeams, 1, "1"},
-      {2, "abc", &chase::TBeam::numbeams, 3, "4"},    {2, "2", &chase::TBeam::numbeams, 2, "2"},
-      {3, "300", &chase::TBeam::color1, 255, "255"},  {4, "-5", &chase::TBeam::color2, 0, "0"},
-      {6, "", &chase::TBeam::color4, 40, "40"},       {7, "5000", &chase::TBeam::posx1, 2047, "2047"},
-      {14, "-99999", &chase::TBeam::posy4, -2048, "-2048"}, {9, "x", &chase::TBeam::posx2, -511, "-511"},
+      {2, "4", &slots::TBeam::numbeams, 3, "4"},      {2, "0", &slots::TBeam::numbeams, 1, "1"},
+      {2, "abc", &slots::TBeam::numbeams, 3, "4"},    {2, "2", &slots::TBeam::numbeams, 2, "2"},
+      {3, "300", &slots::TBeam::color1, 255, "255"},  {4, "-5", &slots::TBeam::color2, 0, "0"},
+      {6, "", &slots::TBeam::color4, 40, "40"},       {7, "5000", &slots::TBeam::posx1, 2047, "2047"},
+      {14, "-99999", &slots::TBeam::posy4, -2048, "-2048"}, {9, "x", &slots::TBeam::posx2, -511, "-511"},
   };
   for (const Case& c : cases) {
     SetBeamCell(c.col, c.cell);
@@ -177,12 +177,12 @@ TEST_F(SyncTest, SettingsCellsThatAreNoIntegerKeepThePreviousValue) {
   grids.SetCell(TGridKind::Text, 7, 64, "-3");
   doc.SyncFromEditors(grids);
   EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
-  EXPECT_EQ(doc.textsettings[63].colshift, -3);
+  EXPECT_EQ(doc.textsettings[63].colourShift, -3);
   grids.SetCell(TGridKind::Anim, 3, 1, "abc");
   grids.SetCell(TGridKind::Anim, 4, 1, "99999999999");
   doc.SyncFromEditors(grids);
   EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
-  EXPECT_EQ(doc.animsettings[0].picrep, 2);
+  EXPECT_EQ(doc.animsettings[0].pictureRepeat, 2);
 }
 
 TEST_F(SyncTest, NamesValuesAndChaserCaptionsComeFromTheGrids) {
@@ -208,7 +208,7 @@ TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
   doc.Anim(0).loaded = true;
   doc.Beam(2).name = "My beam";
   doc.Beam(2).color1 = 77;
-  doc.Chaser(1).Step(99)->art = 1;
+  doc.Chaser(1).Step(99)->kind = 1;
   doc.Chaser(1).name = "Old";
   doc.animplacement[3] = {.px = 1, .py = 2, .sx = 5, .sy = -6};
   doc.texteffects[3].e2speed = 9;

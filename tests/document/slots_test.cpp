@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "document/chase.h"
+#include "document/slots.h"
 #include "document/dmxdata.h"
 
 TEST(Beam, DefaultsAndResetKeepsName) {
-  chase::TBeam b;
+  slots::TBeam b;
   b.name = "Fan";
   b.numbeams = 1;
   b.color3 = 99;
@@ -18,20 +18,20 @@ TEST(Beam, DefaultsAndResetKeepsName) {
 }
 
 TEST(Chaser, StepBoundsEmptinessAndClear) {
-  chase::TChaser c;
+  slots::TChaser c;
   EXPECT_TRUE(c.IsEmpty());
   EXPECT_EQ(c.Step(100), nullptr);
   EXPECT_EQ(c.Step(-1), nullptr);
   ASSERT_NE(c.Step(99), nullptr);
-  EXPECT_EQ(c.Step(0)->num, 255);  // steps are created unused and pointing nowhere
-  c.Step(99)->art = 2;
-  c.Step(99)->num = 7;
-  c.Step(99)->bpm = 9;
+  EXPECT_EQ(c.Step(0)->slot, 255);  // steps are created unused and pointing nowhere
+  c.Step(99)->kind = 2;
+  c.Step(99)->slot = 7;
+  c.Step(99)->beats = 9;
   EXPECT_FALSE(c.IsEmpty());
   c.Clear();
   EXPECT_TRUE(c.IsEmpty());
-  EXPECT_EQ(c.Step(99)->num, 7);  // Clear only makes steps unused
-  EXPECT_EQ(c.Step(99)->bpm, 9);
+  EXPECT_EQ(c.Step(99)->slot, 7);  // Clear only makes steps unused
+  EXPECT_EQ(c.Step(99)->beats, 9);
 }
 
 TEST(DMXData, ChannelMajorLayoutAndRangeChecks) {

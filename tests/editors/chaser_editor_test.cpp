@@ -12,12 +12,12 @@ using editors::TStepKind;
 class Chaser : public ::testing::Test, protected TShowFixture {
  protected:
   Chaser() { editor.onRefreshPad = [this] { ++pad_refreshes; }; }
-  chase::TChaser& C() { return doc.Chaser(editor.SelectedChaser()); }
+  slots::TChaser& C() { return doc.Chaser(editor.SelectedChaser()); }
   void UseSteps(std::initializer_list<int> steps) {
     for (int s : steps) {
-      C().Step(s)->art = 1;
-      C().Step(s)->num = static_cast<uint8_t>(s);
-      C().Step(s)->bpm = static_cast<uint8_t>(s + 1);
+      C().Step(s)->kind = 1;
+      C().Step(s)->slot = static_cast<uint8_t>(s);
+      C().Step(s)->beats = static_cast<uint8_t>(s + 1);
     }
     editor.SelectChaser(editor.SelectedChaser());
   }
@@ -25,7 +25,7 @@ class Chaser : public ::testing::Test, protected TShowFixture {
   std::vector<int> Order() {
     std::vector<int> out;
     for (int s = 0; s < 100; ++s)
-      if (C().Step(s)->art != 0) out.push_back(C().Step(s)->bpm);
+      if (C().Step(s)->kind != 0) out.push_back(C().Step(s)->beats);
     return out;
   }
 
@@ -67,8 +67,8 @@ TEST_F(Chaser, FullChaserAndGaps) {
   UseSteps({0, 2});
   ASSERT_EQ(editor.Rows().size(), 2u);
   editor.AddChaserStep(9, TStepKind::Beam);
-  EXPECT_EQ(C().Step(1)->art, 3);
-  EXPECT_EQ(C().Step(1)->num, 9);
+  EXPECT_EQ(C().Step(1)->kind, 3);
+  EXPECT_EQ(C().Step(1)->slot, 9);
   EXPECT_EQ(editor.Rows()[1].nr, "B 10");
 
   for (int i = 3; i < 100; ++i) editor.AddChaserStep(0, TStepKind::Anim);
@@ -87,8 +87,8 @@ TEST_F(Chaser, DeleteClosesGaps) {
   EXPECT_TRUE(editor.DeleteEnabled());
   editor.DeleteSelected();
   EXPECT_EQ(Order(), std::vector<int>{1});
-  EXPECT_EQ(C().Step(0)->art, 1);
-  EXPECT_EQ(C().Step(2)->art, 0);
+  EXPECT_EQ(C().Step(0)->kind, 1);
+  EXPECT_EQ(C().Step(2)->kind, 0);
   EXPECT_FALSE(editor.DeleteEnabled());
 
   editor.SelectChaser(1);
@@ -96,7 +96,7 @@ TEST_F(Chaser, DeleteClosesGaps) {
   editor.SetStepSelection({0, 2});
   editor.DeleteSelected();
   EXPECT_EQ(Order(), (std::vector<int>{2, 4, 5}));
-  for (int s = 3; s < 100; ++s) EXPECT_EQ(C().Step(s)->art, 0);
+  for (int s = 3; s < 100; ++s) EXPECT_EQ(C().Step(s)->kind, 0);
 }
 
 TEST_F(Chaser, ReorderByDrag) {
@@ -116,30 +116,30 @@ TEST_F(Chaser, ReorderByDrag) {
   C().Clear();
   UseSteps({3, 50});
   editor.MoveStep(1, 0);
-  EXPECT_EQ(C().Step(0)->bpm, 51);
-  EXPECT_EQ(C().Step(1)->bpm, 4);
-  EXPECT_EQ(C().Step(50)->art, 0);
+  EXPECT_EQ(C().Step(0)->beats, 51);
+  EXPECT_EQ(C().Step(1)->beats, 4);
+  EXPECT_EQ(C().Step(50)->kind, 0);
 }
 
 TEST_F(Chaser, UnknownStepsShownUnchanged) {
-  C().Step(0)->art = 4;
-  C().Step(0)->num = 69;
-  C().Step(0)->bpm = 7;
-  C().Step(1)->art = 2;
-  C().Step(1)->num = 200;
+  C().Step(0)->kind = 4;
+  C().Step(0)->slot = 69;
+  C().Step(0)->beats = 7;
+  C().Step(1)->kind = 2;
+  C().Step(1)->slot = 200;
   editor.SelectChaser(0);
   ASSERT_EQ(editor.Rows().size(), 2u);
   EXPECT_EQ(editor.Rows()[0].nr, "?4 70");
   EXPECT_EQ(editor.Rows()[0].time, "7");
   EXPECT_EQ(editor.Rows()[1].nr, "T 201");
   EXPECT_EQ(editor.Rows()[1].name, "?");
-  EXPECT_EQ(C().Step(0)->art, 4);
-  EXPECT_EQ(C().Step(0)->num, 69);
+  EXPECT_EQ(C().Step(0)->kind, 4);
+  EXPECT_EQ(C().Step(0)->slot, 69);
   // Reordering carries them as they are.
   editor.MoveStep(0, 1);
-  EXPECT_EQ(C().Step(1)->art, 4);
-  EXPECT_EQ(C().Step(1)->num, 69);
-  EXPECT_EQ(C().Step(1)->bpm, 7);
+  EXPECT_EQ(C().Step(1)->kind, 4);
+  EXPECT_EQ(C().Step(1)->slot, 69);
+  EXPECT_EQ(C().Step(1)->beats, 7);
 }
 
 TEST_F(Chaser, RenameAndRefresh) {

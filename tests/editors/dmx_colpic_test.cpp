@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editors/colpic.h"
+#include "editors/colour_picker.h"
 #include "editors/dmx.h"
 #include "show_fixture.h"
 

@@ -65,7 +65,7 @@ TEST_F(Pad, ModeSwitchTakesNamesOfTheModeLeft) {
   EXPECT_TRUE(pad.Light(TFunctionButton::Text).active);
 
   int refreshed = 0;
-  pad.onRefreshChaserEditor = [&] { ++refreshed; };
+  pad.refreshChaserEditorHook = [&] { ++refreshed; };
   grids.SetChaserCaption(4, "Chase5");
   pad.SetMode(TPadMode::Chasers);
   EXPECT_EQ(refreshed, 1);
@@ -91,7 +91,7 @@ TEST_F(Pad, RefreshPerMode) {
   EXPECT_TRUE(pad.Used(0));
   EXPECT_EQ(pad.Caption(0), "Beam 01");
 
-  doc.Chaser(7).Step(42)->art = 3;
+  doc.Chaser(7).Step(42)->kind = 3;
   pad.SetMode(TPadMode::Chasers);
   EXPECT_TRUE(pad.Used(7));
   EXPECT_EQ(pad.Caption(7), "Chaser08");
@@ -100,7 +100,7 @@ TEST_F(Pad, RefreshPerMode) {
 
   pad.ToggleShift();  // 32 buttons: the lower half is hidden
   EXPECT_EQ(pad.ShownButtons(), 32);
-  doc.Chaser(40).Step(0)->art = 1;
+  doc.Chaser(40).Step(0)->kind = 1;
   pad.Refresh();
   EXPECT_EQ(pad.Caption(40), "");
   EXPECT_FALSE(pad.Used(40));

@@ -104,10 +104,10 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
   EXPECT_EQ(doc.beamdmx.GetValue(9, 15), 0);
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 3, 9), "99");
   // Chaser steps keep their slot numbers.
-  doc.Chaser(0).Step(0)->art = 1;
-  doc.Chaser(0).Step(0)->num = 1;
+  doc.Chaser(0).Step(0)->kind = 1;
+  doc.Chaser(0).Step(0)->slot = 1;
   grids_model.MoveRow(TGridKind::Anim, 2, 3);
-  EXPECT_EQ(doc.Chaser(0).Step(0)->num, 1);
+  EXPECT_EQ(doc.Chaser(0).Step(0)->slot, 1);
 }
 
 TEST_F(Grids, DropOnGridFillsFreeSlots) {

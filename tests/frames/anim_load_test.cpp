@@ -7,7 +7,7 @@
 #include "frame_fixtures.h"
 #include "frames/anim.h"
 
-using anim::TAnim;
+using anim::TAnimSlot;
 using anim::TFrameFileKind;
 using fixtures::Bytes;
 
@@ -32,8 +32,8 @@ Bytes SmallIlda() {
 
 // Installs a locate callback for one test and removes it afterwards.
 struct LocateScope {
-  explicit LocateScope(anim::TLocateFrameFile cb) { TAnim::SetLocateCallback(std::move(cb)); }
-  ~LocateScope() { TAnim::SetLocateCallback(nullptr); }
+  explicit LocateScope(anim::TLocateFrameFile cb) { TAnimSlot::SetLocateCallback(std::move(cb)); }
+  ~LocateScope() { TAnimSlot::SetLocateCallback(nullptr); }
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ TEST(AnimLoad, LoadsEachKindAndClears) {
   std::filesystem::create_directories(dir / "x.fla");
   fixtures::WriteFile(dir / "x.fla" / "c.ild", SmallFlc(3));  // read as .flc, not as ILDA
 
-  TAnim a;
+  TAnimSlot a;
   EXPECT_TRUE(a.Load((dir / "a.flc").string()));
   EXPECT_TRUE(a.loaded);
   EXPECT_EQ(a.FrameCount(), 2);
@@ -102,7 +102,7 @@ TEST(AnimLoad, RecordFileEndingEarlyKeepsFramesAndReports) {
   Bytes b = SmallFlc(3);
   b.resize(b.size() - 5);
   fixtures::WriteFile(dir / "s.flc", b);
-  TAnim a;
+  TAnimSlot a;
   EXPECT_FALSE(a.Load((dir / "s.flc").string()));
   EXPECT_FALSE(a.loaded);
   EXPECT_EQ(a.FrameCount(), 3);
@@ -124,7 +124,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
   std::filesystem::create_directories(dir / "dir.flc");
 
   {  // no callback (the command line): the load fails with the frames cleared
-    TAnim a;
+    TAnimSlot a;
     ASSERT_TRUE(a.Load((dir / "found.ild").string()));
     EXPECT_FALSE(a.Load((dir / "gone.ild").string()));
     EXPECT_EQ(a.FrameCount(), 0);
@@ -140,7 +140,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
       answers.erase(answers.begin());
       return answer;
     });
-    TAnim a;
+    TAnimSlot a;
     EXPECT_TRUE(a.Load((dir / "old" / "gone.flx").string()));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{"gone.flx", "Framelist|*.fla; *.flx; *.flc"}));
@@ -153,7 +153,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
       filter = f;
       return std::optional<std::string>((dir / "found.ild").string());
     });
-    TAnim a;
+    TAnimSlot a;
     EXPECT_TRUE(a.Load((dir / "gone.ild").string()));
     EXPECT_EQ(filter, "Ilda-files|*.ild");
     EXPECT_EQ(a.filename, (dir / "gone.ild").string());
@@ -165,7 +165,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
       ++asked;
       return std::optional<std::string>();
     });
-    TAnim a;
+    TAnimSlot a;
     EXPECT_FALSE(a.Load((dir / "gone.fla").string()));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(a.loaded);

@@ -10,7 +10,7 @@
 #include "frame_fixtures.h"
 #include "frames/frame_readers.h"
 
-using anim::TAnim;
+using anim::TAnimSlot;
 using anim::TRgb;
 using fixtures::Bytes;
 using fixtures::IldaHeader;
@@ -42,7 +42,7 @@ constexpr uint8_t kBlank = 0x40;
 constexpr uint8_t kLast = 0x80;
 
 struct Loaded {
-  TAnim anim;
+  TAnimSlot anim;
   bool ok = false;
   std::string error;
   const frame::FramePoint& At(int frame, int point) const { return anim.GetFrame(frame)->PointAt(point); }
@@ -261,7 +261,7 @@ TEST(IldaReader, RealFiles) {
       {"formatt.ild", false, 0},  // carries a non-standard format 3 section
   };
   for (const auto& c : cases) {
-    TAnim a;
+    TAnimSlot a;
     std::string error;
     const bool ok = anim::ReadIlda(a, (dir / c.file).string(), error);
     EXPECT_EQ(ok, c.ok) << c.file << ": " << error;
@@ -277,7 +277,7 @@ TEST(IldaReader, RealFiles) {
   }
   // rainbowcircle: the same circle in formats 0, 1, 4, 5; the true-colour
   // sections carry their colour (a rainbow), so their frames are not one colour.
-  TAnim a;
+  TAnimSlot a;
   std::string error;
   ASSERT_TRUE(anim::ReadIlda(a, (dir / "rainbowcircle.ild").string(), error));
   const frame::TFrameObj* tc = a.GetFrame(359);

@@ -5,7 +5,7 @@
 #include "frame_fixtures.h"
 #include "frames/frame_readers.h"
 
-using anim::TAnim;
+using anim::TAnimSlot;
 using anim::TRecordKind;
 using fixtures::Bytes;
 using fixtures::Record;
@@ -29,7 +29,7 @@ Bytes Pt(uint16_t x, uint16_t y, uint8_t status, uint16_t z = 0, uint8_t r = 0, 
 }
 
 struct Loaded {
-  TAnim anim;
+  TAnimSlot anim;
   bool ok = false;
   std::string error;
 };
@@ -146,13 +146,13 @@ TEST(RecordReader, HugeCountsAreBoundedByTheFrameLimit) {
 
 TEST(RecordReader, ReportsProgressPerFrameAndZeroAtTheEnd) {
   std::vector<int> seen;
-  TAnim::SetProgressCallback([&](int p) { seen.push_back(p); });
+  TAnimSlot::SetProgressCallback([&](int p) { seen.push_back(p); });
   Bytes b;
   Record(b, 3);
   for (int i = 0; i < 3; ++i) Record(b, 0);
   Loaded l;
   Read(l, TRecordKind::Flc, b);
-  TAnim::SetProgressCallback(nullptr);
+  TAnimSlot::SetProgressCallback(nullptr);
   EXPECT_TRUE(l.ok);
   EXPECT_EQ(l.anim.FrameCount(), 3);
   EXPECT_EQ(seen, (std::vector<int>{33, 66, 100, 0}));

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir config;
   const std::filesystem::path start = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::current_path();
-  TXSPmain window(config.path().toStdString(), start);
+  TMainWindow window(config.path().toStdString(), start);
   window.show();
   auto& doc = window.Core().Document();
   const QStringList files = TFileBrowser::FrameFiles(QString::fromStdString(start.string()));

@@ -50,16 +50,16 @@ class TestMainWindow : public QObject {
   std::unique_ptr<QTemporaryDir> config_;
   QTemporaryDir start_;
   QTemporaryDir sys_;
-  std::unique_ptr<TXSPmain> win_;
+  std::unique_ptr<TMainWindow> win_;
   int messages_ = 0;
 
   // A window over an empty settings folder, an empty start folder and a
   // machine without block devices.
-  TXSPmain& Fresh() {
+  TMainWindow& Fresh() {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
-    TXSPmain::driveRoots = guitest::NoCardDrives(sys_.path());
-    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), start_.path().toStdString());
+    TMainWindow::driveRoots = guitest::NoCardDrives(sys_.path());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_.path().toStdString());
     messages_ = 0;
     win_->Messages().interceptor = [this](const QString&, const QString&) { ++messages_; };
     return *win_;
@@ -67,12 +67,12 @@ class TestMainWindow : public QObject {
 
   QString IniText() const { return ReadText(QString::fromStdString(win_->Core().Options().File().string())); }
 
- private slots:
+ private Q_SLOTS:
   void cleanup() { win_.reset(); }
   void cleanupTestCase() { win_.reset(); }
 
   void startUpWithNothingGivesTheDefaultShow() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(messages_, 0);
@@ -98,7 +98,7 @@ class TestMainWindow : public QObject {
   }
 
   void windowIsFixedAndLaidOutAsThePlayer() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     struct Place {
@@ -123,7 +123,7 @@ class TestMainWindow : public QObject {
     // The paint box covers the whole pad, even while the lower block is hidden.
     QCOMPARE(w.PadOverlay()->geometry(), QRect(QPoint(7, 239), QPoint(766, 430)));
     // Lights and captions of a function key and a slot key.
-    const TXSPmain::TKey* anim = w.FunctionKey("SBAnim");
+    const TMainWindow::TKey* anim = w.FunctionKey("SBAnim");
     QVERIFY(anim);
     QCOMPARE(anim->light->pos(), QPoint(10, 118));
     QCOMPARE(anim->light->size(), QSize(10, 10));
@@ -144,7 +144,7 @@ class TestMainWindow : public QObject {
   }
 
   void exitWritesDriveFpsAndOem() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     w.FPSSpin()->setValue(25);
     w.CardDriveBox()->setEditText("/tmp/card.img");
     w.close();
@@ -154,13 +154,13 @@ class TestMainWindow : public QObject {
     QVERIFY(ini.contains("oem=0"));
 
     // An empty card drive box is written as an empty name.
-    TXSPmain& again = Fresh();
+    TMainWindow& again = Fresh();
     again.close();
     QVERIFY(QRegularExpression("DriveName=\\r?\\n").match(IniText()).hasMatch());
   }
 
   void optionsDialogWritesTheKeys() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     OnModal<TOptionDlg>([](TOptionDlg* d) {
       // Opening shows the stored mode (default "anim").
       QVERIFY(d->findChild<QRadioButton*>("StartRadioBox_0")->isChecked());
@@ -190,14 +190,14 @@ class TestMainWindow : public QObject {
   }
 
   void aboutBoxOpensBelowTheWindowTop() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (QPoint at : {QPoint(40, 30), QPoint(200, 120)}) {
       w.move(at);
       QPoint seen;
       QString version;
-      OnModal<Taboutform>([&](Taboutform* box) {
+      OnModal<TAboutBox>([&](TAboutBox* box) {
         seen = box->pos();
         version = box->findChild<QLabel*>("Version")->text();
         QVERIFY(!box->findChild<QLabel*>("BetaLabel")->isVisible());
@@ -210,9 +210,9 @@ class TestMainWindow : public QObject {
   }
 
   void phoneShortcutAnywhereInTheWindow() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     int asked = 0;
-    w.onPhoneNumbers = [&] { ++asked; };
+    w.phoneNumbersHook = [&] { ++asked; };
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.FileBrowser()->Files()->setFocus();
@@ -223,7 +223,7 @@ class TestMainWindow : public QObject {
   }
 
   void cardWriteWithoutDriveSaysSoAndHidesTheProgress() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     QStringList seen;
     w.Messages().interceptor = [&](const QString& caption, const QString& text) { seen << caption + "|" + text; };
     QCOMPARE(w.CardDriveBox()->currentText(), QString());
@@ -240,7 +240,7 @@ class TestMainWindow : public QObject {
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
     w.CardDriveBox()->setEditText(image);
     int listed = -1;
-    w.onCardContents = [&](TContentForm& form) { listed = form.findChild<QListWidget*>("animLB")->count(); };
+    w.cardContentsHook = [&](TContentForm& form) { listed = form.findChild<QListWidget*>("animLB")->count(); };
     w.findChild<QAction*>("showCFcardcontents1")->trigger();
     QCOMPARE(listed, 0);
     QCOMPARE(seen.size(), 1);
@@ -248,7 +248,7 @@ class TestMainWindow : public QObject {
   }
 
   void printoutIsOnePageWithSixtyFourRows() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     w.Core().Document().Anim(0).filename = "C:\\Shows\\intro.ild";
     w.Core().Document().Anim(1).filename = "/home/show/laser.fla";
     // Typed into the grid, not yet saved.
@@ -293,7 +293,7 @@ class TestMainWindow : public QObject {
   }
 
   void previewScreenDrawsFrames() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     TDisplay* d = w.Display();
     frame::TFrameObj f;
     f.AddPoint(0, 2048, 0, 1, 0, 255, 0, 0);

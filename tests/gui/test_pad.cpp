@@ -18,14 +18,14 @@ class TestPad : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> config_;
   QTemporaryDir files_;
-  std::unique_ptr<TXSPmain> win_;
+  std::unique_ptr<TMainWindow> win_;
 
-  TXSPmain& Fresh(const char* ini = nullptr) {
+  TMainWindow& Fresh(const char* ini = nullptr) {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
     if (ini) std::ofstream(QDir(config_->path()).filePath("xsp.ini").toStdString()) << ini;
-    TXSPmain::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
-    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), files_.path().toStdString());
+    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), files_.path().toStdString());
     win_->Messages().interceptor = [](const QString& caption, const QString& text) {
       QFAIL(qPrintable("unexpected message " + caption + ": " + text));
     };
@@ -44,7 +44,7 @@ class TestPad : public QObject {
 
   bool PageIs(const char* name) { return win_->Notebook()->currentWidget() == win_->NotebookPage(name); }
 
- private slots:
+ private Q_SLOTS:
   void cleanup() { win_.reset(); }
 
   void startsInTheStoredMode_data() {
@@ -63,7 +63,7 @@ class TestPad : public QObject {
     QFETCH(int, mode);
     QFETCH(QString, page);
     QFETCH(int, buttons);
-    TXSPmain& w = Fresh(ini.isEmpty() ? nullptr : ini.toUtf8().constData());
+    TMainWindow& w = Fresh(ini.isEmpty() ? nullptr : ini.toUtf8().constData());
     QCOMPARE(int(w.Pad().Mode()), mode);
     QVERIFY(PageIs(page.toUtf8().constData()));
     QCOMPARE(w.SlotKey(40).button->isVisible(), buttons == 64);
@@ -76,7 +76,7 @@ class TestPad : public QObject {
   }
 
   void modeKeysSwitchPageAndTakeNames() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Key("SBText");
     QCOMPARE(w.Pad().Mode(), editors::TPadMode::Texts);
     QVERIFY(PageIs("Texte"));
@@ -100,7 +100,7 @@ class TestPad : public QObject {
   }
 
   void padClickPreviewsTheAnimation() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     const std::string ild = WriteSquareIlda(files_.path());
     w.Core().Document().Anim(0).filename = ild;
     w.Core().Document().Anim(0).name = "square";
@@ -136,7 +136,7 @@ class TestPad : public QObject {
   }
 
   void textModePlaysRunningText() {
-    TXSPmain& w = Fresh("[startup]\nmode=text\nshift=1\n");
+    TMainWindow& w = Fresh("[startup]\nmode=text\nshift=1\n");
     QVERIFY(w.Glyphs().FrameCount() > 0);
     const int before = w.Display()->FramesDrawn();
     ClickSlot(63);
@@ -148,7 +148,7 @@ class TestPad : public QObject {
   }
 
   void loopAndFrameRateReachThePreview() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Key("SBLoop");
     QVERIFY(w.Player().Loop());
     QVERIFY(w.FunctionKey("SBLoop")->light->IsOn());
@@ -163,14 +163,14 @@ class TestPad : public QObject {
   }
 
   void usedLightsBlink() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     w.Core().Document().Anim(2).filename = "x.ild";
     w.Core().Document().Anim(2).name = "x";
     w.RefreshPad();
     // Dark for 900 ms, lit for 100 ms: two ticks give one of each.
-    w.BlinkTimerTimer();
+    w.onBlinkTimer();
     const bool first = w.SlotKey(2).light->IsOn();
-    w.BlinkTimerTimer();
+    w.onBlinkTimer();
     QCOMPARE(w.SlotKey(2).light->IsOn(), !first);
     QVERIFY(!w.SlotKey(3).light->IsOn());
   }

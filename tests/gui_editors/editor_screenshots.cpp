@@ -9,7 +9,7 @@
 
 #include "card_forms.h"
 #include "chaser_view.h"
-#include "dlg_colorpic.h"
+#include "colour_picker_dialog.h"
 #include "dlg_dmxvals.h"
 #include "dlg_import.h"
 #include "dlg_kvfont.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QTemporaryDir config;
   const QString frames = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
-  TXSPmain window(config.path().toStdString(), frames.toStdString());
+  TMainWindow window(config.path().toStdString(), frames.toStdString());
   window.show();
   TEditorPages& pages = *EditorPages(window);
   app::TXspCore& core = window.Core();
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   pages.DMXVals()->Open(doc);
   failures += !Save(*pages.DMXVals(), out, "dlg_dmxvals.png");
   pages.DMXVals()->hide();
-  Tcolorpic picker(&window);
+  TColourPickerDialog picker(&window);
   picker.Select(40);
   failures += !Save(picker, out, "dlg_colorpic.png");
   picker.hide();

@@ -18,15 +18,15 @@ class TEditorWindowFixture {
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<QTemporaryDir> start_;
   QTemporaryDir sys_;
-  std::unique_ptr<TXSPmain> win_;
+  std::unique_ptr<TMainWindow> win_;
   QStringList messages_;  ///< the texts of the messages the window showed
 
-  TXSPmain& Fresh() {
+  TMainWindow& Fresh() {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
     start_ = std::make_unique<QTemporaryDir>();
-    TXSPmain::driveRoots = NoCardDrives(sys_.path());
-    win_ = std::make_unique<TXSPmain>(config_->path().toStdString(), start_->path().toStdString());
+    TMainWindow::driveRoots = NoCardDrives(sys_.path());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString());
     messages_.clear();
     win_->Messages().interceptor = [this](const QString&, const QString& text) { messages_ << text; };
     win_->show();

@@ -20,7 +20,7 @@
 #include <QtTest>
 
 #include "chaser_view.h"
-#include "dlg_colorpic.h"
+#include "colour_picker_dialog.h"
 #include "dlg_dmxvals.h"
 #include "dlg_import.h"
 #include "dlg_kvfont.h"
@@ -96,7 +96,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     return guitest::DragAcross(target, entry, p, mime);
   }
 
- private slots:
+ private Q_SLOTS:
   void cleanup() { win_.reset(); }
 
   void gridsHaveTheirColumnsAndModelsPassTheTester() {
@@ -152,7 +152,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void typingInTheTextGridMovesThePadAndIsSaved() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Page(editors::TPadMode::Texts);
     TEditGrid* g = Grid(TGridKind::Text);
     QVERIFY(w.Pad().Caption(0).empty());
@@ -227,7 +227,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void rowMoveByTheNumberCellCarriesTheSlot() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Page(editors::TPadMode::Anims);
     TEditGrid* g = Grid(TGridKind::Anim);
     Cells().SetCell(TGridKind::Anim, 1, 2, "Two");
@@ -265,7 +265,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void filesDroppedOntoTheGridAndThePad() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Page(editors::TPadMode::Anims);
     for (const char* f : {"averyverylongname.ild", "b.FLA", "c.flx", "d.ara"}) WriteFile(start_->filePath(f), "x");
     w.FileBrowser()->SetDirectory(start_->path());
@@ -347,7 +347,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void hintsFollowTheFocus() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Page(editors::TPadMode::Anims);
     auto* hint = w.findChild<QLabel*>("HintLabel");
     QVERIFY(hint);
@@ -366,7 +366,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     TEditGrid* g = Grid(TGridKind::Beam);
     Cells().SetCell(TGridKind::Beam, 5, 1, "abc");
     int opened = -1;
-    OnModal<Tcolorpic>([&](Tcolorpic* d) {
+    OnModal<TColourPickerDialog>([&](TColourPickerDialog* d) {
       opened = d->Selected();
       QTest::mouseClick(d->Area(), Qt::LeftButton, {}, QPoint(15, 0));
       QCOMPARE(d->Selected(), 1);
@@ -377,7 +377,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QTRY_COMPARE(Cells().Cell(TGridKind::Beam, 5, 1), std::string("1"));
     QCOMPARE(opened, 30);
     // Cancel keeps the cell; the picker opens on the cell's number.
-    OnModal<Tcolorpic>([&](Tcolorpic* d) {
+    OnModal<TColourPickerDialog>([&](TColourPickerDialog* d) {
       opened = d->Selected();
       QTest::mouseClick(d->Area(), Qt::RightButton, {}, QPoint(239, 239));
       QCOMPARE(d->Selected(), 255);
@@ -394,7 +394,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void colourPickerArea() {
-    Tcolorpic d;
+    TColourPickerDialog d;
     QCOMPARE(d.windowTitle(), QString("   Color"));
     QCOMPARE(d.Area()->size(), QSize(240, 240));
     QCOMPARE(d.Swatch()->size(), QSize(37, 37));
@@ -410,7 +410,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void chaserStepsThroughButtonsAndDrags() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Page(editors::TPadMode::Chasers);
     TChaserView* cv = Pages().Chasers();
     TChaserTree* steps = cv->ChaserDataList();
@@ -451,14 +451,14 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     std::unique_ptr<QMimeData> own(steps->DragData());
     QVERIFY(DragAndDrop(steps->viewport(), steps->visualItemRect(steps->topLevelItem(2)).center(), own.get()));
     QCOMPARE(nrs(), QStringList({"A 3", "A 7", "T 1", "B 1", "B 2"}));
-    QCOMPARE(int(Doc().Chaser(0).Step(2)->art), 2);
+    QCOMPARE(int(Doc().Chaser(0).Step(2)->kind), 2);
     // Delete the first and third rows.
     QVERIFY(!cv->DeleteButton()->isEnabled());
     select(steps, {0, 2});
     QVERIFY(cv->DeleteButton()->isEnabled());
     cv->DeleteButton()->click();
     QCOMPARE(nrs(), QStringList({"A 7", "B 1", "B 2"}));
-    QCOMPARE(int(Doc().Chaser(0).Step(3)->art), 0);
+    QCOMPARE(int(Doc().Chaser(0).Step(3)->kind), 0);
     // A drop from another program is not taken.
     QMimeData text;
     text.setText("A 1");
@@ -489,7 +489,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void playerSettingsOkAndCancel() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     document::TPlayerSettings& ps = Doc().settings;
     ps.pin_x = static_cast<uint8_t>(-30);
     OnModal<TZPSettingsDlg>([&](TZPSettingsDlg* d) {
@@ -540,7 +540,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void posSizeDialogCommitsWithItsLimits() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Doc().animeffects[0].e1param = -20;
     Doc().settings.glb_size_x = 50;
     OnModal<TPosSizeForm>([&](TPosSizeForm* d) {
@@ -606,7 +606,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void dmxDialogStoresEveryTabOnOk() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Doc().beamdmx.SetValue(5, 5, 17);
     Doc().settings.start_adr_slave = 7;
     OnModal<TDMXValsForm>([&](TDMXValsForm* d) {
@@ -690,7 +690,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void importSessionThroughTheDialog() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     const QString v12 = start_->filePath("old.kvs");
     WriteFile(v12,
               "# Kestrava Zephra Session\r\n# 1.2\r\n** anims\r\npos;name;file\r\n0;Intro;C:\\Shows\\intro.ild\r\n"
@@ -727,7 +727,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void kestravaFontDialogLoadsTheChosenFile() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     // No font file: nothing to choose, OK is off.
     OnModal<TKVFontDlg>([&](TKVFontDlg* d) {
       QCOMPARE(d->windowTitle(), QString("Kestrava font"));
@@ -756,7 +756,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void loadedSessionShowsInTheGridsAndChaserLists() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     Cells().SetCell(TGridKind::Beam, 1, 3, "Blue");
     Cells().SetChaserCaption(2, "Show");
     const QString file = start_->filePath("s.kvs");

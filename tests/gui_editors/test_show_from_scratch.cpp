@@ -15,7 +15,7 @@
 
 #include "card_forms.h"
 #include "chaser_view.h"
-#include "dlg_colorpic.h"
+#include "colour_picker_dialog.h"
 #include "dlg_dmxvals.h"
 #include "dlg_zpsettings.h"
 #include "editor_pages.h"
@@ -69,7 +69,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
 
   // The whole show, as a user builds it.
   void BuildShow() {
-    TXSPmain& w = *win_;
+    TMainWindow& w = *win_;
     guitest::WriteIldaPath(start_->path(), "square.ild", {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}});
     guitest::WriteIldaPath(start_->path(), "tri.ild", {{0, 16000}, {16000, -16000}, {-16000, -16000}});
     w.FileBrowser()->SetDirectory(start_->path());
@@ -100,7 +100,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     // Beam 1's first colour picked: blue, the seventh swatch of the top row.
     PressKey("SBBeam");
     TEditGrid* beams = Grid(TGridKind::Beam);
-    OnModal<Tcolorpic>([](Tcolorpic* d) {
+    OnModal<TColourPickerDialog>([](TColourPickerDialog* d) {
       QTest::mouseClick(d->Area(), Qt::LeftButton, {}, QPoint(6 * 15 + 7, 7));
       QCOMPARE(d->Selected(), 6);
       Click(d->findChild<QPushButton*>("OKBtn"));
@@ -158,11 +158,11 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QCOMPARE(int(Doc().settings.pmode), 1);
   }
 
- private slots:
+ private Q_SLOTS:
   void cleanup() { win_.reset(); }
 
   void showSavedNewSessionAndLoadedBack() {
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     BuildShow();
     if (QTest::currentTestFailed()) return;
     const QString saved = QDir(start_->path()).filePath("first.kvs");
@@ -194,7 +194,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QString mkfs = QStandardPaths::findExecutable("mkfs.fat");
     if (mkfs.isEmpty()) mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/sbin", "/usr/sbin"});
     if (mkfs.isEmpty()) QSKIP("mkfs.fat (dosfstools) is not installed");
-    TXSPmain& w = Fresh();
+    TMainWindow& w = Fresh();
     BuildShow();
     if (QTest::currentTestFailed()) return;
     const QString image = QDir(start_->path()).filePath("card.img");
@@ -212,7 +212,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
 
     // The contents dialog lists the slots of the card.
     QStringList anims, texts, chasers;
-    w.onCardContents = [&](TContentForm& form) {
+    w.cardContentsHook = [&](TContentForm& form) {
       auto lines = [&](const char* name) {
         QStringList l;
         auto* lb = form.findChild<QListWidget*>(name);

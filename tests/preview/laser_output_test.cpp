@@ -28,7 +28,7 @@ class LaserOutput : public ::testing::Test {
     auto log = dir_.Log("recorder.kvd");
     return {log.begin() + static_cast<std::ptrdiff_t>(startUpLines_), log.end()};
   }
-  void Play(anim::TAnim& a) { player_.Preview(a, &canvas_, TFrameCanvas::kSize, TFrameCanvas::kSize); }
+  void Play(anim::TAnimSlot& a) { player_.Preview(a, &canvas_, TFrameCanvas::kSize, TFrameCanvas::kSize); }
 
   kvd_test::TPluginDir dir_;
   devices::TLaserDevices devices_;
@@ -43,7 +43,7 @@ TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
   frames[1] = {{200, 200}, {300, 300}};
   frames[2] = {{400, 400}, {500, 500}, {600, 600, true, 0, 255, 0}};
   WriteIlda(dir_.Path() / "a.ild", frames);
-  anim::TAnim a;
+  anim::TAnimSlot a;
   a.filename = (dir_.Path() / "a.ild").string();
 
   preview::SwitchLaserOutput(player_, devices_, true);
@@ -74,7 +74,7 @@ TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
 
 TEST_F(LaserOutput, SwitchedOffMidRunNoDrawReachesTheDeviceAfterwards) {
   WriteIlda(dir_.Path() / "a.ild", NumberedFrames(3, 100));
-  anim::TAnim a;
+  anim::TAnimSlot a;
   a.filename = (dir_.Path() / "a.ild").string();
   player_.SetLoop(true);
   preview::SwitchLaserOutput(player_, devices_, true);
@@ -99,7 +99,7 @@ TEST_F(LaserOutput, SwitchedOffMidRunNoDrawReachesTheDeviceAfterwards) {
 
 TEST_F(LaserOutput, OffInstallsHaltOnlyAndNoDeviceInstallsNothing) {
   WriteIlda(dir_.Path() / "a.ild", NumberedFrames(2, 100));
-  anim::TAnim a;
+  anim::TAnimSlot a;
   a.filename = (dir_.Path() / "a.ild").string();
   preview::SwitchLaserOutput(player_, devices_, false);
   Play(a);
@@ -124,7 +124,7 @@ TEST_F(LaserOutput, TwoPluginsOnlyTheFirstReceivesTheShow) {
   list.StartUp(two.Path());
   ASSERT_EQ(list.Count(), 2);
   WriteIlda(two.Path() / "a.ild", NumberedFrames(2, 100));
-  anim::TAnim a;
+  anim::TAnimSlot a;
   a.filename = (two.Path() / "a.ild").string();
   preview::SwitchLaserOutput(player_, list, true);
   Play(a);

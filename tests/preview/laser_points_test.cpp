@@ -7,7 +7,7 @@
 namespace {
 
 TEST(BuildLaserPoints, EmptyFrameGivesOneDarkCentrePoint) {
-  anim::TAnim a;
+  anim::TAnimSlot a;
   frame::TFrameObj* f = a.AddFrame();
   devices::TLaserPointArray points;
   points.Resize(5);
@@ -25,7 +25,7 @@ TEST(BuildLaserPoints, EmptyFrameGivesOneDarkCentrePoint) {
 }
 
 TEST(BuildLaserPoints, OneRecordPerPointInFrameOrder) {
-  anim::TAnim a;
+  anim::TAnimSlot a;
   frame::TFrameObj* f = a.AddFrame();
   f->AddPoint(100, 4095, 7, 1, 3, 10, 20, 30);
   f->AddPoint(120, 4000, 0, 0, 0, 9, 9, 9);   // dark, near enough to get no travel points

@@ -34,7 +34,7 @@ class PreviewPlayer : public ::testing::Test {
 
   kvd_test::TPluginDir dir_;
   std::filesystem::path file_;
-  anim::TAnim anim_;
+  anim::TAnimSlot anim_;
   TFrameCanvas canvas_;
   TEventLog events_;
   preview::TPreviewPlayer player_;
@@ -94,7 +94,7 @@ TEST_F(PreviewPlayer, StopWhilePausedEndsPromptlyAndCallsStop) {
 TEST_F(PreviewPlayer, NewPreviewStopsTheRunningOneFirst) {
   const auto other = dir_.Path() / "other.ild";
   WriteIlda(other, NumberedFrames(2, 2000));
-  anim::TAnim second;
+  anim::TAnimSlot second;
   second.filename = other.string();
   player_.SetLoop(true);
   InstallLoggingOperations();

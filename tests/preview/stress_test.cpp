@@ -9,7 +9,7 @@
 #include "preview/laser_output.h"
 #include "preview/player.h"
 #include "preview_fixture.h"
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 using kvd_test::Calls;
 using namespace preview_test;
@@ -24,17 +24,17 @@ TEST(PreviewStress, StartSwitchAndStopManyTimes) {
   ASSERT_NE(list.Current(), nullptr);
   WriteIlda(dir.Path() / "a.ild", NumberedFrames(4, 100));
   WriteIlda(dir.Path() / "b.ild", NumberedFrames(2, 2000));
-  anim::TAnim a;
+  anim::TAnimSlot a;
   a.filename = (dir.Path() / "a.ild").string();
-  anim::TAnim b;
+  anim::TAnimSlot b;
   b.filename = (dir.Path() / "b.ild").string();
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   frame::TFrameObj* g = glyphs.AddFrame();
   g->AddPoint(2048, 2048, 0, 1, 0, 255, 255, 255);
   g->AddPoint(2148, 1948, 0, 1, 0, 255, 255, 255);
   glyphs.GlyphIndex['A'] = 0;
   glyphs.Advance['A'] = 50;
-  text::TLauftextAnim running(&glyphs);
+  text::TRunningTextAnim running(&glyphs);
   running.Text = "AAA";
 
   TQueuedUi ui;

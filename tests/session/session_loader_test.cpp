@@ -71,7 +71,7 @@ TEST_F(LoaderTest, OlderVersionsKeepWhatTheyDoNotCarry) {
     TShowDocument target;
     document::TGridText g;
     target.NewSession(g, false);
-    target.Chaser(0).Step(0)->art = 1;  // emptied by every version
+    target.Chaser(0).Step(0)->kind = 1;  // emptied by every version
     target.settings.slowcf = 1;         // card-only: no version touches it
     ASSERT_EQ(session::LoadSession(target, Join(LinesOfVersion(source, level)), msgs), TLoadResult::Loaded)
         << "level " << level << ": " << msgs.lastText;
@@ -79,13 +79,13 @@ TEST_F(LoaderTest, OlderVersionsKeepWhatTheyDoNotCarry) {
     EXPECT_EQ(target.Anim(0).filename, source.Anim(0).filename);
     EXPECT_EQ(target.Text(1).val, source.Text(1).val);
     EXPECT_TRUE(target.Chaser(0).IsEmpty());
-    EXPECT_EQ(target.Chaser(3).Step(7)->art, 3);
+    EXPECT_EQ(target.Chaser(3).Step(7)->kind, 3);
     EXPECT_EQ(target.settings.slowcf, 1);
     const bool v11 = level >= 11, v12 = level >= 12;
     EXPECT_EQ(target.settings.c_d_3, v11 ? 65535 : 0);
     EXPECT_EQ(target.animeffects[5].e3param, v11 ? -1 : 0);
     EXPECT_EQ(target.animplacement[5].px, v11 ? -27 : 0);
-    EXPECT_EQ(target.textsettings[9].crnshade, v11 ? -9 : 0);
+    EXPECT_EQ(target.textsettings[9].cornerShade, v11 ? -9 : 0);
     EXPECT_EQ(target.animdmx.GetValue(17, 1), v11 ? 255 : 0);
     EXPECT_EQ(target.settings.glb_size_x, v11 ? 80 : 100);
     EXPECT_EQ(target.beamdmx.GetValue(10, 0), v12 ? 205 : 0);
@@ -160,19 +160,19 @@ TEST_F(LoaderTest, ShortGlobals2KeepsTheColours) {
 }
 
 TEST_F(LoaderTest, ChaserStepsLastRowWinsAndRowsOutsideTheShowAreSkipped) {
-  doc.Chaser(2).Step(3)->art = 1;
+  doc.Chaser(2).Step(3)->kind = 1;
   auto lines = DefaultLines();
   for (const char* row : {"2;7;1;5;8", "5;1;1;1;1", "5;1;2;9;9", "64;0;1;1;1", "-1;0;1;1;1", "0;100;1;1;1",
                           "0;-1;1;1;1"})
     lines.push_back(row);
   ASSERT_EQ(Load(Join(lines)), TLoadResult::Loaded) << msgs.lastText;
   EXPECT_EQ(msgs.count, 0);
-  const chase::TChase* s = doc.Chaser(2).Step(7);
-  EXPECT_EQ(s->art, 1);
-  EXPECT_EQ(s->num, 5);
-  EXPECT_EQ(s->bpm, 8);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(doc.Chaser(2).Step(i)->art, 0) << i;
-  EXPECT_EQ(doc.Chaser(5).Step(1)->art, 2);
+  const slots::TChaserStep* s = doc.Chaser(2).Step(7);
+  EXPECT_EQ(s->kind, 1);
+  EXPECT_EQ(s->slot, 5);
+  EXPECT_EQ(s->beats, 8);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(doc.Chaser(2).Step(i)->kind, 0) << i;
+  EXPECT_EQ(doc.Chaser(5).Step(1)->kind, 2);
   EXPECT_TRUE(doc.Chaser(0).IsEmpty());
   EXPECT_TRUE(doc.Chaser(63).IsEmpty());
 }
@@ -216,7 +216,7 @@ TEST_F(LoaderTest, HeaderAndVersionErrorsChangeNothing) {
 }
 
 TEST_F(LoaderTest, BadNumberStopsAtItsRowAndKeepsWhatWasRead) {
-  doc.Chaser(1).Step(0)->art = 1;
+  doc.Chaser(1).Step(0)->kind = 1;
   auto lines = DefaultLines();
   SetRow(lines, "anims", 0, "0;New name;/new.ild");
   SetRow(lines, "textsettings", 2, "2;111;222;x3;0;0");
@@ -226,7 +226,7 @@ TEST_F(LoaderTest, BadNumberStopsAtItsRowAndKeepsWhatWasRead) {
   EXPECT_EQ(msgs.lastText, "'x3' is not a valid integer value");
   EXPECT_EQ(doc.Anim(0).name, "New name");
   EXPECT_EQ(doc.textsettings[2].scanspeed, 111);  // fields before the bad one are in
-  EXPECT_EQ(doc.textsettings[2].picrep, 222);
+  EXPECT_EQ(doc.textsettings[2].pictureRepeat, 222);
   EXPECT_EQ(doc.textsettings[3].scanspeed, 20000);
   EXPECT_FALSE(doc.Chaser(1).IsEmpty());  // chasers come later and were not reached
 }

@@ -29,19 +29,19 @@ inline void FillShow(document::TShowDocument& doc) {
     doc.textplacement[k].px = static_cast<int8_t>(-p);
     doc.animeffects[k].e3param = static_cast<int8_t>(-1);
     doc.texteffects[k].e1on = 1;
-    doc.animsettings[k].colshift = p * 1000;
-    doc.textsettings[k].crnshade = -p;
+    doc.animsettings[k].colourShift = p * 1000;
+    doc.textsettings[k].cornerShade = -p;
     doc.chasesettings[k].bpca = p + 1;
     doc.animdmx.SetValue(p, p % 16, 255);
     doc.textdmx.SetValue(p, 15, static_cast<uint8_t>(p));
     doc.beamdmx.SetValue(p, 0, static_cast<uint8_t>(200 + p / 2));
   }
-  doc.Chaser(3).Step(0)->art = 1;
-  doc.Chaser(3).Step(0)->num = 5;
-  doc.Chaser(3).Step(0)->bpm = 8;
-  doc.Chaser(3).Step(7)->art = 3;
-  doc.Chaser(63).Step(99)->art = 2;
-  doc.Chaser(63).Step(99)->num = 63;
+  doc.Chaser(3).Step(0)->kind = 1;
+  doc.Chaser(3).Step(0)->slot = 5;
+  doc.Chaser(3).Step(0)->beats = 8;
+  doc.Chaser(3).Step(7)->kind = 3;
+  doc.Chaser(63).Step(99)->kind = 2;
+  doc.Chaser(63).Step(99)->slot = 63;
   doc.settings.c_d_3 = 65535;
   doc.settings.glb_size_x = 80;
   doc.settings.glb_pos_x = -20;

@@ -114,11 +114,11 @@ TEST(SessionWriter, ValuesFollowTheirFieldsSignednessAndStepsTheirOrder) {
   doc.Anim(1).name = "Sp;iral";
   doc.Beam(0).numbeams = 3;
   // Steps are written chaser by chaser, step by step, whatever order they were set in.
-  doc.Chaser(9).Step(7)->art = 1;
-  doc.Chaser(9).Step(0)->art = 3;
-  doc.Chaser(9).Step(0)->num = 200;
-  doc.Chaser(9).Step(0)->bpm = 255;
-  doc.Chaser(2).Step(99)->art = 2;
+  doc.Chaser(9).Step(7)->kind = 1;
+  doc.Chaser(9).Step(0)->kind = 3;
+  doc.Chaser(9).Step(0)->slot = 200;
+  doc.Chaser(9).Step(0)->beats = 255;
+  doc.Chaser(2).Step(99)->kind = 2;
 
   const std::vector<std::string> lines = session::SessionLines(doc);
   ASSERT_EQ(lines.size(), 883u);

@@ -28,7 +28,7 @@ TEST(GlyphPointCode, Cases) {
 }
 
 TEST(EncodeGlyphSet, RecordsOfOneGlyphFrame) {
-  text::TFontAnim g;
+  text::TGlyphSet g;
   g.AddFrame()->AddGlyphPoint(5, 5, 0, 0, 1);  // one point: skipped
   frame::TFrameObj& f = *g.AddFrame();
   f.AddGlyphPoint(100, 200, 0, 0, 1);
@@ -36,12 +36,12 @@ TEST(EncodeGlyphSet, RecordsOfOneGlyphFrame) {
   f.AddGlyphPoint(300, 200, 0, 2, 5);
   f.AddGlyphPoint(300, 200, 0, 0, 1);
 
-  cf_daten::TAnim font;
+  card::TCardAnim font;
   std::vector<int> progress;
   text::EncodeGlyphSet(g, font, [&](int p) { progress.push_back(p); });
   EXPECT_EQ(progress, (std::vector<int>{50, 100}));
   ASSERT_EQ(font.frames.size(), 1u);
-  const cf_daten::TFrame& cf = *font.frames[0];
+  const card::TCardFrame& cf = *font.frames[0];
   EXPECT_EQ(cf.repeat, 10);
   EXPECT_EQ(cf.colourPoint.Control(), 0x31);
   EXPECT_EQ(cf.colourPoint.Red(), 255);
@@ -65,17 +65,17 @@ TEST(EncodeGlyphSet, RecordsOfOneGlyphFrame) {
 }
 
 TEST(EncodeGlyphSet, FontAnimationOf107Frames) {
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr, error)) << error;
-  cf_daten::TAnim font;
+  card::TCardAnim font;
   font.SetName("stale");
   text::EncodeGlyphSet(g, font);
   text::EncodeGlyphSet(g, font);  // a second card write replaces, never appends
   ASSERT_EQ(font.frames.size(), static_cast<size_t>(text::kGlyphCount));
   for (int k = 0; k < text::kGlyphCount; ++k) {
     const frame::TFrameObj& gf = *g.GetFrame(k);
-    const cf_daten::TFrame& cf = *font.frames[static_cast<size_t>(k)];
+    const card::TCardFrame& cf = *font.frames[static_cast<size_t>(k)];
     ASSERT_EQ(cf.Count(), gf.Count()) << k;
     EXPECT_EQ(cf.Point(0).X(), gf.PointAt(0).X) << k;
     EXPECT_EQ(cf.Point(0).Y(), 4095 - gf.PointAt(0).Y) << k;
@@ -89,7 +89,7 @@ TEST(EncodeGlyphSet, FontAnimationOf107Frames) {
   EXPECT_GT(font.ComputeLayout(), 0);
   EXPECT_TRUE(font.layoutError.empty());
 
-  text::TFontAnim empty;
+  text::TGlyphSet empty;
   text::EncodeGlyphSet(empty, font);  // nothing to encode: the animation stays
   EXPECT_EQ(font.frames.size(), static_cast<size_t>(text::kGlyphCount));
 }

@@ -6,7 +6,7 @@
 
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
-#include "text/glyph_set.h"
+#include "text/font_choice.h"
 
 using text_test::Points;
 using text_test::Pt;
@@ -139,7 +139,7 @@ class TrueTypeBuild : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
   const auto [face, size] = GetParam();
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   glyphs.GlyphIndex[200] = 77;  // codes outside the order keep their entries
   document::TFontChoice choice;
   choice.ttf = false;
@@ -203,7 +203,7 @@ TEST(TrueTypeBuild, SplinesBecomeSingleStrokesAtSixPoints) {
 }
 
 TEST(TrueTypeBuild, BadSizeLeavesTheGlyphSetUnchanged) {
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   std::string error;
   ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr, error));
   const auto before = Points(*glyphs.GetFrame(1));
@@ -217,7 +217,7 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
   // kind 1 + 2 + 16: bold and italic; bits above strikeout are dropped.
   const document::TFontChoice wanted{true, "Arial", 20, 1 + 2 + 16};
   document::TFontChoice record{false, "old.kvf", 16, 0};
-  text::TFontAnim glyphs;
+  text::TGlyphSet glyphs;
   std::string error;
   ASSERT_TRUE(text::ApplyFontChoice(wanted, glyphs, record, error)) << error;
   EXPECT_TRUE(record.ttf);
@@ -227,7 +227,7 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
   EXPECT_EQ(glyphs.FrameCount(), text::kGlyphCount);
 
   // Bold glyphs are wider than regular ones.
-  text::TFontAnim regular;
+  text::TGlyphSet regular;
   ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record, error)) << error;
   EXPECT_GT(glyphs.Advance['m'], regular.Advance['m']);
 }

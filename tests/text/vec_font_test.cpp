@@ -10,7 +10,7 @@
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
 #include "kvf_builder.h"
-#include "text/glyph_set.h"
+#include "text/font_choice.h"
 #include "text/ttf_glyphs.h"
 
 using text_test::KvfGlyph;
@@ -20,7 +20,7 @@ using text_test::Pt;
 
 namespace {
 
-const frame::TFrameObj& GlyphOf(const text::TFontAnim& g, uint8_t c) { return *g.GetFrame(g.GlyphIndex[c]); }
+const frame::TFrameObj& GlyphOf(const text::TGlyphSet& g, uint8_t c) { return *g.GetFrame(g.GlyphIndex[c]); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ TEST(VectorFont, DotAndTwoPointPolylines) {
   // '.' one point; '-' a 250-unit line (halved grid 0..250) at size 48.
   // Halved y 1024 is the baseline (frame y 2048).
   const auto kvf = MakeKvf({{'.', KvfGlyph{{{100, 2048}}}}, {'-', KvfGlyph{{{0, 2000}, {500, 2000}}}}});
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 48, g, error)) << error;
   ASSERT_EQ(g.FrameCount(), text::kGlyphCount);
@@ -56,7 +56,7 @@ TEST(VectorFont, DotAndTwoPointPolylines) {
 TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
   // A 1000-unit line at size 24 (q 1/2): 500 frame units at spacing 133 -> 4 steps.
   const auto kvf = MakeKvf({{'_', KvfGlyph{{{0, 2048}, {2000, 2048}}}}});
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 24, g, error)) << error;
   // y: 2048 - trunc(1024 * 0.5) + trunc(1024 * 0.5) = 2048.
@@ -70,7 +70,7 @@ TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
 TEST(VectorFont, NarrowGlyphsAndBlankGlyphs) {
   const auto kvf = MakeKvf({{'l', KvfGlyph{{{20, 0}, {24, 2048}}}},
                             {214, KvfGlyph{{{0, 0}, {400, 400}}}}});  // data for 'Ö' is never used
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 32, g, error)) << error;
   const double q = 32 / 48.0;
@@ -93,14 +93,14 @@ TEST(VectorFont, ZeroPointPolylineStillReadsOnePoint) {
   // Patch 'o''s point count from 1 to 0.
   const size_t off = static_cast<size_t>(kvf[2 * 'o'] << 8 | kvf[2 * 'o' + 1]);
   kvf[2 * (off + 4) + 1] = 0;
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 48, g, error)) << error;
   EXPECT_EQ(GlyphOf(g, 'o').Count(), 3);
 }
 
 TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
-  text::TFontAnim g;
+  text::TGlyphSet g;
   std::string error;
   ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr, error)) << error;
   const auto before = Points(*g.GetFrame(1));
@@ -152,7 +152,7 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
   EXPECT_EQ(names, (std::vector<std::string>{"TWO.KVF", "one.kvf"}));
   EXPECT_TRUE(vec_font::VectorFontFiles(dir / "missing").empty());
 
-  text::TFontAnim g;
+  text::TGlyphSet g;
   document::TFontChoice choice;
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(dir / "one.kvf", 16, g, &choice, error)) << error;

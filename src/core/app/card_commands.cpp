@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "card/cf_reader.h"
+#include "card/card_reader.h"
 #include "document/int_text.h"
 #include "document/messages.h"
 #include "document/safe_save.h"
-#include "text/font_anim.h"
+#include "text/glyph_set.h"
 #include "text/sms_font.h"
 
 namespace app {
@@ -39,7 +39,7 @@ class TProgressScope {
 // outlive it.
 class TBusyScope {
  public:
-  TBusyScope(bool& busy, std::unique_ptr<cf_daten::TCFDaten>& card) : busy_(busy), card_(card) { busy_ = true; }
+  TBusyScope(bool& busy, std::unique_ptr<card::TCardImage>& card) : busy_(busy), card_(card) { busy_ = true; }
   ~TBusyScope() {
     busy_ = false;
     fsio::SetTransferCallback(nullptr);
@@ -50,7 +50,7 @@ class TBusyScope {
 
  private:
   bool& busy_;
-  std::unique_ptr<cf_daten::TCFDaten>& card_;
+  std::unique_ptr<card::TCardImage>& card_;
 };
 
 constexpr char kBusy[] = "Another card transfer is still running";
@@ -65,10 +65,10 @@ document::TSlotSettings CellSettings(const document::TGridText& grids, TGridKind
                                      const int32_t (&defaults)[5]) {
   document::TSlotSettings s;
   s.scanspeed = CellInt(grids, kind, 3, row, defaults[0]);
-  s.picrep = CellInt(grids, kind, 4, row, defaults[1]);
-  s.blshift = CellInt(grids, kind, 5, row, defaults[2]);
-  s.crnshade = CellInt(grids, kind, 6, row, defaults[3]);
-  s.colshift = CellInt(grids, kind, 7, row, defaults[4]);
+  s.pictureRepeat = CellInt(grids, kind, 4, row, defaults[1]);
+  s.blankShift = CellInt(grids, kind, 5, row, defaults[2]);
+  s.cornerShade = CellInt(grids, kind, 6, row, defaults[3]);
+  s.colourShift = CellInt(grids, kind, 7, row, defaults[4]);
   return s;
 }
 
@@ -80,14 +80,14 @@ std::string Numbered(int s, const std::string& text) { return std::to_string(s +
 // Show -> card image -> show
 // ---------------------------------------------------------------------------
 
-void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx) {
+void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
   document::TShowDocument& show = ctx.show;
   const document::TGridText& grids = ctx.grids;
   ICardProgress& progress = ProgressOf(ctx);
-  cf_daten::TXSPParams& p = card.params;
+  card::TParameterBlocks& p = card.params;
 
-  card.New_1_3 = ctx.settings.New_1_3;
-  card.keepcolor = ctx.settings.keepcolor;
+  card.v13AnimFormat = ctx.settings.v13AnimFormat;
+  card.keepColour = ctx.settings.keepColour;
 
   if (ctx.glyphs) {
     text::EncodeGlyphSet(*ctx.glyphs, card.fontAnim, [&](int percent) {
@@ -116,9 +116,9 @@ void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx) {
   }
   p.ClearNames();
 
-  const int32_t animDefaults[5] = {20000, 2, ctx.settings.New_1_3 ? 2 : 5, 0, 0};
+  const int32_t animDefaults[5] = {20000, 2, ctx.settings.v13AnimFormat ? 2 : 5, 0, 0};
   const int32_t textDefaults[5] = {18000, 2, 1, 0, 0};
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
     const int row = s + 1;
     progress.SetProgress((s + 1) * 100 / 64);
@@ -132,12 +132,12 @@ void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx) {
     p.SetName(128 + s, show.Beam(s).name);
     card.beams[k].name = show.Beam(s).name;
 
-    cf_daten::TText& t = card.texts[k];
+    card::TTextRecord& t = card.texts[k];
     t.name = grids.Cell(TGridKind::Text, 1, row);
     t.text = grids.Cell(TGridKind::Text, 2, row);
     p.SetName(64 + s, t.name);
 
-    cf_daten::TChaser& c = card.chasers[k];
+    card::TChaserRecord& c = card.chasers[k];
     c.name = show.Chaser(s).name;
     p.SetName(192 + s, c.name);
     c.Assign(show.Chaser(s));
@@ -149,12 +149,12 @@ void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx) {
   }
 }
 
-void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx) {
+void RestoreShowFromCard(const card::TCardImage& card, TCardContext& ctx) {
   document::TShowDocument& show = ctx.show;
   ICardProgress& progress = ProgressOf(ctx);
-  const cf_daten::TXSPParams& p = card.params;
+  const card::TParameterBlocks& p = card.params;
 
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
     progress.ProcessEvents();
     show.Text(s).name = p.Name(64 + s);
@@ -162,28 +162,28 @@ void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx) {
     ctx.grids.SetCell(TGridKind::Text, 1, s + 1, show.Text(s).name);
     ctx.grids.SetCell(TGridKind::Text, 2, s + 1, show.Text(s).val);
   }
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     show.Chaser(s).name = p.Name(192 + s);
     card.chasers[static_cast<size_t>(s)].AssignTo(show.Chaser(s));
   }
   show.animdmx.Buffer() = p.animdmx;
   show.textdmx.Buffer() = p.textdmx;
   show.beamdmx.Buffer() = p.beamdmx;
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
     show.Beam(s).name = p.Name(128 + s);
     show.Anim(s).name = p.Name(s);
     progress.SetTransfer(0);
     progress.ProcessEvents();
   }
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
     show.animeffects[k] = p.animeffects.GetSlot(s);
     show.texteffects[k] = p.texteffects.GetSlot(s);
-    const cf_daten::TSlotParams a = p.AnimSlot(s);
+    const card::TSlotParams a = p.AnimSlot(s);
     show.animsettings[k] = a.settings;
     show.animplacement[k] = a.placement;
-    const cf_daten::TSlotParams t = p.TextSlot(s);
+    const card::TSlotParams t = p.TextSlot(s);
     show.textsettings[k] = t.settings;
     show.textplacement[k] = t.placement;
     p.GetBeam(s, show.Beam(s));
@@ -198,14 +198,14 @@ void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx) {
 TCardCommands::TCardCommands() = default;
 TCardCommands::~TCardCommands() { fsio::SetTransferCallback(nullptr); }
 
-cf_daten::TCFDaten& TCardCommands::CardImage() {
-  if (!card_) card_ = std::make_unique<cf_daten::TCFDaten>();
+card::TCardImage& TCardCommands::CardImage() {
+  if (!card_) card_ = std::make_unique<card::TCardImage>();
   return *card_;
 }
 
 void TCardCommands::ResetCardImage() { card_.reset(); }
 
-void TCardCommands::InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx) {
+void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
   ICardProgress* progress = &ProgressOf(ctx);
   document::TShowDocument* show = &ctx.show;
   card.SetTransferCallback([progress](int percent) {
@@ -214,7 +214,7 @@ void TCardCommands::InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx)
   });
   card.SetStageCallback([progress, show](int slot, const std::string& stage) {
     if (stage.empty())
-      progress->SetAction(cf_daten::kStageConverting);
+      progress->SetAction(card::kStageConverting);
     else
       progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
     // The slot count runs to 63, so the bar is full at slot 62 already.
@@ -233,17 +233,17 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   ctx.show.SyncFromEditors(ctx.grids);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
-  progress.SetAction(cf_daten::kStageConverting);
+  progress.SetAction(card::kStageConverting);
   progress.SetWorkLabel("Conversion in progress");
 
-  cf_daten::TCFDaten& card = CardImage();
+  card::TCardImage& card = CardImage();
   InstallHandlers(card, ctx);
   FillCardFromShow(card, ctx);
   progress.SetProgress(0);
   progress.SetWorkLabel("Write in progress");
   progress.ProcessEvents();
 
-  const bool ok = cf_daten::WriteCard(card, driveName, ctx.show, &lastReport_);
+  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_);
   if (!ok) {
     lastError_ = card.lastError;
     ctx.messages.ShowMessage(kCardProblemCaption, kCardWriteError);
@@ -266,16 +266,16 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     TProgressScope scope(progress);
     progress.SetWorkLabel("Read in progress");
     progress.SetAction("reading...");
-    cf_daten::TCFDaten& card = CardImage();
+    card::TCardImage& card = CardImage();
     if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
     InstallHandlers(card, ctx);
-    ok = cf_daten::ReadCard(card, driveName);
+    ok = card::ReadCard(card, driveName);
     phoneLines_ = card.sms.PhoneLines();
     if (ok) {
       progress.SetWorkLabel("Conversion in progress");
       RestoreShowFromCard(card, ctx);
       // A slot keeps the card's animation only while its frame file stays the one it has now.
-      for (int s = 0; s < cf_daten::kCardSlots; ++s)
+      for (int s = 0; s < card::kCardSlots; ++s)
         card.kept[static_cast<size_t>(s)].editorFile = ctx.show.Anim(s).filename;
     } else {
       lastError_ = card.lastError;
@@ -302,12 +302,12 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   progress.SetAction("reading...");
   // A card image of its own: the card's read-back marks must not reach the
   // image later writes use.
-  auto card = std::make_unique<cf_daten::TCFDaten>();
+  auto card = std::make_unique<card::TCardImage>();
   if (ctx.glyphs) card->glyphCharMap.Build(ctx.glyphs->GlyphChar);
   InstallHandlers(*card, ctx);
-  cf_daten::TReadOptions options;
+  card::TReadOptions options;
   options.keepAnimations = false;
-  const bool ok = cf_daten::ReadCard(*card, driveName, options);
+  const bool ok = card::ReadCard(*card, driveName, options);
   phoneLines_ = card->sms.PhoneLines();
   if (!ok) {
     lastError_ = card->lastError;
@@ -315,18 +315,18 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   }
   progress.SetWorkLabel("Conversion in progress");
   TCardContents out;
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
     progress.ProcessEvents();
     out.textValues.push_back(card->texts[static_cast<size_t>(s)].text);
     out.texts.push_back(Numbered(s, out.textValues.back()));
   }
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     out.chaserNames.push_back(card->params.Name(192 + s));
     out.chaserEmpty.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty());
     out.chasers.push_back(Numbered(s, out.chaserEmpty.back() ? std::string("-empty-") : out.chaserNames.back()));
   }
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
     out.animNames.push_back(card->params.Name(s));
     out.anims.push_back(Numbered(s, out.animNames.back()));
@@ -346,24 +346,24 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
   TBusyScope busy(busy_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
-  progress.SetAction(cf_daten::kStageConverting);
+  progress.SetAction(card::kStageConverting);
   progress.SetWorkLabel("Conversion in progress");
-  cf_daten::TCFDaten& card = CardImage();
-  card.New_1_3 = ctx.settings.New_1_3;
-  card.keepcolor = ctx.settings.keepcolor;
+  card::TCardImage& card = CardImage();
+  card.v13AnimFormat = ctx.settings.v13AnimFormat;
+  card.keepColour = ctx.settings.keepColour;
   InstallHandlers(card, ctx);
 
-  for (int s = 0; s < cf_daten::kCardSlots; ++s) {
+  for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
-    anim::TAnim& editor = ctx.show.Anim(s);
-    cf_daten::TAnim& ca = card.anims[k];
-    card.Stage(s, cf_daten::kStageLoading);
+    anim::TAnimSlot& editor = ctx.show.Anim(s);
+    card::TCardAnim& ca = card.anims[k];
+    card.Stage(s, card::kStageLoading);
     // A slot still carrying a card's animation has nothing of its own to export.
     const bool fromCard = ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
     if (fromCard) continue;
     ca.readBack = false;
     if (!editor.loaded && !editor.filename.empty()) editor.Load(editor.filename);
-    card.Stage(s, cf_daten::kStageConverting);
+    card.Stage(s, card::kStageConverting);
     card.converting = true;
     const bool converted = card.ConvertAnim(ca, editor);
     card.converting = false;
@@ -376,7 +376,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     }
     const uint16_t size = ca.ComputeLayout();
     if (size != 0 && !editor.raw) {
-      card.Stage(s, cf_daten::kStageWriting);
+      card.Stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
       std::string error;
       if (!ca.SaveToFile(target, &error)) {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "card/cf_daten.h"
-#include "card/cf_writer.h"
+#include "card/card_image.h"
+#include "card/card_writer.h"
 #include "common/host.h"
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
 
 namespace text {
-class TFontAnim;
+class TGlyphSet;
 }
 
 namespace app {
@@ -58,7 +58,7 @@ struct TCardContext {
   document::TGridText& grids;
   const options::TProgramSettings& settings;
   /// The glyph set texts are drawn with; nullptr when none was built.
-  const text::TFontAnim* glyphs = nullptr;
+  const text::TGlyphSet* glyphs = nullptr;
   host::IMessageSink& messages;
   ICardProgress* progress = nullptr;
 };
@@ -86,7 +86,7 @@ class TCardCommands {
   TCardCommands& operator=(const TCardCommands&) = delete;
 
   /// The card image, created on first use and kept until ResetCardImage.
-  cf_daten::TCFDaten& CardImage();
+  card::TCardImage& CardImage();
   bool HasCardImage() const { return card_ != nullptr; }
   /// "New session": the next command starts with a fresh card image.
   void ResetCardImage();
@@ -118,7 +118,7 @@ class TCardCommands {
   /// Why the last command failed, for a front door that reports it.
   const std::string& LastError() const { return lastError_; }
   /// The write report of the last write.
-  const cf_daten::TWriteReport& LastWriteReport() const { return lastReport_; }
+  const card::TWriteReport& LastWriteReport() const { return lastReport_; }
 
   /// "Numbers_<year mod 100>_<month>_<day>.csv", no zero padding.
   static std::string ProposedPhoneFileName(const std::tm& date);
@@ -129,13 +129,13 @@ class TCardCommands {
   static std::filesystem::path RawFileName(const std::string& frameFile);
 
  private:
-  void InstallHandlers(cf_daten::TCFDaten& card, TCardContext& ctx);
+  void InstallHandlers(card::TCardImage& card, TCardContext& ctx);
 
-  std::unique_ptr<cf_daten::TCFDaten> card_;
+  std::unique_ptr<card::TCardImage> card_;
   bool busy_ = false;  ///< a command is running (the host may call in again while it pumps events)
   std::vector<std::string> phoneLines_;
   std::string lastError_;
-  cf_daten::TWriteReport lastReport_;
+  card::TWriteReport lastReport_;
 };
 
 /// Fills the card image from the show as a card write does before the writer
@@ -143,9 +143,9 @@ class TCardCommands {
 /// the size correction and the slowcf byte, both made in the show), names,
 /// effects, parameter blocks, text and chaser records. Grid cells that are not
 /// integers take the card defaults.
-void FillCardFromShow(cf_daten::TCFDaten& card, TCardContext& ctx);
+void FillCardFromShow(card::TCardImage& card, TCardContext& ctx);
 
 /// Takes a card image that was read into the show as a card read does.
-void RestoreShowFromCard(const cf_daten::TCFDaten& card, TCardContext& ctx);
+void RestoreShowFromCard(const card::TCardImage& card, TCardContext& ctx);
 
 }  // namespace app

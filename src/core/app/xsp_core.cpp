@@ -5,7 +5,7 @@
 #include "document/messages.h"
 #include "preview/laser_output.h"
 #include "session/session_writer.h"
-#include "text/glyph_set.h"
+#include "text/font_choice.h"
 
 namespace app {
 namespace {
@@ -99,7 +99,7 @@ bool TXspCore::SwitchLaserOutput(bool on) {
 void TXspCore::StartUp() {
   starting_up_ = true;
   options_.ReadStartup();
-  const bool new_1_3 = options_.Values().New_1_3;
+  const bool new_1_3 = options_.Values().v13AnimFormat;
   RefreshCardDrives();
 
   // The probe opens the library's devices once, so it is made once per core.
@@ -137,7 +137,7 @@ void TXspCore::StartUp() {
 void TXspCore::NewSession() {
   if (stopPreview) stopPreview();
   if (resetCardImage) resetCardImage();
-  doc_->NewSession(grids_, options_.Values().New_1_3);
+  doc_->NewSession(grids_, options_.Values().v13AnimFormat);
 }
 
 session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {

@@ -24,8 +24,8 @@
 #include "preview/player.h"
 #include "preview/ui_thread.h"
 #include "session/session_loader.h"
-#include "text/font_anim.h"
-#include "text/lauftext.h"
+#include "text/glyph_set.h"
+#include "text/running_text.h"
 #include "transfer/fsio_drives.h"
 
 namespace app {
@@ -90,10 +90,10 @@ class TXspCore {
 
   /// The glyph set every text is drawn with (named "Font"); empty until
   /// StartUp built the start-up font.
-  text::TFontAnim& Glyphs() { return glyphs_; }
-  const text::TFontAnim& Glyphs() const { return glyphs_; }
+  text::TGlyphSet& Glyphs() { return glyphs_; }
+  const text::TGlyphSet& Glyphs() const { return glyphs_; }
   /// The running text, drawn with Glyphs().
-  text::TLauftextAnim& Lauftext() { return lauftext_; }
+  text::TRunningTextAnim& RunningText() { return runningText_; }
   /// The card commands and the card image they keep between commands.
   TCardCommands& Cards() { return cards_; }
   const TCardCommands& Cards() const { return cards_; }
@@ -189,8 +189,8 @@ class TXspCore {
   host::IMessageSink* sink_;
   std::unique_ptr<document::TShowDocument> doc_;
   document::TGridText grids_;
-  text::TFontAnim glyphs_;
-  text::TLauftextAnim lauftext_{&glyphs_};
+  text::TGlyphSet glyphs_;
+  text::TRunningTextAnim runningText_{&glyphs_};
   TCardCommands cards_;
   devices::TLaserDevices lasers_;
   std::unique_ptr<devices::TRiyaDevice> riya_;

@@ -54,8 +54,8 @@ void TOptions::ReadStartup() {
   values_.AllowHD = flag(kCard, "AllowHD");
   values_.AllowBigHD = flag(kCard, "AllowBigHD");
   values_.SlowCF = flag(kCard, "SlowCF");
-  values_.New_1_3 = flag(kFormat, "New_1_3");
-  values_.keepcolor = flag(kFormat, "keepcolor");
+  values_.v13AnimFormat = flag(kFormat, "New_1_3");
+  values_.keepColour = flag(kFormat, "keepcolor");
   int32_t fps = 10;
   if (!document::ParseInt32(ini_.Get(kPlayback, "fps", "10"), fps)) fps = 10;
   values_.fps = std::clamp<int32_t>(fps, 0, 50);
@@ -72,8 +72,8 @@ TOptionsDialogValues TOptions::OpenDialog() {
   v.AllowHD = values_.AllowHD;
   v.AllowBigHD = values_.AllowBigHD;
   v.SlowCF = values_.SlowCF;
-  v.New_1_3 = values_.New_1_3;
-  v.keepcolor = values_.keepcolor;
+  v.v13AnimFormat = values_.v13AnimFormat;
+  v.keepColour = values_.keepColour;
   return v;
 }
 
@@ -89,13 +89,13 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
   if (!WriteKey(kCard, "AllowHD", Bool(v.AllowHD), sink)) return false;
   if (!WriteKey(kCard, "AllowBigHD", Bool(v.AllowBigHD), sink)) return false;
   if (!WriteKey(kCard, "SlowCF", Bool(v.SlowCF), sink)) return false;
-  if (!WriteKey(kFormat, "New_1_3", Bool(v.New_1_3), sink)) return false;
-  if (!WriteKey(kFormat, "keepcolor", Bool(v.keepcolor), sink)) return false;
+  if (!WriteKey(kFormat, "New_1_3", Bool(v.v13AnimFormat), sink)) return false;
+  if (!WriteKey(kFormat, "keepcolor", Bool(v.keepColour), sink)) return false;
   values_.AllowHD = v.AllowHD;
   values_.AllowBigHD = v.AllowBigHD;
   values_.SlowCF = v.SlowCF;
-  values_.New_1_3 = v.New_1_3;
-  values_.keepcolor = v.keepcolor;
+  values_.v13AnimFormat = v.v13AnimFormat;
+  values_.keepColour = v.keepColour;
   return true;
 }
 

@@ -29,8 +29,8 @@ struct TProgramSettings {
   bool AllowHD = false;          ///< also offer fixed drives below the size limit
   bool AllowBigHD = false;       ///< size limit 4150 MiB instead of 520 MiB
   bool SlowCF = false;           ///< copied into the player settings' slowcf byte at each card write
-  bool New_1_3 = false;          ///< player V 1.3 animation format
-  bool keepcolor = false;        ///< keep colour in blanked points
+  bool v13AnimFormat = false;          ///< player V 1.3 animation format
+  bool keepColour = false;        ///< keep colour in blanked points
   int fps = 10;                  ///< preview frames per second, 0..50
   bool shift = false;            ///< show all 64 pad buttons
   bool oem = false;              ///< player settings dialog shows the OEM text
@@ -40,7 +40,7 @@ struct TProgramSettings {
 struct TOptionsDialogValues {
   TStartMode mode = TStartMode::Anim;  ///< None: no radio item selected
   bool shift = false;
-  bool AllowHD = false, AllowBigHD = false, SlowCF = false, New_1_3 = false, keepcolor = false;
+  bool AllowHD = false, AllowBigHD = false, SlowCF = false, v13AnimFormat = false, keepColour = false;
 };
 
 class TOptions {
@@ -70,7 +70,7 @@ class TOptions {
   TOptionsDialogValues OpenDialog();
 
   /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
-  /// AllowBigHD, SlowCF, New_1_3 and keepcolor, then applies the five flags
+  /// AllowBigHD, SlowCF, v13AnimFormat and keepColour, then applies the five flags
   /// in memory (mode and shift count from the next start only). A refused
   /// write shows "Unable to write to <file>" and ends there: later keys are not
   /// written and nothing is applied in memory. True when all went through.

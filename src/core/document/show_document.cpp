@@ -11,13 +11,13 @@ namespace document {
 TShowDocument::TShowDocument() {
   for (int i = 0; i < kSlotsPerKind; ++i) {
     const size_t k = static_cast<size_t>(i);
-    anims_[k] = std::make_unique<anim::TAnim>();
+    anims_[k] = std::make_unique<anim::TAnimSlot>();
     anims_[k]->name = SlotName("Anim ", i);
-    texts_[k] = std::make_unique<chase::TText>();
+    texts_[k] = std::make_unique<slots::TText>();
     texts_[k]->name = SlotName("Text ", i);
-    beams_[k] = std::make_unique<chase::TBeam>();
+    beams_[k] = std::make_unique<slots::TBeam>();
     beams_[k]->name = SlotName("Beam ", i);
-    chasers_[k] = std::make_unique<chase::TChaser>();
+    chasers_[k] = std::make_unique<slots::TChaser>();
     chasers_[k]->name = SlotName("Chaser", i);
   }
 }
@@ -104,20 +104,20 @@ void TShowDocument::ResetPlayerSettings(bool new_1_3) {
 
 void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
   for (int i = 0; i < kSlotsPerKind; ++i) {
-    anim::TAnim& a = Anim(i);
+    anim::TAnimSlot& a = Anim(i);
     a.Clear();
     a.name = SlotName("Anim", i);
     a.filename.clear();
     grids.ResetGridRow(TGridKind::Anim, i, new_1_3);
 
-    chase::TText& t = Text(i);
+    slots::TText& t = Text(i);
     t.Clear();
     t.name = SlotName("Text", i);
     grids.ResetGridRow(TGridKind::Text, i, new_1_3);
 
     Beam(i).Reset();
 
-    chase::TChaser& c = Chaser(i);
+    slots::TChaser& c = Chaser(i);
     c.Clear();
     c.name = SlotName("Chaser", i);
     grids.SetChaserCaption(i, c.name);
@@ -135,7 +135,7 @@ void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
 namespace {
 
 void TakeSettings(const TGridText& grids, TGridKind kind, int row, TSlotSettings& s) {
-  int32_t* fields[] = {&s.scanspeed, &s.picrep, &s.blshift, &s.crnshade, &s.colshift};
+  int32_t* fields[] = {&s.scanspeed, &s.pictureRepeat, &s.blankShift, &s.cornerShade, &s.colourShift};
   for (int c = 0; c < 5; ++c) {
     int32_t v;
     if (ParseInt32(grids.Cell(kind, 3 + c, row), v)) *fields[c] = v;
@@ -143,23 +143,23 @@ void TakeSettings(const TGridText& grids, TGridKind kind, int row, TSlotSettings
 }
 
 void PutSettings(TGridText& grids, TGridKind kind, int row, const TSlotSettings& s) {
-  const int32_t fields[] = {s.scanspeed, s.picrep, s.blshift, s.crnshade, s.colshift};
+  const int32_t fields[] = {s.scanspeed, s.pictureRepeat, s.blankShift, s.cornerShade, s.colourShift};
   for (int c = 0; c < 5; ++c) grids.SetCell(kind, 3 + c, row, IntText(fields[c]));
 }
 
 // Beam columns 2..14: field, default when the cell is no integer, range.
 struct BeamColumn {
-  int32_t chase::TBeam::*field;
+  int32_t slots::TBeam::*field;
   int32_t def, lo, hi;
 };
 constexpr BeamColumn kBeamColumns[] = {
-    {&chase::TBeam::numbeams, 3, 1, 3},         {&chase::TBeam::color1, 10, 0, 255},
-    {&chase::TBeam::color2, 20, 0, 255},        {&chase::TBeam::color3, 30, 0, 255},
-    {&chase::TBeam::color4, 40, 0, 255},        {&chase::TBeam::posx1, -1535, -2048, 2047},
-    {&chase::TBeam::posy1, 1023, -2048, 2047},  {&chase::TBeam::posx2, -511, -2048, 2047},
-    {&chase::TBeam::posy2, 1023, -2048, 2047},  {&chase::TBeam::posx3, 511, -2048, 2047},
-    {&chase::TBeam::posy3, 1023, -2048, 2047},  {&chase::TBeam::posx4, 1535, -2048, 2047},
-    {&chase::TBeam::posy4, 1023, -2048, 2047},
+    {&slots::TBeam::numbeams, 3, 1, 3},         {&slots::TBeam::color1, 10, 0, 255},
+    {&slots::TBeam::color2, 20, 0, 255},        {&slots::TBeam::color3, 30, 0, 255},
+    {&slots::TBeam::color4, 40, 0, 255},        {&slots::TBeam::posx1, -1535, -2048, 2047},
+    {&slots::TBeam::posy1, 1023, -2048, 2047},  {&slots::TBeam::posx2, -511, -2048, 2047},
+    {&slots::TBeam::posy2, 1023, -2048, 2047},  {&slots::TBeam::posx3, 511, -2048, 2047},
+    {&slots::TBeam::posy3, 1023, -2048, 2047},  {&slots::TBeam::posx4, 1535, -2048, 2047},
+    {&slots::TBeam::posy4, 1023, -2048, 2047},
 };
 
 }  // namespace
@@ -175,7 +175,7 @@ void TShowDocument::SyncFromEditors(const TGridText& grids) {
     Text(i).val = grids.Cell(TGridKind::Text, 2, row);
     TakeSettings(grids, TGridKind::Anim, row, animsettings[k]);
     TakeSettings(grids, TGridKind::Text, row, textsettings[k]);
-    chase::TBeam& b = Beam(i);
+    slots::TBeam& b = Beam(i);
     for (int c = 0; c < 13; ++c) {
       const BeamColumn& col = kBeamColumns[c];
       int32_t v;
@@ -195,7 +195,7 @@ void TShowDocument::RefreshEditors(TGridText& grids) const {
     grids.SetCell(TGridKind::Text, 1, row, Text(i).name);
     grids.SetCell(TGridKind::Text, 2, row, Text(i).val);
     PutSettings(grids, TGridKind::Text, row, textsettings[k]);
-    const chase::TBeam& b = Beam(i);
+    const slots::TBeam& b = Beam(i);
     grids.SetCell(TGridKind::Beam, 1, row, b.name);
     for (int c = 0; c < 13; ++c) {
       const int32_t v = b.*kBeamColumns[c].field;

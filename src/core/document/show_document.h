@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "document/chase.h"
+#include "document/slots.h"
 #include "document/dmxdata.h"
 #include "document/player_settings.h"
 #include "document/grid_text.h"
@@ -26,10 +26,10 @@ constexpr int kFirstChaser = 192;
 /// Playback settings of an animation or text slot.
 struct TSlotSettings {
   int32_t scanspeed = 0;
-  int32_t picrep = 0;
-  int32_t blshift = 0;
-  int32_t crnshade = 0;
-  int32_t colshift = 0;
+  int32_t pictureRepeat = 0;
+  int32_t blankShift = 0;
+  int32_t cornerShade = 0;
+  int32_t colourShift = 0;
 };
 
 /// Three effects of an animation or text slot: number, on, speed, intensity, parameter each.
@@ -72,10 +72,10 @@ struct TSlotRefT {
   using Ptr = std::conditional_t<Const, const T*, T*>;
   TSlotKind kind = TSlotKind::Anim;
   int num = -1;
-  Ptr<anim::TAnim> anim = nullptr;
-  Ptr<chase::TText> text = nullptr;
-  Ptr<chase::TBeam> beam = nullptr;
-  Ptr<chase::TChaser> chaser = nullptr;
+  Ptr<anim::TAnimSlot> anim = nullptr;
+  Ptr<slots::TText> text = nullptr;
+  Ptr<slots::TBeam> beam = nullptr;
+  Ptr<slots::TChaser> chaser = nullptr;
   Ptr<std::string> name = nullptr;  ///< the slot's name field
   explicit operator bool() const { return name != nullptr; }
 };
@@ -98,7 +98,7 @@ class TShowDocument {
   static std::string SlotName(std::string_view prefix, int i);
 
   /// Player-wide defaults, then per-slot sizes 70, default settings and
-  /// chaser beats. new_1_3 is the program option (animation blshift 3, else 5).
+  /// chaser beats. new_1_3 is the program option (animation blankShift 3, else 5).
   void ResetPlayerSettings(bool new_1_3);
 
   /// "New session" on the document and the grids: slot resets and names, grid
@@ -124,14 +124,14 @@ class TShowDocument {
   static int IndexOf(TSlotKind kind, int num);
 
   /// Typed access by number within the kind; i must be 0..63.
-  anim::TAnim& Anim(int i) { return *anims_[Checked(i)]; }
-  const anim::TAnim& Anim(int i) const { return *anims_[Checked(i)]; }
-  chase::TText& Text(int i) { return *texts_[Checked(i)]; }
-  const chase::TText& Text(int i) const { return *texts_[Checked(i)]; }
-  chase::TBeam& Beam(int i) { return *beams_[Checked(i)]; }
-  const chase::TBeam& Beam(int i) const { return *beams_[Checked(i)]; }
-  chase::TChaser& Chaser(int i) { return *chasers_[Checked(i)]; }
-  const chase::TChaser& Chaser(int i) const { return *chasers_[Checked(i)]; }
+  anim::TAnimSlot& Anim(int i) { return *anims_[Checked(i)]; }
+  const anim::TAnimSlot& Anim(int i) const { return *anims_[Checked(i)]; }
+  slots::TText& Text(int i) { return *texts_[Checked(i)]; }
+  const slots::TText& Text(int i) const { return *texts_[Checked(i)]; }
+  slots::TBeam& Beam(int i) { return *beams_[Checked(i)]; }
+  const slots::TBeam& Beam(int i) const { return *beams_[Checked(i)]; }
+  slots::TChaser& Chaser(int i) { return *chasers_[Checked(i)]; }
+  const slots::TChaser& Chaser(int i) const { return *chasers_[Checked(i)]; }
 
   // --- per-slot tables, indexed by slot number 0..63 ---
   std::array<TSlotSettings, kSlotsPerKind> animsettings{};
@@ -152,10 +152,10 @@ class TShowDocument {
  private:
   static size_t Checked(int i);
 
-  std::array<std::unique_ptr<anim::TAnim>, kSlotsPerKind> anims_;
-  std::array<std::unique_ptr<chase::TText>, kSlotsPerKind> texts_;
-  std::array<std::unique_ptr<chase::TBeam>, kSlotsPerKind> beams_;
-  std::array<std::unique_ptr<chase::TChaser>, kSlotsPerKind> chasers_;
+  std::array<std::unique_ptr<anim::TAnimSlot>, kSlotsPerKind> anims_;
+  std::array<std::unique_ptr<slots::TText>, kSlotsPerKind> texts_;
+  std::array<std::unique_ptr<slots::TBeam>, kSlotsPerKind> beams_;
+  std::array<std::unique_ptr<slots::TChaser>, kSlotsPerKind> chasers_;
 };
 
 }  // namespace document

@@ -7,7 +7,7 @@ namespace editors {
 
 namespace {
 const std::string kEmpty;
-constexpr int kSteps = chase::TChaser::kSteps;
+constexpr int kSteps = slots::TChaser::kSteps;
 constexpr int kSlots = document::kSlotsPerKind;
 }  // namespace
 
@@ -30,24 +30,24 @@ void TChaserEditor::Rebuild() {
   rows_.clear();
   step_selection_.clear();
   if (selected_ < 0) return;
-  const chase::TChaser& c = doc_.Chaser(selected_);
+  const slots::TChaser& c = doc_.Chaser(selected_);
   for (int s = 0; s < kSteps; ++s) {
-    const chase::TChase* step = c.Step(s);
-    if (!step || step->art == 0) continue;
+    const slots::TChaserStep* step = c.Step(s);
+    if (!step || step->kind == 0) continue;
     TChaserStepRow row;
     row.step = s;
-    row.time = std::to_string(step->bpm);
-    const bool known_kind = step->art >= 1 && step->art <= 3;
+    row.time = std::to_string(step->beats);
+    const bool known_kind = step->kind >= 1 && step->kind <= 3;
     // Steps of an unknown kind or slot come from sessions or cards; they are
     // shown as they are and never changed by showing them.
-    if (known_kind && step->num < kSlots) {
-      const int n = step->num;
-      row.name = step->art == 1 ? doc_.Anim(n).name : step->art == 2 ? doc_.Text(n).name : doc_.Beam(n).name;
+    if (known_kind && step->slot < kSlots) {
+      const int n = step->slot;
+      row.name = step->kind == 1 ? doc_.Anim(n).name : step->kind == 2 ? doc_.Text(n).name : doc_.Beam(n).name;
     } else {
       row.name = "?";
     }
-    const std::string prefix = known_kind ? std::string(1, "ATB"[step->art - 1]) : "?" + std::to_string(step->art);
-    row.nr = prefix + " " + std::to_string(step->num + 1);
+    const std::string prefix = known_kind ? std::string(1, "ATB"[step->kind - 1]) : "?" + std::to_string(step->kind);
+    row.nr = prefix + " " + std::to_string(step->slot + 1);
     rows_.push_back(std::move(row));
   }
 }
@@ -55,26 +55,26 @@ void TChaserEditor::Rebuild() {
 std::vector<int> TChaserEditor::UsedSteps() const {
   std::vector<int> used;
   if (selected_ < 0) return used;
-  const chase::TChaser& c = doc_.Chaser(selected_);
+  const slots::TChaser& c = doc_.Chaser(selected_);
   for (int s = 0; s < kSteps; ++s)
-    if (c.Step(s)->art != 0) used.push_back(s);
+    if (c.Step(s)->kind != 0) used.push_back(s);
   return used;
 }
 
-void TChaserEditor::Rewrite(const std::vector<chase::TChase>& used) {
-  chase::TChaser& c = doc_.Chaser(selected_);
+void TChaserEditor::Rewrite(const std::vector<slots::TChaserStep>& used) {
+  slots::TChaser& c = doc_.Chaser(selected_);
   for (int s = 0; s < kSteps; ++s) {
     if (static_cast<size_t>(s) < used.size())
       c.Step(s)->Assign(used[static_cast<size_t>(s)]);
     else
-      c.Step(s)->art = 0;
+      c.Step(s)->kind = 0;
   }
 }
 
 void TChaserEditor::DeleteSelected() {
   if (selected_ < 0 || step_selection_.empty()) return;
   const std::vector<int> used = UsedSteps();
-  std::vector<chase::TChase> keep;
+  std::vector<slots::TChaserStep> keep;
   for (size_t row = 0; row < used.size(); ++row) {
     const bool selected =
         std::find(step_selection_.begin(), step_selection_.end(), static_cast<int>(row)) != step_selection_.end();
@@ -90,9 +90,9 @@ void TChaserEditor::MoveStep(int from_row, int to_row) {
   const std::vector<int> used = UsedSteps();
   const int n = static_cast<int>(used.size());
   if (from_row < 0 || from_row >= n || to_row < 0 || to_row >= n) return;
-  std::vector<chase::TChase> order;
+  std::vector<slots::TChaserStep> order;
   for (int s : used) order.push_back(*doc_.Chaser(selected_).Step(s));
-  const chase::TChase moved = order[static_cast<size_t>(from_row)];
+  const slots::TChaserStep moved = order[static_cast<size_t>(from_row)];
   order.erase(order.begin() + from_row);
   order.insert(order.begin() + to_row, moved);
   Rewrite(order);
@@ -125,13 +125,13 @@ void TChaserEditor::DoubleClickSource(TStepKind kind) {
 
 void TChaserEditor::AddChaserStep(int slot, TStepKind kind) {
   if (slot < 0 || slot >= kSlots || selected_ < 0) return;
-  chase::TChaser& c = doc_.Chaser(selected_);
+  slots::TChaser& c = doc_.Chaser(selected_);
   for (int s = 0; s < kSteps; ++s) {
-    chase::TChase* step = c.Step(s);
-    if (step->art != 0) continue;
-    step->art = static_cast<uint8_t>(kind);
-    step->num = static_cast<uint8_t>(slot);
-    step->bpm = 0;
+    slots::TChaserStep* step = c.Step(s);
+    if (step->kind != 0) continue;
+    step->kind = static_cast<uint8_t>(kind);
+    step->slot = static_cast<uint8_t>(slot);
+    step->beats = 0;
     SelectChaser(selected_);
     RefreshPad();
     return;

@@ -89,7 +89,7 @@ class TChaserEditor {
   /// The used steps (art not 0) in step order.
   std::vector<int> UsedSteps() const;
   /// Writes the given steps from step 0 on and makes the rest unused.
-  void Rewrite(const std::vector<chase::TChase>& used);
+  void Rewrite(const std::vector<slots::TChaserStep>& used);
   void RefreshPad() {
     if (onRefreshPad) onRefreshPad();
   }

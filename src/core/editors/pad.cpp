@@ -86,7 +86,7 @@ bool TPadModel::SetMode(TPadMode m) {
     key.active = false;
     key.on = true;
   }
-  if (m == TPadMode::Chasers && onRefreshChaserEditor) onRefreshChaserEditor();
+  if (m == TPadMode::Chasers && refreshChaserEditorHook) refreshChaserEditorHook();
   Refresh();
   return true;
 }
@@ -98,7 +98,7 @@ void TPadModel::Refresh() {
     if (IsShown(i)) {
       switch (mode_) {
         case TPadMode::Anims: {
-          const anim::TAnim& a = doc_.Anim(i);
+          const anim::TAnimSlot& a = doc_.Anim(i);
           used = !a.filename.empty();
           if (used) caption = First(a.name, kCaptionLength);
           break;
@@ -113,7 +113,7 @@ void TPadModel::Refresh() {
           used = true;
           break;
         case TPadMode::Chasers: {
-          const chase::TChaser& c = doc_.Chaser(i);
+          const slots::TChaser& c = doc_.Chaser(i);
           used = !c.IsEmpty();
           if (used) caption = First(c.name, kCaptionLength);
           break;

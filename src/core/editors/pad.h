@@ -126,7 +126,7 @@ class TPadModel {
   void SetCaption(int i, std::string caption, bool used);
 
   /// Called after the mode switched to chasers (the chaser editor's lists).
-  std::function<void()> onRefreshChaserEditor;
+  std::function<void()> refreshChaserEditorHook;
   /// Stops a running preview (StopPreview on animation slot 0); used by Esc.
   std::function<void()> onStopPreview;
 

@@ -39,7 +39,7 @@ std::string Upper(std::string s) {
 
 // The slot object's contents. Frames cannot be handed from one object to the
 // other, so the caller has dropped them; they load again from the file.
-void SwapAnimContents(anim::TAnim& a, anim::TAnim& b) {
+void SwapAnimContents(anim::TAnimSlot& a, anim::TAnimSlot& b) {
   std::swap(a.name, b.name);
   std::swap(a.filename, b.filename);
   std::swap(a.raw, b.raw);
@@ -112,8 +112,8 @@ void TSlotGrids::SwapSlots(TGridKind kind, int a, int b) {
       doc_.textdmx.SwapSlots(a, b);
       break;
     case TGridKind::Beam: {
-      chase::TBeam& x = doc_.Beam(a);
-      chase::TBeam& y = doc_.Beam(b);
+      slots::TBeam& x = doc_.Beam(a);
+      slots::TBeam& y = doc_.Beam(b);
       std::swap(x, y);
       doc_.beamdmx.SwapSlots(a, b);
       break;
@@ -139,7 +139,7 @@ void TSlotGrids::MoveRow(TGridKind kind, int from_row, int to_row) {
 
 void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string& file) {
   StopAndClear(slot);
-  anim::TAnim& a = doc_.Anim(slot);
+  anim::TAnimSlot& a = doc_.Anim(slot);
   a.filename = (std::filesystem::path(dir) / file).string();
   a.name = std::filesystem::path(file).stem().string().substr(0, 8);
   grids_.SetCell(TGridKind::Anim, 1, slot + 1, a.name);

@@ -49,7 +49,7 @@ class TSlotGrids {
  public:
   TSlotGrids(document::TShowDocument& doc, document::TGridText& grids, TPadModel& pad);
 
-  /// The program option New_1_3 (the animation blank shift default of reset rows).
+  /// The program option v13AnimFormat (the animation blank shift default of reset rows).
   void SetNew13(bool on) { new_1_3_ = on; }
 
   TGridCopyPaste& CopyBuffer() { return copy_; }

@@ -36,30 +36,30 @@ TFrameFileKind FrameFileKindOf(const std::string& path) {
   return TFrameFileKind::None;
 }
 
-TAnim::~TAnim() { frames_.clear(); }
+TAnimSlot::~TAnimSlot() { frames_.clear(); }
 
-void TAnim::Clear() {
+void TAnimSlot::Clear() {
   loaded = false;
   frames_.clear();
 }
 
-void TAnim::ClearWithNames() {
+void TAnimSlot::ClearWithNames() {
   Clear();
   name.clear();
   filename.clear();
 }
 
-frame::TFrameObj* TAnim::AddFrame() {
+frame::TFrameObj* TAnimSlot::AddFrame() {
   frames_.push_back(std::make_unique<frame::TFrameObj>(this));
   return frames_.back().get();
 }
 
-frame::TFrameObj* TAnim::GetFrame(int32_t i) const {
+frame::TFrameObj* TAnimSlot::GetFrame(int32_t i) const {
   if (i < 0 || i >= FrameCount()) return nullptr;
   return frames_[static_cast<size_t>(i)].get();
 }
 
-bool TAnim::Load(const std::string& path) {
+bool TAnimSlot::Load(const std::string& path) {
   filename = path;
   raw = false;
   lastError.clear();
@@ -88,9 +88,9 @@ bool TAnim::Load(const std::string& path) {
   return false;
 }
 
-void TAnim::SetProgressCallback(TProgressCallback callback) { SharedProgress() = std::move(callback); }
-const TProgressCallback& TAnim::ProgressCallback() { return SharedProgress(); }
-void TAnim::SetLocateCallback(TLocateFrameFile callback) { SharedLocate() = std::move(callback); }
-const TLocateFrameFile& TAnim::LocateCallback() { return SharedLocate(); }
+void TAnimSlot::SetProgressCallback(TProgressCallback callback) { SharedProgress() = std::move(callback); }
+const TProgressCallback& TAnimSlot::ProgressCallback() { return SharedProgress(); }
+void TAnimSlot::SetLocateCallback(TLocateFrameFile callback) { SharedLocate() = std::move(callback); }
+const TLocateFrameFile& TAnimSlot::LocateCallback() { return SharedLocate(); }
 
 }  // namespace anim

@@ -40,12 +40,12 @@ enum class TFrameFileKind { None, RecordFamily, Ara, Ilda };
 /// included) for ".FLX", ".FLC", ".FLA", ".ARA", ".ILD", in that order.
 TFrameFileKind FrameFileKindOf(const std::string& path);
 
-class TAnim {
+class TAnimSlot {
  public:
-  TAnim() = default;
-  virtual ~TAnim();
-  TAnim(const TAnim&) = delete;
-  TAnim& operator=(const TAnim&) = delete;
+  TAnimSlot() = default;
+  virtual ~TAnimSlot();
+  TAnimSlot(const TAnimSlot&) = delete;
+  TAnimSlot& operator=(const TAnimSlot&) = delete;
 
   std::string name;      ///< the slot's display name
   std::string filename;  ///< full path of the frame file; empty for an unused slot

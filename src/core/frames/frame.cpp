@@ -30,7 +30,7 @@ FramePoint Shifted(FramePoint p, int32_t dx, int32_t dy, int32_t dz) {
 
 }  // namespace
 
-TFrameObj::TFrameObj(anim::TAnim* owner) : owner_(owner) { cursor_.owner = this; }
+TFrameObj::TFrameObj(anim::TAnimSlot* owner) : owner_(owner) { cursor_.owner = this; }
 
 void TFrameObj::GrowStorage() {
   const size_t want = std::max<size_t>(16, points_.size() * 2);

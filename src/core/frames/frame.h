@@ -11,7 +11,7 @@
 #include "frames/linalg2d.h"
 
 namespace anim {
-class TAnim;
+class TAnimSlot;
 }
 
 namespace frame {
@@ -60,7 +60,7 @@ inline constexpr int32_t FrameCapacityStep = 200;
 class TFrameObj {
  public:
   /// An empty frame of the given animation (may be null), Repeat 10.
-  explicit TFrameObj(anim::TAnim* owner = nullptr);
+  explicit TFrameObj(anim::TAnimSlot* owner = nullptr);
   TFrameObj(const TFrameObj&) = delete;
   TFrameObj& operator=(const TFrameObj&) = delete;
 
@@ -117,7 +117,7 @@ class TFrameObj {
   TPointObj& Cursor() { return cursor_; }
   const TPointObj& Cursor() const { return cursor_; }
   /// The animation the frame belongs to.
-  anim::TAnim* Owner() const { return owner_; }
+  anim::TAnimSlot* Owner() const { return owner_; }
 
   /// Screen coordinate of a frame coordinate: (v * extent) div 4096 with a
   /// 32-bit product and division truncating toward zero.
@@ -154,7 +154,7 @@ class TFrameObj {
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   int32_t current_ = 0;
-  anim::TAnim* owner_ = nullptr;
+  anim::TAnimSlot* owner_ = nullptr;
   TPointObj cursor_;
 };
 

@@ -7,7 +7,7 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<TByteSource> OpenFrameFile(const TAnim& anim, const std::string& path,
+std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path,
                                            const char* filter, std::string& openedPath,
                                            std::string& error) {
   std::string current = path;
@@ -17,7 +17,7 @@ std::unique_ptr<TByteSource> OpenFrameFile(const TAnim& anim, const std::string&
       openedPath = current;
       return source;
     }
-    const TLocateFrameFile& locate = TAnim::LocateCallback();
+    const TLocateFrameFile& locate = TAnimSlot::LocateCallback();
     std::optional<std::string> answer;
     // An empty answer means "ask again", as an empty name in a file dialog does.
     do {

@@ -10,11 +10,11 @@
 
 namespace anim {
 
-/// Opens path as a regular file. On failure asks TAnim::LocateCallback() with
+/// Opens path as a regular file. On failure asks TAnimSlot::LocateCallback() with
 /// the file-name part of anim.filename and filter, and tries again with the
 /// path it returns (an empty answer asks again). Returns nullptr with error set
 /// when there is no callback or it gives up; openedPath is the path opened.
-std::unique_ptr<TByteSource> OpenFrameFile(const TAnim& anim, const std::string& path,
+std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path,
                                            const char* filter, std::string& openedPath,
                                            std::string& error);
 

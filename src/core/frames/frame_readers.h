@@ -24,11 +24,11 @@ inline constexpr size_t kFrameRecordSize = 11;
 /// Reads a record-family file held in memory into anim (cleared first).
 /// Returns false with error set when the data end early; the frames read so
 /// far stay.
-bool ReadRecordFile(TAnim& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error);
+bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error);
 
 /// Opens path (or what the locate callback offers) and reads it; stores the
 /// path finally opened as anim.filename.
-bool ReadRecordFile(TAnim& anim, const std::string& path, std::string& error);
+bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error);
 
 /// One ILDA colour.
 struct TRgb {
@@ -49,9 +49,9 @@ inline constexpr size_t kIldaHeaderSize = 32;
 /// (indexed 3D/2D), 2 (palette), 4 and 5 (true colour 3D/2D). A header that
 /// cannot be read or carries an unknown format code clears anim and gives
 /// false; a section that ends early leaves its frame empty.
-bool ReadIlda(TAnim& anim, std::span<const uint8_t> bytes, std::string& error);
+bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error);
 
 /// Opens path (or what the locate callback offers) and reads it; filename stays.
-bool ReadIlda(TAnim& anim, const std::string& path, std::string& error);
+bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error);
 
 }  // namespace anim

@@ -64,7 +64,7 @@ struct Format5 {
 // Reads one section of `records` points into a new frame. Repeated points
 // become one point with a larger Hold.
 template <typename Format>
-void ReadPointSection(TAnim& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
+void ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
   frame::TFrameObj* f = anim.AddFrame();
   f->ReservePoints(static_cast<int32_t>(std::min<uint64_t>(records, src.Remaining() / Format::kSize)));
   frame::TPointObj* prev = nullptr;
@@ -100,7 +100,7 @@ void ReadPointSection(TAnim& anim, TByteSource& src, uint32_t records, const TIl
   }
 }
 
-bool ReadSections(TAnim& anim, TByteSource& src, std::string& error) {
+bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error) {
   TIldaPalette palette = DefaultIldaPalette();
   while (!src.AtEnd()) {
     const uint8_t* header = src.Take(kIldaHeaderSize);
@@ -141,13 +141,13 @@ const TIldaPalette& DefaultIldaPalette() {
   return palette;
 }
 
-bool ReadIlda(TAnim& anim, std::span<const uint8_t> bytes, std::string& error) {
+bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error) {
   anim.Clear();
   TByteSource src(bytes);
   return ReadSections(anim, src, error);
 }
 
-bool ReadIlda(TAnim& anim, const std::string& path, std::string& error) {
+bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error) {
   anim.Clear();
   std::string opened;
   std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kIldaFileFilter, opened, error);

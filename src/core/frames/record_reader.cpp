@@ -39,7 +39,7 @@ std::string UpperExtension(const std::string& path) {
   return ext;
 }
 
-bool ReadRecords(TAnim& anim, TByteSource& src, TRecordKind kind, std::string& error,
+bool ReadRecords(TAnimSlot& anim, TByteSource& src, TRecordKind kind, std::string& error,
                  const std::string* openedPath) {
   const uint8_t* rec = nullptr;
   const int headerRecords = kind == TRecordKind::Fla ? 2 : 1;
@@ -53,7 +53,7 @@ bool ReadRecords(TAnim& anim, TByteSource& src, TRecordKind kind, std::string& e
   const int32_t frames = byteorder::GetLE16(rec + kW0);
   if (openedPath != nullptr) anim.filename = *openedPath;
 
-  const TProgressCallback& progress = TAnim::ProgressCallback();
+  const TProgressCallback& progress = TAnimSlot::ProgressCallback();
   const bool flx = kind == TRecordKind::Flx;
   for (int32_t i = 0; i < frames; ++i) {
     if (progress) progress((i + 1) * 100 / frames);
@@ -99,13 +99,13 @@ TRecordKind RecordKindOf(const std::string& path) {
   return TRecordKind::Flc;
 }
 
-bool ReadRecordFile(TAnim& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error) {
+bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error) {
   anim.Clear();
   TByteSource src(bytes);
   return ReadRecords(anim, src, kind, error, nullptr);
 }
 
-bool ReadRecordFile(TAnim& anim, const std::string& path, std::string& error) {
+bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error) {
   anim.Clear();
   std::string opened;
   std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kRecordFileFilter, opened, error);

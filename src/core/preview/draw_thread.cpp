@@ -9,7 +9,7 @@ namespace {
 constexpr std::chrono::milliseconds kPausePoll{20};
 }  // namespace
 
-TDrawThread::TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnim* animation,
+TDrawThread::TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnimSlot* animation,
                          frame::ICanvas* canvas, int32_t width, int32_t height)
     : shared_(shared), animation_(animation), ui_(ui), canvas_(canvas), width_(width), height_(height) {}
 

@@ -1,5 +1,5 @@
 #pragma once
-// The preview threads: TDrawThread plays the frames of an animation, TLauftextDrawThread
+// The preview threads: TDrawThread plays the frames of an animation, TRunningTextThread
 // composes running text step by step. Each asks the user-interface thread to draw every
 // frame and hands the frame to the draw operation while laser output is on.
 
@@ -17,8 +17,8 @@
 #include "preview/ui_thread.h"
 
 namespace text {
-class TFontAnim;
-class TLauftextAnim;
+class TGlyphSet;
+class TRunningTextAnim;
 }  // namespace text
 
 namespace preview {
@@ -27,7 +27,7 @@ class TDrawThread {
  public:
   /// A thread that is not running yet; Start runs it. The animation, canvas, shared values
   /// and host calls must outlive the thread object.
-  TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnim* animation, frame::ICanvas* canvas,
+  TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnimSlot* animation, frame::ICanvas* canvas,
               int32_t width, int32_t height);
   /// Asks the thread to terminate and waits for it.
   virtual ~TDrawThread();
@@ -61,7 +61,7 @@ class TDrawThread {
   bool Step(frame::TFrameObj* f);
 
   TPreviewShared& shared_;
-  anim::TAnim* animation_;
+  anim::TAnimSlot* animation_;
 
  private:
   void Run();
@@ -86,20 +86,20 @@ class TDrawThread {
 };
 
 /// Plays running text: the animation's single frame is composed anew at every step.
-class TLauftextDrawThread : public TDrawThread {
+class TRunningTextThread : public TDrawThread {
  public:
-  TLauftextDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, text::TLauftextAnim* animation,
+  TRunningTextThread(TPreviewShared& shared, const TUiThreadCalls& ui, text::TRunningTextAnim* animation,
                       frame::ICanvas* canvas, int32_t width, int32_t height, std::string text,
-                      const text::TFontAnim* glyphs);
-  ~TLauftextDrawThread() override;
+                      const text::TGlyphSet* glyphs);
+  ~TRunningTextThread() override;
 
  protected:
   void Execute() override;
 
  private:
-  text::TLauftextAnim* lauftext_;
+  text::TRunningTextAnim* runningText_;
   std::string text_;
-  const text::TFontAnim* glyphs_;
+  const text::TGlyphSet* glyphs_;
 };
 
 }  // namespace preview

@@ -1,6 +1,6 @@
 #include "preview/player.h"
 
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 namespace preview {
 
@@ -24,16 +24,16 @@ void TPreviewPlayer::CallStart() {
   if (m.start) m.start();
 }
 
-void TPreviewPlayer::Preview(anim::TAnim& animation, frame::ICanvas* canvas, int32_t width, int32_t height) {
+void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas, int32_t width, int32_t height) {
   StopPreview(animation);
 
-  if (auto* lauftext = dynamic_cast<text::TLauftextAnim*>(&animation)) {
-    text::TFontAnim* glyphs = lauftext->Glyphs();
+  if (auto* runningText = dynamic_cast<text::TRunningTextAnim*>(&animation)) {
+    text::TGlyphSet* glyphs = runningText->Glyphs();
     if (glyphs == nullptr) return;
     CallStart();
     EndThread();
     thread_.reset();
-    thread_ = std::make_unique<TLauftextDrawThread>(shared_, ui_, lauftext, canvas, width, height, lauftext->Text,
+    thread_ = std::make_unique<TRunningTextThread>(shared_, ui_, runningText, canvas, width, height, runningText->Text,
                                                     glyphs);
     thread_->Start();
     return;
@@ -48,7 +48,7 @@ void TPreviewPlayer::Preview(anim::TAnim& animation, frame::ICanvas* canvas, int
   if (animation.FrameCount() == 0) StopPreview(animation);
 }
 
-void TPreviewPlayer::StopPreview(anim::TAnim& animation) {
+void TPreviewPlayer::StopPreview(anim::TAnimSlot& animation) {
   if (thread_ != nullptr) {
     EndThread();
     const TOutputMethods m = shared_.OutputMethods();

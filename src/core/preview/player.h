@@ -2,9 +2,9 @@
 // The preview player: at most one preview thread, the shared frame rate, loop setting and
 // output operations, and the Preview / StopPreview operations on animations.
 //
-// Preview is an operation of the player rather than a virtual of anim::TAnim, so that the
+// Preview is an operation of the player rather than a virtual of anim::TAnimSlot, so that the
 // frames library does not depend on threads, devices or text: the player looks at the
-// animation's dynamic type and plays a text::TLauftextAnim as running text.
+// animation's dynamic type and plays a text::TRunningTextAnim as running text.
 
 #include <chrono>
 #include <cstdint>
@@ -32,13 +32,13 @@ class TPreviewPlayer {
 
   /// Starts a preview of animation on canvas (width x height pixels), after stopping the one
   /// that runs. An animation that is not loaded is loaded from its filename first; one
-  /// without frames ends at once. A text::TLauftextAnim plays its Text as running text with
+  /// without frames ends at once. A text::TRunningTextAnim plays its Text as running text with
   /// its glyph set (nothing happens without a glyph set). canvas may be null (laser only).
-  void Preview(anim::TAnim& animation, frame::ICanvas* canvas, int32_t width, int32_t height);
+  void Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas, int32_t width, int32_t height);
 
   /// Ends the preview thread if one exists (waiting for it) and then calls the stop
   /// operation; finally Clears animation (any animation stops whatever is playing).
-  void StopPreview(anim::TAnim& animation);
+  void StopPreview(anim::TAnimSlot& animation);
 
   /// Installs the three output operations (any may be empty). A running preview picks them
   /// up after its current step.

@@ -156,7 +156,7 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
 
   if (wanted(TImportBox::AnimFilenames)) {
     const bool ok = ForRows(db.Find("anims"), [&](int k, const textdb::CRecord& rec) {
-      anim::TAnim& a = doc.Anim(k);
+      anim::TAnimSlot& a = doc.Anim(k);
       // The file name is the row's last column; a ';' inside it belongs to it.
       a.filename = rec.RestFrom(2);
       a.Clear();  // frames come from the new file when next needed
@@ -167,7 +167,7 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
 
   if (wanted(TImportBox::Beams)) {
     bool ok = ForRows(db.Find("beamparams"), [&](int k, const textdb::CRecord& rec) {
-      chase::TBeam& b = doc.Beam(k);
+      slots::TBeam& b = doc.Beam(k);
       TFieldReader r(rec, error);
       int32_t* fields[] = {&b.numbeams, &b.color1, &b.color2, &b.color3, &b.color4, &b.posx1, &b.posy1,
                            &b.posx2,    &b.posy2,  &b.posx3,  &b.posy3,  &b.posx4,  &b.posy4};

@@ -112,10 +112,10 @@ void ReadSettings(Reader& r, std::array<document::TSlotSettings, kN>& settings) 
     ToInt(row.Next());
     document::TSlotSettings& s = settings[k];
     Store(s.scanspeed, row.Next());
-    Store(s.picrep, row.Next());
-    Store(s.blshift, row.Next());
-    Store(s.crnshade, row.Next());
-    Store(s.colshift, row.Rest());
+    Store(s.pictureRepeat, row.Next());
+    Store(s.blankShift, row.Next());
+    Store(s.cornerShade, row.Next());
+    Store(s.colourShift, row.Rest());
   }
 }
 
@@ -200,7 +200,7 @@ void ReadBeamParams(Reader& r, TShowDocument& doc) {
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());
-    chase::TBeam& b = doc.Beam(k);
+    slots::TBeam& b = doc.Beam(k);
     int32_t* fields[] = {&b.numbeams, &b.color1, &b.color2, &b.color3, &b.color4, &b.posx1, &b.posy1,
                          &b.posx2,    &b.posy2,  &b.posx3,  &b.posy3,  &b.posx4,  &b.posy4};
     constexpr size_t kFields = sizeof(fields) / sizeof(fields[0]);
@@ -242,7 +242,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
-    anim::TAnim& a = doc.Anim(k);
+    anim::TAnimSlot& a = doc.Anim(k);
     a.name = std::string(row.Next());
     a.filename = std::string(row.Rest());
     a.Clear();
@@ -251,7 +251,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
-    chase::TText& t = doc.Text(k);
+    slots::TText& t = doc.Text(k);
     t.name = std::string(row.Next());
     t.val = std::string(row.Rest());
   }
@@ -305,7 +305,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
-    chase::TChaser& c = doc.Chaser(k);
+    slots::TChaser& c = doc.Chaser(k);
     c.name = std::string(row.Rest());
     c.Clear();
   }
@@ -314,16 +314,16 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
     Row row(r.Line());
     const int32_t chaser = ToInt(row.Next());
     const int32_t step = ToInt(row.Next());
-    uint8_t art = 0, num = 0, bpm = 0;
-    Store(art, row.Next());
-    Store(num, row.Next());
-    Store(bpm, row.Rest());
+    uint8_t kind = 0, slot = 0, beats = 0;
+    Store(kind, row.Next());
+    Store(slot, row.Next());
+    Store(beats, row.Rest());
     // Rows naming a chaser or step that does not exist are skipped.
     if (chaser < 0 || chaser >= kN) continue;
-    if (chase::TChase* s = doc.Chaser(chaser).Step(step)) {
-      s->art = art;
-      s->num = num;
-      s->bpm = bpm;
+    if (slots::TChaserStep* s = doc.Chaser(chaser).Step(step)) {
+      s->kind = kind;
+      s->slot = slot;
+      s->beats = beats;
     }
   }
   return TLoadResult::Loaded;

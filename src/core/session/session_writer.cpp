@@ -52,7 +52,7 @@ std::string EffectsRow(int p, const document::TSlotPlacement& pl, const document
 }
 
 std::string SettingsRow(int p, const document::TSlotSettings& s) {
-  return Row(p, {s.scanspeed, s.picrep, s.blshift, s.crnshade, s.colshift});
+  return Row(p, {s.scanspeed, s.pictureRepeat, s.blankShift, s.cornerShade, s.colourShift});
 }
 
 void DmxSection(std::vector<std::string>& out, const char* name, const dmxdata::TDMXData& dmx) {
@@ -132,7 +132,7 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
   Section(out, "beamparams",
           "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4");
   for (int p = 0; p < kN; ++p) {
-    const chase::TBeam& b = doc.Beam(p);
+    const slots::TBeam& b = doc.Beam(p);
     out.push_back(Row(p, {b.numbeams, b.color1, b.color2, b.color3, b.color4, b.posx1, b.posy1, b.posx2, b.posy2,
                           b.posx3, b.posy3, b.posx4, b.posy4}));
   }
@@ -141,10 +141,10 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
   for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Chaser(p).name);
   Section(out, "chasersteps", "chasernum;posnum;art;num;bpm");
   for (int c = 0; c < kN; ++c) {
-    const chase::TChaser& ch = doc.Chaser(c);
-    for (int s = 0; s < chase::TChaser::kSteps; ++s) {
-      const chase::TChase* st = ch.Step(s);
-      if (st && st->art != 0) out.push_back(Row(c, {s, st->art, st->num, st->bpm}));
+    const slots::TChaser& ch = doc.Chaser(c);
+    for (int s = 0; s < slots::TChaser::kSteps; ++s) {
+      const slots::TChaserStep* st = ch.Step(s);
+      if (st && st->kind != 0) out.push_back(Row(c, {s, st->kind, st->slot, st->beats}));
     }
   }
   return out;

@@ -1,26 +1,28 @@
 #include "text/glyph_set.h"
 
-#include "text/ttf_glyphs.h"
-#include "text/vec_font.h"
+#include "frames/linalg2d.h"
 
 namespace text {
 
-bool ApplyFontChoice(const document::TFontChoice& wanted, TFontAnim& glyphs, document::TFontChoice& record,
-                     std::string& error, const std::filesystem::path& workingDir) {
-  if (wanted.ttf) {
-    const ttf2vct::TTTFont font{wanted.name, wanted.size, wanted.style & 15};
-    return ttf2vct::BuildTrueTypeGlyphs(font, glyphs, &record, error);
-  }
-  std::filesystem::path path(wanted.name);
-  if (path.is_relative() && !workingDir.empty()) path = workingDir / path;
-  record.ttf = false;
-  record.name = wanted.name;
-  record.size = wanted.size;
-  return vec_font::LoadVectorFont(path, wanted.size, glyphs, nullptr, error);
+TGlyphSet::TGlyphSet() {
+  GlyphIndex.fill(-1);
+  name = "Font";
 }
 
-bool BuildStartupGlyphs(TFontAnim& glyphs, document::TFontChoice& record, std::string& error) {
-  return ttf2vct::BuildTrueTypeGlyphs(ttf2vct::TTTFont{"Arial", 24, 0}, glyphs, &record, error);
+void TGlyphSet::SetOrderTables() {
+  for (int k = 0; k < kGlyphCount; ++k) {
+    const uint8_t c = GlyphOrder[static_cast<size_t>(k)];
+    GlyphIndex[c] = k;
+    GlyphChar[static_cast<size_t>(k)] = c;
+  }
+}
+
+void AddBlankGlyph(frame::TFrameObj& f, int32_t advance) {
+  const double endX = 4.0 * advance + kGlyphOriginX;
+  f.AddGlyphPoint(kGlyphOriginX, kGlyphOriginY, 0, 0, 1);
+  linalg2d::T2DVector from(kGlyphOriginX, kGlyphOriginY);
+  f.AddBlankApproach(from, linalg2d::T2DVector(endX, kGlyphOriginY));
+  f.AddGlyphPoint(static_cast<int32_t>(endX), kGlyphOriginY, 0, 0, 1);
 }
 
 }  // namespace text

@@ -1,26 +1,41 @@
 #pragma once
-// One call that rebuilds the glyph set from the show's font choice, for the
-// session loader's font row and the program's start-up.
+// The glyph set every text slot is drawn with: one glyph frame per entry of
+// GlyphOrder plus the per-character spacing tables.
 
-#include <filesystem>
-#include <string>
+#include <array>
+#include <cstdint>
 
-#include "document/show_document.h"
-#include "text/font_anim.h"
+#include "frames/anim.h"
+#include "text/glyph_order.h"
 
 namespace text {
 
-/// Rebuilds the glyph set from a font choice: a TrueType face (name, size and
-/// the style bits bold 1, italic 2, underline 4, strikeout 8; other bits are
-/// dropped) or a vector font file (name is its path, relative paths are taken
-/// from workingDir when one is given). The choice is recorded in `record`
-/// (TrueType: ttf, name, size, style; vector font: ttf, name, size) before the
-/// build, as the builders do. False with a message the caller can show when the
-/// font cannot be built; the glyph set is then unchanged.
-bool ApplyFontChoice(const document::TFontChoice& wanted, TFontAnim& glyphs, document::TFontChoice& record,
-                     std::string& error, const std::filesystem::path& workingDir = {});
+/// Glyph frames draw their character with the pen origin (on the baseline) at
+/// frame point (2048, 2048); widths are in text units of 4 frame units.
+class TGlyphSet : public anim::TAnimSlot {
+ public:
+  TGlyphSet();
 
-/// The start-up glyph set: Arial at 24 points.
-bool BuildStartupGlyphs(TFontAnim& glyphs, document::TFontChoice& record, std::string& error);
+  /// Character code to glyph frame number; -1 where there is no glyph.
+  std::array<int32_t, 256> GlyphIndex;
+  /// Glyph frame number to character code.
+  std::array<uint8_t, 256> GlyphChar{};
+  /// Per character code: space before the glyph, in text units.
+  std::array<int32_t, 256> LeadIn{};
+  /// Per character code: glyph width plus the space after it, in text units.
+  std::array<int32_t, 256> Advance{};
+
+  /// Sets GlyphIndex and GlyphChar for a build in GlyphOrder: GlyphIndex[c] is
+  /// the last frame built for c (105 for the space); other entries keep their values.
+  void SetOrderTables();
+};
+
+/// Frame x and y of a glyph's pen origin.
+inline constexpr int32_t kGlyphOriginX = 2048;
+inline constexpr int32_t kGlyphOriginY = 2048;
+
+/// Adds the glyph of a character that has nothing to draw: a dark point at the
+/// origin, a dark run to the advance position and a dark point there.
+void AddBlankGlyph(frame::TFrameObj& f, int32_t advance);
 
 }  // namespace text

@@ -5,25 +5,25 @@
 namespace text {
 
 uint8_t GlyphPointCode(uint8_t T, uint8_t S, uint8_t F, uint8_t F2) {
-  uint8_t kind = cf_daten::kBlankMove;
+  uint8_t kind = card::kBlankMove;
   if (T == 1 || T == 2) {
-    kind = (F != 0 && F2 != 0) ? cf_daten::kLitMove : cf_daten::kLitEdgeMove;
+    kind = (F != 0 && F2 != 0) ? card::kLitMove : card::kLitEdgeMove;
   } else if (T == 3) {
-    kind = cf_daten::kColourMove;
+    kind = card::kColourMove;
   }
-  if ((kind == cf_daten::kLitEdgeMove || kind == cf_daten::kColourMove) && S == 0) S = 1;
+  if ((kind == card::kLitEdgeMove || kind == card::kColourMove) && S == 0) S = 1;
   // The dwell is OR-ed in without masking, as the card format has it.
   return static_cast<uint8_t>(kind | S);
 }
 
-void EncodeGlyphSet(const TFontAnim& glyphs, cf_daten::TAnim& font, const TEncodeProgress& progress) {
+void EncodeGlyphSet(const TGlyphSet& glyphs, card::TCardAnim& font, const TEncodeProgress& progress) {
   const int32_t frames = glyphs.FrameCount();
   if (frames == 0) return;
 
   // The card image lives across card writes; refilling must not append a
   // second copy of the glyphs.
   font.ClearFrames();
-  font.SetName(std::filesystem::path(glyphs.filename).stem().string().substr(0, cf_daten::kAnimNameBytes));
+  font.SetName(std::filesystem::path(glyphs.filename).stem().string().substr(0, card::kAnimNameBytes));
 
   for (int32_t k = 0; k < frames; ++k) {
     if (progress) progress((k + 1) * 100 / frames);
@@ -31,7 +31,7 @@ void EncodeGlyphSet(const TFontAnim& glyphs, cf_daten::TAnim& font, const TEncod
     const int32_t m = g.Count();
     if (m < 2) continue;
 
-    cf_daten::TFrame* cf = font.AddFrame();
+    card::TCardFrame* cf = font.AddFrame();
     cf->repeat = 10;
     const frame::FramePoint& p0 = g.PointAt(0);
     cf->colourPoint.SetControl(GlyphPointCode(p0.Status, p0.Hold, 255, m > 2 ? g.PointAt(1).Status : 255));
@@ -47,11 +47,11 @@ void EncodeGlyphSet(const TFontAnim& glyphs, cf_daten::TAnim& font, const TEncod
         const frame::FramePoint& next = g.PointAt(i + 1);
         const uint8_t after = i < m - 2 ? g.PointAt(i + 2).Status : 255;
         const uint8_t control = GlyphPointCode(next.Status, next.Hold, p.Status, after);
-        const uint8_t c = (control & 0xF0) == cf_daten::kColourMove ? 255 : 0;
+        const uint8_t c = (control & 0xF0) == card::kColourMove ? 255 : 0;
         cf->AddPoint(control, x, y, c, c, c);
       } else {
         // The end record is kept even at x 0, y' 0: the frame needs its end marker.
-        cf->AddRecord(cf_daten::kEndOfFrame, x, y, 0, 0, 0);
+        cf->AddRecord(card::kEndOfFrame, x, y, 0, 0, 0);
       }
     }
   }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "card/cf_anim.h"
-#include "text/font_anim.h"
+#include "card/card_anim.h"
+#include "text/glyph_set.h"
 
 namespace text {
 
@@ -23,6 +23,6 @@ using TEncodeProgress = std::function<void(int percent)>;
 /// frames (card frame k = glyph frame k, frame value 10, white colour point);
 /// glyph frames of fewer than 2 points are skipped. Does nothing when the
 /// glyph set has no frames.
-void EncodeGlyphSet(const TFontAnim& glyphs, cf_daten::TAnim& font, const TEncodeProgress& progress = {});
+void EncodeGlyphSet(const TGlyphSet& glyphs, card::TCardAnim& font, const TEncodeProgress& progress = {});
 
 }  // namespace text

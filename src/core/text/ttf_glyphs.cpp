@@ -139,7 +139,7 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
   f.AddBlankApproach(a, T2DVector(endX, kGlyphOriginY));
 }
 
-bool BuildTrueTypeGlyphs(const TTTFont& font, text::TFontAnim& glyphs, document::TFontChoice* choice,
+bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document::TFontChoice* choice,
                          std::string& error) {
   if (choice) {
     choice->ttf = true;

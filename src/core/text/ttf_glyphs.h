@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frames/frame.h"
-#include "text/font_anim.h"
+#include "text/glyph_set.h"
 #include "text/stroke_collection.h"
 #include "text/ttf2vct.h"
 
@@ -36,7 +36,7 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
 /// choice (TrueType, face name, size, style) in *choice when given, before the
 /// build. False with a message when no face or no widths can be had for the
 /// font; the glyph set is then unchanged.
-bool BuildTrueTypeGlyphs(const TTTFont& font, text::TFontAnim& glyphs, document::TFontChoice* choice,
+bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document::TFontChoice* choice,
                          std::string& error);
 
 }  // namespace ttf2vct

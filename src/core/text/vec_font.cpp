@@ -79,7 +79,7 @@ int SegmentSpacing(int size) {
   return spacing;
 }
 
-void BuildVectorGlyphs(const TVecFontData& data, int size, text::TFontAnim& glyphs) {
+void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyphs) {
   const Mapper map{size / 48.0};
   const int spacing = SegmentSpacing(size);
   glyphs.Clear();
@@ -97,14 +97,14 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TFontAnim& glyp
   }
 }
 
-bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TFontAnim& glyphs, std::string& error) {
+bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error) {
   auto data = std::make_unique<TVecFontData>();
   if (!ParseVectorFont(bytes, *data, error)) return false;
   BuildVectorGlyphs(*data, size, glyphs);
   return true;
 }
 
-bool LoadVectorFont(const std::filesystem::path& path, int size, text::TFontAnim& glyphs,
+bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
                     document::TFontChoice* choice, std::string& error) {
   if (choice) {
     choice->ttf = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/font_anim.h"
+#include "text/glyph_set.h"
 #include "text/vec_font_file.h"
 
 namespace document {
@@ -21,18 +21,18 @@ int SegmentSpacing(int size);
 
 /// Rebuilds the glyph set from parsed font data at a size (the dialog offers
 /// 16, 24, 32 and 48; size 48 keeps the design grid's halved scale).
-void BuildVectorGlyphs(const TVecFontData& data, int size, text::TFontAnim& glyphs);
+void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyphs);
 
 /// Reads a .kvf image and rebuilds the glyph set from it. A file whose glyph
 /// records or polylines lie outside it is rejected with a message before
 /// anything changes.
-bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TFontAnim& glyphs, std::string& error);
+bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error);
 
 /// Reads the file at path and rebuilds the glyph set from it. Records the
 /// choice (not TrueType, name = path, size) in *choice when given, before the
 /// file is opened. False with a message when the file cannot be read or is
 /// malformed; the glyph set is then unchanged.
-bool LoadVectorFont(const std::filesystem::path& path, int size, text::TFontAnim& glyphs,
+bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
                     document::TFontChoice* choice, std::string& error);
 
 /// Names (without directory) of the vector font files ("*.kvf", any case) in

@@ -5,7 +5,7 @@
 #include "preview/laser_output.h"
 #include "preview/player.h"
 #include "preview_fixture.h"
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 using ::testing::ElementsAre;
 using kvd_test::Calls;
@@ -31,8 +31,8 @@ class RunningTextPreview : public ::testing::Test {
   /// The x of the glyph's first point at scroll offset o: 4 * (position 1000 + 1000 - o).
   static int GlyphX(int o) { return 4 * (2000 - o); }
 
-  text::TFontAnim glyphs_;
-  text::TLauftextAnim text_{&glyphs_};
+  text::TGlyphSet glyphs_;
+  text::TRunningTextAnim text_{&glyphs_};
   TFrameCanvas canvas_;
   TEventLog events_;
   preview::TPreviewPlayer player_;
@@ -73,7 +73,7 @@ TEST_F(RunningTextPreview, EmptyTextEndsAtOnceAndNoGlyphSetDoesNothing) {
   EXPECT_EQ(canvas_.Count(), 0u);
   EXPECT_THAT(events_.Events(), ElementsAre("start", "stop"));
 
-  text::TLauftextAnim withoutGlyphs(nullptr);
+  text::TRunningTextAnim withoutGlyphs(nullptr);
   withoutGlyphs.Text = "A";
   player_.Preview(withoutGlyphs, &canvas_, TFrameCanvas::kSize, TFrameCanvas::kSize);
   EXPECT_FALSE(player_.Running());

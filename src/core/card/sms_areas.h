@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace cf_daten {
+namespace card {
 
 /// One used entry of the phone-number area (16 bytes on the card).
 struct TPhoneEntry {
@@ -19,7 +19,7 @@ struct TPhoneEntry {
   std::string digits;          ///< at most 18 digits, as characters
 };
 
-class TSMSDaten {
+class TSmsAreas {
  public:
   static constexpr int kEntryBytesA = 10;
   static constexpr int kEntryBytesB = 9;
@@ -28,7 +28,7 @@ class TSMSDaten {
   static constexpr int kMaxDigits = 18;
 
   /// Capacities in entries of SMS area A, the phone-number area and SMS area B.
-  TSMSDaten(int capacityA = 200, int capacityPhone = 1080, int capacityB = 110);
+  TSmsAreas(int capacityA = 200, int capacityPhone = 1080, int capacityB = 110);
 
   /// Sizes in sectors as the card header records them: A 4, B 2, phone 34.
   int AreaASectors() const { return areaASectors_; }
@@ -68,4 +68,4 @@ class TSMSDaten {
   int recorded_ = 0;
 };
 
-}  // namespace cf_daten
+}  // namespace card

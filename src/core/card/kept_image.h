@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace cf_daten {
+namespace card {
 
 class TKeptImage {
  public:
@@ -49,4 +49,4 @@ class TKeptImage {
   size_t filled_ = 0;
 };
 
-}  // namespace cf_daten
+}  // namespace card

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "card/cf_anim.h"
+#include "card/card_anim.h"
 
 namespace anim {
-class TAnim;
+class TAnimSlot;
 }
 
-namespace cf_daten {
+namespace card {
 
 struct TConvertOptions {
   /// Player firmware 1.3 or newer: lit moves with Hold 0 keep dwell 0 (older
   /// players need at least 1 on edge and colour moves).
-  bool new13 = false;
+  bool v13AnimFormat = false;
   /// Keep the colour through blanked moves: the frame's colour point is a
   /// blanked record carrying the first lit colour instead of a colour record.
   bool keepColor = false;
@@ -29,7 +29,7 @@ struct TConvertOptions {
 /// An editor animation without frames leaves card unchanged. Reports
 /// (frame + 1) * 100 / frames through the transfer callback after each frame.
 /// False, with error set, only when a raw file cannot be opened or read.
-bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& options,
+bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options,
                        std::string* error = nullptr);
 
-}  // namespace cf_daten
+}  // namespace card

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace chase {
+namespace slots {
 
 /// A text slot; used when val is not empty.
 class TText {
@@ -28,12 +28,12 @@ class TBeam {
 };
 
 /// One step of a chaser: kind (0 unused, 1 animation, 2 text, 3 beam), slot number, beats.
-class TChase {
+class TChaserStep {
  public:
-  uint8_t art = 0;
-  uint8_t num = 255;
-  uint8_t bpm = 0;
-  void Assign(const TChase& other) { art = other.art; num = other.num; bpm = other.bpm; }
+  uint8_t kind = 0;
+  uint8_t slot = 255;
+  uint8_t beats = 0;
+  void Assign(const TChaserStep& other) { kind = other.kind; slot = other.slot; beats = other.beats; }
 };
 
 /// A chaser: exactly 100 steps; used when any step is used.
@@ -41,15 +41,15 @@ class TChaser {
  public:
   static constexpr int kSteps = 100;
   /// The step i (0..99), or nullptr for any other i.
-  TChase* Step(int i);
-  const TChase* Step(int i) const;
-  /// Makes every step unused (art 0); num and bpm stay.
+  TChaserStep* Step(int i);
+  const TChaserStep* Step(int i) const;
+  /// Makes every step unused (kind 0); slot and beats stay.
   void Clear();
   bool IsEmpty() const;
   std::string name;
 
  private:
-  std::array<TChase, kSteps> steps_{};
+  std::array<TChaserStep, kSteps> steps_{};
 };
 
-}  // namespace chase
+}  // namespace slots

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cf_daten {
+namespace card {
 
 inline constexpr int kAnimHeaderBytes = 42;
 inline constexpr int kAnimHeaderWords = kAnimHeaderBytes / 2;  // 21
@@ -38,7 +38,7 @@ inline constexpr uint8_t kColourMove = 0x40;   ///< lit with a new colour: a 4-w
 
 /// One point value of 8 bytes: word 0 = control byte + red * 256, word 1 = x,
 /// word 2 = y' (4095 - editor y), word 3 = green + blue * 256.
-class TPunkt {
+class TCardPoint {
  public:
   std::array<uint16_t, 4> w{};
 
@@ -64,21 +64,21 @@ class TPunkt {
 
 /// A growable list of point values (grows by 200 entries when full) with the
 /// total word count of its records.
-class TPunktObject {
+class TCardPointList {
  public:
   static constexpr size_t kGrowBy = 200;
 
   /// Appends a point unless both x and y' are 0 (such points are not stored).
   /// Returns the scratch point holding it, or nullptr when it was not stored.
-  TPunkt* AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
+  TCardPoint* AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
   /// Appends a point even at x 0, y' 0: the end record of a frame must be stored.
-  TPunkt* AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
+  TCardPoint* AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
 
   int Count() const { return static_cast<int>(points_.size()); }
-  const TPunkt& Point(int i) const { return points_[static_cast<size_t>(i)]; }
-  const std::vector<TPunkt>& Points() const { return points_; }
+  const TCardPoint& Point(int i) const { return points_[static_cast<size_t>(i)]; }
+  const std::vector<TCardPoint>& Points() const { return points_; }
   /// Copies point i into the scratch point and returns it; nullptr outside 0..Count()-1.
-  TPunkt* GetPoint(int i);
+  TCardPoint* GetPoint(int i);
   /// Sum of the word lengths of all points.
   uint32_t Words() const { return words_; }
   /// Frees the points.
@@ -87,13 +87,13 @@ class TPunktObject {
   void ReservePoints(size_t n);
 
  protected:
-  std::vector<TPunkt> points_;
-  TPunkt scratch_;
+  std::vector<TCardPoint> points_;
+  TCardPoint scratch_;
   uint32_t words_ = 0;
 };
 
 /// One card frame: the 30-byte frame header and its point records.
-class TFrame : public TPunktObject {
+class TCardFrame : public TCardPointList {
  public:
   // Frame header fields, in byte order (offsets in the comments).
   uint16_t nextSectors = 0;     ///< 0: sectors to read from nextSector to get the whole next frame
@@ -110,7 +110,7 @@ class TFrame : public TPunktObject {
   std::array<uint8_t, 8> reserved{};  ///< 22..29: zero
 
   bool firstFrame = false;  ///< the first frame added to its animation
-  TPunkt colourPoint;       ///< becomes header words 10..14
+  TCardPoint colourPoint;       ///< becomes header words 10..14
 
   /// The 30 header bytes.
   void PutHeader(uint8_t* out) const;
@@ -118,16 +118,16 @@ class TFrame : public TPunktObject {
 };
 
 /// One animation as the card stores it.
-class TAnim {
+class TCardAnim {
  public:
-  TAnim() = default;
-  TAnim(TAnim&&) = default;
-  TAnim& operator=(TAnim&&) = default;
+  TCardAnim() = default;
+  TCardAnim(TCardAnim&&) = default;
+  TCardAnim& operator=(TCardAnim&&) = default;
 
   /// The 42-byte animation header: name (8 bytes, zero-padded), 0, frame
   /// count (offset 10), size in sectors (offset 12), zeros.
   std::array<uint8_t, kAnimHeaderBytes> header{};
-  std::vector<std::unique_ptr<TFrame>> frames;
+  std::vector<std::unique_ptr<TCardFrame>> frames;
 
   bool readBack = false;         ///< the header was read from a card: never converted or written again
   uint32_t storedSectors = 0;    ///< size in sectors of a card animation or raw file
@@ -149,7 +149,7 @@ class TAnim {
   /// Clears the 8 name bytes and copies the first min(8, length) bytes of name.
   void SetName(std::string_view name);
   /// Appends a frame; the first of the list gets the first-frame flag.
-  TFrame* AddFrame();
+  TCardFrame* AddFrame();
   /// Frees all frames.
   void ClearFrames();
 
@@ -178,10 +178,10 @@ struct TRGB {
 /// target/from/after: Status of the point moved to, moved from, and after the
 /// target (255 when there is none); hold: Hold of the point moved to.
 uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
-                    bool new13);
+                    bool v13AnimFormat);
 
 /// The card name of a slot: the name cut before ".FLX", or else before ".ILD"
 /// (either case).
 std::string CardAnimName(std::string_view slotName);
 
-}  // namespace cf_daten
+}  // namespace card

@@ -1,15 +1,15 @@
-#include "card/cf_records_sms.h"
+#include "card/sms_areas.h"
 
 #include <algorithm>
 
-namespace cf_daten {
+namespace card {
 
 namespace {
 constexpr int kSector = 512;
 int CeilSectors(int bytes) { return (bytes + kSector - 1) / kSector; }
 }  // namespace
 
-TSMSDaten::TSMSDaten(int capacityA, int capacityPhone, int capacityB)
+TSmsAreas::TSmsAreas(int capacityA, int capacityPhone, int capacityB)
     : areaASectors_(CeilSectors(capacityA * kEntryBytesA)),
       areaBSectors_(CeilSectors(capacityB * kEntryBytesB)),
       // The player sizes the phone area with a whole extra sector.
@@ -20,25 +20,25 @@ TSMSDaten::TSMSDaten(int capacityA, int capacityPhone, int capacityB)
   BindAreas();
 }
 
-void TSMSDaten::BindAreas() {
+void TSmsAreas::BindAreas() {
   std::span<uint8_t> all(phone);
   head0 = all.subspan(0, 2);
   head1 = all.subspan(2, 2);
   entries = all.subspan(kPhoneHeadBytes);
 }
 
-void TSMSDaten::ReplacePhoneBuffer(int recordedSectors) {
+void TSmsAreas::ReplacePhoneBuffer(int recordedSectors) {
   recorded_ = std::max(recordedSectors, 0);
   phone.assign(static_cast<size_t>(std::max(recorded_, phoneSectors_)) * kSector, 0);
   BindAreas();
 }
 
-int TSMSDaten::PhoneEntryCount() const {
+int TSmsAreas::PhoneEntryCount() const {
   if (recorded_ == 0) return 0;
   return (recorded_ * kSector - kPhoneHeadBytes) / kPhoneEntryBytes;
 }
 
-std::optional<TPhoneEntry> TSMSDaten::PhoneEntry(int i) const {
+std::optional<TPhoneEntry> TSmsAreas::PhoneEntry(int i) const {
   if (i < 0 || i >= PhoneEntryCount()) return std::nullopt;
   const auto off = static_cast<size_t>(i) * kPhoneEntryBytes;
   if (off + kPhoneEntryBytes > entries.size()) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<TPhoneEntry> TSMSDaten::PhoneEntry(int i) const {
   return e;
 }
 
-std::string TSMSDaten::PhoneLine(const TPhoneEntry& e) {
+std::string TSmsAreas::PhoneLine(const TPhoneEntry& e) {
   auto two = [](uint8_t v) {
     return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
   };
@@ -71,7 +71,7 @@ std::string TSMSDaten::PhoneLine(const TPhoneEntry& e) {
   return line + e.digits;
 }
 
-std::vector<std::string> TSMSDaten::PhoneLines() const {
+std::vector<std::string> TSmsAreas::PhoneLines() const {
   std::vector<std::string> lines;
   const int n = PhoneEntryCount();
   for (int i = 0; i < n; ++i)
@@ -79,4 +79,4 @@ std::vector<std::string> TSMSDaten::PhoneLines() const {
   return lines;
 }
 
-}  // namespace cf_daten
+}  // namespace card

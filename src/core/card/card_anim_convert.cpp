@@ -1,4 +1,4 @@
-#include "card/cf_anim_convert.h"
+#include "card/card_anim_convert.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include "frames/frame.h"
 #include "transfer/fsio.h"
 
-namespace cf_daten {
+namespace card {
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // the 42-byte animation header), the word count of the first frame.
 constexpr long kFirstFrameWordsAt = kAnimHeaderBytes + 8;
 
-bool MeasureRawFile(TAnim& card, const std::string& path, std::string* error) {
+bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error) {
   auto fail = [&](const std::string& text) {
     if (error) *error = text;
     return false;
@@ -45,7 +45,7 @@ uint16_t CardY(const frame::FramePoint& p) { return static_cast<uint16_t>(4095 -
 
 }  // namespace
 
-bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& options, std::string* error) {
+bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options, std::string* error) {
   card.raw = editor.raw;
   if (editor.raw) return MeasureRawFile(card, editor.filename, error);
 
@@ -65,7 +65,7 @@ bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& 
     const int32_t n = source->Count();
     if (n < 2) continue;
 
-    TFrame* f = card.AddFrame();
+    TCardFrame* f = card.AddFrame();
     f->ReservePoints(static_cast<size_t>(n));
     f->repeat = static_cast<int16_t>(source->Repeat);
 
@@ -73,8 +73,8 @@ bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& 
     uint8_t after = source->PointAt(1).Status;
     TRGB first = previous.Status == 0 ? TRGB{} : ColourOf(source->PointAt(0));
     uint8_t colourControl =
-        MoveControl(options.keepColor ? 0 : 3, previous.Hold, 0, first, after, last, options.new13);
-    f->colourPoint = TPunkt{};
+        MoveControl(options.keepColor ? 0 : 3, previous.Hold, 0, first, after, last, options.v13AnimFormat);
+    f->colourPoint = TCardPoint{};
     f->colourPoint.SetControl(colourControl);
     f->colourPoint.SetRed(first.r);
     f->colourPoint.SetGreen(first.g);
@@ -96,7 +96,7 @@ bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& 
         // The record of the second-to-last point always carries black.
         TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
         after = i < n - 2 ? source->PointAt(i + 2).Status : uint8_t{255};
-        uint8_t control = MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.new13);
+        uint8_t control = MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.v13AnimFormat);
         if ((control & 0xF0) == kColourMove) {
           f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
         } else {
@@ -113,4 +113,4 @@ bool ConvertEditorAnim(TAnim& card, anim::TAnim& editor, const TConvertOptions& 
   return true;
 }
 
-}  // namespace cf_daten
+}  // namespace card

@@ -1,4 +1,4 @@
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 // A glyph set whose every glyph is a lit bar from the origin to its advance.
 struct Glyphs {
-  text::TFontAnim g;
+  text::TGlyphSet g;
   Glyphs() {
     g.SetOrderTables();
     for (int k = 0; k < text::kGlyphCount; ++k) g.AddFrame();
@@ -110,10 +110,10 @@ TEST(ComposeStep, GlyphsAreDrawnOnlyWhollyInsideTheWindow) {
   }
 }
 
-TEST(LauftextAnim, KeepsOneStepFrame) {
+TEST(RunningTextAnim, KeepsOneStepFrame) {
   Glyphs gs;
   gs.Set('A', 0, 100);
-  text::TLauftextAnim run(&gs.g);
+  text::TRunningTextAnim run(&gs.g);
   run.Text = "A";
   frame::TFrameObj& f = run.StepFrame();
   EXPECT_EQ(&run.StepFrame(), &f);
@@ -121,7 +121,7 @@ TEST(LauftextAnim, KeepsOneStepFrame) {
   text::ComposeStep(f, run.Layout(), 1110);
   EXPECT_EQ(f.Count() > 2, true);
 
-  text::TLauftextAnim none(nullptr);
+  text::TRunningTextAnim none(nullptr);
   none.Text = "A";
   EXPECT_TRUE(none.Layout().glyph.empty());
 }

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "card/cf_daten.h"
+#include "card/card_image.h"
 
 namespace document {
 class TShowDocument;
 }
 
-namespace cf_daten {
+namespace card {
 
 /// An animation slot that did not reach the card although it has frames.
 struct TSkippedSlot {
@@ -45,7 +45,7 @@ struct TWriteReport {
 /// already; the animations come from the show's animation slots (loaded when
 /// needed and released again). True only when every write succeeded; on
 /// failure card.lastError says why. The drive is closed on every path.
-bool WriteCard(TCFDaten& card, const std::string& driveName, document::TShowDocument& show,
+bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
                TWriteReport* report = nullptr);
 
 /// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
@@ -58,4 +58,4 @@ bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset)
 /// untouched, when the frame sizes do not describe the image.
 bool RelocateImage(std::span<uint8_t> image, uint32_t newStart);
 
-}  // namespace cf_daten
+}  // namespace card

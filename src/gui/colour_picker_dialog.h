@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "editors/colpic.h"
+#include "editors/colour_picker.h"
 
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class TPaletteArea : public QWidget {
   explicit TPaletteArea(QWidget* parent = nullptr);
   QSize sizeHint() const override { return {editors::TColourPicker::kAreaSize, editors::TColourPicker::kAreaSize}; }
 
- signals:
+ Q_SIGNALS:
   void Picked(int x, int y);
 
  protected:
@@ -25,10 +25,10 @@ class TPaletteArea : public QWidget {
 };
 
 /// "   Color": picks a colour number 0..255.
-class Tcolorpic : public QDialog {
+class TColourPickerDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit Tcolorpic(QWidget* parent = nullptr);
+  explicit TColourPickerDialog(QWidget* parent = nullptr);
 
   /// Preselects a number (outside 0..255 it is clamped) and shows it in the swatch.
   void Select(int number);

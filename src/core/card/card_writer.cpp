@@ -1,4 +1,4 @@
-#include "card/cf_writer.h"
+#include "card/card_writer.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "document/show_document.h"
 #include "frames/anim.h"
 
-namespace cf_daten {
+namespace card {
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string SlotLabel(int slot, const std::string& name) {
 
 class TWriter {
  public:
-  TWriter(TCFDaten& card, document::TShowDocument& show, TWriteReport& report)
+  TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report)
       : card_(card), show_(show), report_(report) {}
 
   bool Run(const std::string& driveName);
@@ -38,7 +38,7 @@ class TWriter {
   bool SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector);
   void Skip(int s, TSkippedSlot::Reason reason, std::string detail);
 
-  TCFDaten& card_;
+  TCardImage& card_;
   document::TShowDocument& show_;
   TWriteReport& report_;
   int handle_ = -1;
@@ -78,7 +78,7 @@ bool TWriter::Run(const std::string& driveName) {
   card_.DirectoryToCardSectors();
 
   const auto preliminary = card_.HeaderBytes();
-  WriteRelative(preliminary.data(), preliminary.size(), rs::kHeader, "the card header");
+  WriteRelative(preliminary.data(), preliminary.size(), region_sector::kHeader, "the card header");
   WriteFixedBlocks();
   WriteFontAndAreas();
   // Records and animations only follow complete fixed blocks.
@@ -86,11 +86,11 @@ bool TWriter::Run(const std::string& driveName) {
   const uint32_t firstAnim = card_.cursor;
   if (ok_) WriteAnimations();
 
-  card_.SetPair(hw::kAnimSectors, card_.cursor - firstAnim);
-  card_.SetPair(hw::kEndOfData, card_.cursor);
+  card_.SetPair(header_word::kAnimSectors, card_.cursor - firstAnim);
+  card_.SetPair(header_word::kEndOfData, card_.cursor);
   if (ok_) {
     const auto complete = card_.HeaderBytes();
-    WriteRelative(complete.data(), complete.size(), rs::kHeader, "the card header");
+    WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
   }
   if (!ok_) {
     // Whatever failed, the directory must not point at sectors that were not
@@ -98,63 +98,63 @@ bool TWriter::Run(const std::string& driveName) {
     const std::string error = card_.lastError;
     card_.ClearHeader();
     const auto cleared = card_.HeaderBytes();
-    fsio::WriteCardData(handle_, cleared.data(), cleared.size(), RelativeSectorOffset(origin_, rs::kHeader));
+    fsio::WriteCardData(handle_, cleared.data(), cleared.size(), RelativeSectorOffset(origin_, region_sector::kHeader));
     card_.lastError = error;
     return false;
   }
-  WriteRelative(card_.params.names.data(), card_.params.names.size(), rs::kNames, "the name table");
+  WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames, "the name table");
   return ok_;
 }
 
 bool TWriter::WriteFixedBlocks() {
-  TXSPParams& p = card_.params;
-  WriteRelative(p.block1.data(), p.block1.size(), rs::kBlock1, "parameter block 1");
-  WriteRelative(p.block2.data(), p.block2.size(), rs::kBlock2, "parameter block 2");
-  WriteRelative(p.block3.data(), p.block3.size(), rs::kBlock3, "parameter block 3");
-  WriteRelative(p.block4.data(), p.block4.size(), rs::kBlock4, "parameter block 4");
-  WriteRelative(p.animdmx.data(), p.animdmx.size(), rs::kAnimDMX, "the animation DMX table");
-  WriteRelative(p.textdmx.data(), p.textdmx.size(), rs::kTextDMX, "the text DMX table");
-  WriteRelative(p.beamdmx.data(), p.beamdmx.size(), rs::kBeamDMX, "the beam DMX table");
+  TParameterBlocks& p = card_.params;
+  WriteRelative(p.block1.data(), p.block1.size(), region_sector::kBlock1, "parameter block 1");
+  WriteRelative(p.block2.data(), p.block2.size(), region_sector::kBlock2, "parameter block 2");
+  WriteRelative(p.block3.data(), p.block3.size(), region_sector::kBlock3, "parameter block 3");
+  WriteRelative(p.block4.data(), p.block4.size(), region_sector::kBlock4, "parameter block 4");
+  WriteRelative(p.animdmx.data(), p.animdmx.size(), region_sector::kAnimDMX, "the animation DMX table");
+  WriteRelative(p.textdmx.data(), p.textdmx.size(), region_sector::kTextDMX, "the text DMX table");
+  WriteRelative(p.beamdmx.data(), p.beamdmx.size(), region_sector::kBeamDMX, "the beam DMX table");
   p.dmx4.fill(0);
-  WriteRelative(p.dmx4.data(), p.dmx4.size(), rs::kFourthDMX, "the fourth DMX table");
-  WriteRelative(p.palette.data(), p.palette.size(), rs::kPalette, "the palette");
-  WriteRelative(p.player.data(), p.player.size(), rs::kPlayer, "the player settings");
+  WriteRelative(p.dmx4.data(), p.dmx4.size(), region_sector::kFourthDMX, "the fourth DMX table");
+  WriteRelative(p.palette.data(), p.palette.size(), region_sector::kPalette, "the palette");
+  WriteRelative(p.player.data(), p.player.size(), region_sector::kPlayer, "the player settings");
   p.animeffects.Pack();
-  WriteRelative(p.animeffects.card.data(), p.animeffects.card.size(), rs::kAnimEffects, "the animation effects");
+  WriteRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects, "the animation effects");
   p.texteffects.Pack();
-  WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), rs::kTextEffects, "the text effects");
+  WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects, "the text effects");
   return ok_;
 }
 
 bool TWriter::WriteFontAndAreas() {
-  const uint32_t fontSector = card_.Pair(hw::kFontAnim);
+  const uint32_t fontSector = card_.Pair(header_word::kFontAnim);
   if (ok_ && fontSector != 0 && card_.fontAnim.totalLength >= 10) {
     const std::vector<uint8_t> font = card_.fontAnim.Serialize();
     WriteAtCardSector(font.data(), font.size(), fontSector, "the SMS font");
-    WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(), card_.Pair(hw::kCharTable),
+    WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(), card_.Pair(header_word::kCharTable),
                       "the character table");
   }
-  TSMSDaten& sms = card_.sms;
+  TSmsAreas& sms = card_.sms;
   WriteAtCardSector(sms.areaA.data(), static_cast<size_t>(sms.AreaASectors()) * kSectorBytes,
-                    card_.Pair(hw::kAreaA), "SMS area A");
+                    card_.Pair(header_word::kAreaA), "SMS area A");
   WriteAtCardSector(sms.areaB.data(), static_cast<size_t>(sms.AreaBSectors()) * kSectorBytes,
-                    card_.Pair(hw::kAreaB), "SMS area B");
+                    card_.Pair(header_word::kAreaB), "SMS area B");
   // A buffer read from a card may be larger; the area keeps its own size.
   WriteAtCardSector(sms.phone.data(), static_cast<size_t>(sms.PhoneSectors()) * kSectorBytes,
-                    card_.Pair(hw::kPhone), "the phone-number area");
+                    card_.Pair(header_word::kPhone), "the phone-number area");
   return ok_;
 }
 
 bool TWriter::WriteRecords() {
   uint32_t last = 0;
   for (int s = 0; s < kCardSlots && ok_; ++s) {
-    const uint32_t sector = card_.Pair(hw::kTextPairs + 2 * s);
+    const uint32_t sector = card_.Pair(header_word::kTextPairs + 2 * s);
     const TSector rec = card_.texts[static_cast<size_t>(s)].BuildRecord(card_.textCharMap);
     card_.Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a text record")) last = sector;
   }
   for (int s = 0; s < kCardSlots && ok_; ++s) {
-    const uint32_t sector = card_.Pair(hw::kChaserPairs + 2 * s);
+    const uint32_t sector = card_.Pair(header_word::kChaserPairs + 2 * s);
     const TSector rec = card_.chasers[static_cast<size_t>(s)].BuildRecord();
     card_.Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a chaser record")) last = sector;
@@ -170,8 +170,8 @@ void TWriter::Skip(int s, TSkippedSlot::Reason reason, std::string detail) {
 bool TWriter::WriteAnimations() {
   for (int s = 0; s < kCardSlots && ok_; ++s) {
     const auto k = static_cast<size_t>(s);
-    anim::TAnim& editor = show_.Anim(s);
-    TAnim& ca = card_.anims[k];
+    anim::TAnimSlot& editor = show_.Anim(s);
+    TCardAnim& ca = card_.anims[k];
     TKeptImage& kept = card_.kept[k];
 
     // A slot read back from a card keeps the card's animation while its file
@@ -216,7 +216,7 @@ bool TWriter::WriteAnimations() {
     } else if (size > 0) {
       card_.Stage(s, kStageWriting);
       card_.SetPair(static_cast<int>(card_.headerIndex), card_.cursor);
-      card_.header[static_cast<size_t>(hw::kFirstRead + s)] =
+      card_.header[static_cast<size_t>(header_word::kFirstRead + s)] =
           fromCard ? static_cast<uint16_t>(ca.storedFirstRead) : ca.firstReadSectors;
       if (WriteAnimation(s, size, fromCard)) card_.cursor += size;
     }
@@ -228,7 +228,7 @@ bool TWriter::WriteAnimations() {
 
 bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
   const auto k = static_cast<size_t>(s);
-  TAnim& ca = card_.anims[k];
+  TCardAnim& ca = card_.anims[k];
   if (fromCard) return card_.kept[k].Load(image);
   if (ca.raw) {
     // A raw animation file goes to the card byte for byte, apart from the
@@ -263,7 +263,7 @@ bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector)
 
 bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   const auto k = static_cast<size_t>(s);
-  TAnim& ca = card_.anims[k];
+  TCardAnim& ca = card_.anims[k];
   std::vector<uint8_t> image;
   if (!ImageOf(s, fromCard, image)) {
     ok_ = false;
@@ -353,10 +353,10 @@ bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
   return true;
 }
 
-bool WriteCard(TCFDaten& card, const std::string& driveName, document::TShowDocument& show, TWriteReport* report) {
+bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show, TWriteReport* report) {
   TWriteReport local;
   TWriter writer(card, show, report ? *report : local);
   return writer.Run(driveName);
 }
 
-}  // namespace cf_daten
+}  // namespace card

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "card/cf_palette.h"
-#include "card/cf_records_sms.h"
-#include "document/chase.h"
+#include "card/card_palette.h"
+#include "card/sms_areas.h"
+#include "document/slots.h"
 #include "document/show_document.h"
 
-namespace cf_daten {
+namespace card {
 
 inline constexpr int kSectorBytes = 512;
 inline constexpr int kCardSlots = 64;
@@ -92,7 +92,7 @@ class TCharTable {
 
 /// A text slot on the card: one sector holding the text as glyph numbers.
 /// Names travel in the name table, not in the record.
-class TText {
+class TTextRecord {
  public:
   static constexpr int kTextOffset = 10;
   static constexpr int kMaxChars = 160;
@@ -111,7 +111,7 @@ class TText {
 
 /// A beam slot: its reserved sector is never written; the beam's values travel
 /// in parameter block 3.
-class TBeam {
+class TBeamRecord {
  public:
   std::string name;
   uint32_t sector = 0;
@@ -119,15 +119,15 @@ class TBeam {
 
 /// One chaser step: kind (0 empty, 1 animation, 2 text, 3 beam, 4 fourth
 /// kind), slot index 0..63 and step value (beats).
-class TChase {
+class TStepRecord {
  public:
-  uint8_t art = 0;
-  uint8_t num = 0;
-  uint8_t bpm = 0;
+  uint8_t kind = 0;
+  uint8_t slot = 0;
+  uint8_t beats = 0;
 };
 
 /// A chaser slot: one sector of 100 two-byte steps.
-class TChaser {
+class TChaserRecord {
  public:
   static constexpr int kSteps = 100;
   static constexpr int kStepOffset = 10;
@@ -136,14 +136,14 @@ class TChaser {
   uint32_t sector = 0;
 
   /// Step j (0..99), nullptr for any other j.
-  TChase* Step(int j);
-  const TChase* Step(int j) const;
+  TStepRecord* Step(int j);
+  const TStepRecord* Step(int j) const;
   /// True when every step has kind 0.
   bool IsEmpty() const;
 
   /// Target code of a step: 255 for an empty step, otherwise the slot index
   /// (0..63) plus 0, 64, 128 or 192 for kinds 1..4.
-  static uint8_t TargetCode(uint8_t art, uint8_t num);
+  static uint8_t TargetCode(uint8_t kind, uint8_t slot);
 
   /// The record: per step the target code and the step value (0 written as 1).
   TSector BuildRecord() const;
@@ -152,11 +152,11 @@ class TChaser {
   void ReadRecord(const TSector& record);
 
   /// Kind, index and value of all 100 steps from / to the show's chaser.
-  void Assign(const chase::TChaser& from);
-  void AssignTo(chase::TChaser& to) const;
+  void Assign(const slots::TChaser& from);
+  void AssignTo(slots::TChaser& to) const;
 
  private:
-  std::array<TChase, kSteps> steps_{};
+  std::array<TStepRecord, kSteps> steps_{};
 };
 
 // ---------------------------------------------------------------------------
@@ -200,7 +200,7 @@ struct TSlotParams {
 };
 
 /// The fixed blocks of the card image, held as the card bytes themselves.
-class TXSPParams {
+class TParameterBlocks {
  public:
   static constexpr int kBlockBytes = 1536;  ///< parameter blocks 1..3
   static constexpr int kBlock4Bytes = 512;
@@ -211,7 +211,7 @@ class TXSPParams {
   static constexpr int kPlayerBytes = 512;
   static constexpr int kPlayerUsed = document::TPlayerSettings::kSize;  // 114
 
-  TXSPParams();
+  TParameterBlocks();
 
   std::array<uint8_t, kBlockBytes> block1{};  ///< animation slot settings, words 0..767
   std::array<uint8_t, kBlockBytes> block2{};  ///< text slot settings, words 768..1535
@@ -238,8 +238,8 @@ class TXSPParams {
 
   // Parameter block 3: the low 16 bits of each position, the low byte of each
   // colour and of numbeams. GetBeam keeps the beam's name.
-  void SetBeam(int s, const chase::TBeam& b);
-  void GetBeam(int s, chase::TBeam& b) const;
+  void SetBeam(int s, const slots::TBeam& b);
+  void GetBeam(int s, slots::TBeam& b) const;
 
   // Parameter block 4: bpm at word s, bpca at word 64 + s (low 16 bits).
   void SetChaserSpeeds(int s, int32_t bpm, int32_t bpca);
@@ -266,4 +266,4 @@ class TXSPParams {
   static TSlotParams GetSlot(const std::array<uint8_t, kBlockBytes>& block, int s);
 };
 
-}  // namespace cf_daten
+}  // namespace card

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "card/cf_daten.h"
+#include "card/card_image.h"
 
-namespace cf_daten {
+namespace card {
 
 struct TReadOptions {
   /// Keep the bytes of every animation found on the card, so that a later
@@ -18,11 +18,11 @@ struct TReadOptions {
 /// headers (marking those slots as read back), and the text and chaser
 /// records. True when every fixed block was read; on failure card.lastError
 /// says why. The drive is closed on every path.
-bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& options = {});
+bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options = {});
 
 /// Reads the first sector of the animation at volume sector volumeSector,
 /// copies its 42-byte header, takes the size in sectors from header offset 12
 /// and the first-read sectors given, and sets the read-back marker.
-bool LoadHeaderFromCard(TAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead);
+bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead);
 
-}  // namespace cf_daten
+}  // namespace card

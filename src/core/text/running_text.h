@@ -8,7 +8,7 @@
 
 #include "frames/anim.h"
 #include "frames/frame.h"
-#include "text/font_anim.h"
+#include "text/glyph_set.h"
 
 namespace text {
 
@@ -22,7 +22,7 @@ struct TTextLayout {
 };
 
 /// Lays out text (Windows-1252 bytes) with the glyph set's tables.
-TTextLayout LayoutText(const std::string& text, const TFontAnim& glyphs);
+TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs);
 
 /// Fills f with the step at scroll offset o: every glyph wholly inside window
 /// coordinates 12..1000, then a dark run back from the end of the visible text
@@ -35,16 +35,16 @@ int32_t StepOffset(const TTextLayout& layout, int32_t step);
 int32_t StepCount(const TTextLayout& layout);
 
 /// The running-text animation: its single frame holds the current step.
-class TLauftextAnim : public anim::TAnim {
+class TRunningTextAnim : public anim::TAnimSlot {
  public:
-  explicit TLauftextAnim(TFontAnim* glyphs) : glyphs_(glyphs) {}
+  explicit TRunningTextAnim(TGlyphSet* glyphs) : glyphs_(glyphs) {}
 
   /// The text being shown, one Windows-1252 byte per character.
   std::string Text;
 
   /// The glyph set the text is drawn with (not owned; may be null).
-  TFontAnim* Glyphs() const { return glyphs_; }
-  void SetGlyphs(TFontAnim* glyphs) { glyphs_ = glyphs; }
+  TGlyphSet* Glyphs() const { return glyphs_; }
+  void SetGlyphs(TGlyphSet* glyphs) { glyphs_ = glyphs; }
 
   /// Layout of Text with the glyph set (an empty layout without one).
   TTextLayout Layout() const;
@@ -52,7 +52,7 @@ class TLauftextAnim : public anim::TAnim {
   frame::TFrameObj& StepFrame();
 
  private:
-  TFontAnim* glyphs_;
+  TGlyphSet* glyphs_;
 };
 
 }  // namespace text

@@ -1,11 +1,11 @@
-#include "card/cf_reader.h"
+#include "card/card_reader.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "common/byteorder.h"
 
-namespace cf_daten {
+namespace card {
 
 namespace {
 
@@ -32,7 +32,7 @@ bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t secto
 
 }  // namespace
 
-bool LoadHeaderFromCard(TAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
+bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
   TSector first{};
   if (!fsio::ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes))
     return false;
@@ -43,7 +43,7 @@ bool LoadHeaderFromCard(TAnim& anim, int handle, uint32_t volumeSector, uint32_t
   return true;
 }
 
-bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& options) {
+bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options) {
   card.lastError.clear();
   const int handle = fsio::OpenCardDrive(driveName);
   if (handle < 0) {
@@ -64,35 +64,35 @@ bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& 
   };
 
   std::array<uint8_t, kHeaderBytes> headerBytes{};
-  if (!readRelative(headerBytes.data(), headerBytes.size(), rs::kHeader, "the card header")) return false;
+  if (!readRelative(headerBytes.data(), headerBytes.size(), region_sector::kHeader, "the card header")) return false;
   card.SetHeaderBytes(headerBytes.data());
 
   // Phone numbers: the buffer takes the size the card records (at least the
   // area's own size), so that a later write carries them back.
-  const uint16_t phoneSectors = card.header[hw::kPhoneSize];
+  const uint16_t phoneSectors = card.header[header_word::kPhoneSize];
   card.sms.ReplacePhoneBuffer(phoneSectors);
   if (phoneSectors > 0 &&
       !ReadAtCardSector(handle, card.sms.phone.data(), static_cast<size_t>(phoneSectors) * kSectorBytes,
-                        card.Pair(hw::kPhone))) {
+                        card.Pair(header_word::kPhone))) {
     card.sms.ReplacePhoneBuffer(0);  // unreadable numbers are not shown as zeros
   }
 
-  TXSPParams& p = card.params;
-  bool ok = readRelative(p.block1.data(), p.block1.size(), rs::kBlock1, "parameter block 1") &&
-            readRelative(p.block2.data(), p.block2.size(), rs::kBlock2, "parameter block 2") &&
-            readRelative(p.block3.data(), p.block3.size(), rs::kBlock3, "parameter block 3") &&
-            readRelative(p.block4.data(), p.block4.size(), rs::kBlock4, "parameter block 4") &&
-            readRelative(p.animdmx.data(), p.animdmx.size(), rs::kAnimDMX, "the animation DMX table") &&
-            readRelative(p.textdmx.data(), p.textdmx.size(), rs::kTextDMX, "the text DMX table") &&
-            readRelative(p.beamdmx.data(), p.beamdmx.size(), rs::kBeamDMX, "the beam DMX table") &&
-            readRelative(p.dmx4.data(), p.dmx4.size(), rs::kFourthDMX, "the fourth DMX table") &&
-            readRelative(p.palette.data(), p.palette.size(), rs::kPalette, "the palette") &&
-            readRelative(p.names.data(), p.names.size(), rs::kNames, "the name table") &&
-            readRelative(p.player.data(), p.player.size(), rs::kPlayer, "the player settings") &&
-            readRelative(p.animeffects.card.data(), p.animeffects.card.size(), rs::kAnimEffects,
+  TParameterBlocks& p = card.params;
+  bool ok = readRelative(p.block1.data(), p.block1.size(), region_sector::kBlock1, "parameter block 1") &&
+            readRelative(p.block2.data(), p.block2.size(), region_sector::kBlock2, "parameter block 2") &&
+            readRelative(p.block3.data(), p.block3.size(), region_sector::kBlock3, "parameter block 3") &&
+            readRelative(p.block4.data(), p.block4.size(), region_sector::kBlock4, "parameter block 4") &&
+            readRelative(p.animdmx.data(), p.animdmx.size(), region_sector::kAnimDMX, "the animation DMX table") &&
+            readRelative(p.textdmx.data(), p.textdmx.size(), region_sector::kTextDMX, "the text DMX table") &&
+            readRelative(p.beamdmx.data(), p.beamdmx.size(), region_sector::kBeamDMX, "the beam DMX table") &&
+            readRelative(p.dmx4.data(), p.dmx4.size(), region_sector::kFourthDMX, "the fourth DMX table") &&
+            readRelative(p.palette.data(), p.palette.size(), region_sector::kPalette, "the palette") &&
+            readRelative(p.names.data(), p.names.size(), region_sector::kNames, "the name table") &&
+            readRelative(p.player.data(), p.player.size(), region_sector::kPlayer, "the player settings") &&
+            readRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects,
                          "the animation effects");
   if (ok) p.animeffects.Unpack();
-  ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), rs::kTextEffects, "the text effects");
+  ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects, "the text effects");
   if (!ok) return false;
   p.texteffects.Unpack();
 
@@ -100,13 +100,13 @@ bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& 
   // mark left from an earlier read would describe another card.
   for (int s = 0; s < kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
-    TAnim& a = card.anims[k];
+    TCardAnim& a = card.anims[k];
     a.readBack = false;
     a.ClearFrames();
     card.kept[k].Clear();
-    const uint32_t n = card.Pair(hw::kAnimPairs + 2 * s);
+    const uint32_t n = card.Pair(header_word::kAnimPairs + 2 * s);
     if (n < kSectorBaseOffset) continue;
-    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset, card.header[static_cast<size_t>(hw::kFirstRead + s)]))
+    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset, card.header[static_cast<size_t>(header_word::kFirstRead + s)]))
       continue;
     a.startSector = n;
     card.kept[k].originalStart = n;
@@ -119,16 +119,16 @@ bool ReadCard(TCFDaten& card, const std::string& driveName, const TReadOptions& 
 
   TSector rec{};
   for (int s = 0; s < kCardSlots; ++s) {
-    const uint32_t n = card.Pair(hw::kTextPairs + 2 * s);
+    const uint32_t n = card.Pair(header_word::kTextPairs + 2 * s);
     if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
       card.texts[static_cast<size_t>(s)].ReadRecord(rec, card.glyphCharMap);
   }
   for (int s = 0; s < kCardSlots; ++s) {
-    const uint32_t n = card.Pair(hw::kChaserPairs + 2 * s);
+    const uint32_t n = card.Pair(header_word::kChaserPairs + 2 * s);
     if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
       card.chasers[static_cast<size_t>(s)].ReadRecord(rec);
   }
   return true;
 }
 
-}  // namespace cf_daten
+}  // namespace card

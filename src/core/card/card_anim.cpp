@@ -1,4 +1,4 @@
-#include "card/cf_anim.h"
+#include "card/card_anim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +9,14 @@
 
 #include "common/byteorder.h"
 
-namespace cf_daten {
+namespace card {
 
 using byteorder::GetLE16;
 using byteorder::PutLE16;
 
 // ---- points -----------------------------------------------------------------
 
-TPunkt* TPunktObject::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
+TCardPoint* TCardPointList::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
                                 uint8_t blue) {
   if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
   scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y, static_cast<uint16_t>(green | (blue << 8))};
@@ -25,30 +25,30 @@ TPunkt* TPunktObject::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t
   return &scratch_;
 }
 
-TPunkt* TPunktObject::AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
+TCardPoint* TCardPointList::AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
                                uint8_t blue) {
   if (x == 0 && y == 0) return nullptr;
   return AddRecord(control, x, y, red, green, blue);
 }
 
-TPunkt* TPunktObject::GetPoint(int i) {
+TCardPoint* TCardPointList::GetPoint(int i) {
   if (i < 0 || i >= Count()) return nullptr;
   scratch_ = points_[static_cast<size_t>(i)];
   return &scratch_;
 }
 
-void TPunktObject::ReservePoints(size_t n) {
+void TCardPointList::ReservePoints(size_t n) {
   if (n > points_.capacity()) points_.reserve(n);
 }
 
-void TPunktObject::ClearPoints() {
-  std::vector<TPunkt>().swap(points_);
+void TCardPointList::ClearPoints() {
+  std::vector<TCardPoint>().swap(points_);
   words_ = 0;
 }
 
 // ---- frame header -----------------------------------------------------------
 
-void TFrame::PutHeader(uint8_t* out) const {
+void TCardFrame::PutHeader(uint8_t* out) const {
   PutLE16(out + 0, nextSectors);
   PutLE16(out + 2, nextSectorHigh);
   PutLE16(out + 4, nextSectorLow);
@@ -63,7 +63,7 @@ void TFrame::PutHeader(uint8_t* out) const {
   std::memcpy(out + 22, reserved.data(), reserved.size());
 }
 
-void TFrame::GetHeader(const uint8_t* in) {
+void TCardFrame::GetHeader(const uint8_t* in) {
   nextSectors = GetLE16(in + 0);
   nextSectorHigh = GetLE16(in + 2);
   nextSectorLow = GetLE16(in + 4);
@@ -80,29 +80,29 @@ void TFrame::GetHeader(const uint8_t* in) {
 
 // ---- animation --------------------------------------------------------------
 
-uint16_t TAnim::FrameCountField() const { return GetLE16(header.data() + 10); }
-uint16_t TAnim::SizeField() const { return GetLE16(header.data() + 12); }
+uint16_t TCardAnim::FrameCountField() const { return GetLE16(header.data() + 10); }
+uint16_t TCardAnim::SizeField() const { return GetLE16(header.data() + 12); }
 
-std::string TAnim::Name() const {
+std::string TCardAnim::Name() const {
   const char* p = reinterpret_cast<const char*>(header.data());
   return std::string(p, strnlen(p, kAnimNameBytes));
 }
 
-void TAnim::SetName(std::string_view name) {
+void TCardAnim::SetName(std::string_view name) {
   std::fill(header.begin(), header.begin() + kAnimNameBytes, uint8_t{0});
   std::memcpy(header.data(), name.data(), std::min<size_t>(kAnimNameBytes, name.size()));
 }
 
-TFrame* TAnim::AddFrame() {
-  auto frame = std::make_unique<TFrame>();
+TCardFrame* TCardAnim::AddFrame() {
+  auto frame = std::make_unique<TCardFrame>();
   frame->firstFrame = frames.empty();
   frames.push_back(std::move(frame));
   return frames.back().get();
 }
 
-void TAnim::ClearFrames() { std::vector<std::unique_ptr<TFrame>>().swap(frames); }
+void TCardAnim::ClearFrames() { std::vector<std::unique_ptr<TCardFrame>>().swap(frames); }
 
-uint16_t TAnim::ComputeLayout() {
+uint16_t TCardAnim::ComputeLayout() {
   layoutError.clear();
   if (readBack || raw) {
     if (storedSectors > kMaxAnimSectors) {
@@ -125,9 +125,9 @@ uint16_t TAnim::ComputeLayout() {
   // 64-bit so that an oversized animation is measured, not wrapped.
   uint64_t total = 0;
   uint64_t previousSector = 0;
-  TFrame* previous = nullptr;
+  TCardFrame* previous = nullptr;
   for (size_t k = 0; k < m; ++k) {
-    TFrame& f = *frames[k];
+    TCardFrame& f = *frames[k];
     f.followed = -1;
     f.colourWord0 = f.colourPoint.w[0];
     f.colourLength = static_cast<uint16_t>(0xFF00 + f.colourPoint.WordLength());
@@ -179,16 +179,16 @@ namespace {
 // least flushAt bytes; what is left at the end stays in buf. flush returns
 // false to stop.
 template <class Flush>
-bool EmitImage(const TAnim& a, std::vector<uint8_t>& buf, size_t flushAt, Flush flush) {
+bool EmitImage(const TCardAnim& a, std::vector<uint8_t>& buf, size_t flushAt, Flush flush) {
   buf.insert(buf.end(), a.header.begin(), a.header.end());
   for (const auto& framePtr : a.frames) {
-    const TFrame& f = *framePtr;
+    const TCardFrame& f = *framePtr;
     size_t at = buf.size();
     buf.resize(at + kFrameHeaderBytes + 2 * size_t{f.Words()});
     uint8_t* out = buf.data() + at;
     f.PutHeader(out);
     out += kFrameHeaderBytes;
-    for (const TPunkt& p : f.Points()) {
+    for (const TCardPoint& p : f.Points()) {
       PutLE16(out + 0, p.w[0]);
       PutLE16(out + 2, p.w[1]);
       PutLE16(out + 4, p.w[2]);
@@ -207,11 +207,11 @@ bool EmitImage(const TAnim& a, std::vector<uint8_t>& buf, size_t flushAt, Flush 
   return true;
 }
 
-bool ImageUsable(const TAnim& a) { return a.layoutError.empty() && a.totalLength >= 10; }
+bool ImageUsable(const TCardAnim& a) { return a.layoutError.empty() && a.totalLength >= 10; }
 
 }  // namespace
 
-std::vector<uint8_t> TAnim::Serialize() const {
+std::vector<uint8_t> TCardAnim::Serialize() const {
   std::vector<uint8_t> image;
   if (!ImageUsable(*this)) return image;
   image.reserve(totalLength);
@@ -219,7 +219,7 @@ std::vector<uint8_t> TAnim::Serialize() const {
   return image;
 }
 
-bool TAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
+bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
   auto fail = [&](const std::string& text) {
     if (error) *error = text;
     return false;
@@ -249,7 +249,7 @@ bool TAnim::SaveToFile(const std::filesystem::path& path, std::string* error) co
 // ---- control bytes and names ------------------------------------------------
 
 uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
-                    bool new13) {
+                    bool v13AnimFormat) {
   bool changed = !(colour == last);
   last = colour;
   if (target == 0) last = TRGB{};
@@ -265,7 +265,7 @@ uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uin
     kind = kBlankMove;
   }
   // Players before 1.3 need a dwell on edge and colour moves.
-  if (!new13 && (kind == kLitEdgeMove || kind == kColourMove) && hold == 0) hold = 1;
+  if (!v13AnimFormat && (kind == kLitEdgeMove || kind == kColourMove) && hold == 0) hold = 1;
   // No masking: a Hold above 15 would change the kind bits (editor points keep 0..15).
   return static_cast<uint8_t>(kind | hold);
 }
@@ -278,4 +278,4 @@ std::string CardAnimName(std::string_view slotName) {
   return std::string(slotName.substr(0, cut == std::string::npos ? slotName.size() : cut));
 }
 
-}  // namespace cf_daten
+}  // namespace card

@@ -1,9 +1,9 @@
-#include "card/cf_reader_kept.h"
+#include "card/kept_image.h"
 
 #include <cstring>
 #include <utility>
 
-namespace cf_daten {
+namespace card {
 
 TKeptImage::~TKeptImage() { Clear(); }
 
@@ -69,4 +69,4 @@ bool TKeptImage::Load(std::vector<uint8_t>& out) const {
   return ok;
 }
 
-}  // namespace cf_daten
+}  // namespace card

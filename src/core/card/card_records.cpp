@@ -1,10 +1,10 @@
-#include "card/cf_records.h"
+#include "card/card_records.h"
 
 #include <algorithm>
 
 #include "common/byteorder.h"
 
-namespace cf_daten {
+namespace card {
 
 using byteorder::GetLE16;
 using byteorder::PutLE16;
@@ -37,7 +37,7 @@ void TCharTable::SetWord(int w, uint16_t v) {
 
 // --- text record --------------------------------------------------------------
 
-TSector TText::BuildRecord(const TTextCharMap& charMap) const {
+TSector TTextRecord::BuildRecord(const TTextCharMap& charMap) const {
   TSector rec{};
   const size_t n = std::min(text.size(), static_cast<size_t>(kMaxChars));
   for (size_t i = 0; i < n; ++i) {
@@ -47,7 +47,7 @@ TSector TText::BuildRecord(const TTextCharMap& charMap) const {
   return rec;
 }
 
-void TText::ReadRecord(const TSector& record, const TGlyphCharMap& glyphMap) {
+void TTextRecord::ReadRecord(const TSector& record, const TGlyphCharMap& glyphMap) {
   // The record's text field holds 160 glyph numbers; a zero ends the text.
   text.clear();
   for (int i = 0; i < kMaxChars; ++i) {
@@ -59,62 +59,62 @@ void TText::ReadRecord(const TSector& record, const TGlyphCharMap& glyphMap) {
 
 // --- chaser record ------------------------------------------------------------
 
-TChase* TChaser::Step(int j) { return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr; }
-const TChase* TChaser::Step(int j) const {
+TStepRecord* TChaserRecord::Step(int j) { return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr; }
+const TStepRecord* TChaserRecord::Step(int j) const {
   return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr;
 }
 
-bool TChaser::IsEmpty() const {
-  return std::all_of(steps_.begin(), steps_.end(), [](const TChase& c) { return c.art == 0; });
+bool TChaserRecord::IsEmpty() const {
+  return std::all_of(steps_.begin(), steps_.end(), [](const TStepRecord& c) { return c.kind == 0; });
 }
 
-uint8_t TChaser::TargetCode(uint8_t art, uint8_t num) {
-  if (art == 0 || art > 4) return 255;
+uint8_t TChaserRecord::TargetCode(uint8_t kind, uint8_t slot) {
+  if (kind == 0 || kind > 4) return 255;
   // The index keeps to its six bits so that a stray number cannot change the kind.
-  return static_cast<uint8_t>(((art - 1) << 6) | (num & 63));
+  return static_cast<uint8_t>(((kind - 1) << 6) | (slot & 63));
 }
 
-TSector TChaser::BuildRecord() const {
+TSector TChaserRecord::BuildRecord() const {
   TSector rec{};
   for (int j = 0; j < kSteps; ++j) {
-    const TChase& c = steps_[static_cast<size_t>(j)];
-    rec[static_cast<size_t>(kStepOffset + 2 * j)] = TargetCode(c.art, c.num);
-    rec[static_cast<size_t>(kStepOffset + 2 * j + 1)] = c.bpm == 0 ? uint8_t{1} : c.bpm;
+    const TStepRecord& c = steps_[static_cast<size_t>(j)];
+    rec[static_cast<size_t>(kStepOffset + 2 * j)] = TargetCode(c.kind, c.slot);
+    rec[static_cast<size_t>(kStepOffset + 2 * j + 1)] = c.beats == 0 ? uint8_t{1} : c.beats;
   }
   return rec;
 }
 
-void TChaser::ReadRecord(const TSector& record) {
+void TChaserRecord::ReadRecord(const TSector& record) {
   for (int j = 0; j < kSteps; ++j) {
-    TChase& c = steps_[static_cast<size_t>(j)];
+    TStepRecord& c = steps_[static_cast<size_t>(j)];
     const uint8_t code = record[static_cast<size_t>(kStepOffset + 2 * j)];
     if (code == 255) {
-      c.art = 0;
+      c.kind = 0;
       continue;
     }
-    c.art = static_cast<uint8_t>(1 + code / 64);
-    c.num = static_cast<uint8_t>(code & 63);
-    c.bpm = record[static_cast<size_t>(kStepOffset + 2 * j + 1)];
+    c.kind = static_cast<uint8_t>(1 + code / 64);
+    c.slot = static_cast<uint8_t>(code & 63);
+    c.beats = record[static_cast<size_t>(kStepOffset + 2 * j + 1)];
   }
 }
 
-void TChaser::Assign(const chase::TChaser& from) {
+void TChaserRecord::Assign(const slots::TChaser& from) {
   for (int j = 0; j < kSteps; ++j) {
-    const chase::TChase* s = from.Step(j);
-    TChase& c = steps_[static_cast<size_t>(j)];
-    c.art = s->art;
-    c.num = s->num;
-    c.bpm = s->bpm;
+    const slots::TChaserStep* s = from.Step(j);
+    TStepRecord& c = steps_[static_cast<size_t>(j)];
+    c.kind = s->kind;
+    c.slot = s->slot;
+    c.beats = s->beats;
   }
 }
 
-void TChaser::AssignTo(chase::TChaser& to) const {
+void TChaserRecord::AssignTo(slots::TChaser& to) const {
   for (int j = 0; j < kSteps; ++j) {
-    chase::TChase* s = to.Step(j);
-    const TChase& c = steps_[static_cast<size_t>(j)];
-    s->art = c.art;
-    s->num = c.num;
-    s->bpm = c.bpm;
+    slots::TChaserStep* s = to.Step(j);
+    const TStepRecord& c = steps_[static_cast<size_t>(j)];
+    s->kind = c.kind;
+    s->slot = c.slot;
+    s->beats = c.beats;
   }
 }
 
@@ -174,12 +174,12 @@ document::TSlotEffects TEffects::GetSlot(int s) const {
 
 // --- parameter object --------------------------------------------------------------
 
-TXSPParams::TXSPParams() {
+TParameterBlocks::TParameterBlocks() {
   ResetPalette();
   ClearNames();
 }
 
-uint16_t TXSPParams::BlockWord(const std::array<uint8_t, kBlockBytes>& block, int w) {
+uint16_t TParameterBlocks::BlockWord(const std::array<uint8_t, kBlockBytes>& block, int w) {
   if (w < 0 || w >= kBlockBytes / 2) return 0;
   return GetLE16(&block[static_cast<size_t>(2 * w)]);
 }
@@ -201,33 +201,33 @@ uint16_t SignExtended(int8_t v) { return static_cast<uint16_t>(static_cast<int16
 
 }  // namespace
 
-void TXSPParams::SetSlot(std::array<uint8_t, kBlockBytes>& block, int s, const TSlotParams& p) {
+void TParameterBlocks::SetSlot(std::array<uint8_t, kBlockBytes>& block, int s, const TSlotParams& p) {
   if (!ValidSlot(s)) return;
   PutWord(block, s, Low16(p.settings.scanspeed));
-  PutWord(block, 64 + s, Low16(p.settings.picrep));
+  PutWord(block, 64 + s, Low16(p.settings.pictureRepeat));
   PutWord(block, 128 + s, SignExtended(p.placement.px));
   PutWord(block, 192 + s, SignExtended(p.placement.py));
   PutWord(block, 256 + s, SignExtended(p.placement.sx));
   PutWord(block, 320 + s, SignExtended(p.placement.sy));
-  PutWord(block, 384 + s, Low16(p.settings.blshift));
-  PutWord(block, 448 + s, Low16(p.settings.crnshade));
-  PutWord(block, 512 + s, Low16(p.settings.colshift));
+  PutWord(block, 384 + s, Low16(p.settings.blankShift));
+  PutWord(block, 448 + s, Low16(p.settings.cornerShade));
+  PutWord(block, 512 + s, Low16(p.settings.colourShift));
 }
 
-TSlotParams TXSPParams::GetSlot(const std::array<uint8_t, kBlockBytes>& block, int s) {
+TSlotParams TParameterBlocks::GetSlot(const std::array<uint8_t, kBlockBytes>& block, int s) {
   TSlotParams p;
   if (!ValidSlot(s)) return p;
   // Settings come back as unsigned words (a scan speed may exceed 32767);
   // placement bytes are the low byte of their sign-extended word.
   p.settings.scanspeed = Word(block, s);
-  p.settings.picrep = Word(block, 64 + s);
+  p.settings.pictureRepeat = Word(block, 64 + s);
   p.placement.px = static_cast<int8_t>(Word(block, 128 + s) & 0xFF);
   p.placement.py = static_cast<int8_t>(Word(block, 192 + s) & 0xFF);
   p.placement.sx = static_cast<int8_t>(Word(block, 256 + s) & 0xFF);
   p.placement.sy = static_cast<int8_t>(Word(block, 320 + s) & 0xFF);
-  p.settings.blshift = Word(block, 384 + s);
-  p.settings.crnshade = Word(block, 448 + s);
-  p.settings.colshift = Word(block, 512 + s);
+  p.settings.blankShift = Word(block, 384 + s);
+  p.settings.cornerShade = Word(block, 448 + s);
+  p.settings.colourShift = Word(block, 512 + s);
   return p;
 }
 
@@ -235,7 +235,7 @@ namespace {
 constexpr int kBeamColourBase = 1024;  // byte offset of the colour bytes in block 3
 }
 
-void TXSPParams::SetBeam(int s, const chase::TBeam& b) {
+void TParameterBlocks::SetBeam(int s, const slots::TBeam& b) {
   if (!ValidSlot(s)) return;
   const int32_t pos[8] = {b.posx1, b.posy1, b.posx2, b.posy2, b.posx3, b.posy3, b.posx4, b.posy4};
   for (int i = 0; i < 8; ++i) PutWord(block3, 64 * i + s, Low16(pos[i]));
@@ -244,7 +244,7 @@ void TXSPParams::SetBeam(int s, const chase::TBeam& b) {
     block3[static_cast<size_t>(kBeamColourBase + 64 * i + s)] = static_cast<uint8_t>(bytes[i] & 0xFF);
 }
 
-void TXSPParams::GetBeam(int s, chase::TBeam& b) const {
+void TParameterBlocks::GetBeam(int s, slots::TBeam& b) const {
   if (!ValidSlot(s)) return;
   int32_t* pos[8] = {&b.posx1, &b.posy1, &b.posx2, &b.posy2, &b.posx3, &b.posy3, &b.posx4, &b.posy4};
   for (int i = 0; i < 8; ++i) *pos[i] = static_cast<int16_t>(Word(block3, 64 * i + s));
@@ -252,16 +252,16 @@ void TXSPParams::GetBeam(int s, chase::TBeam& b) const {
   for (int i = 0; i < 5; ++i) *bytes[i] = block3[static_cast<size_t>(kBeamColourBase + 64 * i + s)];
 }
 
-void TXSPParams::SetChaserSpeeds(int s, int32_t bpm, int32_t bpca) {
+void TParameterBlocks::SetChaserSpeeds(int s, int32_t bpm, int32_t bpca) {
   if (!ValidSlot(s)) return;
   PutWord(block4, s, Low16(bpm));
   PutWord(block4, 64 + s, Low16(bpca));
 }
 
-uint16_t TXSPParams::ChaserBpm(int s) const { return ValidSlot(s) ? Word(block4, s) : 0; }
-uint16_t TXSPParams::ChaserBpca(int s) const { return ValidSlot(s) ? Word(block4, 64 + s) : 0; }
+uint16_t TParameterBlocks::ChaserBpm(int s) const { return ValidSlot(s) ? Word(block4, s) : 0; }
+uint16_t TParameterBlocks::ChaserBpca(int s) const { return ValidSlot(s) ? Word(block4, 64 + s) : 0; }
 
-void TXSPParams::ResetPalette() {
+void TParameterBlocks::ResetPalette() {
   palette.fill(0);
   for (size_t i = 0; i < ColourPalette.size(); ++i) {
     palette[3 * i] = ColourPalette[i].red;
@@ -270,35 +270,35 @@ void TXSPParams::ResetPalette() {
   }
 }
 
-TPaletteColour TXSPParams::PaletteColour(int i) const {
+TPaletteColour TParameterBlocks::PaletteColour(int i) const {
   if (i < 0 || i > 255) return {};
   const auto k = static_cast<size_t>(3 * i);
   return {palette[k], palette[k + 1], palette[k + 2]};
 }
 
-void TXSPParams::ClearNames() { names.fill(0x20); }
+void TParameterBlocks::ClearNames() { names.fill(0x20); }
 
-void TXSPParams::SetName(int e, std::string_view name) {
+void TParameterBlocks::SetName(int e, std::string_view name) {
   if (e < 0 || e >= kNameBytes / kNameWidth) return;
   uint8_t* p = &names[static_cast<size_t>(e * kNameWidth)];
   for (size_t i = 0; i < kNameWidth; ++i) p[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0x20};
 }
 
-std::string TXSPParams::Name(int e) const {
+std::string TParameterBlocks::Name(int e) const {
   if (e < 0 || e >= kNameBytes / kNameWidth) return {};
   const auto* p = &names[static_cast<size_t>(e * kNameWidth)];
   return std::string(reinterpret_cast<const char*>(p), kNameWidth);
 }
 
-void TXSPParams::SetPlayerSettings(const std::array<uint8_t, kPlayerUsed>& record) {
+void TParameterBlocks::SetPlayerSettings(const std::array<uint8_t, kPlayerUsed>& record) {
   player.fill(0);
   std::copy(record.begin(), record.end(), player.begin());
 }
 
-std::array<uint8_t, TXSPParams::kPlayerUsed> TXSPParams::PlayerSettings() const {
+std::array<uint8_t, TParameterBlocks::kPlayerUsed> TParameterBlocks::PlayerSettings() const {
   std::array<uint8_t, kPlayerUsed> r{};
   std::copy_n(player.begin(), kPlayerUsed, r.begin());
   return r;
 }
 
-}  // namespace cf_daten
+}  // namespace card

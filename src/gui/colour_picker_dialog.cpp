@@ -1,4 +1,4 @@
-#include "dlg_colorpic.h"
+#include "colour_picker_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "card/cf_palette.h"
+#include "card/card_palette.h"
 
 using editors::TColourPicker;
 
@@ -23,16 +23,16 @@ void TPaletteArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int n = 0; n < 256; ++n)
     p.fillRect(TColourPicker::SquareLeft(n), TColourPicker::SquareTop(n), TColourPicker::kSquare,
-               TColourPicker::kSquare, Tcolorpic::ScreenColour(n));
+               TColourPicker::kSquare, TColourPickerDialog::ScreenColour(n));
 }
 
 void TPaletteArea::mousePressEvent(QMouseEvent* e) {
   // Any mouse button picks.
   const QPoint p = e->position().toPoint();
-  emit Picked(p.x(), p.y());
+  Q_EMIT Picked(p.x(), p.y());
 }
 
-Tcolorpic::Tcolorpic(QWidget* parent) : QDialog(parent) {
+TColourPickerDialog::TColourPickerDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("colorpic");
   setWindowTitle("   Color");
   setModal(true);
@@ -67,17 +67,17 @@ Tcolorpic::Tcolorpic(QWidget* parent) : QDialog(parent) {
   ShowSwatch();
 }
 
-QColor Tcolorpic::ScreenColour(int number) {
-  const cf_daten::TPaletteColour& c = cf_daten::ColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
+QColor TColourPickerDialog::ScreenColour(int number) {
+  const card::TPaletteColour& c = card::ColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
   return QColor(c.red, c.green, c.blue);
 }
 
-void Tcolorpic::Select(int number) {
+void TColourPickerDialog::Select(int number) {
   model_.Select(number);
   ShowSwatch();
 }
 
-void Tcolorpic::ShowSwatch() {
+void TColourPickerDialog::ShowSwatch() {
   QPalette pal = swatch_->palette();
   pal.setColor(QPalette::Window, ScreenColour(model_.Selected()));
   swatch_->setPalette(pal);

@@ -1,33 +1,33 @@
 #include "preview/draw_thread.h"
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 namespace preview {
 
-TLauftextDrawThread::TLauftextDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui,
-                                         text::TLauftextAnim* animation, frame::ICanvas* canvas, int32_t width,
-                                         int32_t height, std::string text, const text::TFontAnim* glyphs)
+TRunningTextThread::TRunningTextThread(TPreviewShared& shared, const TUiThreadCalls& ui,
+                                         text::TRunningTextAnim* animation, frame::ICanvas* canvas, int32_t width,
+                                         int32_t height, std::string text, const text::TGlyphSet* glyphs)
     : TDrawThread(shared, ui, animation, canvas, width, height),
-      lauftext_(animation),
+      runningText_(animation),
       text_(std::move(text)),
       glyphs_(glyphs) {}
 
 // The run reads members of this class, so it must end before they go.
-TLauftextDrawThread::~TLauftextDrawThread() {
+TRunningTextThread::~TRunningTextThread() {
   Terminate();
   WaitFor();
 }
 
-void TLauftextDrawThread::Execute() {
+void TRunningTextThread::Execute() {
   CopyOperations();
   if (text_.empty()) {
     CallStop();
     return;
   }
-  if (lauftext_ == nullptr || glyphs_ == nullptr) return;
+  if (runningText_ == nullptr || glyphs_ == nullptr) return;
   try {
     const text::TTextLayout layout = text::LayoutText(text_, *glyphs_);
-    lauftext_->Clear();
-    frame::TFrameObj* f = lauftext_->AddFrame();
+    runningText_->Clear();
+    frame::TFrameObj* f = runningText_->AddFrame();
     // Offsets are text units; the window is 1000 wide and a step scrolls by 10.
     const int32_t startOffset = layout.startOffset;
     const int32_t last = static_cast<int32_t>(layout.end) + 1000;

@@ -15,24 +15,24 @@
 #include <functional>
 #include <string>
 
-#include "card/cf_anim.h"
-#include "card/cf_anim_convert.h"
-#include "card/cf_reader_kept.h"
-#include "card/cf_records.h"
+#include "card/card_anim.h"
+#include "card/card_anim_convert.h"
+#include "card/kept_image.h"
+#include "card/card_records.h"
 #include "transfer/fsio.h"
 
 namespace anim {
-class TAnim;
+class TAnimSlot;
 }
 
-namespace cf_daten {
+namespace card {
 
 inline constexpr int kHeaderWords = 768;
 inline constexpr int kHeaderBytes = kHeaderWords * 2;  // 1536, three sectors
 inline constexpr uint16_t kHeaderMarker = 256;           // word 21, also in a cleared header
 
 /// Words of the card header.
-namespace hw {
+namespace header_word {
 inline constexpr int kAnimSectors = 11;     ///< pair: sectors of all animations
 inline constexpr int kEndOfData = 19;       ///< pair: card sector after the last animation
 inline constexpr int kMarker = 21;          ///< 256
@@ -51,10 +51,10 @@ inline constexpr int kPhone = 687;          ///< pair: phone-number area
 inline constexpr int kAreaASize = 689;
 inline constexpr int kAreaBSize = 690;
 inline constexpr int kPhoneSize = 691;
-}  // namespace hw
+}  // namespace header_word
 
 /// Fixed regions, in relative sectors.
-namespace rs {
+namespace region_sector {
 inline constexpr uint32_t kHeader = 0;        ///< 3 sectors
 inline constexpr uint32_t kBlock1 = 3;        ///< animation slot settings, 3 sectors
 inline constexpr uint32_t kBlock2 = 6;        ///< text slot settings, 3 sectors
@@ -70,7 +70,7 @@ inline constexpr uint32_t kPlayer = 27;       ///< player-wide block, 1 sector
 inline constexpr uint32_t kAnimEffects = 28;  ///< 2 sectors
 inline constexpr uint32_t kTextEffects = 30;  ///< 2 sectors
 inline constexpr uint32_t kAllocated = 32;    ///< first sector of the allocated regions
-}  // namespace rs
+}  // namespace region_sector
 
 inline constexpr uint32_t kSectorBaseOffset = 32;  ///< B = D + 32
 /// Largest capacity: card sector numbers beyond it lie past the 2 GiB that
@@ -95,35 +95,35 @@ inline constexpr char kStageWriting[] = "writing";
 using TStageCallback = std::function<void(int slot, const std::string& stage)>;
 
 /// The card image. Only one exists at a time; "New session" replaces it.
-class TCFDaten {
+class TCardImage {
  public:
-  TCFDaten();
-  TCFDaten(const TCFDaten&) = delete;
-  TCFDaten& operator=(const TCFDaten&) = delete;
+  TCardImage();
+  TCardImage(const TCardImage&) = delete;
+  TCardImage& operator=(const TCardImage&) = delete;
 
   /// The card header, 768 words, word k at byte 2k of relative sector 0.
   std::array<uint16_t, kHeaderWords> header{};
 
-  std::array<TAnim, kCardSlots> anims;  ///< cf_daten::TAnim of animation slots 0..63
-  std::array<TText, kCardSlots> texts;
-  std::array<TBeam, kCardSlots> beams;
-  std::array<TChaser, kCardSlots> chasers;
+  std::array<TCardAnim, kCardSlots> anims;  ///< card::TCardAnim of animation slots 0..63
+  std::array<TTextRecord, kCardSlots> texts;
+  std::array<TBeamRecord, kCardSlots> beams;
+  std::array<TChaserRecord, kCardSlots> chasers;
 
-  TAnim fontAnim;            ///< the SMS font as an animation
+  TCardAnim fontAnim;            ///< the SMS font as an animation
   TCharTable charTable;      ///< one sector: 128 lead-in words, then 128 advance words
   TTextCharMap textCharMap;  ///< character code -> glyph number (256 bytes)
   TGlyphCharMap glyphCharMap;  ///< glyph number -> character code (128 bytes)
 
-  TXSPParams params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
-  TSMSDaten sms;      ///< SMS and phone-number areas and their capacities
+  TParameterBlocks params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
+  TSmsAreas sms;      ///< SMS and phone-number areas and their capacities
 
   TStageCallback stageCallback;
   /// Set while an editor animation is converted for writing: the editor
   /// frames are released as they are converted.
   bool converting = false;
   /// The animation format switches ("New_1_3" and "keepcolor" of the settings).
-  bool New_1_3 = false;
-  bool keepcolor = false;
+  bool v13AnimFormat = false;
+  bool keepColour = false;
 
   // Working values of a write.
   uint32_t sectorBase = 0;   ///< B = D + 32
@@ -166,7 +166,7 @@ class TCFDaten {
   /// Fills card from the editor animation of one slot with the switches above;
   /// the editor frames are released when `converting` is set. False (with
   /// lastError) only when a raw animation file cannot be read.
-  bool ConvertAnim(TAnim& card, anim::TAnim& editor);
+  bool ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor);
 
   // ---- callbacks ------------------------------------------------------------
   void SetStageCallback(TStageCallback callback) { stageCallback = std::move(callback); }
@@ -183,4 +183,4 @@ class TCFDaten {
   std::array<TKeptImage, kCardSlots> kept;
 };
 
-}  // namespace cf_daten
+}  // namespace card

@@ -1,4 +1,4 @@
-#include "text/lauftext.h"
+#include "text/running_text.h"
 
 #include "frames/linalg2d.h"
 
@@ -13,7 +13,7 @@ constexpr int32_t kScrollStep = 10;
 
 }  // namespace
 
-TTextLayout LayoutText(const std::string& text, const TFontAnim& glyphs) {
+TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs) {
   TTextLayout l;
   const size_t n = text.size();
   l.position.resize(n + 1);
@@ -64,12 +64,12 @@ int32_t StepCount(const TTextLayout& layout) {
   return (last - layout.startOffset) / kScrollStep + 1;
 }
 
-TTextLayout TLauftextAnim::Layout() const {
+TTextLayout TRunningTextAnim::Layout() const {
   if (!glyphs_) return TTextLayout{{0}, {}, 0, 0};
   return LayoutText(Text, *glyphs_);
 }
 
-frame::TFrameObj& TLauftextAnim::StepFrame() {
+frame::TFrameObj& TRunningTextAnim::StepFrame() {
   if (FrameCount() != 1) {
     Clear();
     AddFrame();

@@ -1,6 +1,6 @@
-#include "document/chase.h"
+#include "document/slots.h"
 
-namespace chase {
+namespace slots {
 
 void TText::Clear() {
   name.clear();
@@ -23,24 +23,24 @@ void TBeam::Reset() {
   posy4 = 1023;
 }
 
-TChase* TChaser::Step(int i) {
+TChaserStep* TChaser::Step(int i) {
   if (i < 0 || i >= kSteps) return nullptr;
   return &steps_[static_cast<size_t>(i)];
 }
 
-const TChase* TChaser::Step(int i) const {
+const TChaserStep* TChaser::Step(int i) const {
   if (i < 0 || i >= kSteps) return nullptr;
   return &steps_[static_cast<size_t>(i)];
 }
 
 void TChaser::Clear() {
-  for (TChase& s : steps_) s.art = 0;
+  for (TChaserStep& s : steps_) s.kind = 0;
 }
 
 bool TChaser::IsEmpty() const {
-  for (const TChase& s : steps_)
-    if (s.art != 0) return false;
+  for (const TChaserStep& s : steps_)
+    if (s.kind != 0) return false;
   return true;
 }
 
-}  // namespace chase
+}  // namespace slots

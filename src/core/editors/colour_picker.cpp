@@ -1,4 +1,4 @@
-#include "editors/colpic.h"
+#include "editors/colour_picker.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace cf_daten {
+namespace card {
 
 struct TPaletteColour {
   uint8_t red = 0, green = 0, blue = 0;
@@ -69,4 +69,4 @@ static_assert(ColourPalette[205] == TPaletteColour{128, 0, 12});
 static_assert(ColourPalette[231] == TPaletteColour{255, 255, 255});
 static_assert(ColourPalette[255] == TPaletteColour{0, 0, 0});
 
-}  // namespace cf_daten
+}  // namespace card
