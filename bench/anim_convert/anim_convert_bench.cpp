@@ -3,7 +3,6 @@
 // releasing the editor frames as a card write does. Prints points per second
 // per step and the peak resident memory.
 #include <sys/resource.h>
-
 #include <time.h>
 
 #include <chrono>
@@ -70,7 +69,8 @@ int main() {
   double t0 = CpuNow();
   if (!card::ConvertEditorAnim(card, editor, options)) return 1;
   const double convert = CpuNow() - t0;
-  const double wallConvert = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double wallConvert =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
   t0 = CpuNow();
   card.startSector = 0;
@@ -101,8 +101,8 @@ int main() {
               points / (convert + layout) / 1e6);
   std::printf("  all three         %7.3f s  %6.1f M points/s\n", convert + layout + save,
               points / (convert + layout + save) / 1e6);
-  std::printf("  convert, wall clock %6.3f s  %6.1f M points/s (shared machine: load counts here)\n", wallConvert,
-              points / wallConvert / 1e6);
+  std::printf("  convert, wall clock %6.3f s  %6.1f M points/s (shared machine: load counts here)\n",
+              wallConvert, points / wallConvert / 1e6);
   std::printf("  peak memory: %.1f MiB (editor animation built: %.1f MiB)\n", PeakKiB() / 1024.0,
               afterBuild / 1024.0);
   return 0;

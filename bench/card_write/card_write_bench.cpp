@@ -27,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 long PeakRssKiB() {
   rusage u{};
@@ -126,9 +128,12 @@ struct StageClock : app::ICardProgress {
     const auto now = Clock::now();
     if (current >= 0) spent[current] += Seconds(since, now);
     current = -1;
-    if (action.rfind("loading", 0) == 0) current = 0;
-    else if (action.rfind("converting ", 0) == 0) current = 1;
-    else if (action.rfind("writing", 0) == 0) current = 2;
+    if (action.rfind("loading", 0) == 0)
+      current = 0;
+    else if (action.rfind("converting ", 0) == 0)
+      current = 1;
+    else if (action.rfind("writing", 0) == 0)
+      current = 2;
     since = now;
   }
   void End() override { SetAction(""); }
@@ -144,8 +149,10 @@ int main(int argc, char** argv) {
   fs::path dir;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--mb") mb = std::atof(argv[i + 1]);
-    else if (a == "--dir") dir = argv[i + 1];
+    if (a == "--mb")
+      mb = std::atof(argv[i + 1]);
+    else if (a == "--dir")
+      dir = argv[i + 1];
   }
   bool own = false;
   if (dir.empty()) {
@@ -200,7 +207,8 @@ int main(int argc, char** argv) {
   const auto a0 = Clock::now();
   const bool okA = writerA.WriteToCard(actx, volA.string());
   const auto a1 = Clock::now();
-  const std::string dd = "dd if=" + all.string() + " of=" + (dir / "copy.img").string() + " bs=1M 2>/dev/null";
+  const std::string dd =
+      "dd if=" + all.string() + " of=" + (dir / "copy.img").string() + " bs=1M 2>/dev/null";
   ::sync();
   const auto d0 = Clock::now();
   const int ddrc = std::system(dd.c_str());
@@ -212,7 +220,8 @@ int main(int argc, char** argv) {
     std::FILE* in = std::fopen(all.c_str(), "rb");
     std::FILE* out = std::fopen((dir / "copy2.img").c_str(), "wb");
     size_t got;
-    while (in && out && (got = std::fread(buf.data(), 1, buf.size(), in)) > 0) std::fwrite(buf.data(), 1, got, out);
+    while (in && out && (got = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+      std::fwrite(buf.data(), 1, got, out);
     if (in) std::fclose(in);
     if (out) std::fclose(out);
   }
@@ -234,15 +243,21 @@ int main(int argc, char** argv) {
   const double tA = Seconds(a0, a1), tDD = Seconds(d0, d1), tB = Seconds(b0, b1), tCopy = Seconds(c0, c1);
   const double stageSum = clock.spent[0] + clock.spent[1] + clock.spent[2];
   std::printf("card_write: (a) %d raw animations, %.1f MB: write %.3f s, dd copy %.3f s, ratio %.2f%s\n",
-              writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD, okA && ddrc == 0 ? "" : " (FAILED)");
+              writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD,
+              okA && ddrc == 0 ? "" : " (FAILED)");
   std::printf("card_write: (a) in-process copy of the same bytes %.3f s, ratio %.2f\n", tCopy, tA / tCopy);
-  std::printf("card_write: (b) %d ILDA animations, %.1f MB input: %.3f s, %.1f MB/s; loading %.0f%%, converting %.0f%%, "
-              "writing %.0f%%%s\n",
-              writerB.LastWriteReport().animationsWritten, ildaBytes / 1e6, tB, ildaBytes / 1e6 / tB, 100 * clock.spent[0] / stageSum,
-              100 * clock.spent[1] / stageSum, 100 * clock.spent[2] / stageSum, okB ? "" : " (FAILED)");
-  std::printf("card_write: peak RSS %.1f MB after setup, %.1f MB after (a), %.1f MB after (b); largest animation %.1f MB, "
-              "show %.1f MB\n",
-              rssBefore / 1024.0, rssA / 1024.0, rssB / 1024.0, largest / 1e6, rawBytes / 1e6);
+  std::printf(
+      "card_write: (b) %d ILDA animations, %.1f MB input: %.3f s, %.1f MB/s; loading %.0f%%, converting "
+      "%.0f%%, "
+      "writing %.0f%%%s\n",
+      writerB.LastWriteReport().animationsWritten, ildaBytes / 1e6, tB, ildaBytes / 1e6 / tB,
+      100 * clock.spent[0] / stageSum, 100 * clock.spent[1] / stageSum, 100 * clock.spent[2] / stageSum,
+      okB ? "" : " (FAILED)");
+  std::printf(
+      "card_write: peak RSS %.1f MB after setup, %.1f MB after (a), %.1f MB after (b); largest animation "
+      "%.1f MB, "
+      "show %.1f MB\n",
+      rssBefore / 1024.0, rssA / 1024.0, rssB / 1024.0, largest / 1e6, rawBytes / 1e6);
   if (own) fs::remove_all(dir);
   return okA && okB ? 0 : 1;
 }

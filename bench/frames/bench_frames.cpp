@@ -79,9 +79,17 @@ Bytes MakeIlda(uint8_t format) {
 }
 
 void Rec(Bytes& b, int w0, int w1, int w2, uint8_t r, uint8_t g, uint8_t bl, uint8_t status) {
-  const uint8_t rec[11] = {static_cast<uint8_t>(w0), static_cast<uint8_t>(w0 >> 8), static_cast<uint8_t>(w1),
-                           static_cast<uint8_t>(w1 >> 8), static_cast<uint8_t>(w2), static_cast<uint8_t>(w2 >> 8),
-                           r, g, bl, status, 0};
+  const uint8_t rec[11] = {static_cast<uint8_t>(w0),
+                           static_cast<uint8_t>(w0 >> 8),
+                           static_cast<uint8_t>(w1),
+                           static_cast<uint8_t>(w1 >> 8),
+                           static_cast<uint8_t>(w2),
+                           static_cast<uint8_t>(w2 >> 8),
+                           r,
+                           g,
+                           bl,
+                           status,
+                           0};
   b.insert(b.end(), rec, rec + 11);
 }
 
@@ -143,8 +151,8 @@ void Measure(const char* name, const Bytes& data, const std::string& ext,
   Timing s = Time([&] { return fromMemory(a, data); }, ok);
   Report((std::string(name) + " from memory").c_str(), data.size(), s, ok, a);
 
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("xsp_bench_frames_" + std::to_string(::getpid()) + ext);
+  const auto path =
+      std::filesystem::temp_directory_path() / ("xsp_bench_frames_" + std::to_string(::getpid()) + ext);
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -163,7 +171,8 @@ int main() {
   auto ilda = [&](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadIlda(a, d, error); };
   Measure("ILDA format 0", MakeIlda(0), ".ild", ilda);
   Measure("ILDA format 5", MakeIlda(5), ".ild", ilda);
-  Measure(".fla", MakeFla(), ".fla",
-          [&](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla, error); });
+  Measure(".fla", MakeFla(), ".fla", [&](anim::TAnimSlot& a, const Bytes& d) {
+    return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla, error);
+  });
   return 0;
 }

@@ -51,7 +51,9 @@ int main() {
 
   for (int size : {6, 24, 48}) {
     const std::string what = "BuildTrueTypeGlyphs Arial " + std::to_string(size);
-    Measure(what.c_str(), 30, [&] { return ttf2vct::BuildTrueTypeGlyphs({"Arial", size, 0}, glyphs, nullptr, error); });
+    Measure(what.c_str(), 30, [&] {
+      return ttf2vct::BuildTrueTypeGlyphs({"Arial", size, 0}, glyphs, nullptr, error);
+    });
     long points = 0;
     for (int k = 0; k < glyphs.FrameCount(); ++k) points += glyphs.GetFrame(k)->Count();
     std::printf("%-34s %ld points in %d frames\n", "", points, glyphs.FrameCount());

@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, card->Bytes().begin());
   auto target = std::make_shared<fsio::TMemoryDevice>(card->Bytes().size() + (512u << 10));
   std::copy(card->Bytes().begin(), card->Bytes().begin() + 2048, target->Bytes().begin());
-  fsio::TScopedDeviceOpener opener(fsio::TDeviceOpener(
-      [&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> { return name == "in" ? card : target; }));
+  fsio::TScopedDeviceOpener opener(
+      fsio::TDeviceOpener([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
+        return name == "in" ? card : target;
+      }));
 
   card::TCardImage image;
   if (!card::ReadCard(image, "in")) return 0;

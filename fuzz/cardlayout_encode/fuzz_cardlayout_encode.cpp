@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint32_t span = (nextEnd + 511) / 512 - frameEnd / 512;
       Check(byteorder::GetLE16(h + 0) == span);
     } else {
-      Check(byteorder::GetLE16(h + 0) == 0 && byteorder::GetLE16(h + 2) == 0 && byteorder::GetLE16(h + 4) == 0);
+      Check(byteorder::GetLE16(h + 0) == 0 && byteorder::GetLE16(h + 2) == 0 &&
+            byteorder::GetLE16(h + 4) == 0);
     }
     frameStart = frameEnd;
   }

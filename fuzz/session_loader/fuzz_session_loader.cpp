@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Sizes beyond +-100 are outside what the editor stores; the position limit
   // of the format then flips the position's sign at every load.
   const auto& g = doc.settings;
-  const bool odd_size = g.glb_size_x > 100 || g.glb_size_x < -100 || g.glb_size_y > 100 || g.glb_size_y < -100;
+  const bool odd_size =
+      g.glb_size_x > 100 || g.glb_size_x < -100 || g.glb_size_y > 100 || g.glb_size_y < -100;
   if (!odd_size && session::SessionText(again) != first) std::abort();
   return 0;
 }

@@ -90,8 +90,8 @@ typedef struct LaserPoint {
 
 /* The record behind KVParams' pointer: 6 bytes, packed, little-endian. */
 typedef struct KVParamRecord {
-  uint16_t kind;  /* offset 0, KV_PARAM_POINTS_PER_SECOND */
-  int32_t value;  /* offset 2, points per second, 5000..25000 */
+  uint16_t kind; /* offset 0, KV_PARAM_POINTS_PER_SECOND */
+  int32_t value; /* offset 2, points per second, 5000..25000 */
 } KVParamRecord;
 
 #pragma pack(pop)

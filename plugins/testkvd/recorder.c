@@ -126,8 +126,8 @@ KV_EXPORT void KVDraw(uint16_t device, uint16_t show, LaserPoint* points, int32_
   if (count > 0) {
     Record("KVDraw dev=%u show=%u count=%ld bytes=%lu fnv=%08lx first=%d,%d,%u,%u,%u,%u,%u", (unsigned)device,
            (unsigned)show, (long)count, (unsigned long)size, (unsigned long)fnv, points[0].x, points[0].y,
-           (unsigned)points[0].red, (unsigned)points[0].green, (unsigned)points[0].blue, (unsigned)points[0].lit,
-           (unsigned)points[0].hold);
+           (unsigned)points[0].red, (unsigned)points[0].green, (unsigned)points[0].blue,
+           (unsigned)points[0].lit, (unsigned)points[0].hold);
   } else {
     Record("KVDraw dev=%u show=%u count=%ld bytes=0", (unsigned)device, (unsigned)show, (long)count);
   }

@@ -34,8 +34,10 @@ int Convert(cli::Args args) {
 
   anim::TAnimSlot editor;
   if (!editor.Load(path)) {
-    if (editor.raw) return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
-    return cli::Fail(path + ": " + (editor.lastError.empty() ? std::string("cannot load") : editor.lastError));
+    if (editor.raw)
+      return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
+    return cli::Fail(path + ": " +
+                     (editor.lastError.empty() ? std::string("cannot load") : editor.lastError));
   }
   editor.name = name.empty() ? std::filesystem::path(path).filename().string() : name;
 
@@ -51,7 +53,8 @@ int Convert(cli::Args args) {
   if (json) {
     std::cout << "{\"file\": " << cli::JsonString(out) << ", \"name\": " << cli::JsonString(card.Name())
               << ", \"frames\": " << card.frames.size() << ", \"sectors\": " << sectors
-              << ", \"bytes\": " << card.totalLength << ", \"firstReadSectors\": " << card.firstReadSectors << "}\n";
+              << ", \"bytes\": " << card.totalLength << ", \"firstReadSectors\": " << card.firstReadSectors
+              << "}\n";
   } else {
     std::cout << out << ": " << card.frames.size() << " frames, " << card.totalLength << " bytes, " << sectors
               << " sectors\n";

@@ -81,7 +81,8 @@ bool LoadInto(Session& s, const std::string& file) {
 
 int Write(cli::Args args, const std::string& config) {
   const std::string drive = cli::TakeOption(args, "--to");
-  if (args.size() != 1 || drive.empty()) return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
+  if (args.size() != 1 || drive.empty())
+    return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
   Session s(config);
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
   if (!s.core.WriteCard(drive, &s.progress)) return cli::Fail("card write: " + s.core.Cards().LastError());
@@ -95,14 +96,16 @@ int Write(cli::Args args, const std::string& config) {
 
 int Read(cli::Args args, const std::string& config) {
   const std::string out = cli::TakeOption(args, "--session");
-  if (args.size() != 1 || out.empty()) return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
+  if (args.size() != 1 || out.empty())
+    return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
   Session s(config);
   if (!s.core.ReadCard(args[0], &s.progress)) return cli::Fail("card read: " + s.core.Cards().LastError());
   if (!s.core.SaveSession(out)) return cli::Fail("card read: cannot save " + out);
   return 0;
 }
 
-std::string JsonList(const std::vector<std::string>& values, const char* key, const std::vector<bool>* empty = nullptr) {
+std::string JsonList(const std::vector<std::string>& values, const char* key,
+                     const std::vector<bool>* empty = nullptr) {
   std::string o = "[";
   for (size_t i = 0; i < values.size(); ++i) {
     o += (i ? ",\n  " : "\n  ");
@@ -120,7 +123,8 @@ int List(cli::Args args, const std::string& config) {
   const auto c = s.core.CardContents(args[0], &s.progress);
   if (!c) return cli::Fail("card list: " + s.core.Cards().LastError());
   if (json) {
-    std::cout << "{\"anims\":" << JsonList(c->animNames, "name") << ",\n\"texts\":" << JsonList(c->textValues, "text")
+    std::cout << "{\"anims\":" << JsonList(c->animNames, "name")
+              << ",\n\"texts\":" << JsonList(c->textValues, "text")
               << ",\n\"chasers\":" << JsonList(c->chaserNames, "name", &c->chaserEmpty) << "}\n";
     return 0;
   }
@@ -138,7 +142,8 @@ int Phones(cli::Args args, const std::string& config) {
   const std::string csv = cli::TakeOption(args, "--csv");
   if (args.size() != 1) return cli::Fail("card phones: give DRIVE (see --help)");
   Session s(config);
-  if (!s.core.CardContents(args[0], &s.progress)) return cli::Fail("card phones: " + s.core.Cards().LastError());
+  if (!s.core.CardContents(args[0], &s.progress))
+    return cli::Fail("card phones: " + s.core.Cards().LastError());
   const auto& lines = s.core.Cards().PhoneLines();
   if (!csv.empty()) {
     std::string error;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "cli.h"
-#include "font_options.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
-#include "text/glyph_set.h"
+#include "font_options.h"
 #include "text/font_choice.h"
+#include "text/glyph_set.h"
 #include "text/ttf2vct.h"
 #include "text/ttf_glyphs.h"
 #include "text/vec_font.h"
@@ -64,7 +64,8 @@ int Info(cli::Args args) {
           << ", \"style\": " << cli::JsonString(style) << ", \"precision\": " << p.precision
           << ", \"cornerBase\": " << p.cornerBase << ", \"holdCap\": " << p.holdCap;
     }
-    out << ", \"segmentSpacing\": " << spacing << ", \"frames\": " << glyphs.FrameCount() << ", \"glyphs\": [";
+    out << ", \"segmentSpacing\": " << spacing << ", \"frames\": " << glyphs.FrameCount()
+        << ", \"glyphs\": [";
     for (int k = 0; k < glyphs.FrameCount(); ++k) {
       const uint8_t c = glyphs.GlyphChar[static_cast<size_t>(k)];
       out << (k ? ", " : "") << "{\"frame\": " << k << ", \"code\": " << int(c)
@@ -77,10 +78,11 @@ int Info(cli::Args args) {
     out << "]}\n";
   } else {
     if (wanted.ttf) {
-      out << "TrueType \"" << win1252::ToUtf8(wanted.name) << "\"" << (bold ? " bold" : "") << (italic ? " italic" : "") << ", " << size
-          << " points: " << family << " " << style << " (" << file << ")\n";
-      out << "precision " << p.precision << ", corner base " << p.cornerBase << ", segment spacing " << spacing
-          << ", hold cap " << p.holdCap << "\n";
+      out << "TrueType \"" << win1252::ToUtf8(wanted.name) << "\"" << (bold ? " bold" : "")
+          << (italic ? " italic" : "") << ", " << size << " points: " << family << " " << style << " ("
+          << file << ")\n";
+      out << "precision " << p.precision << ", corner base " << p.cornerBase << ", segment spacing "
+          << spacing << ", hold cap " << p.holdCap << "\n";
     } else {
       out << "vector font " << wanted.name << ", size " << size << ", segment spacing " << spacing << "\n";
     }

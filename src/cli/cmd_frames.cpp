@@ -1,14 +1,14 @@
 // xsp-cli frames: facts about a frame file and one frame drawn as a picture.
-#include "cli.h"
-#include "frame_png.h"
-#include "frames/anim.h"
-#include "frames/frame.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include "cli.h"
+#include "frame_png.h"
+#include "frames/anim.h"
+#include "frames/frame.h"
 
 namespace {
 
@@ -21,10 +21,14 @@ constexpr char kHelp[] =
 
 const char* KindName(anim::TFrameFileKind kind) {
   switch (kind) {
-    case anim::TFrameFileKind::RecordFamily: return "records";
-    case anim::TFrameFileKind::Ara: return "ara";
-    case anim::TFrameFileKind::Ilda: return "ilda";
-    case anim::TFrameFileKind::None: break;
+    case anim::TFrameFileKind::RecordFamily:
+      return "records";
+    case anim::TFrameFileKind::Ara:
+      return "ara";
+    case anim::TFrameFileKind::Ilda:
+      return "ilda";
+    case anim::TFrameFileKind::None:
+      break;
   }
   return "none";
 }
@@ -75,8 +79,8 @@ int Info(cli::Args args) {
         << ", \"frame\": [";
     for (int i = 0; i < a.FrameCount(); ++i) {
       const FrameFacts f = Facts(*a.GetFrame(i));
-      out << (i ? ", " : "") << "{\"points\": " << f.points << ", \"dark\": " << f.dark << ", \"lit\": " << f.lit
-          << ", \"repeat\": " << f.repeat;
+      out << (i ? ", " : "") << "{\"points\": " << f.points << ", \"dark\": " << f.dark
+          << ", \"lit\": " << f.lit << ", \"repeat\": " << f.repeat;
       if (f.points > 0) {
         out << ", \"bbox\": [" << f.minX << ", " << f.minY << ", " << f.maxX << ", " << f.maxY << "]";
       } else {
@@ -92,8 +96,8 @@ int Info(cli::Args args) {
         << ", " << a.FrameCount() << " frames, " << total << " points\n";
     for (int i = 0; i < a.FrameCount(); ++i) {
       const FrameFacts f = Facts(*a.GetFrame(i));
-      out << "frame " << i << ": " << f.points << " points (" << f.dark << " dark, " << f.lit << " lit), repeat "
-          << f.repeat;
+      out << "frame " << i << ": " << f.points << " points (" << f.dark << " dark, " << f.lit
+          << " lit), repeat " << f.repeat;
       if (f.points > 0) out << ", box " << f.minX << "," << f.minY << " - " << f.maxX << "," << f.maxY;
       out << "\n";
     }
@@ -122,8 +126,8 @@ int Render(cli::Args args) {
   if (!LoadOrFail(a, args[0], code)) return code;
   frame::TFrameObj* f = a.GetFrame(index);
   if (f == nullptr) {
-    return cli::Fail("frames render: " + args[0] + " has " + std::to_string(a.FrameCount()) + " frames, no frame " +
-                     std::to_string(index));
+    return cli::Fail("frames render: " + args[0] + " has " + std::to_string(a.FrameCount()) +
+                     " frames, no frame " + std::to_string(index));
   }
 
   if (!cli::SaveFramePng(*f, width, height, outPath)) return cli::Fail("Cannot create file " + outPath);

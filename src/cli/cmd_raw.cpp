@@ -39,16 +39,20 @@ int RunRaw(const cli::Args& in) {
   const std::string config = cli::TakeOption(args, "--config");
   if (args.size() != 1) return cli::Fail("raw: give one SESSION.kvs (see --help)");
   StderrMessages messages;
-  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config), &messages);
+  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config),
+                     &messages);
   core.StartUp();
-  if (core.LoadSession(args[0]) != session::TLoadResult::Loaded) return cli::Fail("raw: cannot load " + args[0]);
+  if (core.LoadSession(args[0]) != session::TLoadResult::Loaded)
+    return cli::Fail("raw: cannot load " + args[0]);
 
   // Which files exist before, so that only the ones written are listed.
   std::vector<std::filesystem::file_time_type> before(64);
   for (int s = 0; s < 64; ++s) {
     std::error_code ec;
     const auto& file = core.Document().Anim(s).filename;
-    if (!file.empty()) before[static_cast<size_t>(s)] = std::filesystem::last_write_time(app::TCardCommands::RawFileName(file), ec);
+    if (!file.empty())
+      before[static_cast<size_t>(s)] =
+          std::filesystem::last_write_time(app::TCardCommands::RawFileName(file), ec);
   }
   if (!core.CreateRawFiles()) return cli::Fail("raw: " + core.Cards().LastError());
   for (int s = 0; s < 64; ++s) {

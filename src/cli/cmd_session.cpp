@@ -48,13 +48,13 @@ std::string Settings(const document::TSlotSettings& s) {
 }
 
 std::string Placement(const document::TSlotPlacement& p) {
-  return "{\"sx\":" + std::to_string(p.sx) + ",\"sy\":" + std::to_string(p.sy) + ",\"px\":" + std::to_string(p.px) +
-         ",\"py\":" + std::to_string(p.py) + "}";
+  return "{\"sx\":" + std::to_string(p.sx) + ",\"sy\":" + std::to_string(p.sy) +
+         ",\"px\":" + std::to_string(p.px) + ",\"py\":" + std::to_string(p.py) + "}";
 }
 
 std::string Effects(const document::TSlotEffects& e) {
-  const int64_t v[] = {e.e1, e.e1on, e.e1speed, e.e1int, e.e1param, e.e2, e.e2on, e.e2speed,
-                       e.e2int, e.e2param, e.e3, e.e3on, e.e3speed, e.e3int, e.e3param};
+  const int64_t v[] = {e.e1,    e.e1on,    e.e1speed, e.e1int, e.e1param, e.e2,    e.e2on,   e.e2speed,
+                       e.e2int, e.e2param, e.e3,      e.e3on,  e.e3speed, e.e3int, e.e3param};
   return IntList(v, 15);
 }
 
@@ -75,15 +75,16 @@ std::string DumpJson(const document::TShowDocument& doc) {
     const anim::TAnimSlot& a = doc.Anim(p);
     o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(a.name)
       << ",\"filename\":" << JsonString(a.filename) << ",\"settings\":" << Settings(doc.animsettings[k])
-      << ",\"placement\":" << Placement(doc.animplacement[k]) << ",\"effects\":" << Effects(doc.animeffects[k])
-      << ",\"dmx\":" << Dmx(doc.animdmx, p) << "}";
+      << ",\"placement\":" << Placement(doc.animplacement[k])
+      << ",\"effects\":" << Effects(doc.animeffects[k]) << ",\"dmx\":" << Dmx(doc.animdmx, p) << "}";
   }
   o << "],\n\"texts\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const size_t k = static_cast<size_t>(p);
     const slots::TText& t = doc.Text(p);
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(t.name) << ",\"val\":" << JsonString(t.val)
-      << ",\"settings\":" << Settings(doc.textsettings[k]) << ",\"placement\":" << Placement(doc.textplacement[k])
+    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(t.name)
+      << ",\"val\":" << JsonString(t.val) << ",\"settings\":" << Settings(doc.textsettings[k])
+      << ",\"placement\":" << Placement(doc.textplacement[k])
       << ",\"effects\":" << Effects(doc.texteffects[k]) << ",\"dmx\":" << Dmx(doc.textdmx, p) << "}";
   }
   o << "],\n\"beams\":[\n";
@@ -91,9 +92,9 @@ std::string DumpJson(const document::TShowDocument& doc) {
     const slots::TBeam& b = doc.Beam(p);
     const int64_t colours[] = {b.color1, b.color2, b.color3, b.color4};
     const int64_t positions[] = {b.posx1, b.posy1, b.posx2, b.posy2, b.posx3, b.posy3, b.posx4, b.posy4};
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(b.name) << ",\"numbeams\":" << b.numbeams
-      << ",\"colors\":" << IntList(colours, 4) << ",\"positions\":" << IntList(positions, 8)
-      << ",\"dmx\":" << Dmx(doc.beamdmx, p) << "}";
+    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(b.name)
+      << ",\"numbeams\":" << b.numbeams << ",\"colors\":" << IntList(colours, 4)
+      << ",\"positions\":" << IntList(positions, 8) << ",\"dmx\":" << Dmx(doc.beamdmx, p) << "}";
   }
   o << "],\n\"chasers\":[\n";
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
@@ -105,8 +106,8 @@ std::string DumpJson(const document::TShowDocument& doc) {
     for (int i = 0; i < slots::TChaser::kSteps; ++i) {
       const slots::TChaserStep* st = c.Step(i);
       if (!st || st->kind == 0) continue;
-      o << (first ? "" : ",") << "{\"posnum\":" << i << ",\"art\":" << int{st->kind} << ",\"num\":" << int{st->slot}
-        << ",\"bpm\":" << int{st->beats} << "}";
+      o << (first ? "" : ",") << "{\"posnum\":" << i << ",\"art\":" << int{st->kind}
+        << ",\"num\":" << int{st->slot} << ",\"bpm\":" << int{st->beats} << "}";
       first = false;
     }
     o << "]}";
@@ -114,30 +115,54 @@ std::string DumpJson(const document::TShowDocument& doc) {
   const document::TPlayerSettings& g = doc.settings;
   o << "],\n\"settings\":{";
   const std::pair<const char*, int64_t> fields[] = {
-      {"start_adr_slave", g.start_adr_slave}, {"start_adr_master", g.start_adr_master},
-      {"num_channels", g.num_channels},       {"c_d_1", g.c_d_1},
-      {"c_d_2", g.c_d_2},                     {"c_d_3", g.c_d_3},
-      {"glb_pps", g.glb_pps},                 {"glb_size_x", g.glb_size_x},
-      {"glb_size_y", g.glb_size_y},           {"glb_pos_x", g.glb_pos_x},
-      {"glb_pos_y", g.glb_pos_y},             {"input_gain", g.input_gain},
-      {"ugc_on_off", g.ugc_on_off},           {"invert_x", g.invert_x},
-      {"invert_y", g.invert_y},               {"lin_x", g.lin_x},
-      {"lin_y", g.lin_y},                     {"key_x", g.key_x},
-      {"key_y", g.key_y},                     {"shear_x", g.shear_x},
-      {"shear_y", g.shear_y},                 {"pin_x", g.pin_x},
-      {"pin_y", g.pin_y},                     {"refpos", g.refpos},
-      {"r_lo", g.r_lo},                       {"g_lo", g.g_lo},
-      {"b_lo", g.b_lo},                       {"i_lo", g.i_lo},
-      {"r_int", g.r_int},                     {"g_int", g.g_int},
-      {"b_int", g.b_int},                     {"i_int", g.i_int},
-      {"r_gamma", g.r_gamma},                 {"g_gamma", g.g_gamma},
-      {"b_gamma", g.b_gamma},                 {"i_gamma", g.i_gamma},
-      {"flashad", g.flashad},                 {"lmode", g.lmode},
-      {"pmode", g.pmode},                     {"player", g.player},
-      {"chaser", g.chaser},                   {"beamblankshift", g.beamblankshift},
-      {"glbshift", g.glbshift},               {"glbbpm", g.glbbpm},
-      {"glbbpc", g.glbbpc},                   {"maxconn", g.maxconn},
-      {"mobilekind", g.mobilekind},           {"slowcf", g.slowcf},
+      {"start_adr_slave", g.start_adr_slave},
+      {"start_adr_master", g.start_adr_master},
+      {"num_channels", g.num_channels},
+      {"c_d_1", g.c_d_1},
+      {"c_d_2", g.c_d_2},
+      {"c_d_3", g.c_d_3},
+      {"glb_pps", g.glb_pps},
+      {"glb_size_x", g.glb_size_x},
+      {"glb_size_y", g.glb_size_y},
+      {"glb_pos_x", g.glb_pos_x},
+      {"glb_pos_y", g.glb_pos_y},
+      {"input_gain", g.input_gain},
+      {"ugc_on_off", g.ugc_on_off},
+      {"invert_x", g.invert_x},
+      {"invert_y", g.invert_y},
+      {"lin_x", g.lin_x},
+      {"lin_y", g.lin_y},
+      {"key_x", g.key_x},
+      {"key_y", g.key_y},
+      {"shear_x", g.shear_x},
+      {"shear_y", g.shear_y},
+      {"pin_x", g.pin_x},
+      {"pin_y", g.pin_y},
+      {"refpos", g.refpos},
+      {"r_lo", g.r_lo},
+      {"g_lo", g.g_lo},
+      {"b_lo", g.b_lo},
+      {"i_lo", g.i_lo},
+      {"r_int", g.r_int},
+      {"g_int", g.g_int},
+      {"b_int", g.b_int},
+      {"i_int", g.i_int},
+      {"r_gamma", g.r_gamma},
+      {"g_gamma", g.g_gamma},
+      {"b_gamma", g.b_gamma},
+      {"i_gamma", g.i_gamma},
+      {"flashad", g.flashad},
+      {"lmode", g.lmode},
+      {"pmode", g.pmode},
+      {"player", g.player},
+      {"chaser", g.chaser},
+      {"beamblankshift", g.beamblankshift},
+      {"glbshift", g.glbshift},
+      {"glbbpm", g.glbbpm},
+      {"glbbpc", g.glbbpc},
+      {"maxconn", g.maxconn},
+      {"mobilekind", g.mobilekind},
+      {"slowcf", g.slowcf},
   };
   for (const auto& [name, value] : fields) o << "\"" << name << "\":" << value << ",";
   o << "\"oemtext\":" << JsonString(g.OemText()) << "}\n}\n";
@@ -159,7 +184,8 @@ int RunSession(const cli::Args& in) {
   args.erase(args.begin());
 
   StderrMessages messages;
-  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config), &messages);
+  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config),
+                     &messages);
   core.StartUp();
 
   if (sub == "new") {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "cli.h"
-#include "font_options.h"
-#include "frame_png.h"
 #include "common/win1252.h"
 #include "document/show_document.h"
-#include "text/glyph_set.h"
+#include "font_options.h"
+#include "frame_png.h"
 #include "text/font_choice.h"
+#include "text/glyph_set.h"
 #include "text/running_text.h"
 
 namespace {
@@ -68,8 +68,8 @@ int Render(cli::Args args) {
     std::cout << "{\"step\": " << step << ", \"steps\": " << steps << ", \"offset\": " << offset
               << ", \"points\": " << f.Count() << ", \"out\": " << cli::JsonString(outPath) << "}\n";
   } else {
-    std::cout << "step " << step << " of " << steps << " (offset " << offset << "): " << f.Count() << " points -> "
-              << outPath << "\n";
+    std::cout << "step " << step << " of " << steps << " (offset " << offset << "): " << f.Count()
+              << " points -> " << outPath << "\n";
   }
   return 0;
 }

@@ -43,4 +43,3 @@ class TMainWindow::TCardProgressView : public app::ICardProgress {
  private:
   TMainWindow& w_;
 };
-

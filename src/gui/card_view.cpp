@@ -1,10 +1,10 @@
 // The card commands and the session commands of the main window.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QComboBox>
 
 #include "card_forms.h"
 #include "card_progress.h"

@@ -26,7 +26,8 @@ constexpr int kRowHeight = 16;
 class TNameDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
     if (index.column() != 0) return nullptr;
     auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
     if (e) e->setValidator(new TAnsiValidator(e));
@@ -328,7 +329,9 @@ void TChaserView::Drop(const QMimeData* mime, int row) {
     if (row < 0 || from < 0) return;
     editor_.MoveStep(from, row);
   } else if (payload == "A" || payload == "T" || payload == "B") {
-    const TStepKind kind = payload == "A" ? TStepKind::Anim : payload == "T" ? TStepKind::Text : TStepKind::Beam;
+    const TStepKind kind = payload == "A"   ? TStepKind::Anim
+                           : payload == "T" ? TStepKind::Text
+                                            : TStepKind::Beam;
     editor_.DropFromSource(kind);
   } else {
     return;

@@ -14,7 +14,9 @@ class TPaletteArea : public QWidget {
   Q_OBJECT
  public:
   explicit TPaletteArea(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {editors::TColourPicker::kAreaSize, editors::TColourPicker::kAreaSize}; }
+  QSize sizeHint() const override {
+    return {editors::TColourPicker::kAreaSize, editors::TColourPicker::kAreaSize};
+  }
 
  Q_SIGNALS:
   void Picked(int x, int y);

@@ -114,8 +114,10 @@ TZPSettingsDlg::TZPSettingsDlg(QWidget* parent) : QDialog(parent) {
       {"&Keyst. X:", {&keyX_, &keyY_}},
       {"&Shear. X:", {&shearX_, &shearY_}},
       {"&Lin. X:", {&linX_, &linY_}}};
-  const char* geoNames[4][2] = {
-      {"PincXEdit", "PincYEdit"}, {"KeystXEdit", "KeystYEdit"}, {"ShearXEdit", "ShearYEdit"}, {"LinXEdit", "LinYEdit"}};
+  const char* geoNames[4][2] = {{"PincXEdit", "PincYEdit"},
+                                {"KeystXEdit", "KeystYEdit"},
+                                {"ShearXEdit", "ShearYEdit"},
+                                {"LinXEdit", "LinYEdit"}};
   for (int r = 0; r < 4; ++r) {
     *geoRows[r].second.first = edit(geoNames[r][0]);
     *geoRows[r].second.second = edit(geoNames[r][1]);
@@ -299,7 +301,9 @@ editors::TZPSettingsForm TZPSettingsDlg::Form() const {
   return f;
 }
 
-void TZPSettingsDlg::Commit(document::TPlayerSettings& ps) const { editors::TZPSettingsModel::Commit(Form(), ps); }
+void TZPSettingsDlg::Commit(document::TPlayerSettings& ps) const {
+  editors::TZPSettingsModel::Commit(Form(), ps);
+}
 
 bool TZPSettingsDlg::Run(document::TPlayerSettings& ps, bool& oem) {
   Fill(ps, oem);

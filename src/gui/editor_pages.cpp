@@ -29,7 +29,8 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
   gridsView_ = new TSlotGridsView(window, *slotGrids_, this);
   chaserView_ = new TChaserView(*chaserEditor_);
   chaserView_->onRefreshPad = [this] { window_.RefreshPad(); };
-  if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout()) page->layout()->addWidget(chaserView_);
+  if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout())
+    page->layout()->addWidget(chaserView_);
 
   // The dialogs, once each, in the order of the program's start-up.
   dmxvals_ = new TDMXValsForm(&window);
@@ -100,7 +101,8 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
     window_.RefreshPad();
   };
   app::TXspCore& core = window_.Core();
-  return session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks, window_.Messages());
+  return session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks,
+                                window_.Messages());
 }
 
 void TEditorPages::KestravaFont() {

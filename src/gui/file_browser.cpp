@@ -48,7 +48,8 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   layout->addLayout(lists, 1);
   FillDrives();
 
-  connect(drives_, &QComboBox::activated, this, [this](int i) { SetDirectory(drives_->itemData(i).toString()); });
+  connect(drives_, &QComboBox::activated, this,
+          [this](int i) { SetDirectory(drives_->itemData(i).toString()); });
   connect(dirs_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* it) { SetDirectory(it->data(Qt::UserRole).toString()); });
   connect(files_, &QListWidget::itemDoubleClicked, this,
@@ -105,7 +106,8 @@ void TFileBrowser::SetDirectory(const QString& dir) {
     parent.cdUp();
     up->setData(Qt::UserRole, parent.absolutePath());
   }
-  for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+  for (const QFileInfo& fi :
+       d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
     auto* it = new QListWidgetItem(fi.fileName(), dirs_);
     it->setData(Qt::UserRole, fi.absoluteFilePath());
   }

@@ -9,9 +9,9 @@
 
 #include "about_box.h"
 #include "font_dialog.h"
+#include "main_window.h"
 #include "options_dialog.h"
 #include "session_print.h"
-#include "main_window.h"
 
 namespace {
 
@@ -35,9 +35,12 @@ void TMainWindow::BuildMenus() {
   bar->setObjectName("MainMenu1");
 
   QMenu* file = AddMenu(bar, "File1", "&File");
-  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this, &TMainWindow::onLoadSession);
-  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this, &TMainWindow::onSaveSession);
-  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this, &TMainWindow::onNewSession);
+  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this,
+          &TMainWindow::onLoadSession);
+  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this,
+          &TMainWindow::onSaveSession);
+  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this,
+          &TMainWindow::onNewSession);
   connect(AddItem(file, "ImportSession1", "&Import session"), &QAction::triggered, this,
           &TMainWindow::onImportSession);
   connect(AddItem(file, "Print1", "&Print"), &QAction::triggered, this, &TMainWindow::onPrint);
@@ -75,7 +78,6 @@ void TMainWindow::BuildMenus() {
   QMenu* help = AddMenu(bar, "Help1", "&Help");
   connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TMainWindow::onAbout);
 }
-
 
 void TMainWindow::onPrint() {
   QPrinter printer(QPrinter::HighResolution);

@@ -18,7 +18,6 @@
 
 #include "about_box.h"
 #include "card_progress.h"
-#include "transfer/fsio_drives.h"
 #include "display.h"
 #include "editor_pages.h"
 #include "file_browser.h"
@@ -26,6 +25,7 @@
 #include "pad_overlay.h"
 #include "pad_widgets.h"
 #include "pictures.h"
+#include "transfer/fsio_drives.h"
 #include "ui_invoker.h"
 
 namespace {
@@ -41,20 +41,34 @@ struct TKeyPlace {
 
 // The player's function keys, in the order they are created.
 constexpr TKeyPlace kFunctionKeys[] = {
-    {"SBAnim", 6, 114, 40, 40, "Anim"},       {"SBText", 46, 114, 40, 40, "Text"},
-    {"SBBeam", 86, 114, 40, 40, "Beam"},      {"SBChase", 126, 114, 40, 40, "Chaser"},
-    {"SBSpeed", 182, 114, 40, 40, "Speed"},   {"SBPicRepeat", 222, 114, 40, 40, "PicRep"},
-    {"SBReserve", 262, 114, 40, 40, "ScanSet"}, {"SBAuto", 6, 174, 40, 40, "Auto"},
-    {"SBAux", 46, 174, 40, 40, "Aux"},        {"SBMan", 86, 174, 40, 40, "Man"},
-    {"SBDMX", 143, 174, 40, 40, "DMX"},       {"SBPreview", 182, 174, 40, 40, "Preview"},
-    {"SBProg", 222, 174, 40, 40, "Prog"},     {"SBMenu", 262, 174, 40, 40, "Menu"},
-    {"SBEsc", 579, 27, 40, 40, "Esc"},        {"SBplus", 619, 27, 40, 40, "+"},
-    {"SBDel", 659, 27, 40, 40, "Del"},        {"SBleft", 579, 67, 40, 40, "<-"},
-    {"SBE", 619, 67, 40, 40, ""},             {"SBRight", 659, 67, 40, 40, "->"},
-    {"SBminus", 619, 107, 40, 40, "-"},       {"SBPos", 580, 172, 40, 40, "Pos"},
-    {"SBSize", 660, 172, 40, 40, "Size"},     {"SBLoop", 775, 238, 80, 46, "Loop"},
-    {"SBShift", 775, 285, 80, 46, "Shift"},   {"SBPause", 775, 338, 80, 46, "Pause"},
-    {"SBBeat", 775, 384, 80, 46, "Beat"},     {"SpeedButton2", 10, 10, 70, 40, ""},
+    {"SBAnim", 6, 114, 40, 40, "Anim"},
+    {"SBText", 46, 114, 40, 40, "Text"},
+    {"SBBeam", 86, 114, 40, 40, "Beam"},
+    {"SBChase", 126, 114, 40, 40, "Chaser"},
+    {"SBSpeed", 182, 114, 40, 40, "Speed"},
+    {"SBPicRepeat", 222, 114, 40, 40, "PicRep"},
+    {"SBReserve", 262, 114, 40, 40, "ScanSet"},
+    {"SBAuto", 6, 174, 40, 40, "Auto"},
+    {"SBAux", 46, 174, 40, 40, "Aux"},
+    {"SBMan", 86, 174, 40, 40, "Man"},
+    {"SBDMX", 143, 174, 40, 40, "DMX"},
+    {"SBPreview", 182, 174, 40, 40, "Preview"},
+    {"SBProg", 222, 174, 40, 40, "Prog"},
+    {"SBMenu", 262, 174, 40, 40, "Menu"},
+    {"SBEsc", 579, 27, 40, 40, "Esc"},
+    {"SBplus", 619, 27, 40, 40, "+"},
+    {"SBDel", 659, 27, 40, 40, "Del"},
+    {"SBleft", 579, 67, 40, 40, "<-"},
+    {"SBE", 619, 67, 40, 40, ""},
+    {"SBRight", 659, 67, 40, 40, "->"},
+    {"SBminus", 619, 107, 40, 40, "-"},
+    {"SBPos", 580, 172, 40, 40, "Pos"},
+    {"SBSize", 660, 172, 40, 40, "Size"},
+    {"SBLoop", 775, 238, 80, 46, "Loop"},
+    {"SBShift", 775, 285, 80, 46, "Shift"},
+    {"SBPause", 775, 338, 80, 46, "Pause"},
+    {"SBBeat", 775, 384, 80, 46, "Beat"},
+    {"SpeedButton2", 10, 10, 70, 40, ""},
 };
 
 constexpr int kRowTops[4] = {239, 285, 339, 385};
@@ -87,7 +101,8 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
 }
 }  // namespace
 
-TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir, QWidget* parent)
+TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
+                         QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, driveRoots), &messages_)),
@@ -171,11 +186,21 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
   // The start mode, read last.
   switch (core_->StartMode()) {
-    case options::TStartMode::Anim: SwitchMode(editors::TPadMode::Anims); break;
-    case options::TStartMode::Text: SwitchMode(editors::TPadMode::Texts); break;
-    case options::TStartMode::Beam: SwitchMode(editors::TPadMode::Beams); break;
-    case options::TStartMode::Chaser: SwitchMode(editors::TPadMode::Chasers); break;
-    case options::TStartMode::None: ShowPadState(); break;
+    case options::TStartMode::Anim:
+      SwitchMode(editors::TPadMode::Anims);
+      break;
+    case options::TStartMode::Text:
+      SwitchMode(editors::TPadMode::Texts);
+      break;
+    case options::TStartMode::Beam:
+      SwitchMode(editors::TPadMode::Beams);
+      break;
+    case options::TStartMode::Chaser:
+      SwitchMode(editors::TPadMode::Chasers);
+      break;
+    case options::TStartMode::None:
+      ShowPadState();
+      break;
   }
   blinkTimer_->start();
 
@@ -299,8 +324,9 @@ void TMainWindow::BuildLayout() {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setGeometry(16, top, 289, 18);
-    bar->setStyleSheet("QProgressBar { border: 1px solid #404040; background: #606060; }"
-                       "QProgressBar::chunk { background: white; }");
+    bar->setStyleSheet(
+        "QProgressBar { border: 1px solid #404040; background: #606060; }"
+        "QProgressBar::chunk { background: white; }");
     return bar;
   };
   progress_ = makeBar("Progress", 84);
@@ -392,10 +418,17 @@ void TMainWindow::BuildGroupFrames() {
   // Upper block: keys 1-4 with 17-20 and so on; lower block: 33-36 with 49-52 ...
   for (int g = 0; g < 4; ++g) upperFrames_.push_back(add(slotRect(1 + 4 * g), slotRect(20 + 4 * g)));
   for (int g = 0; g < 4; ++g) lowerFrames_.push_back(add(slotRect(33 + 4 * g), slotRect(52 + 4 * g)));
-  const std::pair<const char*, const char*> groups[] = {
-      {"SBAnim", "SBChase"}, {"SBSpeed", "SBReserve"}, {"SBAuto", "SBMan"},   {"SBDMX", "SBMenu"},
-      {"SBEsc", "SBRight"},  {"SBminus", "SBminus"},   {"SpeedButton2", "SpeedButton2"},
-      {"SBLoop", "SBShift"}, {"SBPause", "SBBeat"},    {"SBPos", "SBPos"},     {"SBSize", "SBSize"}};
+  const std::pair<const char*, const char*> groups[] = {{"SBAnim", "SBChase"},
+                                                        {"SBSpeed", "SBReserve"},
+                                                        {"SBAuto", "SBMan"},
+                                                        {"SBDMX", "SBMenu"},
+                                                        {"SBEsc", "SBRight"},
+                                                        {"SBminus", "SBminus"},
+                                                        {"SpeedButton2", "SpeedButton2"},
+                                                        {"SBLoop", "SBShift"},
+                                                        {"SBPause", "SBBeat"},
+                                                        {"SBPos", "SBPos"},
+                                                        {"SBSize", "SBSize"}};
   for (const auto& [from, to] : groups) upperFrames_.push_back(add(keyRect(from), keyRect(to)));
 }
 

@@ -52,8 +52,8 @@ class TMainWindow : public QMainWindow {
   /// Settings are kept in configDir/xsp.ini; startDir is where the file
   /// browser starts (and where plug-ins and vector fonts are looked for).
   explicit TMainWindow(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
-                    const std::filesystem::path& startDir = std::filesystem::current_path(),
-                    QWidget* parent = nullptr);
+                       const std::filesystem::path& startDir = std::filesystem::current_path(),
+                       QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   app::TXspCore& Core() { return *core_; }

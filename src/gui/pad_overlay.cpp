@@ -45,7 +45,8 @@ void TPadOverlay::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void TPadOverlay::dragMoveEvent(QDragMoveEvent* e) {
-  if (e->mimeData()->hasUrls() && acceptsDrop && acceptsDrop(ToClient(e->position().toPoint()), e->mimeData()->urls()))
+  if (e->mimeData()->hasUrls() && acceptsDrop &&
+      acceptsDrop(ToClient(e->position().toPoint()), e->mimeData()->urls()))
     e->acceptProposedAction();
   else
     e->ignore();

@@ -68,10 +68,18 @@ void TMainWindow::onPadPressed(QPoint p) {
 void TMainWindow::onFunctionKey(int k) {
   if (Busy()) return;
   switch (static_cast<TFunctionButton>(k)) {
-    case TFunctionButton::Anim: SwitchMode(TPadMode::Anims); break;
-    case TFunctionButton::Text: SwitchMode(TPadMode::Texts); break;
-    case TFunctionButton::Beam: SwitchMode(TPadMode::Beams); break;
-    case TFunctionButton::Chaser: SwitchMode(TPadMode::Chasers); break;
+    case TFunctionButton::Anim:
+      SwitchMode(TPadMode::Anims);
+      break;
+    case TFunctionButton::Text:
+      SwitchMode(TPadMode::Texts);
+      break;
+    case TFunctionButton::Beam:
+      SwitchMode(TPadMode::Beams);
+      break;
+    case TFunctionButton::Chaser:
+      SwitchMode(TPadMode::Chasers);
+      break;
     case TFunctionButton::Shift:
       pad_->ToggleShift();
       ShowLowerBlock(pad_->ShownButtons() == 64);
@@ -115,11 +123,13 @@ void TMainWindow::onPreviewFile(const QString& path) {
   Player().Preview(filePreview_, display_, display_->width(), display_->height());
 }
 
-std::optional<std::string> TMainWindow::LocateFrameFile(const std::string& fileName, const std::string& filter) {
+std::optional<std::string> TMainWindow::LocateFrameFile(const std::string& fileName,
+                                                        const std::string& filter) {
   // "Framelist|*.fla; *.flx; *.flc" becomes "Framelist (*.fla *.flx *.flc)".
   QString qtFilter = qthost::FromAnsi(filter);
   const int bar = qtFilter.indexOf('|');
-  if (bar >= 0) qtFilter = qtFilter.left(bar) + " (" + qtFilter.mid(bar + 1).replace(";", " ").simplified() + ")";
+  if (bar >= 0)
+    qtFilter = qtFilter.left(bar) + " (" + qtFilter.mid(bar + 1).replace(";", " ").simplified() + ")";
   QFileDialog dialog(this, anim::kFrameFileDialogTitle, QString(), qtFilter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.selectFile(qthost::FromPath(fileName));

@@ -53,7 +53,9 @@ QPixmap Led(QColor core, QColor rim, bool glow) {
 
 }  // namespace
 
-QPixmap KeyFace(int width, int height) { return RubberKey(width, height, QColor(96, 96, 100), QColor(58, 58, 62)); }
+QPixmap KeyFace(int width, int height) {
+  return RubberKey(width, height, QColor(96, 96, 100), QColor(58, 58, 62));
+}
 
 QPixmap SlotFace() { return RubberKey(46, 46, QColor(112, 112, 116), QColor(70, 70, 74)); }
 

@@ -31,7 +31,8 @@ std::vector<TRow> Rows(document::TShowDocument& doc, const document::TGridText& 
   for (int n = 1; n <= 64; ++n) {
     // The text grid's value cell is the one being edited; the document follows it.
     doc.Text(n - 1).val = grids.Cell(document::TGridKind::Text, 2, n);
-    rows.push_back({n, BaseName(qthost::FromPath(doc.Anim(n - 1).filename)), qthost::FromAnsi(doc.Text(n - 1).val)});
+    rows.push_back(
+        {n, BaseName(qthost::FromPath(doc.Anim(n - 1).filename)), qthost::FromAnsi(doc.Text(n - 1).val)});
   }
   return rows;
 }

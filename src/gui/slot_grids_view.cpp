@@ -43,7 +43,9 @@ TGridTableModel::TGridTableModel(int gridColumns, int gridRows, editors::TCellRe
       write_(std::move(write)) {}
 
 int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
-int TGridTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_ - 1; }
+int TGridTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_ - 1;
+}
 
 QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -68,7 +70,9 @@ bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
   return true;
 }
 
-QString TGridTableModel::Cell(int gridCol, int gridRow) const { return qthost::FromAnsi(read_(gridCol, gridRow)); }
+QString TGridTableModel::Cell(int gridCol, int gridRow) const {
+  return qthost::FromAnsi(read_(gridCol, gridRow));
+}
 
 Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
@@ -98,7 +102,8 @@ void TGridTableModel::Reload() {
 
 TGridDelegate::TGridDelegate(TEditGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
   editor->setValidator(new TAnsiValidator(editor, grid_->maxCellLength));
@@ -106,7 +111,8 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   return editor;
 }
 
-void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
   QStyledItemDelegate::paint(painter, option, index);
   if (!grid_->paintCell) return;
   painter->save();
@@ -280,10 +286,14 @@ editors::TGridKey Classify(int key) {
     case Qt::Key_CapsLock:
     case Qt::Key_Clear:
       return editors::TGridKey::Control;
-    case Qt::Key_Insert: return editors::TGridKey::Insert;
-    case Qt::Key_C: return editors::TGridKey::C;
-    case Qt::Key_V: return editors::TGridKey::V;
-    default: return editors::TGridKey::Other;
+    case Qt::Key_Insert:
+      return editors::TGridKey::Insert;
+    case Qt::Key_C:
+      return editors::TGridKey::C;
+    case Qt::Key_V:
+      return editors::TGridKey::V;
+    default:
+      return editors::TGridKey::Other;
   }
 }
 
@@ -498,8 +508,9 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
     const editors::TPadRect r =
         editors::TSlotGrids::SwatchRect({cell.left(), cell.top(), cell.width(), cell.height()});
     if (r.width <= 0 || r.height <= 0) return;
-    p->fillRect(QRect(r.left, r.top, r.width, r.height),
-                TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
+    p->fillRect(
+        QRect(r.left, r.top, r.width, r.height),
+        TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
   };
   beams->onDoubleClick = [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); };
 

@@ -71,7 +71,8 @@ class TGridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   explicit TGridDelegate(TEditGrid* grid);
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:

@@ -170,10 +170,10 @@ fs::path MakeCardImage(const fs::path& file) {
   boot[0] = 0xEB, boot[1] = 0x3C, boot[2] = 0x90;
   byteorder::PutLE16(boot.data() + 11, 512);
   boot[13] = 4;
-  byteorder::PutLE16(boot.data() + 14, 1);   // reserved sectors
-  boot[16] = 2;                              // FATs
-  byteorder::PutLE16(boot.data() + 17, 512); // root entries
-  byteorder::PutLE16(boot.data() + 22, 32);  // sectors per FAT
+  byteorder::PutLE16(boot.data() + 14, 1);    // reserved sectors
+  boot[16] = 2;                               // FATs
+  byteorder::PutLE16(boot.data() + 17, 512);  // root entries
+  byteorder::PutLE16(boot.data() + 22, 32);   // sectors per FAT
   boot[510] = 0x55, boot[511] = 0xAA;
   {
     std::ofstream out(file, std::ios::binary);
@@ -245,7 +245,8 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
 
 TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
   fs::create_directories(dir / "start");
-  fs::copy_file(fs::path(XSP_SOURCE_DIR) / "fuzz/corpus/fuzz_vec_font/seed_small.kvf", dir / "start" / "small.kvf");
+  fs::copy_file(fs::path(XSP_SOURCE_DIR) / "fuzz/corpus/fuzz_vec_font/seed_small.kvf",
+                dir / "start" / "small.kvf");
   app::TXspCore core(dir, dir / "start");
   core.StartUp();
   const fs::path file = dir / "show.kvs";
@@ -365,9 +366,9 @@ TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {
     ASSERT_EQ(core.Lasers().Count(), 1);
     EXPECT_EQ(core.Lasers().Name(0), "Recorder");
     ASSERT_NE(core.Lasers().Current(), nullptr);
-    EXPECT_THAT(LogLines(plugin), ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
-                                                         "KVDevicePresent",
-                                                         "KVParams dev=7 show=0 kind=6 value=20000"));
+    EXPECT_THAT(LogLines(plugin),
+                ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
+                                       "KVDevicePresent", "KVParams dev=7 show=0 kind=6 value=20000"));
 
     preview::TPreviewPlayer& player = core.AttachPreview();
     ASSERT_TRUE(core.SwitchLaserOutput(true));

@@ -54,8 +54,8 @@ void WriteIlda(const std::filesystem::path& path, int frames, int points, int se
     }
   }
   header(0, static_cast<uint16_t>(frames));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                               static_cast<std::streamsize>(out.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 TTempDir::TTempDir() {

@@ -18,8 +18,8 @@
 namespace cardtest {
 
 /// Boot sector fields that give data origin D = reserved + fats * fatSectors + rootEntries / 16.
-void FormatBoot(std::vector<uint8_t>& volume, uint16_t reserved = 1, uint8_t fats = 2, uint16_t fatSectors = 32,
-                uint16_t rootEntries = 512);
+void FormatBoot(std::vector<uint8_t>& volume, uint16_t reserved = 1, uint8_t fats = 2,
+                uint16_t fatSectors = 32, uint16_t rootEntries = 512);
 
 /// Writes an ILDA file (format 5) of `frames` frames of `points` points each;
 /// the point pattern depends on seed.

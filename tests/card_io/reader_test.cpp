@@ -17,7 +17,9 @@ constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
 
 struct Card {
-  Card() : dev(std::make_shared<fsio::TMemoryDevice>(2u << 20)), opener(dev) { cardtest::FormatBoot(dev->Bytes()); }
+  Card() : dev(std::make_shared<fsio::TMemoryDevice>(2u << 20)), opener(dev) {
+    cardtest::FormatBoot(dev->Bytes());
+  }
   uint8_t* Rel(uint32_t r) { return dev->Bytes().data() + (kOrigin + r) * 512; }
   uint8_t* AtCard(uint32_t n) { return dev->Bytes().data() + (n - 32) * 512; }
   void Word(int w, uint16_t v) { byteorder::PutLE16(Rel(0) + 2 * w, v); }
@@ -54,8 +56,9 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   cardtest::FormatBoot(dev2->Bytes());
   fsio::TScopedDeviceOpener opener2(dev2);
   ASSERT_TRUE(card::WriteCard(card, "other", s.doc));
-  const uint32_t at = (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * header_word::kPhone)} << 16) |
-                      byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (header_word::kPhone + 1));
+  const uint32_t at =
+      (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * header_word::kPhone)} << 16) |
+      byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (header_word::kPhone + 1));
   const uint8_t* written = dev2->Bytes().data() + (at - 32) * 512;
   EXPECT_EQ(written[0], 0x11);
   EXPECT_TRUE(std::equal(written, written + 34 * 512, area));

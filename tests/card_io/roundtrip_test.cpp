@@ -9,8 +9,8 @@
 #include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
-#include "text/glyph_set.h"
 #include "text/font_choice.h"
+#include "text/glyph_set.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ void Populate(TShow& s, const cardtest::TTempDir& dir) {
     d.Anim(i).name = "An" + std::to_string(i);
     if (i % 4 == 1) {
       slots::TChaser& c = d.Chaser(i);
-      for (int j = 0; j < 100; j += 3) *c.Step(j) = slots::TChaserStep{uint8_t(1 + j % 3), uint8_t(j % 64), uint8_t(j)};
+      for (int j = 0; j < 100; j += 3)
+        *c.Step(j) = slots::TChaserStep{uint8_t(1 + j % 3), uint8_t(j % 64), uint8_t(j)};
     }
   }
   document::TPlayerSettings& p = d.settings;
@@ -148,7 +149,9 @@ TEST(CardRoundTrip, GridCellsThatAreNotNumbersTakeTheCardDefaults) {
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto& v = card.device->Bytes();
-  auto word = [&](uint32_t rel, int w) { return byteorder::GetLE16(v.data() + (kOrigin + rel) * 512 + 2 * w); };
+  auto word = [&](uint32_t rel, int w) {
+    return byteorder::GetLE16(v.data() + (kOrigin + rel) * 512 + 2 * w);
+  };
   EXPECT_EQ(word(3, 0), 20000);
   EXPECT_EQ(word(6, 0), 18000);
   EXPECT_EQ(word(3, 384 + 1), 5);  // blank shift default without "New_1_3"
@@ -278,7 +281,8 @@ TEST(CardCommands, RawExportNextToEachFrameFile) {
   EXPECT_TRUE(std::filesystem::exists(dir / "intro.ara"));
   EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "x.ara"));
   EXPECT_EQ(app::TCardCommands::RawFileName((dir / "intro").string()), dir / "intro.ara");
-  EXPECT_EQ(app::TCardCommands::RawFileName("shows/v1.2/intro"), std::filesystem::path("shows/v1.2/intro.ara"));
+  EXPECT_EQ(app::TCardCommands::RawFileName("shows/v1.2/intro"),
+            std::filesystem::path("shows/v1.2/intro.ara"));
 
   // The exported file holds the card image of the slot; a raw slot is never rewritten.
   const auto size = std::filesystem::file_size(dir / "intro.ara");
@@ -300,7 +304,8 @@ TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
     void ProcessEvents() override {
       if (inner || !cmd) return;
       inner = true;
-      nestedOk = cmd->ReadFromCard(*ctx, "card") || cmd->WriteToCard(*ctx, "card") || cmd->ShowContents(*ctx, "card");
+      nestedOk = cmd->ReadFromCard(*ctx, "card") || cmd->WriteToCard(*ctx, "card") ||
+                 cmd->ShowContents(*ctx, "card");
       ++tries;
     }
     app::TCardCommands* cmd = nullptr;

@@ -106,7 +106,9 @@ TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
   ExpectFramesChained(dev->Bytes(), first);
   ExpectFramesChained(dev->Bytes(), first + sizeA);
   // Slot 1: loading and converting, never writing.
-  auto has = [&](const std::string& a) { return std::find(stages.actions.begin(), stages.actions.end(), a) != stages.actions.end(); };
+  auto has = [&](const std::string& a) {
+    return std::find(stages.actions.begin(), stages.actions.end(), a) != stages.actions.end();
+  };
   EXPECT_TRUE(has("loading Anim02"));
   EXPECT_TRUE(has("converting Anim02"));
   EXPECT_FALSE(has("writing Anim02"));
@@ -149,8 +151,8 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
 TEST(CardWriter, SmallRawFileTakesTwoSectors) {
   cardtest::TTempDir dir;
   std::vector<uint8_t> file(1000, 0);
-  byteorder::PutLE16(file.data() + 10, 1);   // one frame
-  byteorder::PutLE16(file.data() + 12, 2);   // two sectors
+  byteorder::PutLE16(file.data() + 10, 1);    // one frame
+  byteorder::PutLE16(file.data() + 12, 2);    // two sectors
   byteorder::PutLE16(file.data() + 50, 500);  // frame 0: 500 words
   std::ofstream(dir / "t.ara", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 1000);
   TShow s;
@@ -186,7 +188,8 @@ TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
   ASSERT_EQ(cmd.LastWriteReport().skipped.size(), 1u);
   EXPECT_EQ(cmd.LastWriteReport().skipped[0].slot, 1);
   EXPECT_EQ(s.messages.lastCaption, "Problem:");
-  EXPECT_NE(s.messages.lastText.find("Anim 2 (Big): not enough space"), std::string::npos) << s.messages.lastText;
+  EXPECT_NE(s.messages.lastText.find("Anim 2 (Big): not enough space"), std::string::npos)
+      << s.messages.lastText;
 }
 
 TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
@@ -213,7 +216,8 @@ TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
   EXPECT_EQ(cmd.LastWriteReport().animationsWritten, 0);
   const auto after = HeaderOnCard(dev->Bytes(), kOrigin);
   for (int w = header_word::kAnimPairs; w < header_word::kTextPairs; ++w) EXPECT_EQ(after[w], before[w]) << w;
-  for (int w = header_word::kFirstRead; w < header_word::kFirstRead + 64; ++w) EXPECT_EQ(after[w], before[w]) << w;
+  for (int w = header_word::kFirstRead; w < header_word::kFirstRead + 64; ++w)
+    EXPECT_EQ(after[w], before[w]) << w;
   const uint32_t firstAnim = PairOf(before, header_word::kAnimPairs);
   for (const auto& c : dev->Calls())
     if (c.write) {
@@ -225,8 +229,10 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
   cardtest::TTempDir dir;
   auto card1 = NewCard();
   auto card2 = NewCard(8u << 20, 9);  // another data origin: every card sector moves by 8
-  fsio::TScopedDeviceOpener opener(fsio::TDeviceOpener(
-      [&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> { return name == "one" ? card1 : card2; }));
+  fsio::TScopedDeviceOpener opener(
+      fsio::TDeviceOpener([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
+        return name == "one" ? card1 : card2;
+      }));
   TShow s;
   cardtest::WriteIlda(dir / "a.ild", 5, 400, 1);
   cardtest::WriteIlda(dir / "b.ild", 7, 350, 2);
@@ -309,7 +315,8 @@ TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
   auto it = std::find(stages.log.begin(), stages.log.end(), "writing A");
   ASSERT_NE(it, stages.log.end());
   std::vector<int> seen;
-  for (++it; it != stages.log.end() && std::isdigit(static_cast<unsigned char>((*it)[0])); ++it) seen.push_back(std::stoi(*it));
+  for (++it; it != stages.log.end() && std::isdigit(static_cast<unsigned char>((*it)[0])); ++it)
+    seen.push_back(std::stoi(*it));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   const uint32_t sectors = PairOf(h, header_word::kAnimSectors);
   ASSERT_GT(sectors, 50u);

@@ -13,10 +13,10 @@
 
 namespace {
 
+using card::TRGB;
 using card_test::AddFrame;
 using card_test::Dark;
 using card_test::Lit;
-using card::TRGB;
 
 // One record as (control, red, green, blue); colours of 3-word records are 0.
 struct Rec {
@@ -67,19 +67,19 @@ TEST(MoveControl, KindDwellAndColourMemory) {
       {1, 0, 1, c, 0, true, 0x20, c},       // towards a dark point
       {1, 0, 0, c, 1, false, 0x21, c},      // older players need a dwell
       {1, 7, 0, c, 1, false, 0x27, c},
-      {1, 0, 1, d, 1, true, 0x40, d},       // a new colour
+      {1, 0, 1, d, 1, true, 0x40, d},  // a new colour
       {1, 0, 1, d, 1, false, 0x41, d},
-      {3, 0, 1, c, 1, true, 0x40, c},       // Status 3 always carries its colour
+      {3, 0, 1, c, 1, true, 0x40, c},  // Status 3 always carries its colour
       {3, 2, 1, c, 1, false, 0x42, c},
-      {4, 0, 1, d, 1, false, 0x30, d},      // 4 and above are blanked
+      {4, 0, 1, d, 1, false, 0x30, d},  // 4 and above are blanked
       {200, 1, 1, c, 1, true, 0x31, c},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "target " << k.target << " hold " << k.hold << " from " << k.from);
     TRGB last = c;
     EXPECT_EQ(card::MoveControl(static_cast<uint8_t>(k.target), static_cast<uint8_t>(k.hold),
-                                    static_cast<uint8_t>(k.from), k.colour, static_cast<uint8_t>(k.after), last,
-                                    k.v13AnimFormat),
+                                static_cast<uint8_t>(k.from), k.colour, static_cast<uint8_t>(k.after), last,
+                                k.v13AnimFormat),
               k.control);
     EXPECT_EQ(last, k.lastAfter);
   }
@@ -172,7 +172,8 @@ TEST(ConvertAnim, PointsAtCardOriginAreDroppedButTheEndRecordIsKept) {
   anim::TAnimSlot editor;
   editor.name = "origin";
   // x 0, y 4095 is x 0, y' 0 on the card.
-  AddFrame(editor, {Lit(5, 5, 5, 100, 100), Lit(5, 5, 5, 0, 4095), Lit(5, 5, 5, 200, 200), Lit(5, 5, 5, 0, 4095)});
+  AddFrame(editor,
+           {Lit(5, 5, 5, 100, 100), Lit(5, 5, 5, 0, 4095), Lit(5, 5, 5, 200, 200), Lit(5, 5, 5, 0, 4095)});
   card::TCardAnim card = Convert(editor, true, false);
   ASSERT_EQ(card.frames.size(), 1u);
   const auto& f = *card.frames[0];

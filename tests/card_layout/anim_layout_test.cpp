@@ -85,11 +85,12 @@ TEST(AnimLayout, ByteImage) {
   ASSERT_EQ(a.ComputeLayout(), 1);
   const std::vector<uint8_t> expected = {
       'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0,  // name, 0, frames, sectors
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 43, 0, 43, 0,  // next sectors, sector pair, word offset, words
-      0x40, 1, 0x04, 0xFF, 2, 3,       // colour point: control + red, length, green + blue
-      0, 0, 10, 0, 0, 0,               // last frame, repeat, advance
-      0, 0, 0, 0, 0, 0, 0, 0,          //
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      43, 0, 43, 0,                           // next sectors, sector pair,
+                                              // word offset, words
+      0x40, 1, 0x04, 0xFF, 2, 3,              // colour point: control + red, length, green + blue
+      0, 0, 10, 0, 0, 0,                      // last frame, repeat, advance
+      0, 0, 0, 0, 0, 0, 0, 0,                 //
       0x40, 5, 0x02, 0x01, 0x04, 0x03, 6, 7,  // colour record
       0x00, 0, 9, 0, 10, 0,                   // end record, 3 words
   };

@@ -1,10 +1,9 @@
-#include "card/card_records.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
+#include "card/card_records.h"
 #include "common/byteorder.h"
 
 namespace {
@@ -12,10 +11,10 @@ namespace {
 using card::TChaserRecord;
 using card::TEffects;
 using card::TGlyphCharMap;
-using card::TSector;
-using card::TTextRecord;
-using card::TTextCharMap;
 using card::TParameterBlocks;
+using card::TSector;
+using card::TTextCharMap;
+using card::TTextRecord;
 
 // A small glyph set: 'A' is glyph 33, 'B' glyph 34, space glyph 32, nothing else.
 std::array<int, 256> GlyphIndexAB() {

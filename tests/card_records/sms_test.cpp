@@ -1,6 +1,6 @@
-#include "card/sms_areas.h"
-
 #include <gtest/gtest.h>
+
+#include "card/sms_areas.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "kvd_fixture.h"
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using kvd_test::Calls;
 using kvd_test::TPluginDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST(LaserDevices, StartUpInitialisesOnlyTheFirstOfTwoPlugins) {
   ASSERT_EQ(list.Current(), list.Device(0));
   const auto first = std::filesystem::path(list.Device(0)->Path()).filename().string();
   const auto second = std::filesystem::path(list.Device(1)->Path()).filename().string();
-  EXPECT_THAT(dir.Log(first), ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7", "KVDevicePresent",
-                                          "KVParams dev=7 show=0 kind=6 value=18000"));
+  EXPECT_THAT(dir.Log(first), ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
+                                          "KVDevicePresent", "KVParams dev=7 show=0 kind=6 value=18000"));
   EXPECT_THAT(dir.Log(second), ElementsAre("KVRegisterDriver", "KVGetName"));
   EXPECT_THAT(dir.Log("lower.kvd"), ElementsAre("KVRegisterDriver"));
   EXPECT_THAT(dir.Log("recorder.so"), IsEmpty());
@@ -106,9 +106,9 @@ TEST(LaserDevices, SetPPSSendsKindSixOncePerChange) {
   list.StartUp(dir.Path(), 18000);
   list.SetPPS(20000);
   list.SetPPS(25000);
-  EXPECT_THAT(Calls(dir.Log("r.kvd"), "KVParams"),
-              ElementsAre("KVParams dev=7 show=0 kind=6 value=18000", "KVParams dev=7 show=0 kind=6 value=20000",
-                          "KVParams dev=7 show=0 kind=6 value=25000"));
+  EXPECT_THAT(Calls(dir.Log("r.kvd"), "KVParams"), ElementsAre("KVParams dev=7 show=0 kind=6 value=18000",
+                                                               "KVParams dev=7 show=0 kind=6 value=20000",
+                                                               "KVParams dev=7 show=0 kind=6 value=25000"));
 }
 
 TEST(LaserDevices, SelectDeviceHaltsTheOldOneBeforeInitialisingTheNew) {
@@ -120,8 +120,8 @@ TEST(LaserDevices, SelectDeviceHaltsTheOldOneBeforeInitialisingTheNew) {
   ASSERT_TRUE(list.RegisterPlugin(b));
   list.SelectDevice(0);
   list.SelectDevice(1);
-  EXPECT_THAT(dir.Log("a.kvd"),
-              ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7", "KVHaltShow dev=7 show=0", "KVHalt"));
+  EXPECT_THAT(dir.Log("a.kvd"), ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
+                                            "KVHaltShow dev=7 show=0", "KVHalt"));
   EXPECT_THAT(Calls(dir.Log("b.kvd"), "KVInitDevice"), ElementsAre("KVInitDevice dev=3"));
   list.SelectDevice(2);  // out of range: only deselects
   EXPECT_EQ(list.Current(), nullptr);
@@ -135,12 +135,13 @@ TEST(LaserDevice, DrawHandsOverEveryRecordWithTheCount) {
   devices::TLaserPointArray points;
   points.Resize(600);
   for (std::size_t k = 0; k < 600; ++k) {
-    points.Set(k, {static_cast<int16_t>(k * 6), static_cast<int16_t>(4095 - k), static_cast<uint8_t>(k), 10, 20,
-                   k % 2 == 0, static_cast<uint8_t>(k % 16)});
+    points.Set(k, {static_cast<int16_t>(k * 6), static_cast<int16_t>(4095 - k), static_cast<uint8_t>(k), 10,
+                   20, k % 2 == 0, static_cast<uint8_t>(k % 16)});
   }
   list.Device(0)->Draw(points);
   char expected[160];
-  std::snprintf(expected, sizeof expected, "KVDraw dev=7 show=0 count=600 bytes=9000 fnv=%08x first=0,4095,0,10,20,255,0",
+  std::snprintf(expected, sizeof expected,
+                "KVDraw dev=7 show=0 count=600 bytes=9000 fnv=%08x first=0,4095,0,10,20,255,0",
                 kvd_test::Fnv1a(points.Data(), points.SizeInBytes()));
   EXPECT_THAT(Calls(dir.Log("r.kvd"), "KVDraw"), ElementsAre(expected));
 }

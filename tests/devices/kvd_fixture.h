@@ -61,7 +61,8 @@ class TPluginDir {
 inline std::vector<std::string> Calls(const std::vector<std::string>& log, const std::string& name) {
   std::vector<std::string> out;
   for (const auto& l : log) {
-    if (l.compare(0, name.size(), name) == 0 && (l.size() == name.size() || l[name.size()] == ' ')) out.push_back(l);
+    if (l.compare(0, name.size(), name) == 0 && (l.size() == name.size() || l[name.size()] == ' '))
+      out.push_back(l);
   }
   return out;
 }

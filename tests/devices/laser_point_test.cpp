@@ -13,7 +13,8 @@ TEST(LaserPointArray, RecordLayoutIsFifteenLittleEndianBytes) {
   a.Set(1, {0x0102, -2, 0xAA, 0xBB, 0xCC, true, 15});
   ASSERT_EQ(a.SizeInBytes(), 30u);
   const std::vector<uint8_t> second(a.Data() + 15, a.Data() + 30);
-  EXPECT_THAT(second, ::testing::ElementsAre(0x02, 0x01, 0xFE, 0xFF, 0, 0, 0xAA, 0xBB, 0xCC, 0, 0, 0, 255, 0, 15));
+  EXPECT_THAT(second,
+              ::testing::ElementsAre(0x02, 0x01, 0xFE, 0xFF, 0, 0, 0xAA, 0xBB, 0xCC, 0, 0, 0, 255, 0, 15));
   EXPECT_THAT(std::vector<uint8_t>(a.Data(), a.Data() + 15), ::testing::Each(0));
   const auto back = a.Get(1);
   EXPECT_EQ(back.x, 0x0102);

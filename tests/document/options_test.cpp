@@ -54,7 +54,8 @@ TEST_F(OptionsTest, NoFileGivesTheDefaults) {
 }
 
 TEST_F(OptionsTest, FpsFallbackAndClamping) {
-  const std::pair<const char*, int> cases[] = {{"75", 50}, {"-3", 0}, {"x", 10}, {"", 10}, {"25", 25}, {"50", 50}};
+  const std::pair<const char*, int> cases[] = {{"75", 50}, {"-3", 0},  {"x", 10},
+                                               {"", 10},   {"25", 25}, {"50", 50}};
   for (auto [text, want] : cases) {
     WriteIni(std::string("[Playback]\nfps=") + text + "\n");
     TOptions o(dir);

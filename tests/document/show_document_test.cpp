@@ -23,13 +23,20 @@ TEST(ParseInt32, AcceptsOnlySignAndDigitsWithin32Bits) {
     bool ok;
     int32_t value;
   };
-  const Case cases[] = {{"0", true, 0},         {"+5", true, 5},
-                        {"-17", true, -17},     {"2147483647", true, INT32_MAX},
-                        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-                        {"99999999999999999999999", false, 0}, {"", false, 0},
-                        {"-", false, 0},        {" 5", false, 0},
-                        {"5 ", false, 0},       {"5;6", false, 0},
-                        {"abc", false, 0},      {"0x10", false, 0}};
+  const Case cases[] = {{"0", true, 0},
+                        {"+5", true, 5},
+                        {"-17", true, -17},
+                        {"2147483647", true, INT32_MAX},
+                        {"-2147483648", true, INT32_MIN},
+                        {"2147483648", false, 0},
+                        {"99999999999999999999999", false, 0},
+                        {"", false, 0},
+                        {"-", false, 0},
+                        {" 5", false, 0},
+                        {"5 ", false, 0},
+                        {"5;6", false, 0},
+                        {"abc", false, 0},
+                        {"0x10", false, 0}};
   for (const Case& c : cases) {
     int32_t v = 1234;
     EXPECT_EQ(document::ParseInt32(c.text, v), c.ok) << c.text;
@@ -61,8 +68,9 @@ TEST(ShowDocument, SlotArrayIndexesTheFourKinds) {
     TSlotKind kind;
     int num;
   };
-  for (Case c : {Case{0, TSlotKind::Anim, 0}, Case{63, TSlotKind::Anim, 63}, Case{64, TSlotKind::Text, 0},
-                 Case{127, TSlotKind::Text, 63}, Case{128, TSlotKind::Beam, 0}, Case{255, TSlotKind::Chaser, 63}}) {
+  for (Case c :
+       {Case{0, TSlotKind::Anim, 0}, Case{63, TSlotKind::Anim, 63}, Case{64, TSlotKind::Text, 0},
+        Case{127, TSlotKind::Text, 63}, Case{128, TSlotKind::Beam, 0}, Case{255, TSlotKind::Chaser, 63}}) {
     document::TSlotRef r = doc.Slot(c.index);
     ASSERT_TRUE(r) << c.index;
     EXPECT_EQ(r.kind, c.kind);
@@ -157,11 +165,16 @@ TEST_F(SyncTest, BeamCellsTakeDefaultsForJunkAndAreClamped) {
     const char* shown;
   };
   const Case cases[] = {
-      {2, "4", &slots::TBeam::numbeams, 3, "4"},      {2, "0", &slots::TBeam::numbeams, 1, "1"},
-      {2, "abc", &slots::TBeam::numbeams, 3, "4"},    {2, "2", &slots::TBeam::numbeams, 2, "2"},
-      {3, "300", &slots::TBeam::color1, 255, "255"},  {4, "-5", &slots::TBeam::color2, 0, "0"},
-      {6, "", &slots::TBeam::color4, 40, "40"},       {7, "5000", &slots::TBeam::posx1, 2047, "2047"},
-      {14, "-99999", &slots::TBeam::posy4, -2048, "-2048"}, {9, "x", &slots::TBeam::posx2, -511, "-511"},
+      {2, "4", &slots::TBeam::numbeams, 3, "4"},
+      {2, "0", &slots::TBeam::numbeams, 1, "1"},
+      {2, "abc", &slots::TBeam::numbeams, 3, "4"},
+      {2, "2", &slots::TBeam::numbeams, 2, "2"},
+      {3, "300", &slots::TBeam::color1, 255, "255"},
+      {4, "-5", &slots::TBeam::color2, 0, "0"},
+      {6, "", &slots::TBeam::color4, 40, "40"},
+      {7, "5000", &slots::TBeam::posx1, 2047, "2047"},
+      {14, "-99999", &slots::TBeam::posy4, -2048, "-2048"},
+      {9, "x", &slots::TBeam::posx2, -511, "-511"},
   };
   for (const Case& c : cases) {
     SetBeamCell(c.col, c.cell);

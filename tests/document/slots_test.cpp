@@ -1,6 +1,7 @@
+#include "document/slots.h"
+
 #include <gtest/gtest.h>
 
-#include "document/slots.h"
 #include "document/dmxdata.h"
 
 TEST(Beam, DefaultsAndResetKeepsName) {

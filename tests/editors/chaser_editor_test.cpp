@@ -11,7 +11,9 @@ using editors::TStepKind;
 
 class Chaser : public ::testing::Test, protected TShowFixture {
  protected:
-  Chaser() { editor.onRefreshPad = [this] { ++pad_refreshes; }; }
+  Chaser() {
+    editor.onRefreshPad = [this] { ++pad_refreshes; };
+  }
   slots::TChaser& C() { return doc.Chaser(editor.SelectedChaser()); }
   void UseSteps(std::initializer_list<int> steps) {
     for (int s : steps) {
@@ -104,8 +106,8 @@ TEST_F(Chaser, ReorderByDrag) {
     int from, to;
     std::vector<int> order;
   };
-  const Case cases[] = {{0, 2, {2, 3, 1, 4, 5}}, {4, 1, {1, 5, 2, 3, 4}}, {2, -1, {1, 2, 3, 4, 5}},
-                        {2, 5, {1, 2, 3, 4, 5}}};
+  const Case cases[] = {
+      {0, 2, {2, 3, 1, 4, 5}}, {4, 1, {1, 5, 2, 3, 4}}, {2, -1, {1, 2, 3, 4, 5}}, {2, 5, {1, 2, 3, 4, 5}}};
   for (const Case& c : cases) {
     C().Clear();
     UseSteps({0, 1, 2, 3, 4});

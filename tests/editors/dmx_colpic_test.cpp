@@ -23,8 +23,8 @@ TEST(DMXConversion, ChannelValues) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"300", 255}, {"255", 255}, {"0", 0}, {"17", 17}, {"", 0}, {"abc", 0}, {"-3", 0},
-                        {"12x", 0},   {"9999999999", 0}};
+  const Case cases[] = {{"300", 255}, {"255", 255}, {"0", 0},   {"17", 17},       {"", 0},
+                        {"abc", 0},   {"-3", 0},    {"12x", 0}, {"9999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(TDMXValsModel::ChannelValue(c.text), c.value) << c.text;
 }
 
@@ -102,7 +102,8 @@ TEST(ColourPicker, PickMath) {
   struct Case {
     int x, y, number;
   };
-  const Case cases[] = {{0, 0, 0}, {239, 239, 255}, {15, 0, 1}, {0, 15, 16}, {14, 14, 0}, {240, 0, -1}, {-1, 5, -1}};
+  const Case cases[] = {{0, 0, 0},   {239, 239, 255}, {15, 0, 1}, {0, 15, 16},
+                        {14, 14, 0}, {240, 0, -1},    {-1, 5, -1}};
   for (const Case& c : cases) EXPECT_EQ(TColourPicker::NumberAt(c.x, c.y), c.number) << c.x << "," << c.y;
   TColourPicker p;
   p.Select(40);

@@ -40,8 +40,8 @@ TEST_F(Pad, GeometryAndStrictHitTest) {
     int x, y, button;
   };
   const Case cases[] = {
-      {8, 240, 0},    {52, 284, 0},  // just inside button 1
-      {7, 260, -1},   {53, 260, -1},  // borders: 53 is the right edge of button 1 and the left edge of 2
+      {8, 240, 0},    {52, 284, 0},    // just inside button 1
+      {7, 260, -1},   {53, 260, -1},   // borders: 53 is the right edge of button 1 and the left edge of 2
       {54, 260, 1},   {195, 260, -1},  // gap between the groups
       {30, 286, 16},  {30, 338, -1},   // between the blocks
       {744, 408, 63}, {767, 408, -1},

@@ -43,18 +43,43 @@ TEST(ZPSettings, CommitRules) {
     int expected;
   };
   const Case cases[] = {
-      {"pos within size", [](auto& f) { f.size_x = "40"; f.pos_x = "70"; }, [](auto& p) { return p.glb_pos_x; }, 40},
-      {"neg pos within size", [](auto& f) { f.size_x = "40"; f.pos_x = "-70"; }, [](auto& p) { return p.glb_pos_x; }, -40},
-      {"neg size bounds", [](auto& f) { f.size_x = "-40"; f.pos_x = "70"; }, [](auto& p) { return p.glb_pos_x; }, 40},
+      {"pos within size",
+       [](auto& f) {
+         f.size_x = "40";
+         f.pos_x = "70";
+       },
+       [](auto& p) { return p.glb_pos_x; }, 40},
+      {"neg pos within size",
+       [](auto& f) {
+         f.size_x = "40";
+         f.pos_x = "-70";
+       },
+       [](auto& p) { return p.glb_pos_x; }, -40},
+      {"neg size bounds",
+       [](auto& f) {
+         f.size_x = "-40";
+         f.pos_x = "70";
+       },
+       [](auto& p) { return p.glb_pos_x; }, 40},
       {"size y", [](auto& f) { f.size_y = "-250"; }, [](auto& p) { return p.glb_size_y; }, -100},
       {"size not a number", [](auto& f) { f.size_x = "big"; }, [](auto& p) { return p.glb_size_x; }, 100},
       {"pos not a number", [](auto& f) { f.pos_y = "x"; }, [](auto& p) { return p.glb_pos_y; }, 0},
       {"pps low", [](auto& f) { f.pps = "4000"; }, [](auto& p) { return p.glb_pps; }, 5000},
       {"pps not a number", [](auto& f) { f.pps = "fast"; }, [](auto& p) { return p.glb_pps; }, 20000},
-      {"int 1 forces low 0", [](auto& f) { f.intensity[0] = "1"; f.low[0] = "50"; }, [](auto& p) { return p.r_lo; }, 0},
+      {"int 1 forces low 0",
+       [](auto& f) {
+         f.intensity[0] = "1";
+         f.low[0] = "50";
+       },
+       [](auto& p) { return p.r_lo; }, 0},
       {"int 300", [](auto& f) { f.intensity[0] = "300"; }, [](auto& p) { return p.r_int; }, 255},
       {"low below int", [](auto& f) { f.low[0] = "300"; }, [](auto& p) { return p.r_lo; }, 254},
-      {"hidden i low", [](auto& f) { f.intensity[3] = "10"; f.low[3] = "10"; }, [](auto& p) { return p.i_lo; }, 9},
+      {"hidden i low",
+       [](auto& f) {
+         f.intensity[3] = "10";
+         f.low[3] = "10";
+       },
+       [](auto& p) { return p.i_lo; }, 9},
       {"int not a number", [](auto& f) { f.intensity[1] = ""; }, [](auto& p) { return p.g_int; }, 255},
       {"gamma 11", [](auto& f) { f.gamma[2] = "11"; }, [](auto& p) { return p.b_gamma; }, 10},
       {"gain -5", [](auto& f) { f.input_gain = "-5"; }, [](auto& p) { return p.input_gain; }, 0},
@@ -67,7 +92,8 @@ TEST(ZPSettings, CommitRules) {
       {"beamblanks", [](auto& f) { f.beamblanks = "17"; }, [](auto& p) { return p.beamblankshift; }, 16},
       {"pinch -30 byte", [](auto& f) { f.pin_x = "-30"; }, [](auto& p) { return p.pin_x; }, 226},
       {"lin 120", [](auto& f) { f.lin_y = "120"; }, [](auto& p) { return p.lin_y; }, 100},
-      {"slave spin", [](auto& f) { f.start_adr_slave = 600; }, [](auto& p) { return p.start_adr_slave; }, 504},
+      {"slave spin", [](auto& f) { f.start_adr_slave = 600; }, [](auto& p) { return p.start_adr_slave; },
+       504},
       {"channels spin", [](auto& f) { f.num_channels = 0; }, [](auto& p) { return p.num_channels; }, 1},
       {"ref pos", [](auto& f) { f.refpos = true; }, [](auto& p) { return p.refpos; }, 1},
       {"pmode", [](auto& f) { f.pmode = 4; }, [](auto& p) { return p.pmode; }, 4},

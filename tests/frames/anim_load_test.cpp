@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "frame_fixtures.h"
 #include "frames/anim.h"
@@ -40,12 +40,16 @@ struct LocateScope {
 
 TEST(AnimLoad, DispatchByNameAnywhereInThePath) {
   const std::pair<const char*, TFrameFileKind> cases[] = {
-      {"/a/b.fla", TFrameFileKind::RecordFamily}, {"/a/b.FLX", TFrameFileKind::RecordFamily},
-      {"/a/b.flc", TFrameFileKind::RecordFamily}, {"/a/b.Ara", TFrameFileKind::Ara},
-      {"/a/b.ild", TFrameFileKind::Ilda},         {"/a/b.ilda", TFrameFileKind::Ilda},
+      {"/a/b.fla", TFrameFileKind::RecordFamily},
+      {"/a/b.FLX", TFrameFileKind::RecordFamily},
+      {"/a/b.flc", TFrameFileKind::RecordFamily},
+      {"/a/b.Ara", TFrameFileKind::Ara},
+      {"/a/b.ild", TFrameFileKind::Ilda},
+      {"/a/b.ilda", TFrameFileKind::Ilda},
       {"/x.fla/b.ild", TFrameFileKind::RecordFamily},  // ".FLA" is searched before ".ILD"
       {"/shows.ara/b.ild", TFrameFileKind::Ara},
-      {"/a/b.txt", TFrameFileKind::None},         {"/a/fla", TFrameFileKind::None},
+      {"/a/b.txt", TFrameFileKind::None},
+      {"/a/fla", TFrameFileKind::None},
   };
   for (auto [path, kind] : cases) EXPECT_EQ(anim::FrameFileKindOf(path), kind) << path;
 }

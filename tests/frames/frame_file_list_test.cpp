@@ -1,9 +1,10 @@
-#include <algorithm>
+#include "frames/frame_file_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frame_fixtures.h"
-#include "frames/frame_file_list.h"
 
 TEST(FrameFileList, GroupsByExtensionInFixedOrderIgnoringCase) {
   const auto dir = fixtures::TempDir("list");

@@ -1,10 +1,11 @@
+#include "frames/frame.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "frames/frame.h"
 #include "frames/linalg2d.h"
 
 using frame::TFrameObj;
@@ -54,10 +55,8 @@ TEST(T2DVector, AngleTo) {
   };
   const Case cases[] = {
       {T2DVector(1, 0), T2DVector(0, 0), pi / 2},  // a zero vector is perpendicular to everything
-      {T2DVector(1, 0), T2DVector(-1, 0), pi},
-      {T2DVector(1, 0), T2DVector(5, 0), 0},
-      {T2DVector(1, 0), T2DVector(0, -3), pi / 2},
-      {T2DVector(1, 1), T2DVector(-1, 0), 3 * pi / 4},
+      {T2DVector(1, 0), T2DVector(-1, 0), pi},     {T2DVector(1, 0), T2DVector(5, 0), 0},
+      {T2DVector(1, 0), T2DVector(0, -3), pi / 2}, {T2DVector(1, 1), T2DVector(-1, 0), 3 * pi / 4},
       {T2DVector(NAN, 0), T2DVector(1, 0), 0},  // a failed computation gives 0
   };
   for (const auto& c : cases) EXPECT_NEAR(c.a.AngleTo(c.b), c.angle, 1e-12) << c.a.X() << "," << c.a.Y();
@@ -217,9 +216,9 @@ TEST(TFrameObj, BlankApproachCreepsTowardsTheTarget) {
     EXPECT_EQ(f.PointAt(i).Status, 0);
   }
   EXPECT_EQ(own, (std::vector<int>{2000, 3000, 3500, 3750, 3875, 3937, 3968, 3984, 3992, 3996}));
-  EXPECT_EQ(Xs(f), (std::vector<int>{2000, 2000, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900,
-                                     3000, 3000, 3100, 3200, 3300, 3400, 3500, 3500, 3625, 3750, 3875,
-                                     3937, 3968, 3984, 3992, 3996}));
+  EXPECT_EQ(Xs(f), (std::vector<int>{2000, 2000, 2100, 2200, 2300, 2400, 2500, 2600, 2700,
+                                     2800, 2900, 3000, 3000, 3100, 3200, 3300, 3400, 3500,
+                                     3500, 3625, 3750, 3875, 3937, 3968, 3984, 3992, 3996}));
 }
 
 TEST(TFrameObj, DrawOnScalesWithoutFlippingAndRestoresThePen) {
@@ -233,13 +232,10 @@ TEST(TFrameObj, DrawOnScalesWithoutFlippingAndRestoresThePen) {
   canvas.calls.clear();
   f.DrawOn(canvas, 216, 212);
   const std::vector<TRecordingCanvas::Call> want = {
-      {Op::Rectangle, 0, 0, 216, 212, 0x123456},
-      {Op::MoveTo, 0, 0, 0, 0, 0x123456},
-      {Op::SetPenColor, 0, 0, 0, 0, 0x00FF00},
-      {Op::LineTo, 215, 106, 0, 0, 0x00FF00},
+      {Op::Rectangle, 0, 0, 216, 212, 0x123456}, {Op::MoveTo, 0, 0, 0, 0, 0x123456},
+      {Op::SetPenColor, 0, 0, 0, 0, 0x00FF00},   {Op::LineTo, 215, 106, 0, 0, 0x00FF00},
       {Op::SetPenColor, 0, 0, 0, 0, 0xFF0000},  // blue in the high byte
-      {Op::MoveTo, 210, 108, 0, 0, 0xFF0000},
-      {Op::SetPenColor, 0, 0, 0, 0, 0x123456},
+      {Op::MoveTo, 210, 108, 0, 0, 0xFF0000},    {Op::SetPenColor, 0, 0, 0, 0, 0x123456},
   };
   EXPECT_EQ(canvas.calls, want);
 

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <tuple>
-
-#include <gtest/gtest.h>
 
 #include "frame_fixtures.h"
 #include "frames/frame_readers.h"
@@ -105,7 +105,7 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
   struct Case {
     const char* what;
     std::vector<std::pair<uint8_t, uint8_t>> points;  // status byte, colour index; all at (0, 0)
-    std::vector<std::pair<int, int>> want;             // Status, Hold
+    std::vector<std::pair<int, int>> want;            // Status, Hold
   };
   const std::vector<std::pair<uint8_t, uint8_t>> twentyLit(20, {0, 1});
   const Case cases[] = {
@@ -254,10 +254,8 @@ TEST(IldaReader, RealFiles) {
     int frames;
   };
   const Case cases[] = {
-      {"ILDA12K.ild", true, 1},
-      {"lines.ild", true, 1},
-      {"rainbowcircle.ild", true, 360},
-      {"laserdac_writer_test.ild", true, 57},
+      {"ILDA12K.ild", true, 1},         {"lines.ild", true, 1},
+      {"rainbowcircle.ild", true, 360}, {"laserdac_writer_test.ild", true, 57},
       {"formatt.ild", false, 0},  // carries a non-standard format 3 section
   };
   for (const auto& c : cases) {
@@ -282,6 +280,7 @@ TEST(IldaReader, RealFiles) {
   ASSERT_TRUE(anim::ReadIlda(a, (dir / "rainbowcircle.ild").string(), error));
   const frame::TFrameObj* tc = a.GetFrame(359);
   std::set<std::tuple<int, int, int>> colours;
-  for (int k = 0; k < tc->Count(); ++k) colours.insert({tc->PointAt(k).R, tc->PointAt(k).G, tc->PointAt(k).B});
+  for (int k = 0; k < tc->Count(); ++k)
+    colours.insert({tc->PointAt(k).R, tc->PointAt(k).G, tc->PointAt(k).B});
   EXPECT_GT(colours.size(), 10u);
 }

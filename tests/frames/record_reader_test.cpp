@@ -1,6 +1,6 @@
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "frame_fixtures.h"
 #include "frames/frame_readers.h"
@@ -22,7 +22,8 @@ Bytes OneFrame(TRecordKind kind, const std::vector<Bytes>& points, uint16_t repe
   return b;
 }
 
-Bytes Pt(uint16_t x, uint16_t y, uint8_t status, uint16_t z = 0, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0) {
+Bytes Pt(uint16_t x, uint16_t y, uint8_t status, uint16_t z = 0, uint8_t r = 0, uint8_t g = 0,
+         uint8_t b = 0) {
   Bytes out;
   Record(out, x, y, z, r, g, b, status);
   return out;
@@ -44,8 +45,7 @@ TEST(RecordReader, FlaPointsColoursHoldAndRepeat) {
   Loaded l;
   Read(l, TRecordKind::Fla,
        OneFrame(TRecordKind::Fla,
-                {Pt(32051, 64102, 1, 65535, 1, 2, 3), Pt(0, 0, 2, 0, 4, 5, 6), Pt(10, 10, 3),
-                 Pt(20, 20, 9)},
+                {Pt(32051, 64102, 1, 65535, 1, 2, 3), Pt(0, 0, 2, 0, 4, 5, 6), Pt(10, 10, 3), Pt(20, 20, 9)},
                 4));
   ASSERT_TRUE(l.ok) << l.error;
   ASSERT_EQ(l.anim.FrameCount(), 1);
@@ -58,7 +58,7 @@ TEST(RecordReader, FlaPointsColoursHoldAndRepeat) {
   EXPECT_EQ(f->PointAt(1).Status, 2);
   EXPECT_EQ(f->PointAt(1).Hold, 4);
   EXPECT_EQ(f->PointAt(1).R, 4);
-  EXPECT_EQ(f->PointAt(2).Hold, 4);  // status 3 holds too
+  EXPECT_EQ(f->PointAt(2).Hold, 4);    // status 3 holds too
   EXPECT_EQ(f->PointAt(3).Status, 9);  // any other value is lit, without hold
   EXPECT_EQ(f->PointAt(3).Hold, 0);
 }
@@ -81,10 +81,10 @@ TEST(RecordReader, DarkFirstPointNearTheOriginIsSkipped) {
     int count;
   };
   const Case cases[] = {
-      {{Pt(150, 10, 0), Pt(300, 300, 1)}, 1},   // dropped
-      {{Pt(150, 10, 1), Pt(300, 300, 1)}, 2},   // lit: kept
-      {{Pt(300, 300, 1), Pt(150, 10, 0)}, 2},   // second point: kept
-      {{Pt(200, 10, 0), Pt(300, 300, 1)}, 2},   // raw words, not frame units, are compared
+      {{Pt(150, 10, 0), Pt(300, 300, 1)}, 1},  // dropped
+      {{Pt(150, 10, 1), Pt(300, 300, 1)}, 2},  // lit: kept
+      {{Pt(300, 300, 1), Pt(150, 10, 0)}, 2},  // second point: kept
+      {{Pt(200, 10, 0), Pt(300, 300, 1)}, 2},  // raw words, not frame units, are compared
       {{Pt(10, 200, 0), Pt(300, 300, 1)}, 2},
   };
   for (const auto& c : cases) {

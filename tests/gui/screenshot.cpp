@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QTemporaryDir config;
-  const std::filesystem::path start = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::current_path();
+  const std::filesystem::path start =
+      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::current_path();
   TMainWindow window(config.path().toStdString(), start);
   window.show();
   auto& doc = window.Core().Document();

@@ -19,9 +19,10 @@
 #include <QtTest>
 #include <fstream>
 
+#include "../support/gui_test_support.h"
 #include "about_box.h"
-#include "card_forms.h"
 #include "ansi_validator.h"
+#include "card_forms.h"
 #include "display.h"
 #include "file_browser.h"
 #include "frames/frame.h"
@@ -29,7 +30,6 @@
 #include "options_dialog.h"
 #include "pad_widgets.h"
 #include "session_print.h"
-#include "../support/gui_test_support.h"
 
 namespace {
 
@@ -106,13 +106,16 @@ class TestMainWindow : public QObject {
       QRect rect;
     };
     const Place places[] = {
-        {"SBAnim", {6, 114, 40, 40}},    {"SBChase", {126, 114, 40, 40}}, {"SBDMX", {143, 174, 40, 40}},
-        {"SBEsc", {579, 27, 40, 40}},    {"SBminus", {619, 107, 40, 40}}, {"SBSize", {660, 172, 40, 40}},
-        {"SBLoop", {775, 238, 80, 46}},  {"SBBeat", {775, 384, 80, 46}},  {"SpeedButton2", {10, 10, 70, 40}},
-        {"Sel01", {7, 239, 46, 46}},     {"Sel05", {199, 239, 46, 46}},   {"Sel20", {145, 285, 46, 46}},
-        {"Sel33", {7, 339, 46, 46}},     {"Sel64", {721, 385, 46, 46}},   {"DisplayPanel", {329, 10, 220, 216}},
-        {"ProgressPanel", {251, 239, 321, 161}}, {"Panel3", {0, 431, 860, 25}}, {"Panel1", {0, 456, 860, 160}},
-        {"Image2", {0, 1, 860, 430}},    {"Image1", {68, 10, 250, 114}},
+        {"SBAnim", {6, 114, 40, 40}},          {"SBChase", {126, 114, 40, 40}},
+        {"SBDMX", {143, 174, 40, 40}},         {"SBEsc", {579, 27, 40, 40}},
+        {"SBminus", {619, 107, 40, 40}},       {"SBSize", {660, 172, 40, 40}},
+        {"SBLoop", {775, 238, 80, 46}},        {"SBBeat", {775, 384, 80, 46}},
+        {"SpeedButton2", {10, 10, 70, 40}},    {"Sel01", {7, 239, 46, 46}},
+        {"Sel05", {199, 239, 46, 46}},         {"Sel20", {145, 285, 46, 46}},
+        {"Sel33", {7, 339, 46, 46}},           {"Sel64", {721, 385, 46, 46}},
+        {"DisplayPanel", {329, 10, 220, 216}}, {"ProgressPanel", {251, 239, 321, 161}},
+        {"Panel3", {0, 431, 860, 25}},         {"Panel1", {0, 456, 860, 160}},
+        {"Image2", {0, 1, 860, 430}},          {"Image1", {68, 10, 250, 114}},
     };
     for (const Place& p : places) {
       auto* widget = w.findChild<QWidget*>(p.name);
@@ -137,9 +140,10 @@ class TestMainWindow : public QObject {
     // The notebook and its four pages.
     for (const char* page : {"anims", "TEXTE", "Beams", "chaser"}) QVERIFY2(w.NotebookPage(page), page);
     // Menus by name.
-    for (const char* item : {"LoadSession1", "SaveSession1", "NewSession1", "ImportSession1", "Print1", "Exit1",
-                             "writetoCFcard1", "readfromCFcard1", "showCFcardcontents1", "createrawfiles1",
-                             "Defaultsettings1", "Truetypefont1", "Kestravafont1", "About1"})
+    for (const char* item :
+         {"LoadSession1", "SaveSession1", "NewSession1", "ImportSession1", "Print1", "Exit1",
+          "writetoCFcard1", "readfromCFcard1", "showCFcardcontents1", "createrawfiles1", "Defaultsettings1",
+          "Truetypefont1", "Kestravafont1", "About1"})
       QVERIFY2(w.findChild<QAction*>(item), item);
   }
 
@@ -173,8 +177,8 @@ class TestMainWindow : public QObject {
     });
     w.findChild<QAction*>("Defaultsettings1")->trigger();
     const QString ini = IniText();
-    for (const char* key : {"mode=chaser", "shift=1", "AllowHD=1", "AllowBigHD=0", "SlowCF=0", "New_1_3=1",
-                            "keepcolor=0"})
+    for (const char* key :
+         {"mode=chaser", "shift=1", "AllowHD=1", "AllowBigHD=0", "SlowCF=0", "New_1_3=1", "keepcolor=0"})
       QVERIFY2(ini.contains(key), key);
     QVERIFY(w.Core().Options().Values().AllowHD);
     // shift counts from the next start only.
@@ -225,7 +229,9 @@ class TestMainWindow : public QObject {
   void cardWriteWithoutDriveSaysSoAndHidesTheProgress() {
     TMainWindow& w = Fresh();
     QStringList seen;
-    w.Messages().interceptor = [&](const QString& caption, const QString& text) { seen << caption + "|" + text; };
+    w.Messages().interceptor = [&](const QString& caption, const QString& text) {
+      seen << caption + "|" + text;
+    };
     QCOMPARE(w.CardDriveBox()->currentText(), QString());
     w.findChild<QAction*>("writetoCFcard1")->trigger();
     QCOMPARE(seen, QStringList{"Problem:|Error while writing to CF card"});
@@ -240,7 +246,9 @@ class TestMainWindow : public QObject {
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
     w.CardDriveBox()->setEditText(image);
     int listed = -1;
-    w.cardContentsHook = [&](TContentForm& form) { listed = form.findChild<QListWidget*>("animLB")->count(); };
+    w.cardContentsHook = [&](TContentForm& form) {
+      listed = form.findChild<QListWidget*>("animLB")->count();
+    };
     w.findChild<QAction*>("showCFcardcontents1")->trigger();
     QCOMPARE(listed, 0);
     QCOMPARE(seen.size(), 1);
@@ -261,7 +269,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(rows[63].text, QString("SMS to Laser"));
     QCOMPARE(w.Core().Document().Text(2).val, std::string("Hello \x80"));
 
-    const auto items = session_print::Layout(4960, 7016, 100, 75, rows, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    const auto items =
+        session_print::Layout(4960, 7016, 100, 75, rows, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
     QCOMPARE(items.size(), size_t(1 + 3 + 64 * 3));
     QCOMPARE(items[0].x, 248);  // 0.05 x 4960
     QCOMPARE(items[0].y, 210);  // 0.03 x 7016 = 210.48

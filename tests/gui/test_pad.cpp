@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <fstream>
 
+#include "../support/gui_test_support.h"
 #include "display.h"
 #include "main_window.h"
 #include "pad_widgets.h"
-#include "../support/gui_test_support.h"
 
 using guitest::WriteSquareIlda;
 
@@ -53,9 +53,10 @@ class TestPad : public QObject {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("buttons");
     QTest::newRow("no file") << QString() << int(editors::TPadMode::Anims) << "Anims" << 32;
-    QTest::newRow("chaser, 64") << "[startup]\nmode=chaser\nshift=1\n" << int(editors::TPadMode::Chasers)
-                                << "Chaser" << 64;
-    QTest::newRow("unknown mode") << "[startup]\nmode=laser\n" << int(editors::TPadMode::None) << "Anims" << 32;
+    QTest::newRow("chaser, 64") << "[startup]\nmode=chaser\nshift=1\n"
+                                << int(editors::TPadMode::Chasers) << "Chaser" << 64;
+    QTest::newRow("unknown mode") << "[startup]\nmode=laser\n"
+                                  << int(editors::TPadMode::None) << "Anims" << 32;
   }
 
   void startsInTheStoredMode() {

@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
     editors::TPadMode mode;
     const char* file;
   };
-  for (const Page& p : {Page{editors::TPadMode::Anims, "main_anims.png"}, Page{editors::TPadMode::Texts, "main_texte.png"},
-                        Page{editors::TPadMode::Beams, "main_beams.png"},
-                        Page{editors::TPadMode::Chasers, "main_chaser.png"}}) {
+  for (const Page& p :
+       {Page{editors::TPadMode::Anims, "main_anims.png"}, Page{editors::TPadMode::Texts, "main_texte.png"},
+        Page{editors::TPadMode::Beams, "main_beams.png"},
+        Page{editors::TPadMode::Chasers, "main_chaser.png"}}) {
     window.SwitchMode(p.mode);
     failures += !Save(window, out, p.file);
   }

@@ -6,10 +6,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "../support/gui_test_support.h"
 #include "editor_pages.h"
 #include "main_window.h"
 #include "slot_grids_view.h"
-#include "../support/gui_test_support.h"
 
 namespace guitest {
 

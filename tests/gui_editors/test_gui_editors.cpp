@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "../support/gui_test_support.h"
 #include "chaser_view.h"
 #include "colour_picker_dialog.h"
 #include "dlg_dmxvals.h"
@@ -27,12 +28,11 @@
 #include "dlg_possize.h"
 #include "dlg_zpsettings.h"
 #include "editor_pages.h"
+#include "editor_window_fixture.h"
 #include "file_browser.h"
 #include "main_window.h"
 #include "pad_widgets.h"
 #include "slot_grids_view.h"
-#include "../support/gui_test_support.h"
-#include "editor_window_fixture.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -91,7 +91,9 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     g->scrollTo(g->model()->index(row - 1, col - 1));
     return g->CellRect(col, row).center();
   }
-  static bool DragAndDrop(QWidget* target, QPoint p, QMimeData* mime) { return guitest::DragAndDrop(target, p, mime); }
+  static bool DragAndDrop(QWidget* target, QPoint p, QMimeData* mime) {
+    return guitest::DragAndDrop(target, p, mime);
+  }
   static bool DragAcross(QWidget* target, QPoint entry, QPoint p, QMimeData* mime) {
     return guitest::DragAcross(target, entry, p, mime);
   }
@@ -107,9 +109,9 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
       int columns;
       int nameWidth, thirdWidth;
     };
-    for (const Case& c : {Case{TGridKind::Anim, "AnimEditStringGrid", 8, 55, 220},
-                          Case{TGridKind::Text, "TextEditSG", 8, 55, 473},
-                          Case{TGridKind::Beam, "BeamGrid", 15, 55, 60}}) {
+    for (const Case& c :
+         {Case{TGridKind::Anim, "AnimEditStringGrid", 8, 55, 220},
+          Case{TGridKind::Text, "TextEditSG", 8, 55, 473}, Case{TGridKind::Beam, "BeamGrid", 15, 55, 60}}) {
       auto* g = win_->findChild<TEditGrid*>(c.name);
       QVERIFY2(g, c.name);
       QCOMPARE(g->model()->columnCount(), c.columns - 1);
@@ -191,7 +193,8 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     Page(editors::TPadMode::Anims);
     TEditGrid* g = Grid(TGridKind::Anim);
     for (int c : {3, 4})
-      for (int r : {5, 6}) Cells().SetCell(TGridKind::Anim, c, r, "v" + std::to_string(c) + std::to_string(r));
+      for (int r : {5, 6})
+        Cells().SetCell(TGridKind::Anim, c, r, "v" + std::to_string(c) + std::to_string(r));
     g->SelectBlock({3, 5, 4, 6});
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Insert, Qt::ControlModifier);
@@ -267,7 +270,8 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   void filesDroppedOntoTheGridAndThePad() {
     TMainWindow& w = Fresh();
     Page(editors::TPadMode::Anims);
-    for (const char* f : {"averyverylongname.ild", "b.FLA", "c.flx", "d.ara"}) WriteFile(start_->filePath(f), "x");
+    for (const char* f : {"averyverylongname.ild", "b.FLA", "c.flx", "d.ara"})
+      WriteFile(start_->filePath(f), "x");
     w.FileBrowser()->SetDirectory(start_->path());
     TAnimFilesList* list = w.FileBrowser()->Files();
     QCOMPARE(list->count(), 4);
@@ -399,10 +403,10 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QCOMPARE(d.Area()->size(), QSize(240, 240));
     QCOMPARE(d.Swatch()->size(), QSize(37, 37));
     const QImage img = d.Area()->grab().toImage();
-    QCOMPARE(img.pixelColor(1, 1), QColor(0, 0, 0));          // 0
-    QCOMPARE(img.pixelColor(16, 1), QColor(255, 255, 255));   // 1
+    QCOMPARE(img.pixelColor(1, 1), QColor(0, 0, 0));                           // 0
+    QCOMPARE(img.pixelColor(16, 1), QColor(255, 255, 255));                    // 1
     QCOMPARE(img.pixelColor(7 * 15 + 1, 14 * 15 + 1), QColor(255, 255, 255));  // 231
-    QCOMPARE(img.pixelColor(239, 239), QColor(0, 0, 0));      // 255
+    QCOMPARE(img.pixelColor(239, 239), QColor(0, 0, 0));                       // 255
     d.Select(40);
     QCOMPARE(d.Swatch()->palette().color(QPalette::Window), QColor(128, 255, 243));
     QTest::mouseClick(d.Area(), Qt::LeftButton, {}, QPoint(0, 15));
@@ -434,8 +438,9 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QCOMPARE(nrs(), QStringList({"T 1"}));
     QCOMPARE(steps->topLevelItem(0)->text(0), QString("0"));
     // A click on the animation list makes it the current one.
-    QTest::mouseClick(cv->Source(TStepKind::Anim)->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      cv->Source(TStepKind::Anim)->visualItemRect(cv->Source(TStepKind::Anim)->topLevelItem(10)).center());
+    QTest::mouseClick(
+        cv->Source(TStepKind::Anim)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+        cv->Source(TStepKind::Anim)->visualItemRect(cv->Source(TStepKind::Anim)->topLevelItem(10)).center());
     QCOMPARE(cv->SelectTab()->currentIndex(), 0);
     select(cv->Source(TStepKind::Anim), {2, 6});
     cv->AddButton()->click();
@@ -449,7 +454,8 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     // Drag the first row onto the third: 2, 3, 1, 4, 5.
     select(steps, {0});
     std::unique_ptr<QMimeData> own(steps->DragData());
-    QVERIFY(DragAndDrop(steps->viewport(), steps->visualItemRect(steps->topLevelItem(2)).center(), own.get()));
+    QVERIFY(
+        DragAndDrop(steps->viewport(), steps->visualItemRect(steps->topLevelItem(2)).center(), own.get()));
     QCOMPARE(nrs(), QStringList({"A 3", "A 7", "T 1", "B 1", "B 2"}));
     QCOMPARE(int(Doc().Chaser(0).Step(2)->kind), 2);
     // Delete the first and third rows.
@@ -465,8 +471,9 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QVERIFY(!DragAndDrop(steps->viewport(), QPoint(20, 5), &text));
     // Double-click on a source list adds its first selected slot.
     select(cv->Source(TStepKind::Text), {4});
-    DoubleClick(cv->Source(TStepKind::Text)->viewport(),
-                cv->Source(TStepKind::Text)->visualItemRect(cv->Source(TStepKind::Text)->topLevelItem(4)).center());
+    DoubleClick(
+        cv->Source(TStepKind::Text)->viewport(),
+        cv->Source(TStepKind::Text)->visualItemRect(cv->Source(TStepKind::Text)->topLevelItem(4)).center());
     QCOMPARE(nrs().last(), QString("T 5"));
   }
 
@@ -645,7 +652,8 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QCOMPARE(int(Doc().beamdmx.GetValue(5, 5)), 42);
     QCOMPARE(int(Doc().settings.num_channels), 8);
     QCOMPARE(int(Doc().settings.refpos), 1);
-    QCOMPARE(Pages().DMXVals()->Model().Text(editors::TDMXValsModel::AnimsTab, 0, 2), std::string("1234567890"));
+    QCOMPARE(Pages().DMXVals()->Model().Text(editors::TDMXValsModel::AnimsTab, 0, 2),
+             std::string("1234567890"));
 
     // Cancel leaves all three tables and the addressing; the tab stays "Beams".
     OnModal<TDMXValsForm>([&](TDMXValsForm* d) {
@@ -692,9 +700,10 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   void importSessionThroughTheDialog() {
     TMainWindow& w = Fresh();
     const QString v12 = start_->filePath("old.kvs");
-    WriteFile(v12,
-              "# Kestrava Zephra Session\r\n# 1.2\r\n** anims\r\npos;name;file\r\n0;Intro;C:\\Shows\\intro.ild\r\n"
-              "1; Two ; /s/two.fla \r\n");
+    WriteFile(
+        v12,
+        "# Kestrava Zephra Session\r\n# 1.2\r\n** anims\r\npos;name;file\r\n0;Intro;C:\\Shows\\intro.ild\r\n"
+        "1; Two ; /s/two.fla \r\n");
     Cells().SetCell(TGridKind::Text, 2, 5, "kept");  // an unsaved edit survives the import
     OnModal<TImportForm>([&](TImportForm* d) {
       QVERIFY(d->Box(session::TImportBox::Beams)->isEnabled());

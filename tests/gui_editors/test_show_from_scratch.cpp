@@ -13,18 +13,18 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "../support/gui_test_support.h"
 #include "card_forms.h"
 #include "chaser_view.h"
 #include "colour_picker_dialog.h"
 #include "dlg_dmxvals.h"
 #include "dlg_zpsettings.h"
 #include "editor_pages.h"
+#include "editor_window_fixture.h"
 #include "file_browser.h"
 #include "main_window.h"
 #include "pad_widgets.h"
 #include "slot_grids_view.h"
-#include "../support/gui_test_support.h"
-#include "editor_window_fixture.h"
 
 using document::TGridKind;
 using editors::TStepKind;
@@ -70,7 +70,8 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
   // The whole show, as a user builds it.
   void BuildShow() {
     TMainWindow& w = *win_;
-    guitest::WriteIldaPath(start_->path(), "square.ild", {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}});
+    guitest::WriteIldaPath(start_->path(), "square.ild",
+                           {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}});
     guitest::WriteIldaPath(start_->path(), "tri.ild", {{0, 16000}, {16000, -16000}, {-16000, -16000}});
     w.FileBrowser()->SetDirectory(start_->path());
 

@@ -1,7 +1,6 @@
 #include "session/import.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,7 +30,8 @@ std::string SessionText(const std::string& version, bool short_globals2 = false)
   std::string s = "# Kestrava Zephra Session\r\n" + version + "\r\n";
   s += "** font\r\nttf;name;size;kind\r\n1;Arial;24;0\r\n";
   s += Rows("anims", "pos;name;filename", 64, [](int k) {
-    return std::to_string(k) + ";Imp" + std::to_string(k) + ";" + (k == 0 ? "C:\\Shows\\intro.ild" : "f" + std::to_string(k) + ".ild");
+    return std::to_string(k) + ";Imp" + std::to_string(k) + ";" +
+           (k == 0 ? "C:\\Shows\\intro.ild" : "f" + std::to_string(k) + ".ild");
   });
   s += Rows("beams", "pos;name", 64, [](int k) { return std::to_string(k) + ";Beam;" + std::to_string(k); });
   s += Rows("animdmx", "pos;c1;c2;c3;c4;c5;c6;c7;c8;c9;c10;c11;c12;c13;c14;c15;c16", 64, [](int k) {
@@ -40,15 +40,18 @@ std::string SessionText(const std::string& version, bool short_globals2 = false)
     return r;
   });
   s += Rows("globals",
-            "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;glb_pos_x;"
+            "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;"
+            "glb_pos_x;"
             "glb_pos_y;ugc_on_off;invert_x;invert_y;lin_x;lin_y;key_x;key_y;shear_x;shear_y;pin_x;pin_y",
             1, [](int) { return "5;6;7;0;0;0;30000;40;50;90;-90;1;0;0;1;2;3;4;5;6;7;251"; });
   if (short_globals2)
     s += Rows("globals2", "input_gain;refpos", 1, [](int) { return "180;1"; });
   else
-    s += Rows("globals2", "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma",
+    s += Rows("globals2",
+              "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma",
               1, [](int) { return "180;1;1;2;3;4;200;201;202;203;6;7;8;9"; });
-  s += Rows("beamparams", "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4",
+  s += Rows("beamparams",
+            "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4",
             64, [](int k) { return std::to_string(k) + ";2;1;2;3;4;-5;6;7;8;9;10;11;" + std::to_string(k); });
   s += Rows("chasers", "pos;name", 64, [](int k) { return std::to_string(k) + ";C"; });
   s += "** chasersteps\r\nchasernum;posnum;art;num;bpm\r\n";
@@ -103,8 +106,11 @@ TEST(SessionImport, VersionHandling) {
     bool full;
     const char* message;
   };
-  const Case cases[] = {{"# 1.2", true, ""}, {"# 1.0", false, ""}, {"# 1.1", false, ""},
-                        {"# 1.5", false, "Version mismatch"}, {"# 2.0", false, "Version mismatch"}};
+  const Case cases[] = {{"# 1.2", true, ""},
+                        {"# 1.0", false, ""},
+                        {"# 1.1", false, ""},
+                        {"# 1.5", false, "Version mismatch"},
+                        {"# 2.0", false, "Version mismatch"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     host::TRecordingMessages m;
@@ -229,7 +235,8 @@ TEST(SessionImport, BadIntegerStopsAndKeepsEarlierImports) {
 
 TEST(SessionImport, ShortSectionKeepsSlotsWithoutRow) {
   Fixture f;
-  std::string text = "# Kestrava Zephra Session\r\n# 1.1\r\n** anims\r\npos;name;filename\r\n0;A;a.ild\r\n1;B;b;c.ild\r\n";
+  std::string text =
+      "# Kestrava Zephra Session\r\n# 1.1\r\n** anims\r\npos;name;filename\r\n0;A;a.ild\r\n1;B;b;c.ild\r\n";
   f.doc.Anim(2).filename = "keep.ild";
   TSessionImport imp;
   ASSERT_TRUE(imp.Open(text, f.messages));
@@ -306,7 +313,7 @@ TEST_F(ImportCommand, ErrorsStopWithoutRefresh) {
   EXPECT_EQ(f.messages.lastText, "'zz' is not a valid integer value");
   EXPECT_FALSE(refreshed);
   EXPECT_EQ(f.doc.animdmx.GetValue(2, 0), 1);  // rows before the bad one stay
-  EXPECT_EQ(f.doc.Anim(0).name, "Edited");    // the grids were taken first
+  EXPECT_EQ(f.doc.Anim(0).name, "Edited");     // the grids were taken first
 
   Write("not a session\r\n");
   EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));

@@ -6,9 +6,9 @@
 #include "../devices/kvd_fixture.h"
 #include "preview_fixture.h"
 
+using kvd_test::Calls;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using kvd_test::Calls;
 using namespace preview_test;
 
 namespace {
@@ -39,7 +39,8 @@ class LaserOutput : public ::testing::Test {
 
 TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
   std::vector<Frame> frames(3);
-  for (int k = 0; k < 600; ++k) frames[0].push_back({100 + 6 * k, 1000 + k, true, static_cast<uint8_t>(k), 7, 9});
+  for (int k = 0; k < 600; ++k)
+    frames[0].push_back({100 + 6 * k, 1000 + k, true, static_cast<uint8_t>(k), 7, 9});
   frames[1] = {{200, 200}, {300, 300}};
   frames[2] = {{400, 400}, {500, 500}, {600, 600, true, 0, 255, 0}};
   WriteIlda(dir_.Path() / "a.ild", frames);
@@ -55,11 +56,12 @@ TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
   devices::TLaserPointArray expected;
   expected.Resize(600);
   for (std::size_t k = 0; k < 600; ++k) {
-    expected.Set(k, {static_cast<int16_t>(100 + 6 * k), static_cast<int16_t>(1000 + k), static_cast<uint8_t>(k), 7, 9,
-                     true, 0});
+    expected.Set(k, {static_cast<int16_t>(100 + 6 * k), static_cast<int16_t>(1000 + k),
+                     static_cast<uint8_t>(k), 7, 9, true, 0});
   }
   char first[160];
-  std::snprintf(first, sizeof first, "KVDraw dev=7 show=0 count=600 bytes=9000 fnv=%08x first=100,1000,0,7,9,255,0",
+  std::snprintf(first, sizeof first,
+                "KVDraw dev=7 show=0 count=600 bytes=9000 fnv=%08x first=100,1000,0,7,9,255,0",
                 kvd_test::Fnv1a(expected.Data(), expected.SizeInBytes()));
   const auto log = Log();
   ASSERT_EQ(log.size(), 7u) << ::testing::PrintToString(log);

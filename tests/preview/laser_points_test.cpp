@@ -11,7 +11,8 @@ TEST(BuildLaserPoints, EmptyFrameGivesOneDarkCentrePoint) {
   frame::TFrameObj* f = a.AddFrame();
   devices::TLaserPointArray points;
   points.Resize(5);
-  for (const frame::TFrameObj* frame : {static_cast<const frame::TFrameObj*>(f), static_cast<const frame::TFrameObj*>(nullptr)}) {
+  for (const frame::TFrameObj* frame :
+       {static_cast<const frame::TFrameObj*>(f), static_cast<const frame::TFrameObj*>(nullptr)}) {
     preview::BuildLaserPoints(frame, points);
     ASSERT_EQ(points.Count(), 1u);
     const auto p = points.Get(0);

@@ -24,11 +24,10 @@ class PreviewPlayer : public ::testing::Test {
   }
   // Output operations that note their calls in the event log.
   void InstallLoggingOperations() {
-    player_.SetOutputMethods([this] { events_.Add("stop"); },
-                             [this](const devices::TLaserPointArray& p) {
-                               events_.Add("draw " + std::to_string(p.Count()));
-                             },
-                             [this] { events_.Add("start"); });
+    player_.SetOutputMethods(
+        [this] { events_.Add("stop"); },
+        [this](const devices::TLaserPointArray& p) { events_.Add("draw " + std::to_string(p.Count())); },
+        [this] { events_.Add("start"); });
   }
   void Play() { player_.Preview(anim_, &canvas_, TFrameCanvas::kSize, TFrameCanvas::kSize); }
 
@@ -62,7 +61,8 @@ TEST_F(PreviewPlayer, WithLoopStartsAgainUntilStopped) {
   player_.StopPreview(anim_);
   EXPECT_FALSE(player_.Running());
   const auto frames = canvas_.Frames();
-  for (std::size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(frames[k], 100 + 10 * static_cast<int>(k % 3)) << k;
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    EXPECT_EQ(frames[k], 100 + 10 * static_cast<int>(k % 3)) << k;
   EXPECT_EQ(events_.CountOf("stop"), 2);  // the thread's own, then the stop command's
   EXPECT_EQ(events_.Events().back(), "stop");
 }
@@ -114,7 +114,8 @@ TEST_F(PreviewPlayer, NewPreviewStopsTheRunningOneFirst) {
   EXPECT_TRUE(std::all_of(firstOfSecond, frames.end(), [](int x) { return x >= 2000; }));
   // The first run ended (its thread's stop and the stop command's) before the second began.
   const auto events = events_.Events();
-  const auto secondStart = std::find(std::find(events.begin(), events.end(), "start") + 1, events.end(), "start");
+  const auto secondStart =
+      std::find(std::find(events.begin(), events.end(), "start") + 1, events.end(), "start");
   ASSERT_NE(secondStart, events.end());
   EXPECT_EQ(*(secondStart - 1), "stop");
   EXPECT_EQ(*(secondStart - 2), "stop");

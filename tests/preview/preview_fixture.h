@@ -36,10 +36,38 @@ using Frame = std::vector<Pt>;
 inline void WriteIlda(const std::filesystem::path& path, const std::vector<Frame>& frames) {
   std::vector<uint8_t> out;
   auto header = [&](uint16_t records, uint16_t number) {
-    const uint8_t h[32] = {'I', 'L', 'D', 'A', 0, 0, 0, 5, 't', 'e', 's', 't', 0, 0, 0, 0,
-                           0,   0,   0,   0,   0, 0, 0, 0, static_cast<uint8_t>(records >> 8),
-                           static_cast<uint8_t>(records), static_cast<uint8_t>(number >> 8),
-                           static_cast<uint8_t>(number), 0, static_cast<uint8_t>(frames.size()), 0, 0};
+    const uint8_t h[32] = {'I',
+                           'L',
+                           'D',
+                           'A',
+                           0,
+                           0,
+                           0,
+                           5,
+                           't',
+                           'e',
+                           's',
+                           't',
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           0,
+                           static_cast<uint8_t>(records >> 8),
+                           static_cast<uint8_t>(records),
+                           static_cast<uint8_t>(number >> 8),
+                           static_cast<uint8_t>(number),
+                           0,
+                           static_cast<uint8_t>(frames.size()),
+                           0,
+                           0};
     out.insert(out.end(), h, h + 32);
   };
   for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -50,14 +78,20 @@ inline void WriteIlda(const std::filesystem::path& path, const std::vector<Frame
       const auto y = static_cast<uint16_t>(static_cast<int16_t>((2048 - p.Y) * 16));
       uint8_t status = p.lit ? 0 : 0x40;
       if (k + 1 == frames[f].size()) status |= 0x80;
-      const uint8_t rec[8] = {static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x), static_cast<uint8_t>(y >> 8),
-                              static_cast<uint8_t>(y), status, p.b, p.g, p.r};
+      const uint8_t rec[8] = {static_cast<uint8_t>(x >> 8),
+                              static_cast<uint8_t>(x),
+                              static_cast<uint8_t>(y >> 8),
+                              static_cast<uint8_t>(y),
+                              status,
+                              p.b,
+                              p.g,
+                              p.r};
       out.insert(out.end(), rec, rec + 8);
     }
   }
   header(0, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                              static_cast<std::streamsize>(out.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 /// `count` frames of two lit points each; frame k starts at x = base + 10 k, so the canvas
@@ -126,7 +160,8 @@ class TEventLog {
 };
 
 /// Polls until pred holds or the timeout passes; returns pred's last value.
-inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool WaitUntil(const std::function<bool()>& pred,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return pred();

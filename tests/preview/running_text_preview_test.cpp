@@ -7,8 +7,8 @@
 #include "preview_fixture.h"
 #include "text/running_text.h"
 
-using ::testing::ElementsAre;
 using kvd_test::Calls;
+using ::testing::ElementsAre;
 using namespace preview_test;
 
 namespace {
@@ -94,8 +94,10 @@ TEST_F(RunningTextPreview, EveryStepReachesTheLaser) {
   EXPECT_THAT(draws.front(), ::testing::StartsWith("KVDraw dev=7 show=0 count=1 bytes=15 "));
   EXPECT_THAT(draws.front(), ::testing::HasSubstr(" first=2048,2048,"));
   EXPECT_THAT(draws.front(), ::testing::EndsWith(",0,10"));
-  EXPECT_THAT(draws[1], ::testing::HasSubstr(" first=" + std::to_string(GlyphX(1060)) + ",2048,255,255,255,255,0"));
-  EXPECT_THAT(Calls(dir.Log("r.kvd"), "KVHaltShow"), ElementsAre("KVHaltShow dev=7 show=0", "KVHaltShow dev=7 show=0"));
+  EXPECT_THAT(draws[1],
+              ::testing::HasSubstr(" first=" + std::to_string(GlyphX(1060)) + ",2048,255,255,255,255,0"));
+  EXPECT_THAT(Calls(dir.Log("r.kvd"), "KVHaltShow"),
+              ElementsAre("KVHaltShow dev=7 show=0", "KVHaltShow dev=7 show=0"));
 }
 
 }  // namespace

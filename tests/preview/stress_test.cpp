@@ -44,14 +44,30 @@ TEST(PreviewStress, StartSwitchAndStopManyTimes) {
   const int rates[] = {0, 50, 1000, 2000};
   for (int i = 0; i < 400; ++i) {
     switch (rng() % 8) {
-      case 0: player.Preview(a, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize); break;
-      case 1: player.Preview(b, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize); break;
-      case 2: player.Preview(running, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize); break;
-      case 3: preview::SwitchLaserOutput(player, list, rng() % 2 == 0); break;
-      case 4: player.SetFrameRate(rates[rng() % 4]); break;
-      case 5: player.SetLoop(!player.Loop()); break;
-      case 6: player.StopPreview(a); break;
-      case 7: list.SetPPS(static_cast<int32_t>(5000 + rng() % 20000)); break;
+      case 0:
+        player.Preview(a, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize);
+        break;
+      case 1:
+        player.Preview(b, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize);
+        break;
+      case 2:
+        player.Preview(running, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize);
+        break;
+      case 3:
+        preview::SwitchLaserOutput(player, list, rng() % 2 == 0);
+        break;
+      case 4:
+        player.SetFrameRate(rates[rng() % 4]);
+        break;
+      case 5:
+        player.SetLoop(!player.Loop());
+        break;
+      case 6:
+        player.StopPreview(a);
+        break;
+      case 7:
+        list.SetPPS(static_cast<int32_t>(5000 + rng() % 20000));
+        break;
     }
     for (int k = 0; k < 3; ++k) {
       ui.Pump();

@@ -28,7 +28,8 @@ class LoaderTest : public ::testing::Test {
     return session::SessionLines(fresh);
   }
   // Replaces the first data row of a section.
-  static void SetRow(std::vector<std::string>& lines, const std::string& section, size_t row, std::string text) {
+  static void SetRow(std::vector<std::string>& lines, const std::string& section, size_t row,
+                     std::string text) {
     lines[SectionLine(lines, section) + 2 + row] = std::move(text);
   }
   TShowDocument doc;
@@ -58,7 +59,8 @@ TEST_F(LoaderTest, AcceptsCrLfCrAndLfLineEnds) {
   session_test::FillShow(source);
   for (const char* eol : {"\n", "\r"}) {
     TShowDocument target;
-    ASSERT_EQ(session::LoadSession(target, Join(session::SessionLines(source), eol), msgs), TLoadResult::Loaded)
+    ASSERT_EQ(session::LoadSession(target, Join(session::SessionLines(source), eol), msgs),
+              TLoadResult::Loaded)
         << msgs.lastText;
     EXPECT_EQ(session::SessionText(target), session::SessionText(source));
   }
@@ -72,7 +74,7 @@ TEST_F(LoaderTest, OlderVersionsKeepWhatTheyDoNotCarry) {
     document::TGridText g;
     target.NewSession(g, false);
     target.Chaser(0).Step(0)->kind = 1;  // emptied by every version
-    target.settings.slowcf = 1;         // card-only: no version touches it
+    target.settings.slowcf = 1;          // card-only: no version touches it
     ASSERT_EQ(session::LoadSession(target, Join(LinesOfVersion(source, level)), msgs), TLoadResult::Loaded)
         << "level " << level << ": " << msgs.lastText;
     SCOPED_TRACE("level " + std::to_string(level));
@@ -137,12 +139,13 @@ TEST_F(LoaderTest, GlobalPositionIsLimitedBySize) {
   struct Case {
     int size, pos, want;
   };
-  const Case cases[] = {{80, -50, -20}, {80, 15, 15}, {80, 20, 20}, {80, 21, 20},
+  const Case cases[] = {{80, -50, -20}, {80, 15, 15}, {80, 20, 20},  {80, 21, 20},
                         {-90, 50, 10},  {100, -1, 0}, {150, 0, -50}, {0, -100, -100}};
   for (const Case& c : cases) {
     auto lines = DefaultLines();
     const std::string s = std::to_string(c.size), p = std::to_string(c.pos);
-    SetRow(lines, "globals", 0, "1;1;16;0;0;0;20000;" + s + ";" + s + ";" + p + ";" + p + ";1;0;0;0;0;0;0;0;0;0;0");
+    SetRow(lines, "globals", 0,
+           "1;1;16;0;0;0;20000;" + s + ";" + s + ";" + p + ";" + p + ";1;0;0;0;0;0;0;0;0;0;0");
     ASSERT_EQ(Load(Join(lines)), TLoadResult::Loaded) << msgs.lastText;
     EXPECT_EQ(doc.settings.glb_pos_x, c.want) << "size " << c.size << " pos " << c.pos;
     EXPECT_EQ(doc.settings.glb_pos_y, c.want) << "size " << c.size << " pos " << c.pos;
@@ -162,8 +165,8 @@ TEST_F(LoaderTest, ShortGlobals2KeepsTheColours) {
 TEST_F(LoaderTest, ChaserStepsLastRowWinsAndRowsOutsideTheShowAreSkipped) {
   doc.Chaser(2).Step(3)->kind = 1;
   auto lines = DefaultLines();
-  for (const char* row : {"2;7;1;5;8", "5;1;1;1;1", "5;1;2;9;9", "64;0;1;1;1", "-1;0;1;1;1", "0;100;1;1;1",
-                          "0;-1;1;1;1"})
+  for (const char* row :
+       {"2;7;1;5;8", "5;1;1;1;1", "5;1;2;9;9", "64;0;1;1;1", "-1;0;1;1;1", "0;100;1;1;1", "0;-1;1;1;1"})
     lines.push_back(row);
   ASSERT_EQ(Load(Join(lines)), TLoadResult::Loaded) << msgs.lastText;
   EXPECT_EQ(msgs.count, 0);

@@ -62,7 +62,7 @@ inline void FillShow(document::TShowDocument& doc) {
 /// version lacks. level 10..15 for "# 1.0".."# 1.5".
 inline std::vector<std::string> LinesOfVersion(const document::TShowDocument& doc, int level) {
   const std::vector<std::string> all = session::SessionLines(doc);
-  std::map<std::string, int> min_level = {{"animeffects", 11}, {"texteffects", 11}, {"animsettings", 11},
+  std::map<std::string, int> min_level = {{"animeffects", 11},  {"texteffects", 11},   {"animsettings", 11},
                                           {"textsettings", 11}, {"chasesettings", 11}, {"animdmx", 11},
                                           {"textdmx", 11},      {"beamdmx", 12},       {"globals", 11},
                                           {"globals2", 12},     {"startup", 13},       {"extra", 14},

@@ -39,10 +39,11 @@ TEST(SessionWriter, NewShowHasTheFixedLayout) {
       {"anims", "pos;name;filename", 64},
       {"texts", "pos;name;val", 64},
       {"beams", "pos;name", 64},
-      {"animeffects", "pos;e1;e1on;e1speed;e1int;e1param;e2;e2on;e2speed;e2int;e2param;e3;e3on;e3speed;e3int;e3param",
-       64},
+      {"animeffects",
+       "pos;e1;e1on;e1speed;e1int;e1param;e2;e2on;e2speed;e2int;e2param;e3;e3on;e3speed;e3int;e3param", 64},
       {"texteffects",
-       "pos;sx;sy;px;py;e1;e1on;e1speed;e1int;e1param;e2;e2on;e2speed;e2int;e2param;e3;e3on;e3speed;e3int;e3param",
+       "pos;sx;sy;px;py;e1;e1on;e1speed;e1int;e1param;e2;e2on;e2speed;e2int;e2param;e3;e3on;e3speed;e3int;"
+       "e3param",
        64},
       {"animsettings", "pos;scanspeed;picrep;blshift;crnshade;colshift", 64},
       {"textsettings", "pos;scanspeed;picrep;blshift;crnshade;colshift", 64},
@@ -51,15 +52,17 @@ TEST(SessionWriter, NewShowHasTheFixedLayout) {
       {"textdmx", "pos;c1;c2;c3;c4;c5;c6;c7;c8;c9;c10;c11;c12;c13;c14;c15;c16", 64},
       {"beamdmx", "pos;c1;c2;c3;c4;c5;c6;c7;c8;c9;c10;c11;c12;c13;c14;c15;c16", 64},
       {"globals",
-       "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;glb_pos_x;"
+       "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;glb_"
+       "pos_x;"
        "glb_pos_y;ugc_on_off;invert_x;invert_y;lin_x;lin_y;key_x;key_y;shear_x;shear_y;pin_x;pin_y",
        1},
-      {"globals2", "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma", 1},
+      {"globals2",
+       "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma", 1},
       {"startup", "flashad;lmode;pmode", 1},
       {"extra", "beamblankshift", 1},
       {"extra15", "player;chaser;glbbpm;glbbpc;glbshift;maxconn;mobilekind;oemtext", 1},
-      {"beamparams", "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4",
-       64},
+      {"beamparams",
+       "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4", 64},
       {"chasers", "pos;name", 64},
       {"chasersteps", "chasernum;posnum;art;num;bpm", 0},
   };
@@ -79,7 +82,8 @@ TEST(SessionWriter, NewShowHasTheFixedLayout) {
   EXPECT_EQ(lines[SectionLine(lines, "globals") + 2], "1;1;16;0;0;0;20000;100;100;0;0;1;0;0;0;0;0;0;0;0;0;0");
   EXPECT_EQ(lines[SectionLine(lines, "globals2") + 2], "200;0;0;0;0;0;255;255;255;255;5;5;5;5");
   EXPECT_EQ(lines[SectionLine(lines, "extra15") + 2], "0;0;10;4;0;0;0;");
-  EXPECT_EQ(lines[SectionLine(lines, "beamparams") + 2], "0;3;10;20;30;40;-1535;1023;-511;1023;511;1023;1535;1023");
+  EXPECT_EQ(lines[SectionLine(lines, "beamparams") + 2],
+            "0;3;10;20;30;40;-1535;1023;-511;1023;511;1023;1535;1023");
   EXPECT_EQ(lines[SectionLine(lines, "chasers") + 65], "63;Chaser64");
 }
 
@@ -124,7 +128,8 @@ TEST(SessionWriter, ValuesFollowTheirFieldsSignednessAndStepsTheirOrder) {
   ASSERT_EQ(lines.size(), 883u);
   EXPECT_EQ(lines[SectionLine(lines, "animeffects") + 2], "0;70;70;-128;0;-1;0;0;0;0;0;0;0;0;0;0;0;0;0;0");
   EXPECT_EQ(lines[SectionLine(lines, "animdmx") + 2], "0;255;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0");
-  EXPECT_EQ(lines[SectionLine(lines, "globals") + 2], "1;1;16;0;0;0;20000;100;100;0;0;1;0;0;255;0;0;0;0;0;0;0");
+  EXPECT_EQ(lines[SectionLine(lines, "globals") + 2],
+            "1;1;16;0;0;0;20000;100;100;0;0;1;0;0;255;0;0;0;0;0;0;0");
   EXPECT_EQ(lines[SectionLine(lines, "extra15") + 2], "0;0;65535;4;-1;0;0;A;B");
   EXPECT_EQ(lines[SectionLine(lines, "texts") + 4], "2;Text03;Hello; world");
   EXPECT_EQ(lines[SectionLine(lines, "anims") + 3], "1;Sp;iral;");
@@ -160,7 +165,8 @@ TEST(SessionWriter, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
   EXPECT_EQ(got.str(), session::SessionText(doc));
   EXPECT_EQ(msgs.count, 0);
 
-  // A target that cannot be replaced (a folder of that name) fails with a message and leaves no temporary file.
+  // A target that cannot be replaced (a folder of that name) fails with a message and leaves no temporary
+  // file.
   const fs::path blocked = dir / "blocked.kvs";
   fs::create_directories(blocked / "inner");
   EXPECT_FALSE(session::SaveSession(doc, blocked, msgs));

@@ -74,7 +74,8 @@ inline void PutBE16(std::string& s, int v) {
 
 // An ILDA file dir/name of one 3D frame: a closed path through the given
 // corners in colour index 0 (red), its first point blanked.
-inline std::string WriteIldaPath(const QString& dir, const QString& name, const std::vector<std::pair<int, int>>& corners) {
+inline std::string WriteIldaPath(const QString& dir, const QString& name,
+                                 const std::vector<std::pair<int, int>>& corners) {
   std::string bytes = "ILDA";
   bytes.append(3, '\0');
   bytes.push_back('\0');  // format 0: 3D records
@@ -102,7 +103,8 @@ inline std::string WriteIldaPath(const QString& dir, const QString& name, const 
 
 // An ILDA file dir/square.ild: a lit square of four points.
 inline std::string WriteSquareIlda(const QString& dir) {
-  return WriteIldaPath(dir, "square.ild", {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}});
+  return WriteIldaPath(dir, "square.ild",
+                       {{-16000, -16000}, {16000, -16000}, {16000, 16000}, {-16000, 16000}});
 }
 
 }  // namespace guitest

@@ -94,8 +94,8 @@ TEST(OutlineWalk, ContourOfControlPointsOnlyAndNumbering) {
   // A contour made of control points only starts at the midpoint of its last
   // and first points and closes on it without an extra stroke.
   TOutline o;
-  o.points = {{0, 0, On}, {10, 0, On}, {10, 10, On},  // contour 0: triangle
-              {0, 100, Q}, {100, 100, Q}, {100, 0, Q}, {0, 0, Q}};
+  o.points = {{0, 0, On},  {10, 0, On},   {10, 10, On},  // contour 0: triangle
+              {0, 100, Q}, {100, 100, Q}, {100, 0, Q},  {0, 0, Q}};
   o.contourEnds = {2, 6};
   const auto s = Walk(o, 1);
   ASSERT_EQ(s.ContourCount(), 2);

@@ -33,9 +33,9 @@ TEST(GlyphParams, DependOnTheRatio) {
   struct Case {
     int size, precision, cornerBase, spacing, holdCap;
   };
-  for (const Case& c : {Case{48, 2, 2, 200, 6}, Case{32, 2, 2, 200, 5}, Case{24, 2, 2, 133, 5},
-                        Case{20, 2, 1, 133, 3}, Case{14, 2, 1, 44, 2}, Case{12, 2, 1, 44, 2},
-                        Case{9, 1, 1, 44, 2}, Case{6, 1, 1, 44, 2}}) {
+  for (const Case& c :
+       {Case{48, 2, 2, 200, 6}, Case{32, 2, 2, 200, 5}, Case{24, 2, 2, 133, 5}, Case{20, 2, 1, 133, 3},
+        Case{14, 2, 1, 44, 2}, Case{12, 2, 1, 44, 2}, Case{9, 1, 1, 44, 2}, Case{6, 1, 1, 44, 2}}) {
     const auto p = GlyphParams(c.size);
     EXPECT_EQ(p.precision, c.precision) << c.size;
     EXPECT_EQ(p.cornerBase, c.cornerBase) << c.size;
@@ -87,10 +87,10 @@ TEST(StrokeGlyph, StraightContinuationHoldsZeroAndShortVerticesAreThinned) {
   }
   // The vertices at x 40 and 80 are dropped; never two in a row, never the first.
   const std::vector<Pt> want = {
-      {2068, 2048, 2, 0}, {2108, 2048, 2, 0}, {2148, 2048, 2, 5},
-      {2148, 1948, 2, 6},  // 135 degrees: trunc(0.75 * 10 + 0.5) = 8, capped at 6
-      {2048, 2048, 2, 6},  // last stroke
-      {2048, 2048, 2, 1},  // contour end
+      {2068, 2048, 2, 0}, {2108, 2048, 2, 0},
+      {2148, 2048, 2, 5}, {2148, 1948, 2, 6},  // 135 degrees: trunc(0.75 * 10 + 0.5) = 8, capped at 6
+      {2048, 2048, 2, 6},                      // last stroke
+      {2048, 2048, 2, 1},                      // contour end
   };
   EXPECT_EQ(vertices, want);
 }
@@ -186,9 +186,9 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, TrueTypeBuild,
-                         ::testing::Values(BuildCase{"Arial", 48}, BuildCase{"Arial", 24}, BuildCase{"Arial", 12},
-                                           BuildCase{"Arial", 6}, BuildCase{"DejaVu Sans", 24},
-                                           BuildCase{"DejaVu Sans", 48}));
+                         ::testing::Values(BuildCase{"Arial", 48}, BuildCase{"Arial", 24},
+                                           BuildCase{"Arial", 12}, BuildCase{"Arial", 6},
+                                           BuildCase{"DejaVu Sans", 24}, BuildCase{"DejaVu Sans", 48}));
 
 TEST(TrueTypeBuild, SplinesBecomeSingleStrokesAtSixPoints) {
   // 'O' at 48 points has twice the spline strokes it has at 6 points (scaled

@@ -1,8 +1,8 @@
-#include "text/ttf2vct.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "text/ttf2vct.h"
 
 using ttf2vct::PixelsPerEm;
 using ttf2vct::TTTFont;

@@ -1,11 +1,10 @@
 #include "text/vec_font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
@@ -41,7 +40,8 @@ TEST(VectorFont, DotAndTwoPointPolylines) {
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 48, g, error)) << error;
   ASSERT_EQ(g.FrameCount(), text::kGlyphCount);
 
-  EXPECT_EQ(Points(GlyphOf(g, '.')), (std::vector<Pt>{{2098, 2048, 0, 1}, {2098, 2048, 1, 7}, {2098, 2048, 0, 1}}));
+  EXPECT_EQ(Points(GlyphOf(g, '.')),
+            (std::vector<Pt>{{2098, 2048, 0, 1}, {2098, 2048, 1, 7}, {2098, 2048, 0, 1}}));
   EXPECT_EQ(Points(GlyphOf(g, '-')), (std::vector<Pt>{{2048, 2024, 0, 1},
                                                       {2048, 2024, 0, 4},
                                                       {2048, 2024, 1, 1},
@@ -60,9 +60,9 @@ TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
   std::string error;
   ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 24, g, error)) << error;
   // y: 2048 - trunc(1024 * 0.5) + trunc(1024 * 0.5) = 2048.
-  const std::vector<Pt> want = {{2048, 2048, 0, 1}, {2048, 2048, 0, 4}, {2048, 2048, 1, 1}, {2048, 2048, 1, 3},
-                                {2173, 2048, 1, 0}, {2298, 2048, 1, 0}, {2423, 2048, 1, 0}, {2548, 2048, 1, 0},
-                                {2548, 2048, 1, 7}, {2548, 2048, 0, 1}};
+  const std::vector<Pt> want = {
+      {2048, 2048, 0, 1}, {2048, 2048, 0, 4}, {2048, 2048, 1, 1}, {2048, 2048, 1, 3}, {2173, 2048, 1, 0},
+      {2298, 2048, 1, 0}, {2423, 2048, 1, 0}, {2548, 2048, 1, 0}, {2548, 2048, 1, 7}, {2548, 2048, 0, 1}};
   EXPECT_EQ(Points(GlyphOf(g, '_')), want);
   EXPECT_EQ(g.Advance['_'], static_cast<int>((50.0 + 500) / 4));
 }
@@ -143,8 +143,8 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
   std::filesystem::create_directories(dir);
   const auto kvf = MakeKvf({{'A', KvfGlyph{{{0, 0}, {400, 400}}}}});
   for (const char* name : {"one.kvf", "TWO.KVF", "notes.txt", "three.kvf.bak"}) {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(kvf.data()),
-                                                      static_cast<std::streamsize>(kvf.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(kvf.data()), static_cast<std::streamsize>(kvf.size()));
   }
   std::filesystem::create_directories(dir / "dir.kvf");
   auto names = vec_font::VectorFontFiles(dir);

@@ -103,7 +103,8 @@ TEST_F(CardIo, StartInsideASectorKeepsThatSectorsLeadingBytes) {
                             bytes.begin() + static_cast<long>(end), [&](uint8_t b) { return b == tail; }));
     EXPECT_EQ(bytes[end], 0xEE);
     // Only the first sector is read back.
-    size_t reads = std::count_if(card_->Calls().begin(), card_->Calls().end(), [](auto& k) { return !k.write; });
+    size_t reads =
+        std::count_if(card_->Calls().begin(), card_->Calls().end(), [](auto& k) { return !k.write; });
     EXPECT_EQ(reads, 1u);
   }
 }
@@ -170,7 +171,8 @@ TEST(CardDrive, HandlesAndFailures) {
   EXPECT_EQ(fsio::DriveCapacity("E:"), 0u);
 }
 
-std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat, uint16_t rootEntries) {
+std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat,
+                                uint16_t rootEntries) {
   std::vector<uint8_t> boot(512, 0);
   boot[11] = 0x00, boot[12] = 0x02;
   boot[14] = static_cast<uint8_t>(reserved), boot[15] = static_cast<uint8_t>(reserved >> 8);

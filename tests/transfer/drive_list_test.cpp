@@ -1,6 +1,5 @@
 // Drive discovery on a fake /sys/block tree.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -136,7 +135,8 @@ TEST_F(DriveList, FixedDriveLimitIsStrict) {
 
 TEST_F(DriveList, StoredDriveIsPreselectedWhenOffered) {
   EXPECT_EQ(fsio::ListCardDrives({false, false, "/dev/sdc"}, sys.roots).selected, 2);
-  EXPECT_EQ(fsio::ListCardDrives({false, false, "/dev/sdh1"}, sys.roots).selected, 0) << "mounted: not offered";
+  EXPECT_EQ(fsio::ListCardDrives({false, false, "/dev/sdh1"}, sys.roots).selected, 0)
+      << "mounted: not offered";
   EXPECT_EQ(fsio::ListCardDrives({false, false, "E:"}, sys.roots).selected, 0);
 
   auto image = sys.dir.Write("show.img", std::string(4096, '\0'));
@@ -162,7 +162,8 @@ TEST_F(DriveList, RootMountedUnderAnAliasIsFoundByItsDeviceNumbers) {
   // Some systems list the root file system as /dev/root, a name no node has.
   struct stat st {};
   ASSERT_EQ(::stat("/", &st), 0);
-  sys.SetDevNumbers("mmcblk0/mmcblk0p1", std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)));
+  sys.SetDevNumbers("mmcblk0/mmcblk0p1",
+                    std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)));
   sys.Mount("/dev/root / ext4 rw 0 0\n");
   auto list = fsio::ListCardDrives({false, false, ""}, sys.roots);
   EXPECT_EQ(std::count(list.drives.begin(), list.drives.end(), "/dev/mmcblk0p1"), 0);

@@ -324,7 +324,8 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   for (int s = 0; s < card::kCardSlots; ++s) {
     out.chaserNames.push_back(card->params.Name(192 + s));
     out.chaserEmpty.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty());
-    out.chasers.push_back(Numbered(s, out.chaserEmpty.back() ? std::string("-empty-") : out.chaserNames.back()));
+    out.chasers.push_back(
+        Numbered(s, out.chaserEmpty.back() ? std::string("-empty-") : out.chaserNames.back()));
   }
   for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / 64);
@@ -359,7 +360,8 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     card::TCardAnim& ca = card.anims[k];
     card.Stage(s, card::kStageLoading);
     // A slot still carrying a card's animation has nothing of its own to export.
-    const bool fromCard = ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
+    const bool fromCard =
+        ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
     if (fromCard) continue;
     ca.readBack = false;
     if (!editor.loaded && !editor.filename.empty()) editor.Load(editor.filename);
@@ -392,8 +394,8 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
 }
 
 std::string TCardCommands::ProposedPhoneFileName(const std::tm& date) {
-  return "Numbers_" + std::to_string((date.tm_year + 1900) % 100) + "_" + std::to_string(date.tm_mon + 1) + "_" +
-         std::to_string(date.tm_mday) + ".csv";
+  return "Numbers_" + std::to_string((date.tm_year + 1900) % 100) + "_" + std::to_string(date.tm_mon + 1) +
+         "_" + std::to_string(date.tm_mday) + ".csv";
 }
 
 bool TCardCommands::SavePhoneNumbers(const std::filesystem::path& file, const std::vector<std::string>& lines,

@@ -154,7 +154,7 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {
-  return TCardContext{*doc_,   grids_,   options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
+  return TCardContext{*doc_,  grids_,  options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
                       *sink_, progress};
 }
 

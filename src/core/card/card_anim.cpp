@@ -17,16 +17,17 @@ using byteorder::PutLE16;
 // ---- points -----------------------------------------------------------------
 
 TCardPoint* TCardPointList::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
-                                uint8_t blue) {
+                                      uint8_t blue) {
   if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
-  scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y, static_cast<uint16_t>(green | (blue << 8))};
+  scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y,
+                static_cast<uint16_t>(green | (blue << 8))};
   points_.push_back(scratch_);
   words_ += (control & 0xF0) == kColourMove ? 4u : 3u;
   return &scratch_;
 }
 
 TCardPoint* TCardPointList::AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
-                               uint8_t blue) {
+                                     uint8_t blue) {
   if (x == 0 && y == 0) return nullptr;
   return AddRecord(control, x, y, red, green, blue);
 }
@@ -133,7 +134,8 @@ uint16_t TCardAnim::ComputeLayout() {
     f.colourLength = static_cast<uint16_t>(0xFF00 + f.colourPoint.WordLength());
     f.colourWord3 = f.colourPoint.w[3];
     // Frame 0 also counts the 21 words of the animation header.
-    uint64_t words = uint64_t{f.Words()} + (k == 0 ? kAnimHeaderWords + kFrameHeaderWords : kFrameHeaderWords);
+    uint64_t words =
+        uint64_t{f.Words()} + (k == 0 ? kAnimHeaderWords + kFrameHeaderWords : kFrameHeaderWords);
     if (words > kMaxFrameWords) {
       layoutError = "Frame " + std::to_string(k + 1) + " of animation \"" + Name() + "\" has " +
                     std::to_string(words) + " words; a card frame holds at most 65535.";

@@ -100,17 +100,17 @@ class TCardFrame : public TCardPointList {
   uint16_t nextSectorHigh = 0;  ///< 2: card sector number where the next frame starts, high word
   uint16_t nextSectorLow = 0;   ///< 4: ... low word (both 0 in the last frame)
   uint16_t nextWordOffset = 0;  ///< 6: word offset of the next frame in that sector
-  uint16_t words = 0;           ///< 8: frame size in words incl. its header (and the animation header for frame 0)
-  uint16_t colourWord0 = 0;     ///< 10: colour point control byte + red * 256
-  uint16_t colourLength = 0;    ///< 12: 0xFF00 + word length of the colour point
-  uint16_t colourWord3 = 0;     ///< 14: colour point green + blue * 256
-  int16_t followed = 0;         ///< 16: -1 when another frame follows, 0 in the last
-  int16_t repeat = 10;          ///< 18: the editor frame's Repeat
-  uint16_t advance = 0;         ///< 20: sectors advanced by this frame * 256
+  uint16_t words = 0;  ///< 8: frame size in words incl. its header (and the animation header for frame 0)
+  uint16_t colourWord0 = 0;           ///< 10: colour point control byte + red * 256
+  uint16_t colourLength = 0;          ///< 12: 0xFF00 + word length of the colour point
+  uint16_t colourWord3 = 0;           ///< 14: colour point green + blue * 256
+  int16_t followed = 0;               ///< 16: -1 when another frame follows, 0 in the last
+  int16_t repeat = 10;                ///< 18: the editor frame's Repeat
+  uint16_t advance = 0;               ///< 20: sectors advanced by this frame * 256
   std::array<uint8_t, 8> reserved{};  ///< 22..29: zero
 
   bool firstFrame = false;  ///< the first frame added to its animation
-  TCardPoint colourPoint;       ///< becomes header words 10..14
+  TCardPoint colourPoint;   ///< becomes header words 10..14
 
   /// The 30 header bytes.
   void PutHeader(uint8_t* out) const;
@@ -129,13 +129,15 @@ class TCardAnim {
   std::array<uint8_t, kAnimHeaderBytes> header{};
   std::vector<std::unique_ptr<TCardFrame>> frames;
 
-  bool readBack = false;         ///< the header was read from a card: never converted or written again
-  uint32_t storedSectors = 0;    ///< size in sectors of a card animation or raw file
-  uint32_t storedFirstRead = 0;  ///< first-read sectors of a card animation / first-frame word count of a raw file
-  uint32_t totalLength = 0;      ///< bytes of the image after ComputeLayout
-  uint32_t startSector = 0;      ///< card sector number the image is placed at
-  uint16_t firstReadSectors = 0;  ///< sectors holding the animation header, first frame header and first frame
-  bool raw = false;              ///< the slot's file is a raw animation file, copied unchanged
+  bool readBack = false;       ///< the header was read from a card: never converted or written again
+  uint32_t storedSectors = 0;  ///< size in sectors of a card animation or raw file
+  uint32_t storedFirstRead =
+      0;  ///< first-read sectors of a card animation / first-frame word count of a raw file
+  uint32_t totalLength = 0;  ///< bytes of the image after ComputeLayout
+  uint32_t startSector = 0;  ///< card sector number the image is placed at
+  uint16_t firstReadSectors =
+      0;             ///< sectors holding the animation header, first frame header and first frame
+  bool raw = false;  ///< the slot's file is a raw animation file, copied unchanged
   /// Why ComputeLayout refused the animation (empty when it did not): the
   /// image does not fit the format's 16-bit sizes. Shown to the user.
   std::string layoutError;

@@ -1,7 +1,8 @@
 #include "card/card_anim_convert.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include "common/byteorder.h"
 #include "frames/anim.h"
@@ -45,7 +46,8 @@ uint16_t CardY(const frame::FramePoint& p) { return static_cast<uint16_t>(4095 -
 
 }  // namespace
 
-bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options, std::string* error) {
+bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options,
+                       std::string* error) {
   card.raw = editor.raw;
   if (editor.raw) return MeasureRawFile(card, editor.filename, error);
 
@@ -96,7 +98,8 @@ bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertO
         // The record of the second-to-last point always carries black.
         TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
         after = i < n - 2 ? source->PointAt(i + 2).Status : uint8_t{255};
-        uint8_t control = MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.v13AnimFormat);
+        uint8_t control =
+            MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.v13AnimFormat);
         if ((control & 0xF0) == kColourMove) {
           f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
         } else {

@@ -100,7 +100,9 @@ void TCardImage::PairToCardSector(int w) {
 void TCardImage::DirectoryToCardSectors() {
   for (int w = 1; w <= 9; w += 2) PairToCardSector(w);
   for (int w = header_word::kAnimPairs; w < header_word::kFirstRead; w += 2) PairToCardSector(w);
-  for (int w : {header_word::kFontAnim, header_word::kCharTable, header_word::kAreaA, header_word::kAreaB, header_word::kPhone}) PairToCardSector(w);
+  for (int w : {header_word::kFontAnim, header_word::kCharTable, header_word::kAreaA, header_word::kAreaB,
+                header_word::kPhone})
+    PairToCardSector(w);
 }
 
 bool TCardImage::ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor) {

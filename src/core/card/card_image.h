@@ -17,8 +17,8 @@
 
 #include "card/card_anim.h"
 #include "card/card_anim_convert.h"
-#include "card/kept_image.h"
 #include "card/card_records.h"
+#include "card/kept_image.h"
 #include "transfer/fsio.h"
 
 namespace anim {
@@ -29,7 +29,7 @@ namespace card {
 
 inline constexpr int kHeaderWords = 768;
 inline constexpr int kHeaderBytes = kHeaderWords * 2;  // 1536, three sectors
-inline constexpr uint16_t kHeaderMarker = 256;           // word 21, also in a cleared header
+inline constexpr uint16_t kHeaderMarker = 256;         // word 21, also in a cleared header
 
 /// Words of the card header.
 namespace header_word {
@@ -55,12 +55,12 @@ inline constexpr int kPhoneSize = 691;
 
 /// Fixed regions, in relative sectors.
 namespace region_sector {
-inline constexpr uint32_t kHeader = 0;        ///< 3 sectors
-inline constexpr uint32_t kBlock1 = 3;        ///< animation slot settings, 3 sectors
-inline constexpr uint32_t kBlock2 = 6;        ///< text slot settings, 3 sectors
-inline constexpr uint32_t kBlock3 = 9;        ///< beam positions, colours, counts, 3 sectors
-inline constexpr uint32_t kBlock4 = 12;       ///< chaser speeds, 1 sector
-inline constexpr uint32_t kAnimDMX = 13;      ///< 2 sectors each
+inline constexpr uint32_t kHeader = 0;    ///< 3 sectors
+inline constexpr uint32_t kBlock1 = 3;    ///< animation slot settings, 3 sectors
+inline constexpr uint32_t kBlock2 = 6;    ///< text slot settings, 3 sectors
+inline constexpr uint32_t kBlock3 = 9;    ///< beam positions, colours, counts, 3 sectors
+inline constexpr uint32_t kBlock4 = 12;   ///< chaser speeds, 1 sector
+inline constexpr uint32_t kAnimDMX = 13;  ///< 2 sectors each
 inline constexpr uint32_t kTextDMX = 15;
 inline constexpr uint32_t kBeamDMX = 17;
 inline constexpr uint32_t kFourthDMX = 19;    ///< always zero
@@ -109,13 +109,13 @@ class TCardImage {
   std::array<TBeamRecord, kCardSlots> beams;
   std::array<TChaserRecord, kCardSlots> chasers;
 
-  TCardAnim fontAnim;            ///< the SMS font as an animation
-  TCharTable charTable;      ///< one sector: 128 lead-in words, then 128 advance words
-  TTextCharMap textCharMap;  ///< character code -> glyph number (256 bytes)
+  TCardAnim fontAnim;          ///< the SMS font as an animation
+  TCharTable charTable;        ///< one sector: 128 lead-in words, then 128 advance words
+  TTextCharMap textCharMap;    ///< character code -> glyph number (256 bytes)
   TGlyphCharMap glyphCharMap;  ///< glyph number -> character code (128 bytes)
 
   TParameterBlocks params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
-  TSmsAreas sms;      ///< SMS and phone-number areas and their capacities
+  TSmsAreas sms;            ///< SMS and phone-number areas and their capacities
 
   TStageCallback stageCallback;
   /// Set while an editor animation is converted for writing: the editor

@@ -22,7 +22,8 @@ bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t secto
   std::vector<uint8_t> chunk(std::min<size_t>(bytes, fsio::kChunkBytes));
   for (size_t done = 0; done < bytes;) {
     const size_t n = std::min(chunk.size(), bytes - done);
-    if (!fsio::ReadCardData(handle, chunk.data(), n, CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
+    if (!fsio::ReadCardData(handle, chunk.data(), n,
+                            CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
         !kept.Append(chunk.data(), n))
       return false;
     done += n;
@@ -34,7 +35,8 @@ bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t secto
 
 bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
   TSector first{};
-  if (!fsio::ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes))
+  if (!fsio::ReadCardData(handle, first.data(), first.size(),
+                          static_cast<int64_t>(volumeSector) * kSectorBytes))
     return false;
   std::copy_n(first.begin(), kAnimHeaderBytes, anim.header.begin());
   anim.storedSectors = byteorder::GetLE16(first.data() + 12);
@@ -64,7 +66,8 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
   };
 
   std::array<uint8_t, kHeaderBytes> headerBytes{};
-  if (!readRelative(headerBytes.data(), headerBytes.size(), region_sector::kHeader, "the card header")) return false;
+  if (!readRelative(headerBytes.data(), headerBytes.size(), region_sector::kHeader, "the card header"))
+    return false;
   card.SetHeaderBytes(headerBytes.data());
 
   // Phone numbers: the buffer takes the size the card records (at least the
@@ -78,21 +81,23 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
   }
 
   TParameterBlocks& p = card.params;
-  bool ok = readRelative(p.block1.data(), p.block1.size(), region_sector::kBlock1, "parameter block 1") &&
-            readRelative(p.block2.data(), p.block2.size(), region_sector::kBlock2, "parameter block 2") &&
-            readRelative(p.block3.data(), p.block3.size(), region_sector::kBlock3, "parameter block 3") &&
-            readRelative(p.block4.data(), p.block4.size(), region_sector::kBlock4, "parameter block 4") &&
-            readRelative(p.animdmx.data(), p.animdmx.size(), region_sector::kAnimDMX, "the animation DMX table") &&
-            readRelative(p.textdmx.data(), p.textdmx.size(), region_sector::kTextDMX, "the text DMX table") &&
-            readRelative(p.beamdmx.data(), p.beamdmx.size(), region_sector::kBeamDMX, "the beam DMX table") &&
-            readRelative(p.dmx4.data(), p.dmx4.size(), region_sector::kFourthDMX, "the fourth DMX table") &&
-            readRelative(p.palette.data(), p.palette.size(), region_sector::kPalette, "the palette") &&
-            readRelative(p.names.data(), p.names.size(), region_sector::kNames, "the name table") &&
-            readRelative(p.player.data(), p.player.size(), region_sector::kPlayer, "the player settings") &&
-            readRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects,
-                         "the animation effects");
+  bool ok =
+      readRelative(p.block1.data(), p.block1.size(), region_sector::kBlock1, "parameter block 1") &&
+      readRelative(p.block2.data(), p.block2.size(), region_sector::kBlock2, "parameter block 2") &&
+      readRelative(p.block3.data(), p.block3.size(), region_sector::kBlock3, "parameter block 3") &&
+      readRelative(p.block4.data(), p.block4.size(), region_sector::kBlock4, "parameter block 4") &&
+      readRelative(p.animdmx.data(), p.animdmx.size(), region_sector::kAnimDMX, "the animation DMX table") &&
+      readRelative(p.textdmx.data(), p.textdmx.size(), region_sector::kTextDMX, "the text DMX table") &&
+      readRelative(p.beamdmx.data(), p.beamdmx.size(), region_sector::kBeamDMX, "the beam DMX table") &&
+      readRelative(p.dmx4.data(), p.dmx4.size(), region_sector::kFourthDMX, "the fourth DMX table") &&
+      readRelative(p.palette.data(), p.palette.size(), region_sector::kPalette, "the palette") &&
+      readRelative(p.names.data(), p.names.size(), region_sector::kNames, "the name table") &&
+      readRelative(p.player.data(), p.player.size(), region_sector::kPlayer, "the player settings") &&
+      readRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects,
+                   "the animation effects");
   if (ok) p.animeffects.Unpack();
-  ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects, "the text effects");
+  ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects,
+                          "the text effects");
   if (!ok) return false;
   p.texteffects.Unpack();
 
@@ -106,7 +111,8 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
     card.kept[k].Clear();
     const uint32_t n = card.Pair(header_word::kAnimPairs + 2 * s);
     if (n < kSectorBaseOffset) continue;
-    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset, card.header[static_cast<size_t>(header_word::kFirstRead + s)]))
+    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset,
+                            card.header[static_cast<size_t>(header_word::kFirstRead + s)]))
       continue;
     a.startSector = n;
     card.kept[k].originalStart = n;

@@ -59,7 +59,9 @@ void TTextRecord::ReadRecord(const TSector& record, const TGlyphCharMap& glyphMa
 
 // --- chaser record ------------------------------------------------------------
 
-TStepRecord* TChaserRecord::Step(int j) { return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr; }
+TStepRecord* TChaserRecord::Step(int j) {
+  return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr;
+}
 const TStepRecord* TChaserRecord::Step(int j) const {
   return j >= 0 && j < kSteps ? &steps_[static_cast<size_t>(j)] : nullptr;
 }
@@ -281,7 +283,8 @@ void TParameterBlocks::ClearNames() { names.fill(0x20); }
 void TParameterBlocks::SetName(int e, std::string_view name) {
   if (e < 0 || e >= kNameBytes / kNameWidth) return;
   uint8_t* p = &names[static_cast<size_t>(e * kNameWidth)];
-  for (size_t i = 0; i < kNameWidth; ++i) p[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0x20};
+  for (size_t i = 0; i < kNameWidth; ++i)
+    p[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0x20};
 }
 
 std::string TParameterBlocks::Name(int e) const {

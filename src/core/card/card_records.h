@@ -11,8 +11,8 @@
 
 #include "card/card_palette.h"
 #include "card/sms_areas.h"
-#include "document/slots.h"
 #include "document/show_document.h"
+#include "document/slots.h"
 
 namespace card {
 
@@ -213,9 +213,9 @@ class TParameterBlocks {
 
   TParameterBlocks();
 
-  std::array<uint8_t, kBlockBytes> block1{};  ///< animation slot settings, words 0..767
-  std::array<uint8_t, kBlockBytes> block2{};  ///< text slot settings, words 768..1535
-  std::array<uint8_t, kBlockBytes> block3{};  ///< beam positions (512 words), colours and counts (512 bytes)
+  std::array<uint8_t, kBlockBytes> block1{};   ///< animation slot settings, words 0..767
+  std::array<uint8_t, kBlockBytes> block2{};   ///< text slot settings, words 768..1535
+  std::array<uint8_t, kBlockBytes> block3{};   ///< beam positions (512 words), colours and counts (512 bytes)
   std::array<uint8_t, kBlock4Bytes> block4{};  ///< chaser speeds
   std::array<uint8_t, kDMXBytes> animdmx{};
   std::array<uint8_t, kDMXBytes> textdmx{};

@@ -98,11 +98,13 @@ bool TWriter::Run(const std::string& driveName) {
     const std::string error = card_.lastError;
     card_.ClearHeader();
     const auto cleared = card_.HeaderBytes();
-    fsio::WriteCardData(handle_, cleared.data(), cleared.size(), RelativeSectorOffset(origin_, region_sector::kHeader));
+    fsio::WriteCardData(handle_, cleared.data(), cleared.size(),
+                        RelativeSectorOffset(origin_, region_sector::kHeader));
     card_.lastError = error;
     return false;
   }
-  WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames, "the name table");
+  WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames,
+                "the name table");
   return ok_;
 }
 
@@ -120,9 +122,11 @@ bool TWriter::WriteFixedBlocks() {
   WriteRelative(p.palette.data(), p.palette.size(), region_sector::kPalette, "the palette");
   WriteRelative(p.player.data(), p.player.size(), region_sector::kPlayer, "the player settings");
   p.animeffects.Pack();
-  WriteRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects, "the animation effects");
+  WriteRelative(p.animeffects.card.data(), p.animeffects.card.size(), region_sector::kAnimEffects,
+                "the animation effects");
   p.texteffects.Pack();
-  WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects, "the text effects");
+  WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects,
+                "the text effects");
   return ok_;
 }
 
@@ -131,8 +135,8 @@ bool TWriter::WriteFontAndAreas() {
   if (ok_ && fontSector != 0 && card_.fontAnim.totalLength >= 10) {
     const std::vector<uint8_t> font = card_.fontAnim.Serialize();
     WriteAtCardSector(font.data(), font.size(), fontSector, "the SMS font");
-    WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(), card_.Pair(header_word::kCharTable),
-                      "the character table");
+    WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(),
+                      card_.Pair(header_word::kCharTable), "the character table");
   }
   TSmsAreas& sms = card_.sms;
   WriteAtCardSector(sms.areaA.data(), static_cast<size_t>(sms.AreaASectors()) * kSectorBytes,
@@ -252,10 +256,12 @@ bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector)
   const size_t padded = (image.size() + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
   for (size_t done = 0; done < padded; done += chunk.size()) {
     const size_t n = std::min(chunk.size(), padded - done);
-    if (!fsio::ReadCardData(handle_, chunk.data(), n, CardSectorOffset(cardSector) + static_cast<int64_t>(done)))
+    if (!fsio::ReadCardData(handle_, chunk.data(), n,
+                            CardSectorOffset(cardSector) + static_cast<int64_t>(done)))
       return false;
     const size_t cmp = std::min(n, image.size() - std::min(image.size(), done));
-    if (!std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(cmp), image.begin() + static_cast<std::ptrdiff_t>(done)))
+    if (!std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(cmp),
+                    image.begin() + static_cast<std::ptrdiff_t>(done)))
       return false;
   }
   return true;
@@ -271,7 +277,8 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
     if (ca.raw) card_.lastError += " from " + show_.Anim(s).filename;
     return false;
   }
-  if (image.size() > static_cast<size_t>(size) * kSectorBytes) image.resize(static_cast<size_t>(size) * kSectorBytes);
+  if (image.size() > static_cast<size_t>(size) * kSectorBytes)
+    image.resize(static_cast<size_t>(size) * kSectorBytes);
   if (fromCard || ca.raw) RelocateImage(image, card_.cursor);
   // A read-back animation that is still where it was on this card is left alone.
   if (fromCard && card_.cursor == card_.kept[k].originalStart && SameOnCard(image, card_.cursor)) {
@@ -299,9 +306,15 @@ std::string TWriteReport::SkippedText() const {
     text += "\n";
     text += s.slot < 0 ? s.name : SlotLabel(s.slot, s.name);
     switch (s.reason) {
-      case TSkippedSlot::Reason::NoSpace: text += ": not enough space on the card"; break;
-      case TSkippedSlot::Reason::TooLarge: text += ": too large for the card format"; break;
-      case TSkippedSlot::Reason::Unreadable: text += ": cannot be read"; break;
+      case TSkippedSlot::Reason::NoSpace:
+        text += ": not enough space on the card";
+        break;
+      case TSkippedSlot::Reason::TooLarge:
+        text += ": too large for the card format";
+        break;
+      case TSkippedSlot::Reason::Unreadable:
+        text += ": cannot be read";
+        break;
     }
     if (!s.detail.empty()) text += " (" + s.detail + ")";
   }
@@ -353,7 +366,8 @@ bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
   return true;
 }
 
-bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show, TWriteReport* report) {
+bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
+               TWriteReport* report) {
   TWriteReport local;
   TWriter writer(card, show, report ? *report : local);
   return writer.Run(driveName);

@@ -25,17 +25,17 @@ namespace card {
 /// An animation slot that did not reach the card although it has frames.
 struct TSkippedSlot {
   enum class Reason { NoSpace, TooLarge, Unreadable };
-  int slot = 0;         ///< 0..63
-  std::string name;     ///< the slot's name
+  int slot = 0;      ///< 0..63
+  std::string name;  ///< the slot's name
   Reason reason = Reason::NoSpace;
-  std::string detail;   ///< why, in words the user can read
+  std::string detail;  ///< why, in words the user can read
 };
 
 /// What a write did besides succeeding or failing.
 struct TWriteReport {
   std::vector<TSkippedSlot> skipped;
-  int animationsWritten = 0;   ///< slots whose data went to the card
-  int animationsInPlace = 0;   ///< read-back slots found unchanged on the card
+  int animationsWritten = 0;  ///< slots whose data went to the card
+  int animationsInPlace = 0;  ///< read-back slots found unchanged on the card
   /// The text for the user about skipped slots; empty when none were skipped.
   std::string SkippedText() const;
 };

@@ -65,8 +65,8 @@ std::string TSmsAreas::PhoneLine(const TPhoneEntry& e) {
   auto two = [](uint8_t v) {
     return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
   };
-  std::string line = two(e.day) + "." + two(e.month) + "." + two(e.year) + "; " + two(e.hour) + ":" +
-                     two(e.minute) + "; ";
+  std::string line =
+      two(e.day) + "." + two(e.month) + "." + two(e.year) + "; " + two(e.hour) + ":" + two(e.minute) + "; ";
   if (e.international) line += '+';
   return line + e.digits;
 }

@@ -14,12 +14,12 @@ inline constexpr std::size_t kLaserPointSize = 15;
 
 /// Byte offsets inside one record.
 namespace laser_point {
-inline constexpr std::size_t kX = 0;      ///< 16-bit signed, little-endian
-inline constexpr std::size_t kY = 2;      ///< 16-bit signed, little-endian
+inline constexpr std::size_t kX = 0;  ///< 16-bit signed, little-endian
+inline constexpr std::size_t kY = 2;  ///< 16-bit signed, little-endian
 inline constexpr std::size_t kRed = 6;
 inline constexpr std::size_t kGreen = 7;
 inline constexpr std::size_t kBlue = 8;
-inline constexpr std::size_t kLit = 12;   ///< 255 lit, 0 dark
+inline constexpr std::size_t kLit = 12;  ///< 255 lit, 0 dark
 inline constexpr std::size_t kHold = 14;
 }  // namespace laser_point
 

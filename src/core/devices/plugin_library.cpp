@@ -11,7 +11,8 @@ namespace {
 // makes the call lock a per-library lock even when a library is registered twice.
 std::mutex registryLock;
 std::map<void*, std::shared_ptr<TPluginLibrary>>& Registry() {
-  static auto* registry = new std::map<void*, std::shared_ptr<TPluginLibrary>>();  // never freed, like the libraries
+  static auto* registry =
+      new std::map<void*, std::shared_ptr<TPluginLibrary>>();  // never freed, like the libraries
   return *registry;
 }
 }  // namespace

@@ -10,8 +10,8 @@ namespace devices {
 
 namespace {
 
-constexpr std::array<const char*, 6> kRiyaFunctions = {
-    "RiOpenDevices", "RiStopShow", "RiCloseDevices", "RiSetShowCadr", "Ri_InitChanal", "Ri_SetIntCh"};
+constexpr std::array<const char*, 6> kRiyaFunctions = {"RiOpenDevices", "RiStopShow",    "RiCloseDevices",
+                                                       "RiSetShowCadr", "Ri_InitChanal", "Ri_SetIntCh"};
 
 using RiOpenDevicesFn = uint8_t (*)();
 

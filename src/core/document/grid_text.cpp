@@ -10,12 +10,12 @@ namespace {
 
 const std::string kEmpty;
 
-const char* const kAnimHeaders[] = {"No.", "Name", "File", "Scanspdeed", "PicRep", "BlankShift", "CornerSh",
-                                    "ColShift"};
-const char* const kTextHeaders[] = {"No.", "Name", "Value", "Scanspdeed", "Speed", "BlankShift", "CornerSh",
-                                    "ColShift"};
-const char* const kBeamHeaders[] = {"No.",   "Name", "Num beams", "Col 1", "Col 2", "Col 3", "Col 4", "x 1",
-                                    "y 1",   "x 2",  "y 2",       "x 3",   "y 3",   "x 4",   "y 4"};
+const char* const kAnimHeaders[] = {"No.",    "Name",       "File",     "Scanspdeed",
+                                    "PicRep", "BlankShift", "CornerSh", "ColShift"};
+const char* const kTextHeaders[] = {"No.",   "Name",       "Value",    "Scanspdeed",
+                                    "Speed", "BlankShift", "CornerSh", "ColShift"};
+const char* const kBeamHeaders[] = {"No.", "Name", "Num beams", "Col 1", "Col 2", "Col 3", "Col 4", "x 1",
+                                    "y 1", "x 2",  "y 2",       "x 3",   "y 3",   "x 4",   "y 4"};
 
 size_t Slot(TGridKind kind) { return static_cast<size_t>(kind); }
 
@@ -23,9 +23,12 @@ size_t Slot(TGridKind kind) { return static_cast<size_t>(kind); }
 
 int TGridText::Columns(TGridKind kind) {
   switch (kind) {
-    case TGridKind::Anim: return kAnimColumns;
-    case TGridKind::Text: return kTextColumns;
-    case TGridKind::Beam: return kBeamColumns;
+    case TGridKind::Anim:
+      return kAnimColumns;
+    case TGridKind::Text:
+      return kTextColumns;
+    case TGridKind::Beam:
+      return kBeamColumns;
   }
   return 0;
 }
@@ -35,8 +38,9 @@ TGridText::TGridText() {
     const int cols = Columns(kind);
     Table& t = grids_[Slot(kind)];
     t.assign(static_cast<size_t>(kRows * cols), std::string());
-    const char* const* headers =
-        kind == TGridKind::Anim ? kAnimHeaders : kind == TGridKind::Text ? kTextHeaders : kBeamHeaders;
+    const char* const* headers = kind == TGridKind::Anim   ? kAnimHeaders
+                                 : kind == TGridKind::Text ? kTextHeaders
+                                                           : kBeamHeaders;
     for (int c = 0; c < cols; ++c) t[static_cast<size_t>(c)] = headers[c];
     for (int r = 1; r < kRows; ++r) t[static_cast<size_t>(r * cols)] = std::to_string(r);
   }
@@ -80,7 +84,8 @@ void TGridText::ResetGridRow(TGridKind kind, int i, bool new_1_3) {
       break;
     }
     case TGridKind::Beam: {
-      const char* values[] = {"4", "10", "20", "30", "40", "-1535", "1023", "-511", "1023", "511", "1023", "1535", "1023"};
+      const char* values[] = {"4",    "10",   "20",  "30",   "40",   "-1535", "1023",
+                              "-511", "1023", "511", "1023", "1535", "1023"};
       set(1, TShowDocument::SlotName("Beam", i));
       for (int c = 0; c < 13; ++c) set(2 + c, values[c]);
       break;

@@ -37,8 +37,8 @@ class TIniFile {
 
  private:
   struct Line {
-    std::string text;     ///< the line as read, for lines that are not key=value
-    std::string key;      ///< set for key=value lines
+    std::string text;  ///< the line as read, for lines that are not key=value
+    std::string key;   ///< set for key=value lines
     std::string value;
     bool is_section = false;
     bool is_pair = false;

@@ -13,7 +13,11 @@ inline constexpr const char* kLoadErrorCaption = "Load error";
 
 inline std::string CannotOpenFile(const std::string& file) { return "Cannot open file " + file; }
 inline std::string CannotCreateFile(const std::string& file) { return "Cannot create file " + file; }
-inline std::string NotAnInteger(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
-inline std::string ListIndexOutOfBounds(long index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+inline std::string NotAnInteger(const std::string& text) {
+  return "'" + text + "' is not a valid integer value";
+}
+inline std::string ListIndexOutOfBounds(long index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
 
 }  // namespace document

@@ -28,11 +28,16 @@ TStartMode StartModeFromText(const std::string& text) {
 
 std::string StartModeText(TStartMode mode) {
   switch (mode) {
-    case TStartMode::Anim: return "anim";
-    case TStartMode::Text: return "text";
-    case TStartMode::Beam: return "beam";
-    case TStartMode::Chaser: return "chaser";
-    case TStartMode::None: break;
+    case TStartMode::Anim:
+      return "anim";
+    case TStartMode::Text:
+      return "text";
+    case TStartMode::Beam:
+      return "beam";
+    case TStartMode::Chaser:
+      return "chaser";
+    case TStartMode::None:
+      break;
   }
   return {};
 }
@@ -77,7 +82,8 @@ TOptionsDialogValues TOptions::OpenDialog() {
   return v;
 }
 
-bool TOptions::WriteKey(const char* section, const char* key, const std::string& value, host::IMessageSink& sink) {
+bool TOptions::WriteKey(const char* section, const char* key, const std::string& value,
+                        host::IMessageSink& sink) {
   if (ini_.Write(section, key, value)) return true;
   sink.ShowMessage(document::kErrorCaption, "Unable to write to " + ini_.File().string());
   return false;

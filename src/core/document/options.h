@@ -29,8 +29,8 @@ struct TProgramSettings {
   bool AllowHD = false;          ///< also offer fixed drives below the size limit
   bool AllowBigHD = false;       ///< size limit 4150 MiB instead of 520 MiB
   bool SlowCF = false;           ///< copied into the player settings' slowcf byte at each card write
-  bool v13AnimFormat = false;          ///< player V 1.3 animation format
-  bool keepColour = false;        ///< keep colour in blanked points
+  bool v13AnimFormat = false;    ///< player V 1.3 animation format
+  bool keepColour = false;       ///< keep colour in blanked points
   int fps = 10;                  ///< preview frames per second, 0..50
   bool shift = false;            ///< show all 64 pad buttons
   bool oem = false;              ///< player settings dialog shows the OEM text

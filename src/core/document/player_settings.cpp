@@ -157,15 +157,17 @@ void TPlayerSettings::SetOemText(std::string_view text) {
   for (size_t i = 0; i < n; ++i) oemtext[i] = static_cast<uint8_t>(text[i]);
 }
 
-#define XSP_FIELDS(F16, F8, FN)                                                                  \
-  F16(start_adr_slave) F16(start_adr_master) F16(num_channels) F16(c_d_1) F16(c_d_2) F16(c_d_3) \
-  F16(glb_pps) F16(glb_size_x) F16(glb_size_y) F16(glb_pos_x) F16(glb_pos_y) F16(input_gain)     \
-  F8(ugc_on_off) F8(invert_x) F8(invert_y) F8(lin_x) F8(lin_y) F8(key_x) F8(key_y) F8(shear_x)   \
-  F8(shear_y) F8(pin_x) F8(pin_y) FN(reserved35) F16(refpos) F8(r_lo) F8(g_lo) F8(b_lo)          \
-  F8(i_lo) F8(r_int) F8(g_int) F8(b_int) F8(i_int) F8(r_gamma) F8(g_gamma) F8(b_gamma)           \
-  F8(i_gamma) F8(reserved54) F8(flashad) F8(lmode) F8(pmode) F8(player) F8(chaser)               \
-  FN(reserved60) F8(beamblankshift) F8(glbshift) F16(glbbpm) F16(glbbpc) FN(oemtext)             \
-  F8(maxconn) F8(mobilekind) F8(slowcf)
+// clang-format off
+#define XSP_FIELDS(F16, F8, FN)                                                                     \
+  F16(start_adr_slave) F16(start_adr_master) F16(num_channels) F16(c_d_1) F16(c_d_2) F16(c_d_3)     \
+  F16(glb_pps) F16(glb_size_x) F16(glb_size_y) F16(glb_pos_x) F16(glb_pos_y) F16(input_gain)        \
+  F8(ugc_on_off) F8(invert_x) F8(invert_y) F8(lin_x) F8(lin_y) F8(key_x) F8(key_y) F8(shear_x)      \
+  F8(shear_y) F8(pin_x) F8(pin_y) FN(reserved35) F16(refpos)                                        \
+  F8(r_lo) F8(g_lo) F8(b_lo) F8(i_lo) F8(r_int) F8(g_int) F8(b_int) F8(i_int)                       \
+  F8(r_gamma) F8(g_gamma) F8(b_gamma) F8(i_gamma) F8(reserved54)                                    \
+  F8(flashad) F8(lmode) F8(pmode) F8(player) F8(chaser) FN(reserved60) F8(beamblankshift)           \
+  F8(glbshift) F16(glbbpm) F16(glbbpc) FN(oemtext) F8(maxconn) F8(mobilekind) F8(slowcf)
+// clang-format on
 
 std::array<uint8_t, TPlayerSettings::kSize> TPlayerSettings::Pack() const {
   Bytes b{};

@@ -153,12 +153,12 @@ struct BeamColumn {
   int32_t def, lo, hi;
 };
 constexpr BeamColumn kBeamColumns[] = {
-    {&slots::TBeam::numbeams, 3, 1, 3},         {&slots::TBeam::color1, 10, 0, 255},
-    {&slots::TBeam::color2, 20, 0, 255},        {&slots::TBeam::color3, 30, 0, 255},
-    {&slots::TBeam::color4, 40, 0, 255},        {&slots::TBeam::posx1, -1535, -2048, 2047},
-    {&slots::TBeam::posy1, 1023, -2048, 2047},  {&slots::TBeam::posx2, -511, -2048, 2047},
-    {&slots::TBeam::posy2, 1023, -2048, 2047},  {&slots::TBeam::posx3, 511, -2048, 2047},
-    {&slots::TBeam::posy3, 1023, -2048, 2047},  {&slots::TBeam::posx4, 1535, -2048, 2047},
+    {&slots::TBeam::numbeams, 3, 1, 3},        {&slots::TBeam::color1, 10, 0, 255},
+    {&slots::TBeam::color2, 20, 0, 255},       {&slots::TBeam::color3, 30, 0, 255},
+    {&slots::TBeam::color4, 40, 0, 255},       {&slots::TBeam::posx1, -1535, -2048, 2047},
+    {&slots::TBeam::posy1, 1023, -2048, 2047}, {&slots::TBeam::posx2, -511, -2048, 2047},
+    {&slots::TBeam::posy2, 1023, -2048, 2047}, {&slots::TBeam::posx3, 511, -2048, 2047},
+    {&slots::TBeam::posy3, 1023, -2048, 2047}, {&slots::TBeam::posx4, 1535, -2048, 2047},
     {&slots::TBeam::posy4, 1023, -2048, 2047},
 };
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "document/slots.h"
 #include "document/dmxdata.h"
-#include "document/player_settings.h"
 #include "document/grid_text.h"
+#include "document/player_settings.h"
+#include "document/slots.h"
 #include "frames/anim.h"
 
 namespace document {

@@ -33,7 +33,11 @@ class TChaserStep {
   uint8_t kind = 0;
   uint8_t slot = 255;
   uint8_t beats = 0;
-  void Assign(const TChaserStep& other) { kind = other.kind; slot = other.slot; beats = other.beats; }
+  void Assign(const TChaserStep& other) {
+    kind = other.kind;
+    slot = other.slot;
+    beats = other.beats;
+  }
 };
 
 /// A chaser: exactly 100 steps; used when any step is used.

@@ -10,7 +10,8 @@ const std::string kEmpty;
 }
 
 TCellGrid::TCellGrid(int columns, int rows)
-    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)),
+    : columns_(std::max(columns, 0)),
+      rows_(std::max(rows, 0)),
       cells_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_)) {}
 
 const std::string& TCellGrid::Cell(int col, int row) const {
@@ -20,7 +21,8 @@ const std::string& TCellGrid::Cell(int col, int row) const {
 
 void TCellGrid::SetCell(int col, int row, std::string text) {
   if (col < 0 || col >= columns_ || row < 0 || row >= rows_) return;
-  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(col)] = std::move(text);
+  cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(col)] =
+      std::move(text);
   ++revision_;
 }
 

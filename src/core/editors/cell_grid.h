@@ -53,7 +53,8 @@ class TBlockCopy {
   /// Copies the selection, limited to columns first_col..last_col and rows
   /// first_row..last_row of the grid (the fixed column and header row can
   /// never be part of a block). Nothing is copied (false) when nothing is left.
-  bool Copy(const TCellReader& read, TGridRect selection, int first_col, int last_col, int first_row, int last_row);
+  bool Copy(const TCellReader& read, TGridRect selection, int first_col, int last_col, int first_row,
+            int last_row);
 
   /// Writes the block into the selection; nothing before the first copy.
   void Paste(const TCellWriter& write, TGridRect selection) const;

@@ -11,7 +11,8 @@ constexpr int kSteps = slots::TChaser::kSteps;
 constexpr int kSlots = document::kSlotsPerKind;
 }  // namespace
 
-TChaserEditor::TChaserEditor(document::TShowDocument& doc, document::TGridText& grids) : doc_(doc), grids_(grids) {
+TChaserEditor::TChaserEditor(document::TShowDocument& doc, document::TGridText& grids)
+    : doc_(doc), grids_(grids) {
   RefreshChaserEditor();
   SelectChaser(0);
 }
@@ -42,11 +43,14 @@ void TChaserEditor::Rebuild() {
     // shown as they are and never changed by showing them.
     if (known_kind && step->slot < kSlots) {
       const int n = step->slot;
-      row.name = step->kind == 1 ? doc_.Anim(n).name : step->kind == 2 ? doc_.Text(n).name : doc_.Beam(n).name;
+      row.name = step->kind == 1   ? doc_.Anim(n).name
+                 : step->kind == 2 ? doc_.Text(n).name
+                                   : doc_.Beam(n).name;
     } else {
       row.name = "?";
     }
-    const std::string prefix = known_kind ? std::string(1, "ATB"[step->kind - 1]) : "?" + std::to_string(step->kind);
+    const std::string prefix =
+        known_kind ? std::string(1, "ATB"[step->kind - 1]) : "?" + std::to_string(step->kind);
     row.nr = prefix + " " + std::to_string(step->slot + 1);
     rows_.push_back(std::move(row));
   }
@@ -76,8 +80,8 @@ void TChaserEditor::DeleteSelected() {
   const std::vector<int> used = UsedSteps();
   std::vector<slots::TChaserStep> keep;
   for (size_t row = 0; row < used.size(); ++row) {
-    const bool selected =
-        std::find(step_selection_.begin(), step_selection_.end(), static_cast<int>(row)) != step_selection_.end();
+    const bool selected = std::find(step_selection_.begin(), step_selection_.end(), static_cast<int>(row)) !=
+                          step_selection_.end();
     if (!selected) keep.push_back(*doc_.Chaser(selected_).Step(used[row]));
   }
   Rewrite(keep);

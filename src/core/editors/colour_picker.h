@@ -7,9 +7,9 @@ namespace editors {
 
 class TColourPicker {
  public:
-  static constexpr int kSquare = 15;      ///< pixels per square
+  static constexpr int kSquare = 15;  ///< pixels per square
   static constexpr int kPerRow = 16;
-  static constexpr int kAreaSize = 240;   ///< the palette area is 240 x 240 pixels
+  static constexpr int kAreaSize = 240;  ///< the palette area is 240 x 240 pixels
 
   /// Preselects a number; numbers outside 0..255 are clamped, so the swatch
   /// and OK show and return the clamped number.

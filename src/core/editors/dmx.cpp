@@ -48,8 +48,9 @@ void TDMXValsModel::Open(const document::TShowDocument& doc) {
       for (int c = 0; c < kChannels; ++c)
         texts_[static_cast<size_t>(k)][static_cast<size_t>(s)][static_cast<size_t>(c)] =
             std::to_string(t.GetValue(s, c));
-      names_[static_cast<size_t>(k)][static_cast<size_t>(s)] =
-          k == 0 ? doc.Anim(s).name : k == 1 ? doc.Text(s).name : doc.Beam(s).name;
+      names_[static_cast<size_t>(k)][static_cast<size_t>(s)] = k == 0   ? doc.Anim(s).name
+                                                               : k == 1 ? doc.Text(s).name
+                                                                        : doc.Beam(s).name;
     }
   }
   ShowTab();  // the grid is not stored first: its old contents are stale
@@ -64,7 +65,8 @@ void TDMXValsModel::StoreGrid() {
   TTexts& t = texts_[tab_];
   for (int s = 0; s < kSlots; ++s)
     for (int c = 0; c < kChannels; ++c)
-      t[static_cast<size_t>(s)][static_cast<size_t>(c)] = grid_.Cell(kFirstChannelColumn + c, s + 1).substr(0, kCellLength);
+      t[static_cast<size_t>(s)][static_cast<size_t>(c)] =
+          grid_.Cell(kFirstChannelColumn + c, s + 1).substr(0, kCellLength);
 }
 
 void TDMXValsModel::ShowTab() {
@@ -90,7 +92,9 @@ void TDMXValsModel::Close(bool ok, document::TShowDocument& doc) {
     dmxdata::TDMXData& t = Table(doc, k);
     for (int s = 0; s < kSlots; ++s)
       for (int c = 0; c < kChannels; ++c)
-        t.SetValue(s, c, ChannelValue(texts_[static_cast<size_t>(k)][static_cast<size_t>(s)][static_cast<size_t>(c)]));
+        t.SetValue(
+            s, c,
+            ChannelValue(texts_[static_cast<size_t>(k)][static_cast<size_t>(s)][static_cast<size_t>(c)]));
   }
   document::TPlayerSettings& ps = doc.settings;
   ps.start_adr_slave = static_cast<uint16_t>(std::clamp(addressing_.start_adr_slave, 1, 504));

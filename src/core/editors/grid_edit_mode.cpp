@@ -20,7 +20,8 @@ TGridKeyAction TGridEditMode::KeyPress(TGridKey key, bool ctrl, bool shift, bool
   const bool ctrl_only = ctrl && !shift && !alt;
   const bool shift_only = shift && !ctrl && !alt;
   if (ctrl_only && (key == TGridKey::C || key == TGridKey::Insert)) return TGridKeyAction::Copy;
-  if ((ctrl_only && key == TGridKey::V) || (shift_only && key == TGridKey::Insert)) return TGridKeyAction::Paste;
+  if ((ctrl_only && key == TGridKey::V) || (shift_only && key == TGridKey::Insert))
+    return TGridKeyAction::Paste;
   editing_ = true;
   return TGridKeyAction::StartEdit;
 }

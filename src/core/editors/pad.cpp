@@ -22,9 +22,9 @@ std::string First(const std::string& s, size_t n) { return s.substr(0, n); }
 
 TPadModel::TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya)
     : doc_(doc), grids_(grids), show64_(show64) {
-  for (TFunctionButton b : {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam,
-                            TFunctionButton::Chaser, TFunctionButton::Shift, TFunctionButton::Loop,
-                            TFunctionButton::Esc})
+  for (TFunctionButton b :
+       {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam, TFunctionButton::Chaser,
+        TFunctionButton::Shift, TFunctionButton::Loop, TFunctionButton::Esc})
     Fn(b).active = true;
   Fn(TFunctionButton::Preview).active = riya;
 }
@@ -47,11 +47,16 @@ int TPadModel::HitTest(int x, int y) const {
 
 const char* TPadModel::PageName(TPadMode mode) {
   switch (mode) {
-    case TPadMode::Anims: return "anims";
-    case TPadMode::Texts: return "texte";
-    case TPadMode::Beams: return "beams";
-    case TPadMode::Chasers: return "chaser";
-    case TPadMode::None: break;
+    case TPadMode::Anims:
+      return "anims";
+    case TPadMode::Texts:
+      return "texte";
+    case TPadMode::Beams:
+      return "beams";
+    case TPadMode::Chasers:
+      return "chaser";
+    case TPadMode::None:
+      break;
   }
   return "";
 }
@@ -63,19 +68,28 @@ const std::string& TPadModel::Caption(int i) const {
 void TPadModel::TakeNamesFromEditor(TPadMode leaving) {
   for (int i = 0; i < document::kSlotsPerKind; ++i) {
     switch (leaving) {
-      case TPadMode::Chasers: doc_.Chaser(i).name = grids_.ChaserCaption(i); break;
-      case TPadMode::Texts: doc_.Text(i).name = grids_.Cell(TGridKind::Text, 1, i + 1); break;
-      case TPadMode::Beams: doc_.Beam(i).name = grids_.Cell(TGridKind::Beam, 1, i + 1); break;
-      case TPadMode::Anims: doc_.Anim(i).name = grids_.Cell(TGridKind::Anim, 1, i + 1); break;
-      case TPadMode::None: return;
+      case TPadMode::Chasers:
+        doc_.Chaser(i).name = grids_.ChaserCaption(i);
+        break;
+      case TPadMode::Texts:
+        doc_.Text(i).name = grids_.Cell(TGridKind::Text, 1, i + 1);
+        break;
+      case TPadMode::Beams:
+        doc_.Beam(i).name = grids_.Cell(TGridKind::Beam, 1, i + 1);
+        break;
+      case TPadMode::Anims:
+        doc_.Anim(i).name = grids_.Cell(TGridKind::Anim, 1, i + 1);
+        break;
+      case TPadMode::None:
+        return;
     }
   }
 }
 
 bool TPadModel::SetMode(TPadMode m) {
   if (m == mode_) return false;
-  for (TFunctionButton b : {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam,
-                            TFunctionButton::Chaser}) {
+  for (TFunctionButton b :
+       {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam, TFunctionButton::Chaser}) {
     Fn(b).active = true;
     Fn(b).steady = false;
   }
@@ -118,7 +132,8 @@ void TPadModel::Refresh() {
           if (used) caption = First(c.name, kCaptionLength);
           break;
         }
-        case TPadMode::None: break;
+        case TPadMode::None:
+          break;
       }
     }
     captions_[static_cast<size_t>(i)] = std::move(caption);

@@ -20,13 +20,33 @@ enum class TPadMode { None = 0, Anims = 1, Texts = 2, Beams = 3, Chasers = 4 };
 
 /// The function buttons around the pad.
 enum class TFunctionButton {
-  Anim, Text, Beam, Chaser,       // mode keys
-  Speed, PicRep, ScanSet,
-  Auto, Aux, Man,
-  DMX, Preview, Prog, Menu,
-  Esc, Plus, Del, Left, E, Right, Minus,
-  Pos, Size,
-  Loop, Shift, Pause, Beat,
+  Anim,
+  Text,
+  Beam,
+  Chaser,  // mode keys
+  Speed,
+  PicRep,
+  ScanSet,
+  Auto,
+  Aux,
+  Man,
+  DMX,
+  Preview,
+  Prog,
+  Menu,
+  Esc,
+  Plus,
+  Del,
+  Left,
+  E,
+  Right,
+  Minus,
+  Pos,
+  Size,
+  Loop,
+  Shift,
+  Pause,
+  Beat,
   SpeedButton2,
 };
 constexpr int kFunctionButtonCount = 28;
@@ -50,10 +70,10 @@ struct TFunctionLight {
 /// What a pad click asks the caller to play.
 struct TPadPress {
   enum class Action { None, PreviewAnim, PreviewText };
-  int button = -1;               ///< the pressed button (0..63), -1 when none reacted
+  int button = -1;  ///< the pressed button (0..63), -1 when none reacted
   Action action = Action::None;
-  int slot = -1;                 ///< animation slot to preview (PreviewAnim)
-  std::string text;              ///< text to give the running-text animation (PreviewText)
+  int slot = -1;     ///< animation slot to preview (PreviewAnim)
+  std::string text;  ///< text to give the running-text animation (PreviewText)
 };
 
 class TPadModel {

@@ -13,8 +13,9 @@ constexpr int kSlots = document::kSlotsPerKind;
 constexpr int kCellDefault = 70;  // a number cell that is not a number
 
 const char* const kHeaders[TPosSizeModel::kColumns] = {
-    "",       "Name",   "Size X", "Size Y", "Pos X",  "Pos Y",  "Eff. 1", "On/Off", "Speed",  "Intens", "Param",
-    "Eff. 2", "On/Off", "Speed",  "Intens", "Param",  "Eff. 3", "On/Off", "Speed",  "Intens", "Param"};
+    "",       "Name",  "Size X", "Size Y", "Pos X",  "Pos Y",  "Eff. 1",
+    "On/Off", "Speed", "Intens", "Param",  "Eff. 2", "On/Off", "Speed",
+    "Intens", "Param", "Eff. 3", "On/Off", "Speed",  "Intens", "Param"};
 
 // A position limited to -100..100 and then to the frame left by a size of s:
 // negative positions no lower than s - 100, others no higher than 100 - s.
@@ -58,7 +59,8 @@ void FillRow(TCellGrid& g, int row, const std::string& name, const document::TSl
   }
 }
 
-void CommitRow(const TCellGrid& g, int row, bool framed, document::TSlotPlacement& p, document::TSlotEffects& e) {
+void CommitRow(const TCellGrid& g, int row, bool framed, document::TSlotPlacement& p,
+               document::TSlotEffects& e) {
   p.sx = Limited(g.Cell(2, row), -100, 100);
   p.sy = Limited(g.Cell(3, row), -100, 100);
   if (framed) {
@@ -115,7 +117,8 @@ int TPosSizeModel::ColumnWidth(int col) {
 }
 
 std::string TPosSizeModel::EffectText(int number) {
-  if (number >= 0 && number < static_cast<int>(kEffectNames.size())) return kEffectNames[static_cast<size_t>(number)];
+  if (number >= 0 && number < static_cast<int>(kEffectNames.size()))
+    return kEffectNames[static_cast<size_t>(number)];
   return std::to_string(number);
 }
 

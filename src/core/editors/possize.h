@@ -14,9 +14,9 @@
 namespace editors {
 
 /// Effect names by number 0..11.
-inline constexpr std::array<const char*, 12> kEffectNames = {"Rot X",  "Rot Y",    "Rot Z",    "Spiral",
-                                                             "Tumble", "Pump X",   "Pump Y",   "Bounce",
-                                                             "Wobble X", "Wobble Y", "Sin H", "Sin V"};
+inline constexpr std::array<const char*, 12> kEffectNames = {"Rot X",    "Rot Y",    "Rot Z",  "Spiral",
+                                                             "Tumble",   "Pump X",   "Pump Y", "Bounce",
+                                                             "Wobble X", "Wobble Y", "Sin H",  "Sin V"};
 
 /// Hints of the dialog's HintLabel.
 inline constexpr char kHintSelectEffect[] = "doubleclick to select effect";

@@ -19,10 +19,14 @@ constexpr int kPicRepColumn = 4;
 
 std::optional<TGridKind> GridOfPage(TEditorPage page) {
   switch (page) {
-    case TEditorPage::Anims: return TGridKind::Anim;
-    case TEditorPage::Texte: return TGridKind::Text;
-    case TEditorPage::Beams: return TGridKind::Beam;
-    case TEditorPage::Chaser: break;
+    case TEditorPage::Anims:
+      return TGridKind::Anim;
+    case TEditorPage::Texte:
+      return TGridKind::Text;
+    case TEditorPage::Beams:
+      return TGridKind::Beam;
+    case TEditorPage::Chaser:
+      break;
   }
   return std::nullopt;
 }
@@ -50,10 +54,14 @@ void SwapAnimContents(anim::TAnimSlot& a, anim::TAnimSlot& b) {
 
 const char* PageCaption(TEditorPage page) {
   switch (page) {
-    case TEditorPage::Anims: return "Anims";
-    case TEditorPage::Texte: return "Texte";
-    case TEditorPage::Beams: return "Beams";
-    case TEditorPage::Chaser: return "Chaser";
+    case TEditorPage::Anims:
+      return "Anims";
+    case TEditorPage::Texte:
+      return "Texte";
+    case TEditorPage::Beams:
+      return "Beams";
+    case TEditorPage::Chaser:
+      return "Chaser";
   }
   return "";
 }
@@ -160,7 +168,8 @@ std::vector<int> TSlotGrids::DropOnGrid(const std::string& dir, const std::vecto
   return filled;
 }
 
-std::vector<int> TSlotGrids::DropOnPad(int x, int y, const std::string& dir, const std::vector<std::string>& files) {
+std::vector<int> TSlotGrids::DropOnPad(int x, int y, const std::string& dir,
+                                       const std::vector<std::string>& files) {
   std::vector<int> filled;
   const int b = pad_.HitTest(x, y);
   if (b < 0 || pad_.Mode() != TPadMode::Anims) return filled;

@@ -118,7 +118,8 @@ void TZPSettingsModel::Commit(const TZPSettingsForm& f, document::TPlayerSetting
 void TZPSettingsModel::SetOemLetters(const std::string& letters) {
   std::string up;
   for (char c : letters)
-    if (std::isalpha(static_cast<unsigned char>(c))) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (up.size() == 3) letters_ = up;
   progress_ = 0;
 }

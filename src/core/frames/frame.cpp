@@ -49,7 +49,8 @@ TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t sta
 
 TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
   // point may be this frame's own Cursor: take its values before Append fills it.
-  return Append(Shifted({point.X, point.Y, point.Z, point.R, point.G, point.B, point.Status, point.Hold}, dx, dy, dz));
+  return Append(
+      Shifted({point.X, point.Y, point.Z, point.R, point.G, point.B, point.Status, point.Hold}, dx, dy, dz));
 }
 
 void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int32_t dz) {
@@ -101,8 +102,8 @@ TPointObj* TFrameObj::GetPoint(int32_t i) {
 
 void TFrameObj::UpdateCurrent() {
   if (current_ < 0 || current_ > count_ - 1) return;
-  points_[static_cast<size_t>(current_)] =
-      FramePoint{cursor_.X, cursor_.Y, cursor_.Z, cursor_.R, cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
+  points_[static_cast<size_t>(current_)] = FramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,
+                                                      cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
 }
 
 void TFrameObj::Clear() {

@@ -70,8 +70,8 @@ class TFrameObj {
 
   /// Appends a point after any travel points FillBlankMove inserts. Returns the
   /// Cursor holding the new point, or nullptr when the frame is full.
-  TPointObj* AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold, uint8_t r,
-                      uint8_t g, uint8_t b) {
+  TPointObj* AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold, uint8_t r, uint8_t g,
+                      uint8_t b) {
     if (status == 0 && count_ >= 1) FillBlankMove(x, y, status);
     return Append(FramePoint{x, y, z, r, g, b, status, hold});
   }

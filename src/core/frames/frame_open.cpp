@@ -7,9 +7,8 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path,
-                                           const char* filter, std::string& openedPath,
-                                           std::string& error) {
+std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path, const char* filter,
+                                           std::string& openedPath, std::string& error) {
   std::string current = path;
   for (;;) {
     auto source = std::make_unique<TByteSource>(current);

@@ -113,10 +113,18 @@ bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error) {
     if (records == 0) break;  // the closing header; whatever follows is ignored
     const uint8_t code = header[kFormatOffset];
     switch (code) {
-      case 0: ReadPointSection<Format0>(anim, src, records, palette); break;
-      case 1: ReadPointSection<Format1>(anim, src, records, palette); break;
-      case 4: ReadPointSection<Format4>(anim, src, records, palette); break;
-      case 5: ReadPointSection<Format5>(anim, src, records, palette); break;
+      case 0:
+        ReadPointSection<Format0>(anim, src, records, palette);
+        break;
+      case 1:
+        ReadPointSection<Format1>(anim, src, records, palette);
+        break;
+      case 4:
+        ReadPointSection<Format4>(anim, src, records, palette);
+        break;
+      case 5:
+        ReadPointSection<Format5>(anim, src, records, palette);
+        break;
       case 2:
         // A palette for the indexed sections that follow; it adds no frame.
         for (uint32_t k = 0; k < records; ++k) {

@@ -82,8 +82,8 @@ bool ReadRecords(TAnimSlot& anim, TByteSource& src, TRecordKind kind, std::strin
       const uint8_t r = flx ? 0 : rec[kC0];
       const uint8_t g = flx ? 255 : rec[kC1];
       const uint8_t b = flx ? 0 : rec[kC2];
-      f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)),
-                  status, hold, r, g, b);
+      f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)), status,
+                  hold, r, g, b);
     }
   }
   if (progress) progress(0);

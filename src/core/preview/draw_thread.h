@@ -27,8 +27,8 @@ class TDrawThread {
  public:
   /// A thread that is not running yet; Start runs it. The animation, canvas, shared values
   /// and host calls must outlive the thread object.
-  TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnimSlot* animation, frame::ICanvas* canvas,
-              int32_t width, int32_t height);
+  TDrawThread(TPreviewShared& shared, const TUiThreadCalls& ui, anim::TAnimSlot* animation,
+              frame::ICanvas* canvas, int32_t width, int32_t height);
   /// Asks the thread to terminate and waits for it.
   virtual ~TDrawThread();
   TDrawThread(const TDrawThread&) = delete;
@@ -89,8 +89,8 @@ class TDrawThread {
 class TRunningTextThread : public TDrawThread {
  public:
   TRunningTextThread(TPreviewShared& shared, const TUiThreadCalls& ui, text::TRunningTextAnim* animation,
-                      frame::ICanvas* canvas, int32_t width, int32_t height, std::string text,
-                      const text::TGlyphSet* glyphs);
+                     frame::ICanvas* canvas, int32_t width, int32_t height, std::string text,
+                     const text::TGlyphSet* glyphs);
   ~TRunningTextThread() override;
 
  protected:

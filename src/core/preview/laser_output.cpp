@@ -12,8 +12,9 @@ void SwitchLaserOutput(TPreviewPlayer& player, const devices::TLaserDevices& dev
   TOperation halt = [device] { device->HaltShow(); };
   if (on) {
     device->StartShow();
-    player.SetOutputMethods(halt, [device](const devices::TLaserPointArray& p) { device->Draw(p); },
-                            [device] { device->StartShow(); });
+    player.SetOutputMethods(
+        halt, [device](const devices::TLaserPointArray& p) { device->Draw(p); },
+        [device] { device->StartShow(); });
   } else {
     player.SetOutputMethods(halt, nullptr, nullptr);
   }

@@ -4,7 +4,9 @@
 
 namespace preview {
 
-TPreviewPlayer::TPreviewPlayer(TUiThreadCalls ui) : ui_(std::move(ui)) { shared_.frameRate = kDefaultFrameRate; }
+TPreviewPlayer::TPreviewPlayer(TUiThreadCalls ui) : ui_(std::move(ui)) {
+  shared_.frameRate = kDefaultFrameRate;
+}
 
 TPreviewPlayer::~TPreviewPlayer() {
   EndThread();
@@ -24,7 +26,8 @@ void TPreviewPlayer::CallStart() {
   if (m.start) m.start();
 }
 
-void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas, int32_t width, int32_t height) {
+void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas, int32_t width,
+                             int32_t height) {
   StopPreview(animation);
 
   if (auto* runningText = dynamic_cast<text::TRunningTextAnim*>(&animation)) {
@@ -33,8 +36,8 @@ void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas,
     CallStart();
     EndThread();
     thread_.reset();
-    thread_ = std::make_unique<TRunningTextThread>(shared_, ui_, runningText, canvas, width, height, runningText->Text,
-                                                    glyphs);
+    thread_ = std::make_unique<TRunningTextThread>(shared_, ui_, runningText, canvas, width, height,
+                                                   runningText->Text, glyphs);
     thread_->Start();
     return;
   }

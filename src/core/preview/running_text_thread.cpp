@@ -4,8 +4,9 @@
 namespace preview {
 
 TRunningTextThread::TRunningTextThread(TPreviewShared& shared, const TUiThreadCalls& ui,
-                                         text::TRunningTextAnim* animation, frame::ICanvas* canvas, int32_t width,
-                                         int32_t height, std::string text, const text::TGlyphSet* glyphs)
+                                       text::TRunningTextAnim* animation, frame::ICanvas* canvas,
+                                       int32_t width, int32_t height, std::string text,
+                                       const text::TGlyphSet* glyphs)
     : TDrawThread(shared, ui, animation, canvas, width, height),
       runningText_(animation),
       text_(std::move(text)),

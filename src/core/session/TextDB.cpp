@@ -74,7 +74,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 
 // --- CRecord ---
 
-CRecord::CRecord(std::string text, int columns) : text_(std::move(text)), columns_(columns < 0 ? 0 : columns) {}
+CRecord::CRecord(std::string text, int columns)
+    : text_(std::move(text)), columns_(columns < 0 ? 0 : columns) {}
 
 const std::vector<CField>& CRecord::Fields() const {
   if (!fields_) {
@@ -139,7 +140,9 @@ const CRecord* CTextTable::Next() {
   return Current();
 }
 
-const CRecord* CTextTable::Current() const { return cursor_ < records_.size() ? &records_[cursor_] : nullptr; }
+const CRecord* CTextTable::Current() const {
+  return cursor_ < records_.size() ? &records_[cursor_] : nullptr;
+}
 
 // --- CTextDB ---
 

@@ -74,34 +74,56 @@ bool ImportDMX(textdb::CTextTable* table, dmxdata::TDMXData& dmx, std::string& e
 
 const char* TImportChoices::Caption(TImportBox box) {
   switch (box) {
-    case TImportBox::AnimFilenames: return "Anim filenames";
-    case TImportBox::Beams: return "Beams";
-    case TImportBox::AnimDMX: return "Anim DMX-Vals";
-    case TImportBox::TextDMX: return "Text DMX-Vals";
-    case TImportBox::BeamDMX: return "Beam DMX-Vals";
-    case TImportBox::SetDMX: return "DMX";
-    case TImportBox::SetGlob: return "Globals";
-    case TImportBox::SetGeo: return "Geo";
-    case TImportBox::SetCol: return "Color";
-    case TImportBox::SetOth: return "Other";
-    case TImportBox::AllSet: return "All settings";
+    case TImportBox::AnimFilenames:
+      return "Anim filenames";
+    case TImportBox::Beams:
+      return "Beams";
+    case TImportBox::AnimDMX:
+      return "Anim DMX-Vals";
+    case TImportBox::TextDMX:
+      return "Text DMX-Vals";
+    case TImportBox::BeamDMX:
+      return "Beam DMX-Vals";
+    case TImportBox::SetDMX:
+      return "DMX";
+    case TImportBox::SetGlob:
+      return "Globals";
+    case TImportBox::SetGeo:
+      return "Geo";
+    case TImportBox::SetCol:
+      return "Color";
+    case TImportBox::SetOth:
+      return "Other";
+    case TImportBox::AllSet:
+      return "All settings";
   }
   return "";
 }
 
 const char* TImportChoices::ControlName(TImportBox box) {
   switch (box) {
-    case TImportBox::AnimFilenames: return "CBAnimFilenames";
-    case TImportBox::Beams: return "CBBeams";
-    case TImportBox::AnimDMX: return "CBAnimDMX";
-    case TImportBox::TextDMX: return "CBTextDMX";
-    case TImportBox::BeamDMX: return "CBBeamDMX";
-    case TImportBox::SetDMX: return "CBSetDMX";
-    case TImportBox::SetGlob: return "CBSetGlob";
-    case TImportBox::SetGeo: return "CBSetGeo";
-    case TImportBox::SetCol: return "CBSetCol";
-    case TImportBox::SetOth: return "CBSetOth";
-    case TImportBox::AllSet: return "CBAllSet";
+    case TImportBox::AnimFilenames:
+      return "CBAnimFilenames";
+    case TImportBox::Beams:
+      return "CBBeams";
+    case TImportBox::AnimDMX:
+      return "CBAnimDMX";
+    case TImportBox::TextDMX:
+      return "CBTextDMX";
+    case TImportBox::BeamDMX:
+      return "CBBeamDMX";
+    case TImportBox::SetDMX:
+      return "CBSetDMX";
+    case TImportBox::SetGlob:
+      return "CBSetGlob";
+    case TImportBox::SetGeo:
+      return "CBSetGeo";
+    case TImportBox::SetCol:
+      return "CBSetCol";
+    case TImportBox::SetOth:
+      return "CBSetOth";
+    case TImportBox::AllSet:
+      return "CBAllSet";
   }
   return "";
 }
@@ -143,7 +165,8 @@ bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
   }
   const std::string version = lines.size() > 1 ? lines[1] : std::string();
   full_ = version == "# 1.2";
-  if (!full_ && version != "# 1.0" && version != "# 1.1") messages.ShowMessage(kLoadError, "Version mismatch");
+  if (!full_ && version != "# 1.0" && version != "# 1.1")
+    messages.ShowMessage(kLoadError, "Version mismatch");
   choices_.Reset(full_);
   return true;
 }
@@ -215,7 +238,8 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   if (wanted(TImportBox::SetGeo)) {
     if (const textdb::CRecord* rec = FirstRow(globals)) {
       TFieldReader r(*rec, error);
-      uint8_t* fields[] = {&ps.lin_x, &ps.lin_y, &ps.key_x, &ps.key_y, &ps.shear_x, &ps.shear_y, &ps.pin_x, &ps.pin_y};
+      uint8_t* fields[] = {&ps.lin_x,   &ps.lin_y,   &ps.key_x, &ps.key_y,
+                           &ps.shear_x, &ps.shear_y, &ps.pin_x, &ps.pin_y};
       for (int f = 0; f < 8; ++f)
         if (!r.Into(14 + f, *fields[f])) return false;
     }
@@ -247,8 +271,8 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   return true;
 }
 
-bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc, document::TGridText& grids,
-                   const TImportHooks& hooks, host::IMessageSink& messages) {
+bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
+                   document::TGridText& grids, const TImportHooks& hooks, host::IMessageSink& messages) {
   if (hooks.stopPreview) hooks.stopPreview();
   // Unsaved grid edits must survive the refresh at the end.
   doc.SyncFromEditors(grids);

@@ -100,7 +100,7 @@ struct TImportHooks {
 /// the document, checks the file, lets the user choose, imports and refreshes
 /// the chaser editor, the grids and the pad (also after Cancel). Gives false
 /// when it stopped on an error (a message was shown, no refresh ran).
-bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc, document::TGridText& grids,
-                   const TImportHooks& hooks, host::IMessageSink& messages);
+bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
+                   document::TGridText& grids, const TImportHooks& hooks, host::IMessageSink& messages);
 
 }  // namespace session

@@ -97,9 +97,9 @@ void ReadEffects(Reader& r, std::array<document::TSlotPlacement, kN>& placement,
     ToInt(row.Next());  // pos: must be a number, the row position decides the slot
     document::TSlotPlacement& pl = placement[k];
     document::TSlotEffects& e = effects[k];
-    int8_t* fields[] = {&pl.sx,      &pl.sy,  &pl.px,   &pl.py,      &e.e1,    &e.e1on,  &e.e1speed,
-                        &e.e1int,    &e.e1param, &e.e2, &e.e2on,     &e.e2speed, &e.e2int, &e.e2param,
-                        &e.e3,       &e.e3on, &e.e3speed, &e.e3int,  &e.e3param};
+    int8_t* fields[] = {&pl.sx,   &pl.sy,     &pl.px,     &pl.py,   &e.e1,      &e.e1on,  &e.e1speed,
+                        &e.e1int, &e.e1param, &e.e2,      &e.e2on,  &e.e2speed, &e.e2int, &e.e2param,
+                        &e.e3,    &e.e3on,    &e.e3speed, &e.e3int, &e.e3param};
     constexpr size_t kFields = sizeof(fields) / sizeof(fields[0]);
     for (size_t f = 0; f < kFields; ++f) Store(*fields[f], f + 1 < kFields ? row.Next() : row.Rest());
   }
@@ -147,7 +147,8 @@ void ReadDmx(Reader& r, dmxdata::TDMXData& dmx) {
 void LimitPosition(int16_t& pos, int16_t size) {
   const int size_abs = std::abs(static_cast<int>(size));
   const int pos_val = pos;
-  if (std::abs(pos_val) > 100 - size_abs) pos = static_cast<int16_t>(pos_val < 0 ? size_abs - 100 : 100 - size_abs);
+  if (std::abs(pos_val) > 100 - size_abs)
+    pos = static_cast<int16_t>(pos_val < 0 ? size_abs - 100 : 100 - size_abs);
 }
 
 void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
@@ -189,7 +190,7 @@ void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
     return;
   }
   Store(g.refpos, row.Next());
-  uint8_t* colours[] = {&g.r_lo,  &g.g_lo,  &g.b_lo,  &g.i_lo,    &g.r_int,   &g.g_int,
+  uint8_t* colours[] = {&g.r_lo,  &g.g_lo,  &g.b_lo,    &g.i_lo,    &g.r_int,   &g.g_int,
                         &g.b_int, &g.i_int, &g.r_gamma, &g.g_gamma, &g.b_gamma, &g.i_gamma};
   constexpr size_t kFields = sizeof(colours) / sizeof(colours[0]);
   for (size_t f = 0; f < kFields; ++f) Store(*colours[f], f + 1 < kFields ? row.Next() : row.Rest());
@@ -213,12 +214,18 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
   r.Line();
   const std::string_view version = r.Line();
   int level = 0;
-  if (version == "# 1.0") level = 10;
-  else if (version == "# 1.1") level = 11;
-  else if (version == "# 1.2") level = 12;
-  else if (version == "# 1.3") level = 13;
-  else if (version == "# 1.4") level = 14;
-  else if (version == "# 1.5") level = 15;
+  if (version == "# 1.0")
+    level = 10;
+  else if (version == "# 1.1")
+    level = 11;
+  else if (version == "# 1.2")
+    level = 12;
+  else if (version == "# 1.3")
+    level = 13;
+  else if (version == "# 1.4")
+    level = 14;
+  else if (version == "# 1.5")
+    level = 15;
   if (level == 0) return TLoadResult::VersionMismatch;
 
   // Font row: ttf;name;size;kind.
@@ -341,7 +348,8 @@ TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessa
   Reader reader(std::move(lines));
   try {
     const TLoadResult result = Load(doc, reader, font_hook);
-    if (result == TLoadResult::VersionMismatch) sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
+    if (result == TLoadResult::VersionMismatch)
+      sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
     return result;
   } catch (const StopLoad& stop) {
     sink.ShowMessage(document::kErrorCaption, stop.message);

@@ -47,8 +47,8 @@ constexpr const char* kDmxColumns = "pos;c1;c2;c3;c4;c5;c6;c7;c8;c9;c10;c11;c12;
 constexpr const char* kSettingsColumns = "pos;scanspeed;picrep;blshift;crnshade;colshift";
 
 std::string EffectsRow(int p, const document::TSlotPlacement& pl, const document::TSlotEffects& e) {
-  return Row(p, {pl.sx, pl.sy, pl.px, pl.py, e.e1, e.e1on, e.e1speed, e.e1int, e.e1param, e.e2, e.e2on, e.e2speed,
-                 e.e2int, e.e2param, e.e3, e.e3on, e.e3speed, e.e3int, e.e3param});
+  return Row(p, {pl.sx, pl.sy, pl.px, pl.py, e.e1, e.e1on, e.e1speed, e.e1int, e.e1param, e.e2, e.e2on,
+                 e.e2speed, e.e2int, e.e2param, e.e3, e.e3on, e.e3speed, e.e3int, e.e3param});
 }
 
 std::string SettingsRow(int p, const document::TSlotSettings& s) {
@@ -79,9 +79,11 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
                 std::to_string(f.ttf ? f.style : 0));
 
   Section(out, "anims", "pos;name;filename");
-  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Anim(p).name + ";" + doc.Anim(p).filename);
+  for (int p = 0; p < kN; ++p)
+    out.push_back(std::to_string(p) + ";" + doc.Anim(p).name + ";" + doc.Anim(p).filename);
   Section(out, "texts", "pos;name;val");
-  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Text(p).name + ";" + doc.Text(p).val);
+  for (int p = 0; p < kN; ++p)
+    out.push_back(std::to_string(p) + ";" + doc.Text(p).name + ";" + doc.Text(p).val);
   Section(out, "beams", "pos;name");
   for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Beam(p).name);
 
@@ -113,14 +115,18 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
 
   const document::TPlayerSettings& g = doc.settings;
   Section(out, "globals",
-          "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;glb_pos_x;"
+          "start_adr_slave;start_adr_master;num_channels;c_d_1;c_d_2;c_d_3;glb_pps;glb_size_x;glb_size_y;glb_"
+          "pos_x;"
           "glb_pos_y;ugc_on_off;invert_x;invert_y;lin_x;lin_y;key_x;key_y;shear_x;shear_y;pin_x;pin_y");
-  out.push_back(Row({g.start_adr_slave, g.start_adr_master, g.num_channels, g.c_d_1, g.c_d_2, g.c_d_3, g.glb_pps,
-                     g.glb_size_x, g.glb_size_y, g.glb_pos_x, g.glb_pos_y, g.ugc_on_off, g.invert_x, g.invert_y,
-                     g.lin_x, g.lin_y, g.key_x, g.key_y, g.shear_x, g.shear_y, g.pin_x, g.pin_y}));
-  Section(out, "globals2", "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma");
-  out.push_back(Row({g.input_gain, g.refpos, g.r_lo, g.g_lo, g.b_lo, g.i_lo, g.r_int, g.g_int, g.b_int, g.i_int,
-                     g.r_gamma, g.g_gamma, g.b_gamma, g.i_gamma}));
+  out.push_back(
+      Row({g.start_adr_slave, g.start_adr_master, g.num_channels, g.c_d_1,     g.c_d_2,     g.c_d_3,
+           g.glb_pps,         g.glb_size_x,       g.glb_size_y,   g.glb_pos_x, g.glb_pos_y, g.ugc_on_off,
+           g.invert_x,        g.invert_y,         g.lin_x,        g.lin_y,     g.key_x,     g.key_y,
+           g.shear_x,         g.shear_y,          g.pin_x,        g.pin_y}));
+  Section(out, "globals2",
+          "input_gain;refpos;r_lo;g_lo;b_lo;i_lo;r_int;g_int;b_int;i_int;r_gamma;g_gamma;b_gamma;i_gamma");
+  out.push_back(Row({g.input_gain, g.refpos, g.r_lo, g.g_lo, g.b_lo, g.i_lo, g.r_int, g.g_int, g.b_int,
+                     g.i_int, g.r_gamma, g.g_gamma, g.b_gamma, g.i_gamma}));
   Section(out, "startup", "flashad;lmode;pmode");
   out.push_back(Row({g.flashad, g.lmode, g.pmode}));
   Section(out, "extra", "beamblankshift");
@@ -133,8 +139,8 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
           "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4");
   for (int p = 0; p < kN; ++p) {
     const slots::TBeam& b = doc.Beam(p);
-    out.push_back(Row(p, {b.numbeams, b.color1, b.color2, b.color3, b.color4, b.posx1, b.posy1, b.posx2, b.posy2,
-                          b.posx3, b.posy3, b.posx4, b.posy4}));
+    out.push_back(Row(p, {b.numbeams, b.color1, b.color2, b.color3, b.color4, b.posx1, b.posy1, b.posx2,
+                          b.posy2, b.posx3, b.posy3, b.posx4, b.posy4}));
   }
 
   Section(out, "chasers", "pos;name");

@@ -26,6 +26,7 @@ std::string SessionText(const document::TShowDocument& doc);
 /// rename, so a failed save leaves any previous file intact). The document is
 /// taken as it stands: the caller runs SyncFromEditors first. On failure shows
 /// "Cannot create file <file>" and gives false.
-bool SaveSession(const document::TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink);
+bool SaveSession(const document::TShowDocument& doc, const std::filesystem::path& file,
+                 host::IMessageSink& sink);
 
 }  // namespace session

@@ -56,7 +56,9 @@ void ComposeStep(frame::TFrameObj& f, const TTextLayout& layout, int32_t o) {
   f.AddBlankApproach(from, linalg2d::T2DVector(4.0 * left, kGlyphOriginY));
 }
 
-int32_t StepOffset(const TTextLayout& layout, int32_t step) { return layout.startOffset + kScrollStep * step; }
+int32_t StepOffset(const TTextLayout& layout, int32_t step) {
+  return layout.startOffset + kScrollStep * step;
+}
 
 int32_t StepCount(const TTextLayout& layout) {
   const int32_t last = layout.end + kWindow;

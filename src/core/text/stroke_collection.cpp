@@ -2,9 +2,7 @@
 
 namespace ttf2vct {
 
-int TStrokeCollection::ContourCount() const {
-  return strokes_.empty() ? 0 : strokes_.back().contour + 1;
-}
+int TStrokeCollection::ContourCount() const { return strokes_.empty() ? 0 : strokes_.back().contour + 1; }
 
 int TStrokeCollection::FirstStrokeOf(int contour) const {
   if (contour < 0 || contour >= ContourCount()) return -1;

@@ -1,9 +1,9 @@
 #include "text/ttf2vct.h"
 
-#include <cmath>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include <cmath>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_BBOX_H
@@ -114,8 +114,10 @@ void TTTFToVectorConverter::SetFont(const TTTFont& font) {
   auto f = std::make_unique<Face>();
   FcChar8* s = nullptr;
   if (FcPatternGetString(match, FC_FILE, 0, &s) == FcResultMatch) f->file = reinterpret_cast<const char*>(s);
-  if (FcPatternGetString(match, FC_FAMILY, 0, &s) == FcResultMatch) f->family = reinterpret_cast<const char*>(s);
-  if (FcPatternGetString(match, FC_STYLE, 0, &s) == FcResultMatch) f->style = reinterpret_cast<const char*>(s);
+  if (FcPatternGetString(match, FC_FAMILY, 0, &s) == FcResultMatch)
+    f->family = reinterpret_cast<const char*>(s);
+  if (FcPatternGetString(match, FC_STYLE, 0, &s) == FcResultMatch)
+    f->style = reinterpret_cast<const char*>(s);
   int index = 0;
   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) f->index = index;
   FcBool bold = FcFalse;
@@ -126,7 +128,8 @@ void TTTFToVectorConverter::SetFont(const TTTFont& font) {
     f->matrix.xy = static_cast<FT_Fixed>(std::lround(m->xy * 65536));
     f->matrix.yx = static_cast<FT_Fixed>(std::lround(m->yx * 65536));
     f->matrix.yy = static_cast<FT_Fixed>(std::lround(m->yy * 65536));
-    f->transform = f->matrix.xx != 0x10000 || f->matrix.xy != 0 || f->matrix.yx != 0 || f->matrix.yy != 0x10000;
+    f->transform =
+        f->matrix.xx != 0x10000 || f->matrix.xy != 0 || f->matrix.yx != 0 || f->matrix.yy != 0x10000;
   }
   FcPatternDestroy(match);
 
@@ -183,9 +186,15 @@ std::unique_ptr<TStrokeCollection> TTTFToVectorConverter::Convert(uint32_t code)
     p.x = x * (1 + kSkew) + y * kSkew;
     p.y = x * kSkew + y * (1 + kSkew);
     switch (FT_CURVE_TAG(ol.tags[i])) {
-      case FT_CURVE_TAG_ON: p.kind = TPointKind::On; break;
-      case FT_CURVE_TAG_CONIC: p.kind = TPointKind::Conic; break;
-      default: p.kind = TPointKind::Cubic; break;
+      case FT_CURVE_TAG_ON:
+        p.kind = TPointKind::On;
+        break;
+      case FT_CURVE_TAG_CONIC:
+        p.kind = TPointKind::Conic;
+        break;
+      default:
+        p.kind = TPointKind::Cubic;
+        break;
     }
     outline.points.push_back(p);
   }

@@ -19,10 +19,10 @@ namespace ttf2vct {
 /// The size-dependent drawing parameters of a build at ratio = size / 48.
 struct TGlyphParams {
   double ratio = 1.0;
-  int precision = 2;     ///< straight segments per quadratic piece
-  int cornerBase = 2;    ///< base of the corner hold counts
-  int spacing = 200;     ///< longest lit step along a stroke, frame units
-  int holdCap = 6;       ///< highest hold of a vertex
+  int precision = 2;   ///< straight segments per quadratic piece
+  int cornerBase = 2;  ///< base of the corner hold counts
+  int spacing = 200;   ///< longest lit step along a stroke, frame units
+  int holdCap = 6;     ///< highest hold of a vertex
 };
 
 TGlyphParams GlyphParams(int size);

@@ -20,13 +20,11 @@ int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 struct Mapper {
   double q;
   int32_t X(uint16_t x) const { return static_cast<uint16_t>(Trunc((x >> 1) * q) + 2048); }
-  int32_t Y(uint16_t y) const {
-    return static_cast<uint16_t>(2048 - Trunc(1024 * q) + Trunc((y >> 1) * q));
-  }
+  int32_t Y(uint16_t y) const { return static_cast<uint16_t>(2048 - Trunc(1024 * q) + Trunc((y >> 1) * q)); }
 };
 
-void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, const Mapper& map,
-                int spacing, int32_t& advance) {
+void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, const Mapper& map, int spacing,
+                int32_t& advance) {
   int32_t minX = 4192;
   int32_t maxX = -1000;
   auto track = [&](int32_t x) {

@@ -95,7 +95,8 @@ std::vector<TBlock> PartitionsOf(const fs::path& diskDir) {
   for (const auto& e : fs::directory_iterator(diskDir, ec)) {
     if (Exists(e.path() / "partition")) parts.push_back(ReadBlock(e.path()));
   }
-  std::sort(parts.begin(), parts.end(), [](const TBlock& x, const TBlock& y) { return NaturalLess(x.name, y.name); });
+  std::sort(parts.begin(), parts.end(),
+            [](const TBlock& x, const TBlock& y) { return NaturalLess(x.name, y.name); });
   return parts;
 }
 
@@ -180,14 +181,16 @@ fs::path DiskDirOf(const std::string& driveName, const TDriveRoots& roots) {
 
 TCardDriveList ListCardDrives(const TDriveListOptions& options, const TDriveRoots& roots) {
   TCardDriveList list;
-  const double limitMiB = static_cast<double>(options.allowBigHD ? kBigFixedDriveLimitMiB : kFixedDriveLimitMiB);
+  const double limitMiB =
+      static_cast<double>(options.allowBigHD ? kBigFixedDriveLimitMiB : kFixedDriveLimitMiB);
   TInUse used = ReadInUse(roots);
 
   std::vector<fs::path> disks;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(roots.sys / "block", ec)) disks.push_back(e.path());
-  std::sort(disks.begin(), disks.end(),
-            [](const fs::path& a, const fs::path& b) { return NaturalLess(a.filename().string(), b.filename().string()); });
+  std::sort(disks.begin(), disks.end(), [](const fs::path& a, const fs::path& b) {
+    return NaturalLess(a.filename().string(), b.filename().string());
+  });
 
   for (const fs::path& diskDir : disks) {
     TBlock disk = ReadBlock(diskDir);
