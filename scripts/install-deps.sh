@@ -11,6 +11,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dosfstools xvfb xauth ccache
+  # the IDN test server the laser output tests talk to (../shared/peers/openidn)
+  libusb-1.0-0-dev libola-dev libnm-dev
 )
 
 missing=()

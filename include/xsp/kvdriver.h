@@ -29,8 +29,9 @@
  * Threads: calls may come from the user-interface thread or from the preview thread, but
  * XSP never makes two calls into the same plug-in at the same time.
  *
- * Results typed uint8_t are "byte" results; XSP ignores them, as it ignores every result
- * except that of KVRegisterDriver.
+ * Results typed uint8_t are "byte" results; XSP ignores them, except that of
+ * KVDevicePresent: non-zero when the device's hardware is there (the "Preview" light shows it).
+ * XSP also uses the result of KVRegisterDriver.
  *
  * Compiles as C (C99 or later) and as C++.
  */

@@ -46,10 +46,10 @@ void TLaserDevice::InitDevice() {
   initDevice_(deviceNumber_);
 }
 
-void TLaserDevice::DevicePresent() {
-  if (devicePresent_ == nullptr) return;
+bool TLaserDevice::DevicePresent() {
+  if (devicePresent_ == nullptr) return true;
   std::lock_guard<std::mutex> guard(library_->CallLock());
-  devicePresent_();
+  return devicePresent_() != 0;
 }
 
 void TLaserDevice::SetPPS(int32_t value) {

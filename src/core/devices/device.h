@@ -20,7 +20,8 @@ inline constexpr int32_t kDefaultPPS = 18000;
 
 /// A registered plug-in. Every call into the plug-in holds the library's call lock, so the
 /// user-interface thread and the preview thread never call into it at the same time.
-/// Results of the plug-in's functions are not checked: a failing device gives no feedback.
+/// Results of the plug-in's functions are not checked, except KVDevicePresent's, which tells
+/// whether the device is there.
 class TLaserDevice {
  public:
   /// Looks up the entry points and fills the name with KVGetName (empty without it).
@@ -33,8 +34,9 @@ class TLaserDevice {
 
   /// KVInitDevice: the device became the current one.
   void InitDevice();
-  /// KVDevicePresent.
-  void DevicePresent();
+  /// KVDevicePresent: whether the plug-in sees its hardware (a non-zero byte result). A
+  /// plug-in without the export cannot tell and counts as present.
+  bool DevicePresent();
   /// KVParams with the 6-byte record kind 6 (points per second), value.
   void SetPPS(int32_t value);
   /// KVInitShow: the show start operation of the preview.

@@ -73,7 +73,7 @@ void TLaserDevices::SelectDevice(int index) {
 void TLaserDevices::StartUp(const std::filesystem::path& directory, int32_t pps) {
   ScanPlugins(directory);
   SelectDevice(0);
-  if (!list_.empty() && current_ != nullptr) current_->DevicePresent();
+  present_ = current_ != nullptr && current_->DevicePresent();
   SetPPS(pps);
 }
 

@@ -44,10 +44,13 @@ class TLaserDevices {
   std::shared_ptr<TLaserDevice> Device(int i) const { return list_[static_cast<std::size_t>(i)].second; }
   /// The current device, or nullptr.
   std::shared_ptr<TLaserDevice> Current() const { return current_; }
+  /// What the current device's KVDevicePresent said at start-up (false without a device).
+  bool CurrentPresent() const { return current_ != nullptr && present_; }
 
  private:
   std::vector<std::pair<std::string, std::shared_ptr<TLaserDevice>>> list_;
   std::shared_ptr<TLaserDevice> current_;
+  bool present_ = false;
 };
 
 }  // namespace devices

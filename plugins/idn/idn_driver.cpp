@@ -1,0 +1,132 @@
+// The IDN laser driver: XSP's laser output sent over the network to an IDN server (a network
+// laser DAC, or an adapter in front of a USB one). Written against include/xsp/kvdriver.h
+// alone, it also shows how a driver plug-in is built:
+//
+//   - XSP loads every "*.kvd" shared object from its plug-in folders and calls
+//     KVRegisterDriver; a device writes the signature "KVDevice" and returns its number.
+//   - Only the device the user chose gets the other calls, always one at a time (from the
+//     user-interface thread or the preview thread), so a driver needs no lock of its own.
+//   - No exception and no long wait may leave a call: KVDraw runs on the preview thread once
+//     per step and must return well within one frame time.
+//
+// How the calls map onto IDN (see idn_link.h and idn_wire.h):
+//   KVInitDevice    reads idn.ini and looks for a server (idn_settings.h says where and how)
+//   KVDevicePresent 1 when a server with a laser projector service was found, else 0
+//   KVParams        points per second: sets how long each frame takes on the projector
+//   KVInitShow      looks for a server again if none was found or the last one was lost
+//   KVDraw          sends the frame (repeated by the projector until the next one)
+//   KVHaltShow      blanks the output and closes the channel
+//   KVHalt          ends the connection and closes the socket
+
+#include <cstring>
+#include <memory>
+
+#include "idn_link.h"
+#include "idn_settings.h"
+#include "xsp/kvdriver.h"
+
+namespace {
+
+constexpr int16_t kDeviceNumber = 0;
+constexpr char kName[] = "IDN network laser";
+static_assert(sizeof kName <= KV_NAME_BUFFER_SIZE, "the name and its zero byte fill the name buffer at most");
+
+struct TDriver {
+  std::unique_ptr<idn::TLink> link;
+  int32_t pointsPerSecond = 18000;
+};
+
+TDriver& Driver() {
+  static TDriver driver;
+  return driver;
+}
+
+// A new link with the settings as they are now in idn.ini, looking for its server.
+void Connect() {
+  TDriver& d = Driver();
+  d.link.reset();
+  d.link = std::make_unique<idn::TLink>(idn::LoadSettings(idn::SettingsPath()));
+  d.link->SetPointsPerSecond(d.pointsPerSecond);
+  d.link->Discover();
+}
+
+// Runs body, swallowing any exception (out of memory): none may cross into the program.
+template <typename Body>
+uint8_t Guarded(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+KV_EXPORT int16_t KVRegisterDriver(char* signature) {
+  std::memcpy(signature, KV_SIGNATURE, KV_SIGNATURE_LENGTH + 1);  // with its zero byte: 9 of 11 bytes
+  return kDeviceNumber;
+}
+
+KV_EXPORT void KVGetName(char* name) { std::memcpy(name, kName, sizeof kName); }
+
+KV_EXPORT uint8_t KVInitDevice(uint16_t /*device*/) {
+  return Guarded([] {
+    Connect();
+    return uint8_t{1};
+  });
+}
+
+KV_EXPORT uint8_t KVDevicePresent(void) {
+  const TDriver& d = Driver();
+  return d.link != nullptr && d.link->Present() ? 1 : 0;
+}
+
+KV_EXPORT uint8_t KVParams(uint16_t /*device*/, uint16_t /*show*/, KVParamRecord* param) {
+  // The record is packed and little-endian: read it byte by byte.
+  const auto* b = reinterpret_cast<const uint8_t*>(param);
+  const int kind = b[0] | (b[1] << 8);
+  if (kind != KV_PARAM_POINTS_PER_SECOND) return 0;
+  const auto value =
+      static_cast<int32_t>(static_cast<uint32_t>(b[2]) | (static_cast<uint32_t>(b[3]) << 8) |
+                           (static_cast<uint32_t>(b[4]) << 16) | (static_cast<uint32_t>(b[5]) << 24));
+  TDriver& d = Driver();
+  d.pointsPerSecond = value;
+  if (d.link != nullptr) d.link->SetPointsPerSecond(value);
+  return 1;
+}
+
+KV_EXPORT uint8_t KVInitShow(uint16_t /*device*/, uint16_t /*show*/) {
+  return Guarded([] {
+    TDriver& d = Driver();
+    if (d.link == nullptr) return uint8_t{0};  // not the chosen device
+    if (!d.link->Present()) Connect();
+    return uint8_t{d.link->Present() ? uint8_t{1} : uint8_t{0}};
+  });
+}
+
+KV_EXPORT void KVDraw(uint16_t /*device*/, uint16_t /*show*/, LaserPoint* points, int32_t count) {
+  Guarded([&] {
+    TDriver& d = Driver();
+    if (d.link != nullptr) d.link->SendFrame(points, count);
+    return uint8_t{1};
+  });
+}
+
+KV_EXPORT uint8_t KVHaltShow(uint16_t /*device*/, uint16_t /*show*/) {
+  return Guarded([] {
+    TDriver& d = Driver();
+    if (d.link != nullptr) d.link->HaltShow();
+    return uint8_t{1};
+  });
+}
+
+KV_EXPORT uint8_t KVHalt(void) {
+  return Guarded([] {
+    Driver().link.reset();  // ends the connection and closes the socket
+    return uint8_t{1};
+  });
+}
+
+}  // extern "C"

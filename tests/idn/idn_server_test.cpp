@@ -1,0 +1,401 @@
+// The IDN plug-in against a real IDN server on the loopback: what the preview plays arrives in
+// the server's dump of every point it was handed. Every configuration here says Scan=none and
+// Host=127.0.0.1: these tests never send a datagram off the loopback.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../preview/preview_fixture.h"
+#include "devices/devices.h"
+#include "frames/anim.h"
+#include "preview/laser_output.h"
+#include "preview/laser_points.h"
+#include "preview/player.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TDumpPoint {
+  unsigned x, y, r, g, b;
+  bool operator==(const TDumpPoint&) const = default;
+};
+using TChunk = std::vector<TDumpPoint>;
+
+void PrintTo(const TDumpPoint& p, std::ostream* out) {
+  *out << "(" << p.x << " " << p.y << " " << p.r << " " << p.g << " " << p.b << ")";
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The IDN test server, started by its run script into a scratch folder and stopped by PID.
+class TIdnServer {
+ public:
+  explicit TIdnServer(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  ~TIdnServer() { Stop(); }
+
+  bool Start() {
+    const std::string command =
+        std::string("'") + IDN_RUN_SCRIPT + "' '" + IDN_SERVER + "' '" + dir_.string() + "'";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return false;
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    const int status = pclose(out);
+    if (!read || status != 0) return false;
+    pid_ = std::atoi(line);
+    return pid_ > 0 && Answers();
+  }
+
+  /// Whether the server answers a scan request within a few seconds. The run script sees the
+  /// port in use as soon as any socket on the loopback is connected to it (a client's from
+  /// before), so it may report a server that is still starting.
+  static bool Answers() {
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(7255);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval wait{0, 50000};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const uint8_t scan[4] = {0x10, 0, 0, 0};
+    std::array<uint8_t, 64> answer{};
+    bool answered = false;
+    for (int i = 0; i < 100 && !answered; ++i) {
+      sendto(s, scan, sizeof scan, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      answered = recv(s, answer.data(), answer.size(), 0) > 0 && answer[0] == 0x11;
+    }
+    close(s);
+    return answered;
+  }
+
+  /// Stops the server and waits (bounded) until it has gone.
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
+    if (kill(pid_, 0) == 0) kill(pid_, SIGKILL);
+    pid_ = 0;
+  }
+
+  /// The chunks the dummy DAC was handed, in order.
+  std::vector<TChunk> Chunks() const {
+    std::vector<TChunk> chunks;
+    std::istringstream in(ReadFile(dir_ / "dump.txt"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("CHUNK", 0) == 0) {
+        chunks.emplace_back();
+      } else if (line.rfind("P ", 0) == 0 && !chunks.empty()) {
+        TDumpPoint p{};
+        unsigned intensity = 0;
+        std::sscanf(line.c_str(), "P %u %u %u %u %u %u", &p.x, &p.y, &p.r, &p.g, &p.b, &intensity);
+        chunks.back().push_back(p);
+      }
+    }
+    return chunks;
+  }
+
+  /// How often the server's laser output was opened and closed (a channel's life).
+  int Count(const std::string& what) const {
+    const std::string log = ReadFile(dir_ / "server.log");
+    int n = 0;
+    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  }
+  int Opened() const { return Count("LaproGraphicOutput: Open"); }
+  int Closed() const { return Count("LaproGraphicOutput: Closed"); }
+
+  /// Waits (bounded) until the dump holds at least n chunks.
+  bool WaitForChunks(std::size_t n) const {
+    for (int i = 0; i < 200; ++i) {
+      if (Chunks().size() >= n) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+  bool WaitForClosed(int n) const {
+    for (int i = 0; i < 200 && Closed() < n; ++i) std::this_thread::sleep_for(25ms);
+    return Closed() >= n;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  int pid_ = 0;
+};
+
+// What the server must have received for one preview step: each point once plus once per
+// hold, positions widened from 12 to 16 bits (y turned upwards) as unsigned values, colours
+// as c x 257, dark points black.
+TChunk Expected(const devices::TLaserPointArray& points) {
+  // Frame y may reach 4096; the range ends at 4095.
+  auto wide = [](int v) {
+    v = std::clamp(v, 0, 4095);
+    return static_cast<unsigned>(v * 16 + v / 256);
+  };
+  TChunk out;
+  for (std::size_t k = 0; k < points.Count(); ++k) {
+    const auto p = points.Get(k);
+    const unsigned scale = p.lit ? 257 : 0;
+    out.insert(out.end(), 1 + p.hold,
+               {wide(p.x), wide(4095 - p.y), p.red * scale, p.green * scale, p.blue * scale});
+  }
+  return out;
+}
+
+class IdnServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(IDN_SERVER))
+      GTEST_SKIP() << "the IDN test server was not built: " << IDN_SERVER;
+    dir_ = std::filesystem::temp_directory_path() / ("xsp-idn-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    WriteSettings("ScanTimeoutMs=300\n");
+    server_ = std::make_unique<TIdnServer>(dir_ / "server");
+  }
+  void TearDown() override {
+    if (player_ != nullptr) player_.reset();
+    server_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  // The plug-in reads XSP_IDN_INI when it looks for a server. Never a broadcast from a test.
+  void WriteSettings(const std::string& extra) {
+    std::ofstream(dir_ / "idn.ini") << "[IDN]\nScan=none\nHost=127.0.0.1\n" << extra;
+    setenv("XSP_IDN_INI", (dir_ / "idn.ini").c_str(), 1);
+  }
+
+  // The IDN plug-in as the only device, chosen at start-up.
+  void StartDevices(int32_t pps = 25000) {
+    ASSERT_TRUE(devices_.RegisterPlugin(IDN_PLUGIN));
+    devices_.SelectDevice(0);
+    present_ = devices_.Current()->DevicePresent();
+    devices_.SetPPS(pps);
+    player_ = std::make_unique<preview::TPreviewPlayer>();
+  }
+
+  void Play(anim::TAnimSlot& a, int32_t fps) {
+    player_->SetFrameRate(fps);
+    player_->Preview(a, nullptr, 0, 0);
+  }
+
+  /// Stops the preview on another thread and says whether it ended within the bound.
+  bool StopsPromptly(anim::TAnimSlot& a) {
+    auto done = std::async(std::launch::async, [&] { player_->StopPreview(a); });
+    return done.wait_for(5s) == std::future_status::ready;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<TIdnServer> server_;
+  devices::TLaserDevices devices_;
+  std::unique_ptr<preview::TPreviewPlayer> player_;
+  bool present_ = false;
+};
+
+TEST_F(IdnServer, DiscoveryFindsTheServerOnTheLoopback) {
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  EXPECT_EQ(devices_.Name(0), "IDN network laser");
+  EXPECT_TRUE(present_);
+  EXPECT_TRUE(server_->Chunks().empty());  // nothing is streamed before output is switched on
+}
+
+TEST_F(IdnServer, APreviewOfARealAnimationArrivesStepByStep) {
+  for (const char* file : {"laserdac_writer_test.ild", "ILDA12K.ild", "lines.ild"}) {
+    SCOPED_TRACE(file);
+    const auto path = std::filesystem::path(XSP_SHARED_DATA_DIR) / "ilda" / file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared ILDA files";
+  }
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  ASSERT_TRUE(present_);
+  preview::SwitchLaserOutput(*player_, devices_, true);
+
+  std::size_t chunksBefore = 0;
+  for (const char* file : {"laserdac_writer_test.ild", "ILDA12K.ild", "lines.ild"}) {
+    SCOPED_TRACE(file);
+    const std::string path = (std::filesystem::path(XSP_SHARED_DATA_DIR) / "ilda" / file).string();
+    anim::TAnimSlot reference;
+    ASSERT_TRUE(reference.Load(path));
+    std::vector<TChunk> expected;
+    bool hasDark = false;
+    for (int32_t i = 0; i < reference.FrameCount(); ++i) {
+      devices::TLaserPointArray points;
+      preview::BuildLaserPoints(reference.GetFrame(i), points);
+      for (std::size_t k = 0; k < points.Count(); ++k) hasDark = hasDark || !points.Get(k).lit;
+      expected.push_back(Expected(points));
+    }
+
+    anim::TAnimSlot a;
+    a.filename = path;
+    Play(a, 10);  // slow enough for the dummy DAC to take every frame
+    ASSERT_TRUE(player_->WaitForEnd(20s));
+    player_->StopPreview(a);
+    // Every step, then the dark frame of the halt.
+    ASSERT_TRUE(server_->WaitForChunks(chunksBefore + expected.size() + 1));
+    const auto chunks = server_->Chunks();
+    ASSERT_EQ(chunks.size(), chunksBefore + expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(chunks[chunksBefore + i], expected[i]) << "frame " << i;
+    for (const auto& p : chunks.back()) EXPECT_EQ((TDumpPoint{p.x, p.y, 0, 0, 0}), p);
+    if (std::string(file) == "ILDA12K.ild") {
+      EXPECT_TRUE(hasDark);
+    }
+    chunksBefore = chunks.size();
+  }
+  EXPECT_TRUE(server_->WaitForClosed(3));  // the channel closed after every run
+}
+
+TEST_F(IdnServer, HoldsAndTheEmptyFrameArriveAsRepeatedSamples) {
+  // A .flc file: a held point (status 2 holds it 4 times), then a frame without points,
+  // which the preview sends as a dark centre point held 10 times.
+  const uint8_t flc[] = {2,    0,    0,    0,    0, 0, 0,  0,  0,  0, 0,   // two frames
+                         1,    0,    0,    0,    0, 0, 0,  0,  0,  0, 0,   // one point
+                         0x33, 0x7D, 0x00, 0x40, 0, 0, 10, 20, 30, 2, 0,   // held, lit
+                         0,    0,    0,    0,    0, 0, 0,  0,  0,  0, 0};  // no points
+  const auto path = dir_ / "held.flc";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(flc), sizeof flc);
+  anim::TAnimSlot reference;
+  ASSERT_TRUE(reference.Load(path.string()));
+  ASSERT_EQ(reference.FrameCount(), 2);
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  anim::TAnimSlot a;
+  a.filename = path.string();
+  Play(a, 5);
+  ASSERT_TRUE(player_->WaitForEnd(10s));
+  ASSERT_TRUE(server_->WaitForChunks(3));
+  const auto chunks = server_->Chunks();
+  devices::TLaserPointArray points;
+  preview::BuildLaserPoints(reference.GetFrame(0), points);
+  EXPECT_EQ(chunks[0], Expected(points));
+  EXPECT_EQ(chunks[0].size(), 5u);
+  EXPECT_EQ(chunks[0][0].r, 10u * 257);
+  EXPECT_EQ(chunks[1], TChunk(11, (TDumpPoint{2048 * 16 + 8, 2047 * 16 + 7, 0, 0, 0})));
+}
+
+TEST_F(IdnServer, BothEndsOfThePointRateAreAccepted) {
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  std::size_t chunks = 0;
+  for (int32_t pps : {5000, 25000}) {
+    SCOPED_TRACE(pps);
+    devices_.SetPPS(pps);
+    preview_test::Frame frame;
+    for (int k = 0; k < 500; ++k) frame.push_back({8 * k, 2000, true, 0, 255, 0});
+    preview_test::WriteIlda(dir_ / "line.ild", {frame});
+    anim::TAnimSlot a;
+    a.filename = (dir_ / "line.ild").string();
+    Play(a, 5);
+    ASSERT_TRUE(player_->WaitForEnd(10s));
+    player_->StopPreview(a);
+    ASSERT_TRUE(server_->WaitForChunks(chunks + 2));  // the frame and the dark one of the halt
+    EXPECT_EQ(server_->Chunks()[chunks].size(), 500u);
+    chunks += 2;
+  }
+}
+
+// A looping preview: output off, preview stop and a vanished server never hold it up.
+class IdnServerLoop : public IdnServer {
+ protected:
+  void StartLooping() {
+    preview_test::Frame diagonal;
+    for (int k = 1; k < 100; ++k) diagonal.push_back({40 * k, 40 * k});
+    preview_test::WriteIlda(dir_ / "loop.ild", {diagonal, {{100, 100}, {200, 100}}});
+    a_.filename = (dir_ / "loop.ild").string();
+    player_->SetLoop(true);
+    Play(a_, 20);
+  }
+  anim::TAnimSlot a_;
+};
+
+TEST_F(IdnServerLoop, OutputOffAndStopCloseTheChannel) {
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  StartLooping();
+  ASSERT_TRUE(server_->WaitForChunks(5));
+  preview::SwitchLaserOutput(*player_, devices_, false);
+  ASSERT_TRUE(server_->WaitForClosed(1));  // the next step halts instead of drawing
+  const std::size_t after = server_->Chunks().size();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(server_->Chunks().size(), after);  // nothing reaches the server while off
+  EXPECT_TRUE(player_->Running());
+
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  ASSERT_TRUE(server_->WaitForChunks(after + 3));
+  EXPECT_TRUE(StopsPromptly(a_));
+  EXPECT_TRUE(server_->WaitForClosed(2));
+  EXPECT_EQ(server_->Opened(), 2);
+}
+
+TEST_F(IdnServerLoop, AVanishedServerNeitherBlocksNorStaysLost) {
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  StartLooping();
+  ASSERT_TRUE(server_->WaitForChunks(3));
+  server_->Stop();
+  // The preview keeps stepping without its server.
+  const int32_t before = player_->CurrentIndex();
+  bool stepped = false;
+  for (int i = 0; i < 100 && !stepped; ++i) {
+    std::this_thread::sleep_for(20ms);
+    stepped = player_->CurrentIndex() != before;
+  }
+  EXPECT_TRUE(stepped);
+  EXPECT_TRUE(StopsPromptly(a_));
+
+  // A new server: the next show start finds it again.
+  TIdnServer again(dir_ / "again");
+  ASSERT_TRUE(again.Start());
+  StartLooping();
+  EXPECT_TRUE(again.WaitForChunks(3));
+  EXPECT_TRUE(StopsPromptly(a_));
+  EXPECT_TRUE(again.WaitForClosed(1));
+}
+
+TEST_F(IdnServer, NoServerMeansNotPresentAndNothingBlocks) {
+  for (const char* settings : {"ScanTimeoutMs=100\n", "Host=\n"}) {
+    SCOPED_TRACE(settings);
+    WriteSettings(settings);
+    devices_ = devices::TLaserDevices();
+    StartDevices();
+    EXPECT_FALSE(present_);
+    preview::SwitchLaserOutput(*player_, devices_, true);
+    preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}, {{2, 2}}});
+    anim::TAnimSlot a;
+    a.filename = (dir_ / "dot.ild").string();
+    Play(a, 50);
+    EXPECT_TRUE(player_->WaitForEnd(5s));
+    EXPECT_TRUE(StopsPromptly(a));
+    devices_.SelectDevice(-1);
+  }
+}
+
+}  // namespace
