@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "card_fixture.h"
+#include "support/fake_devices.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct FaultShow {
 
 std::vector<uint8_t> OldCard() {
   // A card holding an earlier, different show.
-  auto dev = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+  auto dev = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   cardtest::FormatBoot(dev->Bytes());
   fsio::TScopedDeviceOpener opener(dev);
   TShow old;
@@ -43,9 +44,9 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
   const std::vector<uint8_t> old = OldCard();
 
   // The reference run: how many writes a whole card takes, and its header.
-  auto ref = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+  auto ref = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   ref->Bytes() = old;
-  auto counting = std::make_shared<fsio::TFaultyDevice>(ref);
+  auto counting = std::make_shared<test_support::TFaultyDevice>(ref);
   std::vector<uint16_t> complete;
   int writes = 0;
   {
@@ -62,9 +63,9 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
 
   for (int k = 1; k <= writes + 1; ++k) {
     SCOPED_TRACE("failing write " + std::to_string(k));
-    auto inner = std::make_shared<fsio::TMemoryDevice>(kCardBytes);
+    auto inner = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
     inner->Bytes() = old;
-    auto faulty = std::make_shared<fsio::TFaultyDevice>(inner, k);
+    auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, k);
     fsio::TScopedDeviceOpener opener(faulty);
     f.show.messages = {};
     app::TCardCommands cmd;

@@ -7,6 +7,7 @@
 #include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
+#include "support/fake_devices.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
 
 struct Card {
-  Card() : dev(std::make_shared<fsio::TMemoryDevice>(2u << 20)), opener(dev) {
+  Card() : dev(std::make_shared<test_support::TMemoryDevice>(2u << 20)), opener(dev) {
     cardtest::FormatBoot(dev->Bytes());
   }
   uint8_t* Rel(uint32_t r) { return dev->Bytes().data() + (kOrigin + r) * 512; }
@@ -27,7 +28,7 @@ struct Card {
     Word(w, static_cast<uint16_t>(v >> 16));
     Word(w + 1, static_cast<uint16_t>(v));
   }
-  std::shared_ptr<fsio::TMemoryDevice> dev;
+  std::shared_ptr<test_support::TMemoryDevice> dev;
   fsio::TScopedDeviceOpener opener;
 };
 
@@ -52,7 +53,7 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
 
   // A later write carries the first 34 sectors back.
   TShow s;
-  auto dev2 = std::make_shared<fsio::TMemoryDevice>(2u << 20);
+  auto dev2 = std::make_shared<test_support::TMemoryDevice>(2u << 20);
   cardtest::FormatBoot(dev2->Bytes());
   fsio::TScopedDeviceOpener opener2(dev2);
   ASSERT_TRUE(card::WriteCard(card, "other", s.doc));
@@ -113,10 +114,10 @@ TEST(CardReader, RecordsAndAnimationHeaders) {
 }
 
 TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
-  auto inner = std::make_shared<fsio::TMemoryDevice>(2u << 20);
+  auto inner = std::make_shared<test_support::TMemoryDevice>(2u << 20);
   cardtest::FormatBoot(inner->Bytes());
   for (int k = 1; k <= 4; ++k) {
-    auto faulty = std::make_shared<fsio::TFaultyDevice>(inner, 0, k);
+    auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, 0, k);
     fsio::TScopedDeviceOpener opener(faulty);
     card::TCardImage card;
     EXPECT_FALSE(card::ReadCard(card, "card")) << k;

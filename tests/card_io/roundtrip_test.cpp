@@ -9,6 +9,7 @@
 #include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
+#include "support/fake_devices.h"
 #include "text/font_choice.h"
 #include "text/glyph_set.h"
 
@@ -21,10 +22,10 @@ constexpr size_t kCardBytes = 8u << 20;
 constexpr uint32_t kOrigin = 97;  // 1 reserved + 2 FATs of 32 + 512 root entries / 16
 
 struct MemoryCard {
-  MemoryCard() : device(std::make_shared<fsio::TMemoryDevice>(kCardBytes)), opener(device) {
+  MemoryCard() : device(std::make_shared<test_support::TMemoryDevice>(kCardBytes)), opener(device) {
     cardtest::FormatBoot(device->Bytes());
   }
-  std::shared_ptr<fsio::TMemoryDevice> device;
+  std::shared_ptr<test_support::TMemoryDevice> device;
   fsio::TScopedDeviceOpener opener;
 };
 
@@ -236,7 +237,7 @@ TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
 }
 
 TEST(CardCommands, ReadFailureChangesNothing) {
-  auto dev = std::make_shared<fsio::TMemoryDevice>(4096);  // no FAT volume: origin 0
+  auto dev = std::make_shared<test_support::TMemoryDevice>(4096);  // no FAT volume: origin 0
   fsio::TScopedDeviceOpener opener(dev);
   TShow s;
   s.doc.Text(3).val = "keep";

@@ -8,6 +8,7 @@
 #include "card/card_writer.h"
 #include "card_fixture.h"
 #include "common/byteorder.h"
+#include "support/fake_devices.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ namespace header_word = card::header_word;
 constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
 
-std::shared_ptr<fsio::TMemoryDevice> NewCard(size_t bytes = 8u << 20, uint16_t reserved = 1) {
-  auto dev = std::make_shared<fsio::TMemoryDevice>(bytes);
+std::shared_ptr<test_support::TMemoryDevice> NewCard(size_t bytes = 8u << 20, uint16_t reserved = 1) {
+  auto dev = std::make_shared<test_support::TMemoryDevice>(bytes);
   cardtest::FormatBoot(dev->Bytes(), reserved);
   return dev;
 }

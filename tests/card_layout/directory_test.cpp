@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_image.h"
+#include "support/fake_devices.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(Directory, CapacityIsDriveSectorsMinusTheBase) {
 }
 
 TEST(Directory, PrepareDirectoryMeasuresTheNamedDrive) {
-  auto drive = std::make_shared<fsio::TMemoryDevice>(2000 * 512);
+  auto drive = std::make_shared<test_support::TMemoryDevice>(2000 * 512);
   fsio::TScopedDeviceOpener opener(drive);
   TCardImage card;
   card.sectorBase = 129;

@@ -8,13 +8,14 @@
 #include <numeric>
 #include <vector>
 
+#include "support/fake_devices.h"
 #include "temp_dir.h"
 #include "transfer/fsio.h"
 
 namespace {
 
-using fsio::TDeviceCall;
-using fsio::TMemoryDevice;
+using test_support::TDeviceCall;
+using test_support::TMemoryDevice;
 using transfer_test::TTempDir;
 
 std::vector<uint8_t> Pattern(size_t n, uint8_t start = 1) {
@@ -140,7 +141,7 @@ TEST_F(CardIo, NothingAtOrBeyondTwoGiB) {
 }
 
 TEST_F(CardIo, FailedChunkEndsTheWrite) {
-  auto faulty = std::make_shared<fsio::TFaultyDevice>(card_, /*failWrite=*/2);
+  auto faulty = std::make_shared<test_support::TFaultyDevice>(card_, /*failWrite=*/2);
   fsio::TScopedDeviceOpener useFaulty(faulty);
   int h = fsio::OpenCardDrive("card");
   ASSERT_GE(h, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_devices.h"
 #include "temp_dir.h"
 #include "transfer/fsio_device.h"
 
@@ -80,20 +81,22 @@ std::shared_ptr<TSectorDevice> MakeImage(TTempDir& dir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, SectorDeviceContract,
-    ::testing::Values(
-        TDeviceMaker{"ImageFile", MakeImage},
-        TDeviceMaker{"Memory", [](TTempDir&) { return std::make_shared<fsio::TMemoryDevice>(kVolumeBytes); }},
-        TDeviceMaker{"FaultyWithoutFaults",
-                     [](TTempDir&) {
-                       return std::make_shared<fsio::TFaultyDevice>(
-                           std::make_shared<fsio::TMemoryDevice>(kVolumeBytes));
-                     }},
-        TDeviceMaker{"BlockDevice",
-                     [](TTempDir&) -> std::shared_ptr<TSectorDevice> {
-                       const char* path = std::getenv("XSP_TEST_BLOCK_DEVICE");
-                       if (!path || !*path) return nullptr;
-                       return fsio::MakeDriveDevice(path);
-                     }}),
+    ::testing::Values(TDeviceMaker{"ImageFile", MakeImage},
+                      TDeviceMaker{"Memory",
+                                   [](TTempDir&) {
+                                     return std::make_shared<test_support::TMemoryDevice>(kVolumeBytes);
+                                   }},
+                      TDeviceMaker{"FaultyWithoutFaults",
+                                   [](TTempDir&) {
+                                     return std::make_shared<test_support::TFaultyDevice>(
+                                         std::make_shared<test_support::TMemoryDevice>(kVolumeBytes));
+                                   }},
+                      TDeviceMaker{"BlockDevice",
+                                   [](TTempDir&) -> std::shared_ptr<TSectorDevice> {
+                                     const char* path = std::getenv("XSP_TEST_BLOCK_DEVICE");
+                                     if (!path || !*path) return nullptr;
+                                     return fsio::MakeDriveDevice(path);
+                                   }}),
     [](const ::testing::TestParamInfo<TDeviceMaker>& p) { return p.param.name; });
 
 TEST(SectorDevice, ImageFileIsTakenOnlyOnce) {
@@ -117,8 +120,8 @@ TEST(SectorDevice, DriveNamesOfNothingGiveNoDevice) {
 }
 
 TEST(SectorDevice, FaultyDeviceFailsExactlyTheChosenCalls) {
-  auto memory = std::make_shared<fsio::TMemoryDevice>(kVolumeBytes);
-  fsio::TFaultyDevice faulty(memory, /*failWrite=*/2, /*failRead=*/3);
+  auto memory = std::make_shared<test_support::TMemoryDevice>(kVolumeBytes);
+  test_support::TFaultyDevice faulty(memory, /*failWrite=*/2, /*failRead=*/3);
   ASSERT_TRUE(faulty.Open());
   uint8_t buf[512] = {1};
   EXPECT_TRUE(faulty.Write(buf, 512, 0));

@@ -1,9 +1,8 @@
 #pragma once
 // Sector devices: the raw volumes a card image is written to and read from.
 // A drive is a block device (a FAT partition or an unpartitioned card) or a
-// FAT volume image file; tests use a memory device and a device that fails on
-// a chosen call. The card transfer operations in fsio.h work on this interface
-// only.
+// FAT volume image file (tests bring their own memory devices). The card
+// transfer operations in fsio.h work on this interface only.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,70 +80,6 @@ class TBlockDevice : public TImageFileDevice {
   bool AfterOpen() override;
   uint64_t MeasureOpen() override;
   uint64_t MeasureClosed() override;
-};
-
-/// One call seen by a memory device: a read or a write of length bytes at offset.
-struct TDeviceCall {
-  bool write = false;
-  uint64_t offset = 0;
-  size_t length = 0;
-  bool operator==(const TDeviceCall&) const = default;
-};
-
-/// A volume held in memory, for tests and fixtures. Keeps its bytes across
-/// Open/Close and logs every read and write call.
-class TMemoryDevice : public TSectorDevice {
- public:
-  explicit TMemoryDevice(size_t size) : bytes_(size, 0) {}
-
-  bool Open() override;
-  void Close() override { open_ = false; }
-  bool IsOpen() const override { return open_; }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
-  bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
-  uint64_t Size() override { return bytes_.size(); }
-  std::string LastError() const override { return error_; }
-
-  std::vector<uint8_t>& Bytes() { return bytes_; }
-  const std::vector<TDeviceCall>& Calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
-  /// Makes Open fail, as a card that is in use or missing.
-  bool refuseOpen = false;
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::vector<TDeviceCall> calls_;
-  bool open_ = false;
-  std::string error_;
-};
-
-/// Wraps a device and makes chosen calls fail: the k-th write (1-based,
-/// counted from construction or ResetCounts), the k-th read, or every open.
-/// 0 means never.
-class TFaultyDevice : public TSectorDevice {
- public:
-  explicit TFaultyDevice(std::shared_ptr<TSectorDevice> inner, int failWrite = 0, int failRead = 0);
-
-  bool Open() override;
-  void Close() override { inner_->Close(); }
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
-  bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
-  uint64_t Size() override { return inner_->Size(); }
-  std::string LastError() const override;
-
-  int failWrite;
-  int failRead;
-  bool failOpen = false;
-  int writes() const { return writes_; }
-  int reads() const { return reads_; }
-  void ResetCounts() { writes_ = reads_ = 0; }
-
- private:
-  std::shared_ptr<TSectorDevice> inner_;
-  int writes_ = 0;
-  int reads_ = 0;
-  bool injected_ = false;
 };
 
 /// The device behind a drive name: a block device or a regular (image) file.
