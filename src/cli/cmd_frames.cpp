@@ -130,7 +130,8 @@ int Render(cli::Args args) {
                      " frames, no frame " + std::to_string(index));
   }
 
-  if (!cli::SaveFramePng(*f, width, height, outPath)) return cli::Fail("Cannot create file " + outPath);
+  std::string error;
+  if (!cli::SaveFramePng(*f, width, height, outPath, &error)) return cli::Fail(error);
   return 0;
 }
 

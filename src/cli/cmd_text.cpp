@@ -62,7 +62,7 @@ int Render(cli::Args args) {
   frame::TFrameObj& f = run.StepFrame();
   text::ComposeStep(f, layout, offset);
 
-  if (!cli::SaveFramePng(f, width, height, outPath)) return cli::Fail("Cannot create file " + outPath);
+  if (!cli::SaveFramePng(f, width, height, outPath, &error)) return cli::Fail(error);
 
   if (json) {
     std::cout << "{\"step\": " << step << ", \"steps\": " << steps << ", \"offset\": " << offset

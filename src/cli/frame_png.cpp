@@ -1,5 +1,7 @@
 #include "frame_png.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QString>
 
 #include "cli.h"
+#include "common/atomic_save.h"
 #include "frames/canvas.h"
 #include "frames/frame.h"
 
@@ -49,7 +52,7 @@ class TPainterCanvas : public frame::ICanvas {
 
 }  // namespace
 
-bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path) {
+bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path, std::string* error) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::black);
   {
@@ -58,7 +61,17 @@ bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string&
     TPainterCanvas canvas(painter);
     f.DrawOn(canvas, width, height);
   }
-  return image.save(QString::fromLocal8Bit(path.c_str()), "PNG");
+  // The picture is encoded in memory and saved in one piece, so a full disk
+  // never leaves half a PNG behind.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    if (error) *error = "Cannot create file " + path + ": the picture cannot be encoded as PNG";
+    return false;
+  }
+  return common::SaveFileAtomically(path, std::string_view(png.constData(), static_cast<size_t>(png.size())),
+                                    error);
 }
 
 bool ParsePictureSize(const std::string& text, int& width, int& height) {

@@ -9,9 +9,10 @@ class TFrameObj;
 
 namespace cli {
 
-/// Draws f with DrawOn on a black width x height picture and saves it as PNG.
-/// False when the file cannot be written.
-bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path);
+/// Draws f with DrawOn on a black width x height picture and saves it as PNG
+/// (atomically). False, with *error, when the file cannot be written.
+bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path,
+                  std::string* error = nullptr);
 
 /// "WxH" with each side 1..8192.
 bool ParsePictureSize(const std::string& text, int& width, int& height);

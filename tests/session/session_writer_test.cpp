@@ -171,7 +171,7 @@ TEST(SessionWriter, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
   fs::create_directories(blocked / "inner");
   EXPECT_FALSE(session::SaveSession(doc, blocked, msgs));
   EXPECT_EQ(msgs.count, 1);
-  EXPECT_EQ(msgs.lastText, "Cannot create file " + blocked.string());
+  EXPECT_EQ(msgs.lastText, "Cannot create file " + blocked.string() + ": not a regular file (a folder)");
   EXPECT_TRUE(fs::is_directory(blocked / "inner"));
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;

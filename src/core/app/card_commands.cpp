@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "card/card_reader.h"
+#include "common/atomic_save.h"
 #include "document/int_text.h"
 #include "document/messages.h"
-#include "document/safe_save.h"
 #include "text/glyph_set.h"
 #include "text/sms_font.h"
 
@@ -382,7 +382,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
       const std::filesystem::path target = RawFileName(editor.filename);
       std::string error;
       if (!ca.SaveToFile(target, &error)) {
-        lastError_ = document::CannotCreateFile(target.string());
+        lastError_ = error;
         ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
         ca.ClearFrames();
         return false;
@@ -402,9 +402,7 @@ bool TCardCommands::SavePhoneNumbers(const std::filesystem::path& file, const st
                                      std::string* error) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  if (document::SaveFileAtomically(file, bytes)) return true;
-  if (error) *error = document::CannotCreateFile(file.string());
-  return false;
+  return common::SaveFileAtomically(file, bytes, error);
 }
 
 std::filesystem::path TCardCommands::RawFileName(const std::string& frameFile) {

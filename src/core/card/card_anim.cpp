@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/atomic_save.h"
 #include "common/byteorder.h"
 
 namespace card {
@@ -222,30 +223,13 @@ std::vector<uint8_t> TCardAnim::Serialize() const {
 }
 
 bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
-  auto fail = [&](const std::string& text) {
-    if (error) *error = text;
+  if (!ImageUsable(*this)) {
+    if (error) *error = layoutError.empty() ? "Empty animation" : layoutError;
     return false;
-  };
-  if (!ImageUsable(*this)) return fail(layoutError.empty() ? "Empty animation" : layoutError);
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return fail("Cannot create file " + path.string());
-  std::vector<uint8_t> buf;
-  buf.reserve(1 << 20);
-  bool ok = EmitImage(*this, buf, size_t{1} << 20, [&](std::vector<uint8_t>& b) {
-    return std::fwrite(b.data(), 1, b.size(), file) == b.size();
-  });
-  ok = ok && (buf.empty() || std::fwrite(buf.data(), 1, buf.size(), file) == buf.size());
-  ok = (std::fflush(file) == 0) && ok;
-  ok = (std::fclose(file) == 0) && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    return fail("Cannot write file " + path.string());
   }
-  return true;
+  const std::vector<uint8_t> image = Serialize();
+  return common::SaveFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error);
 }
 
 // ---- control bytes and names ------------------------------------------------

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "document/safe_save.h"
+#include "common/atomic_save.h"
 
 namespace options {
 
@@ -123,7 +123,7 @@ void TIniFile::Set(std::string_view section, std::string_view key, std::string_v
 bool TIniFile::Save() const {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  return document::SaveFileAtomically(file_, Text());
+  return common::SaveFileAtomically(file_, Text());
 }
 
 bool TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {

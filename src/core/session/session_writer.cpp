@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/atomic_save.h"
 #include "document/messages.h"
-#include "document/safe_save.h"
 
 namespace session {
 
@@ -167,8 +167,9 @@ std::string SessionText(const TShowDocument& doc) {
 }
 
 bool SaveSession(const TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink) {
-  if (document::SaveFileAtomically(file, SessionText(doc))) return true;
-  sink.ShowMessage(document::kErrorCaption, document::CannotCreateFile(file.string()));
+  std::string error;
+  if (common::SaveFileAtomically(file, SessionText(doc), &error)) return true;
+  sink.ShowMessage(document::kErrorCaption, error);
   return false;
 }
 

@@ -25,7 +25,7 @@ std::string SessionText(const document::TShowDocument& doc);
 /// Writes the session file (through a temporary file in the same folder and a
 /// rename, so a failed save leaves any previous file intact). The document is
 /// taken as it stands: the caller runs SyncFromEditors first. On failure shows
-/// "Cannot create file <file>" and gives false.
+/// "Cannot create file <file>: <why>" and gives false.
 bool SaveSession(const document::TShowDocument& doc, const std::filesystem::path& file,
                  host::IMessageSink& sink);
 

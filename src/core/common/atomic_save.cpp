@@ -1,0 +1,147 @@
+#include "common/atomic_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace common {
+
+namespace {
+
+// Links followed before a chain counts as a loop (the kernel's own limit).
+constexpr int kMaxLinks = 40;
+
+bool Fail(std::string* error, std::string_view what, const std::filesystem::path& file,
+          std::string_view why) {
+  if (error) {
+    std::string text;
+    text.append(what).append(" ").append(file.string()).append(": ").append(why);
+    *error = std::move(text);
+  }
+  return false;
+}
+
+bool FailErrno(std::string* error, std::string_view what, const std::filesystem::path& file, int err) {
+  return Fail(error, what, file, std::strerror(err));
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "not a regular file (a folder)";
+  if (S_ISFIFO(mode)) return "not a regular file (a FIFO)";
+  if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
+  return "not a regular file";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates a new temporary file next to the target; the kernel applies the
+// umask to `mode`. -1 (errno set) when none can be made.
+int CreateTemporary(const std::filesystem::path& dir, const std::filesystem::path& name, mode_t mode,
+                    std::string& tempPath) {
+  std::random_device random;
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string leaf;
+    leaf.reserve(name.native().size() + 12);
+    leaf.push_back('.');
+    leaf.append(name.native());
+    leaf.push_back('.');
+    for (int k = 0; k < 8; ++k) leaf.push_back(kDigits[random() % 36]);
+    tempPath = (dir / leaf).native();
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Flushes the folder so that the rename itself reaches the disk. Folders
+// that cannot be flushed on this file system (EINVAL) are taken as flushed.
+bool SyncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool ResolveSaveTarget(const std::filesystem::path& file, std::filesystem::path& target, std::string* error) {
+  target = file;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
+    if (ec || !std::filesystem::is_symlink(st)) return true;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return FailErrno(error, "Cannot follow the link", target, ec.value());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return Fail(error, "Cannot create file", file, "too many levels of symbolic links");
+}
+
+bool SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+  if (file.empty()) return Fail(error, "Cannot create file", file, "no file name given");
+  std::filesystem::path target;
+  if (!ResolveSaveTarget(file, target, error)) return false;
+
+  struct stat st {};
+  bool exists = false;
+  if (::stat(target.c_str(), &st) == 0) {
+    exists = true;
+    if (!S_ISREG(st.st_mode)) return Fail(error, "Cannot create file", file, KindOf(st.st_mode));
+  } else if (errno != ENOENT) {
+    return FailErrno(error, "Cannot create file", file, errno);
+  }
+
+  const std::filesystem::path dir =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path name = target.filename();
+  if (name.empty() || name == "." || name == "..")
+    return Fail(error, "Cannot create file", file, "not a regular file (a folder)");
+
+  // A new file gets 0666 less the umask; a replaced file keeps its own mode.
+  const mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : static_cast<mode_t>(0666);
+  std::string temp;
+  const int fd = CreateTemporary(dir, name, mode & 0777, temp);
+  if (fd < 0) return FailErrno(error, "Cannot create file", file, errno);
+
+  int err = 0;
+  if (!WriteAll(fd, bytes)) err = errno;
+  if (err == 0 && exists) {
+    // Keep owner and group where we may (root, or a group we belong to).
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(fd, mode) != 0) err = errno;
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return FailErrno(error, "Cannot create file", file, err);
+  }
+  if (!SyncFolder(dir)) return FailErrno(error, "Cannot flush the folder of", file, errno);
+  return true;
+}
+
+}  // namespace common

@@ -1,0 +1,29 @@
+#pragma once
+// Saving a whole file so that a failure never leaves a broken or half-written
+// target, and success means the bytes are on the disk.
+//
+// The bytes go to a temporary file in the target's folder, which is flushed
+// (fsync), given the target's permissions and renamed over the target; the
+// folder is flushed last so the rename survives a power cut. A symlink is
+// followed to the file it names, which is then replaced (the link stays a
+// link). Anything that is not a regular file (a folder, FIFO, socket or
+// device) is refused: renaming over it would replace it.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+/// Writes bytes to file atomically. False when any step failed; the previous
+/// file (if any) is then untouched, no temporary file is left behind and
+/// *error (when given) says what failed and why.
+bool SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                        std::string* error = nullptr);
+
+/// The file a save to `file` replaces: `file` itself, or for a symlink the
+/// file at the end of its chain of links (which need not exist yet).
+/// False, with *error, for a chain that loops or is too long.
+bool ResolveSaveTarget(const std::filesystem::path& file, std::filesystem::path& target, std::string* error);
+
+}  // namespace common
