@@ -88,6 +88,7 @@ bool MakeVolume(const fs::path& path, uint64_t bytes) {
   boot[16] = 2;
   byteorder::PutLE16(boot + 17, 512);
   byteorder::PutLE16(boot + 22, 250);
+  byteorder::PutLE32(boot + 32, static_cast<uint32_t>((bytes + (64u << 20)) / 512));  // total sectors
   boot[510] = 0x55;
   boot[511] = 0xAA;
   bool ok = std::fwrite(boot, 1, sizeof boot, f) == sizeof boot;

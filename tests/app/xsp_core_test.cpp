@@ -170,10 +170,11 @@ fs::path MakeCardImage(const fs::path& file) {
   boot[0] = 0xEB, boot[1] = 0x3C, boot[2] = 0x90;
   byteorder::PutLE16(boot.data() + 11, 512);
   boot[13] = 4;
-  byteorder::PutLE16(boot.data() + 14, 1);    // reserved sectors
-  boot[16] = 2;                               // FATs
-  byteorder::PutLE16(boot.data() + 17, 512);  // root entries
-  byteorder::PutLE16(boot.data() + 22, 32);   // sectors per FAT
+  byteorder::PutLE16(boot.data() + 14, 1);      // reserved sectors
+  boot[16] = 2;                                 // FATs
+  byteorder::PutLE16(boot.data() + 17, 512);    // root entries
+  byteorder::PutLE16(boot.data() + 22, 32);     // sectors per FAT
+  byteorder::PutLE32(boot.data() + 32, 32768);  // total sectors: 16 MiB
   boot[510] = 0x55, boot[511] = 0xAA;
   {
     std::ofstream out(file, std::ios::binary);

@@ -19,6 +19,11 @@ void FormatBoot(std::vector<uint8_t>& volume, uint16_t reserved, uint8_t fats, u
   b[16] = fats;
   byteorder::PutLE16(b + 17, rootEntries);
   byteorder::PutLE16(b + 22, fatSectors);
+  const uint64_t total = volume.size() / 512;
+  if (total < 0x10000)
+    byteorder::PutLE16(b + 19, static_cast<uint16_t>(total));
+  else
+    byteorder::PutLE32(b + 32, static_cast<uint32_t>(total));
   b[510] = 0x55;
   b[511] = 0xAA;
 }

@@ -17,7 +17,8 @@
 
 namespace cardtest {
 
-/// Boot sector fields that give data origin D = reserved + fats * fatSectors + rootEntries / 16.
+/// A FAT16 boot sector over the whole volume with data origin
+/// D = reserved + fats * fatSectors + rootEntries / 16.
 void FormatBoot(std::vector<uint8_t>& volume, uint16_t reserved = 1, uint8_t fats = 2,
                 uint16_t fatSectors = 32, uint16_t rootEntries = 512);
 

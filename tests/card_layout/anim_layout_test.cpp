@@ -189,7 +189,7 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
 
   auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-card.img";
   { std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, '\0'); }
-  int h = fsio::OpenCardDrive(path.string());
+  int h = fsio::OpenCardDrive(path.string(), fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0) << fsio::LastCardError();
   ASSERT_TRUE(fsio::WriteCardData(h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
   std::vector<uint8_t> back(size_t{sectors} * 512);

@@ -5,12 +5,23 @@
 
 namespace test_support {
 
-bool TMemoryDevice::Open() {
+bool TMemoryDevice::Open(fsio::TAccess access) {
   if (refuseOpen) {
     error_ = "Device busy";
     return false;
   }
+  if (writeProtected && access == fsio::TAccess::ReadWrite) {
+    error_ = "Read-only file system";
+    return false;
+  }
   open_ = true;
+  access_ = access;
+  return true;
+}
+
+bool TMemoryDevice::Flush() {
+  if (!open_) return false;
+  ++flushes_;
   return true;
 }
 
@@ -25,6 +36,10 @@ int64_t TMemoryDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
 
 bool TMemoryDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
   if (!open_) return false;
+  if (access_ != fsio::TAccess::ReadWrite) {
+    error_ = "Opened for reading only";
+    return false;
+  }
   calls_.push_back({true, offset, length});
   if (offset > bytes_.size() || length > bytes_.size() - offset) {
     error_ = "Write beyond the end of the volume";
@@ -37,12 +52,20 @@ bool TMemoryDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
 TFaultyDevice::TFaultyDevice(std::shared_ptr<fsio::TSectorDevice> inner, int failWriteAt, int failReadAt)
     : failWrite(failWriteAt), failRead(failReadAt), inner_(std::move(inner)) {}
 
-bool TFaultyDevice::Open() {
+bool TFaultyDevice::Open(fsio::TAccess access) {
   if (failOpen) {
     injected_ = true;
     return false;
   }
-  return inner_->Open();
+  return inner_->Open(access);
+}
+
+bool TFaultyDevice::Flush() {
+  if (failFlush) {
+    injected_ = true;
+    return false;
+  }
+  return inner_->Flush();
 }
 
 int64_t TFaultyDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {

@@ -26,11 +26,12 @@ class TMemoryDevice : public fsio::TSectorDevice {
  public:
   explicit TMemoryDevice(size_t size) : bytes_(size, 0) {}
 
-  bool Open() override;
+  bool Open(fsio::TAccess access) override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
   bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  bool Flush() override;
   uint64_t Size() override { return bytes_.size(); }
   std::string LastError() const override { return error_; }
 
@@ -39,32 +40,41 @@ class TMemoryDevice : public fsio::TSectorDevice {
   void ClearCalls() { calls_.clear(); }
   /// Makes Open fail, as a card that is in use or missing.
   bool refuseOpen = false;
+  /// Makes Open for writing fail, as a write-protected card.
+  bool writeProtected = false;
+  /// How the device was last opened, and how often it was flushed.
+  fsio::TAccess access() const { return access_; }
+  int flushes() const { return flushes_; }
 
  private:
   std::vector<uint8_t> bytes_;
   std::vector<TDeviceCall> calls_;
   bool open_ = false;
+  fsio::TAccess access_ = fsio::TAccess::Read;
+  int flushes_ = 0;
   std::string error_;
 };
 
 /// Wraps a device and makes chosen calls fail: the k-th write (1-based,
-/// counted from construction or ResetCounts), the k-th read, or every open.
-/// 0 means never.
+/// counted from construction or ResetCounts), the k-th read, every open or
+/// every flush. 0 means never.
 class TFaultyDevice : public fsio::TSectorDevice {
  public:
   explicit TFaultyDevice(std::shared_ptr<fsio::TSectorDevice> inner, int failWrite = 0, int failRead = 0);
 
-  bool Open() override;
+  bool Open(fsio::TAccess access) override;
   void Close() override { inner_->Close(); }
   bool IsOpen() const override { return inner_->IsOpen(); }
   int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
   bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  bool Flush() override;
   uint64_t Size() override { return inner_->Size(); }
   std::string LastError() const override;
 
   int failWrite;
   int failRead;
   bool failOpen = false;
+  bool failFlush = false;
   int writes() const { return writes_; }
   int reads() const { return reads_; }
   void ResetCounts() { writes_ = reads_ = 0; }

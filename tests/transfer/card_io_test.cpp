@@ -2,12 +2,18 @@
 // read-back for a start inside a sector, progress, the 2 GiB limit, the data
 // origin and drive sizes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "support/fake_devices.h"
 #include "temp_dir.h"
 #include "transfer/fsio.h"
@@ -29,7 +35,7 @@ class CardIo : public ::testing::Test {
  protected:
   void SetUp() override {
     std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
-    handle_ = fsio::OpenCardDrive("card");
+    handle_ = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
     ASSERT_GE(handle_, 0);
     fsio::SetTransferCallback([this](int p) { progress_.push_back(p); });
   }
@@ -143,7 +149,7 @@ TEST_F(CardIo, NothingAtOrBeyondTwoGiB) {
 TEST_F(CardIo, FailedChunkEndsTheWrite) {
   auto faulty = std::make_shared<test_support::TFaultyDevice>(card_, /*failWrite=*/2);
   fsio::TScopedDeviceOpener useFaulty(faulty);
-  int h = fsio::OpenCardDrive("card");
+  int h = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   EXPECT_NE(h, handle_);
   auto data = Pattern(80000);
@@ -156,7 +162,7 @@ TEST_F(CardIo, FailedChunkEndsTheWrite) {
 TEST(CardDrive, HandlesAndFailures) {
   auto card = std::make_shared<TMemoryDevice>(8192);
   fsio::TScopedDeviceOpener opener(card);
-  int h = fsio::OpenCardDrive("card");
+  int h = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   fsio::CloseCardDrive(h);
   uint8_t buf[512] = {};
@@ -166,50 +172,107 @@ TEST(CardDrive, HandlesAndFailures) {
   fsio::CloseCardDrive(h);  // twice is harmless
 
   card->refuseOpen = true;
-  EXPECT_EQ(fsio::OpenCardDrive("card"), -1);
+  EXPECT_EQ(fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite), -1);
   fsio::TScopedDeviceOpener none([](const std::string&) { return nullptr; });
-  EXPECT_EQ(fsio::OpenCardDrive("E:"), -1);
+  EXPECT_EQ(fsio::OpenCardDrive("E:", fsio::TAccess::ReadWrite), -1);
   EXPECT_EQ(fsio::DriveCapacity("E:"), 0u);
 }
 
-std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat,
-                                uint16_t rootEntries) {
+std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat, uint16_t rootEntries,
+                                uint16_t totalSectors) {
   std::vector<uint8_t> boot(512, 0);
-  boot[11] = 0x00, boot[12] = 0x02;
-  boot[14] = static_cast<uint8_t>(reserved), boot[15] = static_cast<uint8_t>(reserved >> 8);
+  boot[0] = 0xEB, boot[1] = 0x3C, boot[2] = 0x90;
+  byteorder::PutLE16(boot.data() + 11, 512);
+  boot[13] = 1;
+  byteorder::PutLE16(boot.data() + 14, reserved);
   boot[16] = fats;
-  boot[17] = static_cast<uint8_t>(rootEntries), boot[18] = static_cast<uint8_t>(rootEntries >> 8);
-  boot[22] = static_cast<uint8_t>(sectorsPerFat), boot[23] = static_cast<uint8_t>(sectorsPerFat >> 8);
+  byteorder::PutLE16(boot.data() + 17, rootEntries);
+  byteorder::PutLE16(boot.data() + 19, totalSectors);
+  byteorder::PutLE16(boot.data() + 22, sectorsPerFat);
   boot[510] = 0x55, boot[511] = 0xAA;
   return boot;
 }
 
-TEST(CardDrive, DataOriginFromTheBootSector) {
-  auto card = std::make_shared<TMemoryDevice>(64 * 1024);
-  fsio::TScopedDeviceOpener opener(card);
-  int h = fsio::OpenCardDrive("card");
-  ASSERT_GE(h, 0);
-  auto boot = BootSector(1, 2, 32, 512);
-  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
-  EXPECT_EQ(fsio::CardDataOrigin(h), 97u);
-  boot = BootSector(4, 2, 0xF000, 0xFFF0);  // 32-bit arithmetic, no 16-bit wrap
-  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
-  EXPECT_EQ(fsio::CardDataOrigin(h), 4u + 2u * 0xF000u + 0xFFF0u / 16u);
+TEST(CardDrive, DataOriginOnlyFromAFat16VolumeThatFitsTheDrive) {
+  using TEdit = std::function<void(std::vector<uint8_t>&)>;
+  struct TCase {
+    const char* name;
+    TEdit edit;
+    std::optional<uint32_t> origin;
+    const char* why;  ///< part of the error when refused
+  };
+  const TCase cases[] = {
+      {"FAT16 over the whole drive", [](auto&) {}, 97u, ""},
+      {"FAT32", [](auto& b) { b = BootSector(32, 2, 0, 0, 0); }, std::nullopt, "formatted FAT32"},
+      {"no signature", [](auto& b) { b[511] = 0; }, std::nullopt, "no boot sector signature"},
+      {"all zeros", [](auto& b) { std::fill(b.begin(), b.end(), uint8_t{0}); }, std::nullopt,
+       "no boot sector signature"},
+      {"4096-byte sectors", [](auto& b) { byteorder::PutLE16(b.data() + 11, 4096); }, std::nullopt,
+       "not 512 bytes"},
+      {"3 sectors per cluster", [](auto& b) { b[13] = 3; }, std::nullopt, "layout fields"},
+      {"no FATs", [](auto& b) { b[16] = 0; }, std::nullopt, "layout fields"},
+      {"no total size", [](auto& b) { byteorder::PutLE16(b.data() + 19, 0); }, std::nullopt, "no data area"},
+      {"data area past the end", [](auto& b) { byteorder::PutLE16(b.data() + 19, 97); }, std::nullopt,
+       "no data area"},
+      {"larger than the drive", [](auto& b) { byteorder::PutLE16(b.data() + 19, 129); }, std::nullopt,
+       "claims 129 sectors but the drive holds only 128"},
+      {"32-bit total size",
+       [](auto& b) {
+         byteorder::PutLE16(b.data() + 19, 0);
+         byteorder::PutLE32(b.data() + 32, 128);
+       },
+       97u, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto card = std::make_shared<TMemoryDevice>(128 * 512);
+    auto boot = BootSector(1, 2, 32, 512, 128);
+    c.edit(boot);
+    std::copy(boot.begin(), boot.end(), card->Bytes().begin());
+    fsio::TScopedDeviceOpener opener(card);
+    const int h = fsio::OpenCardDrive("card", fsio::TAccess::Read);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fsio::CardDataOrigin(h), c.origin);
+    if (!c.origin) {
+      EXPECT_NE(fsio::LastCardError().find(c.why), std::string::npos) << fsio::LastCardError();
+    }
+    fsio::CloseCardDrive(h);
+  }
 
-  boot = BootSector(32, 2, 0, 0);  // FAT32: the show would land on the FATs
-  std::copy(boot.begin(), boot.end(), card->Bytes().begin());
-  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt);
-  EXPECT_NE(fsio::LastCardError().find("FAT32"), std::string::npos);
-
-  std::fill(card->Bytes().begin(), card->Bytes().end(), uint8_t{0});
-  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt) << "origin 0 would put the header on the boot sector";
-  fsio::CloseCardDrive(h);
+  // 32-bit arithmetic, no 16-bit wrap.
+  const auto big = BootSector(4, 2, 0xF000, 0xFFF0, 0);
+  EXPECT_EQ(fsio::DataOriginOf(big.data()), 4u + 2u * 0xF000u + 0xFFF0u / 16u);
 
   auto tiny = std::make_shared<TMemoryDevice>(1024);  // no room for the 2048 bytes read
   fsio::TScopedDeviceOpener useTiny(tiny);
-  h = fsio::OpenCardDrive("card");
+  const int h = fsio::OpenCardDrive("card", fsio::TAccess::Read);
   EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt);
   fsio::CloseCardDrive(h);
+}
+
+TEST(CardDrive, ReadingOpensTheImageForReadingOnly) {
+  TTempDir dir;
+  const std::string content(64 * 1024, 'x');
+  auto image = dir.Write("card.img", content);
+  ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+  const int h = fsio::OpenCardDrive(image.string(), fsio::TAccess::Read);
+  ASSERT_GE(h, 0) << fsio::LastCardError();
+  uint8_t sector[512];
+  EXPECT_TRUE(fsio::ReadCardData(h, sector, sizeof sector, 0));
+  EXPECT_FALSE(fsio::WriteCardData(h, sector, sizeof sector, 0));
+  EXPECT_NE(fsio::LastCardError().find("reading only"), std::string::npos) << fsio::LastCardError();
+  EXPECT_TRUE(fsio::FlushCardDrive(h)) << "nothing to flush";
+  EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::Read), -1) << "still taken exclusively";
+  fsio::CloseCardDrive(h);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1);
+    EXPECT_NE(fsio::LastCardError().find("Permission denied"), std::string::npos) << fsio::LastCardError();
+  }
+  std::string back(content.size() + 1, '\0');
+  std::ifstream in(image, std::ios::binary);
+  in.read(back.data(), static_cast<std::streamsize>(back.size()));
+  back.resize(static_cast<size_t>(in.gcount()));
+  EXPECT_EQ(back, content);
 }
 
 TEST(CardDrive, TransferCallbackCanBeTakenOutAndPutBack) {
@@ -229,14 +292,14 @@ TEST(CardDrive, ImageFileRoundTripThroughTheDriveOperations) {
   EXPECT_EQ(fsio::DriveCapacity(image.string()), 1024u * 1024u);
   EXPECT_EQ(fsio::DriveCapacity((dir.path() / "none.img").string()), 0u);
 
-  int h = fsio::OpenCardDrive(image.string());
+  int h = fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0) << fsio::LastCardError();
-  EXPECT_EQ(fsio::OpenCardDrive(image.string()), -1) << "a drive is taken once";
+  EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1) << "a drive is taken once";
   auto data = Pattern(70001, 5);
   ASSERT_TRUE(fsio::WriteCardData(h, data.data(), data.size(), 512 * 129));
   fsio::CloseCardDrive(h);
 
-  h = fsio::OpenCardDrive(image.string());
+  h = fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   std::vector<uint8_t> back(data.size());
   ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), 512 * 129));

@@ -40,7 +40,7 @@ class SectorDeviceContract : public ::testing::TestWithParam<TDeviceMaker> {
 };
 
 TEST_P(SectorDeviceContract, WritesReadBackAndPersistAcrossReopen) {
-  ASSERT_TRUE(device_->Open()) << device_->LastError();
+  ASSERT_TRUE(device_->Open(fsio::TAccess::ReadWrite)) << device_->LastError();
   EXPECT_TRUE(device_->IsOpen());
   std::vector<uint8_t> data(3 * 512);
   std::iota(data.begin(), data.end(), uint8_t{7});
@@ -48,7 +48,7 @@ TEST_P(SectorDeviceContract, WritesReadBackAndPersistAcrossReopen) {
   device_->Close();
   EXPECT_FALSE(device_->IsOpen());
 
-  ASSERT_TRUE(device_->Open());
+  ASSERT_TRUE(device_->Open(fsio::TAccess::ReadWrite));
   std::vector<uint8_t> back(data.size());
   EXPECT_EQ(device_->Read(back.data(), back.size(), 5 * 512), static_cast<int64_t>(back.size()));
   EXPECT_EQ(back, data);
@@ -63,7 +63,7 @@ TEST_P(SectorDeviceContract, NothingMovesWhileClosed) {
 }
 
 TEST_P(SectorDeviceContract, TheVolumeNeverGrows) {
-  ASSERT_TRUE(device_->Open());
+  ASSERT_TRUE(device_->Open(fsio::TAccess::ReadWrite));
   const uint64_t size = device_->Size();
   std::vector<uint8_t> buf(1024, 0xAB);
   EXPECT_FALSE(device_->Write(buf.data(), 1024, size - 512)) << "write across the end";
@@ -103,11 +103,11 @@ TEST(SectorDevice, ImageFileIsTakenOnlyOnce) {
   TTempDir dir;
   auto path = dir.Write("card.img", std::string(kVolumeBytes, '\0'));
   fsio::TImageFileDevice first(path), second(path);
-  ASSERT_TRUE(first.Open());
-  EXPECT_FALSE(second.Open());
+  ASSERT_TRUE(first.Open(fsio::TAccess::ReadWrite));
+  EXPECT_FALSE(second.Open(fsio::TAccess::ReadWrite));
   EXPECT_FALSE(second.LastError().empty());
   first.Close();
-  EXPECT_TRUE(second.Open());
+  EXPECT_TRUE(second.Open(fsio::TAccess::ReadWrite));
 }
 
 TEST(SectorDevice, DriveNamesOfNothingGiveNoDevice) {
@@ -122,7 +122,7 @@ TEST(SectorDevice, DriveNamesOfNothingGiveNoDevice) {
 TEST(SectorDevice, FaultyDeviceFailsExactlyTheChosenCalls) {
   auto memory = std::make_shared<test_support::TMemoryDevice>(kVolumeBytes);
   test_support::TFaultyDevice faulty(memory, /*failWrite=*/2, /*failRead=*/3);
-  ASSERT_TRUE(faulty.Open());
+  ASSERT_TRUE(faulty.Open(fsio::TAccess::ReadWrite));
   uint8_t buf[512] = {1};
   EXPECT_TRUE(faulty.Write(buf, 512, 0));
   EXPECT_FALSE(faulty.Write(buf, 512, 512));
@@ -134,7 +134,7 @@ TEST(SectorDevice, FaultyDeviceFailsExactlyTheChosenCalls) {
   EXPECT_EQ(faulty.LastError(), "Injected device failure");
   faulty.failOpen = true;
   faulty.Close();
-  EXPECT_FALSE(faulty.Open());
+  EXPECT_FALSE(faulty.Open(fsio::TAccess::ReadWrite));
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
   card.SetStageCallback([progress, show](int slot, const std::string& stage) {
     if (stage.empty())
       progress->SetAction(card::kStageConverting);
+    else if (stage == card::kStageFinishing)
+      progress->SetAction(stage);
     else
       progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
     // The slot count runs to 63, so the bar is full at slot 62 already.

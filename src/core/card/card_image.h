@@ -91,6 +91,8 @@ inline int64_t RelativeSectorOffset(uint32_t origin, uint32_t relative) {
 inline constexpr char kStageLoading[] = "loading";
 inline constexpr char kStageConverting[] = "converting";
 inline constexpr char kStageWriting[] = "writing";
+/// The last stage of a write: the data goes from the system's caches to the card.
+inline constexpr char kStageFinishing[] = "Finishing";
 /// Slot index 0..63 and a stage word; stage is empty for "no stage word".
 using TStageCallback = std::function<void(int slot, const std::string& stage)>;
 

@@ -47,7 +47,7 @@ bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint
 
 bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options) {
   card.lastError.clear();
-  const int handle = fsio::OpenCardDrive(driveName);
+  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
   if (handle < 0) {
     card.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
     return false;

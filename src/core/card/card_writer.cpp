@@ -59,7 +59,7 @@ bool TWriter::Write(const void* data, size_t length, int64_t offset, const char*
 
 bool TWriter::Run(const std::string& driveName) {
   card_.lastError.clear();
-  handle_ = fsio::OpenCardDrive(driveName);
+  handle_ = fsio::OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
   if (handle_ < 0) {
     card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
     return false;
@@ -76,6 +76,15 @@ bool TWriter::Run(const std::string& driveName) {
     report_.skipped.push_back({-1, "SMS font", TSkippedSlot::Reason::TooLarge, card_.lastError});
   card_.lastError.clear();
   card_.DirectoryToCardSectors();
+  // Everything but the animations must fit, or nothing is written: a write
+  // that would end part-way must not start.
+  const uint32_t fixedEnd = card_.Pair(header_word::kChaserPairs + 2 * (kCardSlots - 1)) + 1;
+  if (fixedEnd > card_.capacity) {
+    card_.lastError = "The card is too small: the show needs " + std::to_string(fixedEnd) +
+                      " sectors before its animations, \"" + driveName + "\" has room for " +
+                      std::to_string(card_.capacity) + "; use a larger card";
+    return false;
+  }
 
   const auto preliminary = card_.HeaderBytes();
   WriteRelative(preliminary.data(), preliminary.size(), region_sector::kHeader, "the card header");
@@ -92,6 +101,18 @@ bool TWriter::Run(const std::string& driveName) {
     const auto complete = card_.HeaderBytes();
     WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
   }
+  if (ok_) {
+    WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames,
+                  "the name table");
+  }
+  if (ok_) {
+    // Written means on the card: what is still in the system's caches is not.
+    card_.Stage(kCardSlots - 1, kStageFinishing);
+    if (!fsio::FlushCardDrive(handle_)) {
+      ok_ = false;
+      card_.lastError = "Cannot finish writing to the card: " + fsio::LastCardError();
+    }
+  }
   if (!ok_) {
     // Whatever failed, the directory must not point at sectors that were not
     // written: the player then finds an empty show.
@@ -100,12 +121,11 @@ bool TWriter::Run(const std::string& driveName) {
     const auto cleared = card_.HeaderBytes();
     fsio::WriteCardData(handle_, cleared.data(), cleared.size(),
                         RelativeSectorOffset(origin_, region_sector::kHeader));
+    fsio::FlushCardDrive(handle_);
     card_.lastError = error;
     return false;
   }
-  WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames,
-                "the name table");
-  return ok_;
+  return true;
 }
 
 bool TWriter::WriteFixedBlocks() {

@@ -111,13 +111,13 @@ std::string LastCardError() {
 
 // ---- open and close ---------------------------------------------------------
 
-int OpenCardDrive(const std::string& driveName) {
+int OpenCardDrive(const std::string& driveName, TAccess access) {
   std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
   if (!device) {
     SetError("No card drive " + driveName);
     return -1;
   }
-  if (!device->Open()) {
+  if (!device->Open(access)) {
     SetError(device->LastError());
     return -1;
   }
@@ -132,6 +132,17 @@ int OpenCardDrive(const std::string& driveName) {
   }
   t.open.push_back(std::move(device));
   return static_cast<int>(t.open.size() - 1);
+}
+
+bool FlushCardDrive(int handle) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  if (!device) {
+    SetError("Card drive not open");
+    return false;
+  }
+  if (device->Flush()) return true;
+  SetError(device->LastError());
+  return false;
 }
 
 void CloseCardDrive(int handle) {
@@ -224,19 +235,42 @@ uint32_t DataOriginOf(const uint8_t* boot) {
 }
 
 std::optional<uint32_t> CardDataOrigin(int handle) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   uint8_t boot[2048];
-  if (!ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
-  if (byteorder::GetLE16(boot + 22) == 0 && byteorder::GetLE16(boot + 14) != 0) {
+  if (!device || !ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
+  auto refuse = [](const std::string& why) {
+    SetError(why);
+    return std::nullopt;
+  };
+  constexpr char kFormat[] = "; format the card with FAT16";
+  if (boot[510] != 0x55 || boot[511] != 0xAA)
+    return refuse(std::string("No FAT volume on the drive (no boot sector signature)") + kFormat);
+  if (byteorder::GetLE16(boot + 11) != kSectorSize)
+    return refuse(std::string("No FAT16 volume on the drive (sectors are not 512 bytes)") + kFormat);
+  const uint32_t reserved = byteorder::GetLE16(boot + 14);
+  const uint32_t sectorsPerFat = byteorder::GetLE16(boot + 22);
+  const uint32_t rootEntries = byteorder::GetLE16(boot + 17);
+  if (sectorsPerFat == 0 && reserved != 0 && rootEntries == 0) {
     // FAT32 keeps its FAT size elsewhere (the 16-bit field is 0), so the origin
     // would fall on the FATs and the show would overwrite them.
-    SetError("The drive holds a FAT32 volume; format the card with FAT16");
-    return std::nullopt;
+    return refuse("The card is formatted FAT32; format it with FAT16");
   }
-  uint32_t origin = DataOriginOf(boot);
-  if (origin == 0) {
-    // The card header would land on the boot sector and destroy the volume.
-    SetError("The drive holds no FAT volume (data origin 0)");
-    return std::nullopt;
+  const uint32_t perCluster = boot[13];
+  const bool powerOfTwo = perCluster != 0 && (perCluster & (perCluster - 1)) == 0;
+  if (!powerOfTwo || reserved == 0 || boot[16] == 0 || sectorsPerFat == 0 || rootEntries == 0)
+    return refuse(
+        std::string("No FAT16 volume on the drive (the boot sector's layout fields are not valid)") +
+        kFormat);
+  const uint32_t total =
+      byteorder::GetLE16(boot + 19) != 0 ? byteorder::GetLE16(boot + 19) : byteorder::GetLE32(boot + 32);
+  const uint64_t driveSectors = device->Size() / kSectorSize;
+  const uint32_t origin = DataOriginOf(boot);
+  if (total == 0 || origin >= total)
+    return refuse(std::string("No FAT16 volume on the drive (the volume has no data area)") + kFormat);
+  if (total > driveSectors) {
+    // An image cut short, or a boot sector that belongs to something else.
+    return refuse("The FAT16 volume claims " + std::to_string(total) + " sectors but the drive holds only " +
+                  std::to_string(driveSectors) + "; format the card again");
   }
   return origin;
 }

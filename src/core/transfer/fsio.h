@@ -56,10 +56,15 @@ class TScopedDeviceOpener {
   TDeviceOpener previous_;
 };
 
-/// Opens the drive for a card transfer; -1 on any failure (no such drive, not
-/// a block device or image file, in use or mounted).
-int OpenCardDrive(const std::string& driveName);
-/// Releases the drive; harmless for -1 or a handle already closed.
+/// Opens the drive for a card transfer, for reading only (card reads) or for
+/// reading and writing (card writes); -1 on any failure (no such drive, not a
+/// block device or image file, in use or mounted, write-protected for a write).
+int OpenCardDrive(const std::string& driveName, TAccess access);
+/// Puts everything written to the drive on the card; false (with the error)
+/// when the device reports a failure, which makes the write a failed one.
+bool FlushCardDrive(int handle);
+/// Releases the drive (flushing a drive open for writing); harmless for -1
+/// or a handle already closed.
 void CloseCardDrive(int handle);
 
 /// Closes a card drive when the scope ends, whatever the path out.
@@ -82,8 +87,10 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
 bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
 
 /// Data origin D (first sector of the data area) from the volume's boot
-/// sector. Empty when the boot sector cannot be read, or when it would place
-/// the data area on the boot sector itself (origin 0: not a FAT volume).
+/// sector. Empty, with the reason, unless the drive holds a FAT16 volume:
+/// the boot sector signature 0x55AA, 512-byte sectors, FAT12/16 layout fields
+/// that make sense (FAT32 is refused: its data area would fall on the FATs)
+/// and a volume no larger than the drive, whose data area lies inside it.
 std::optional<uint32_t> CardDataOrigin(int handle);
 /// D from a boot sector already in memory (at least 24 bytes).
 uint32_t DataOriginOf(const uint8_t* bootSector);

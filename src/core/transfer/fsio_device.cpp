@@ -42,9 +42,12 @@ bool TImageFileDevice::AfterOpen() {
   return true;
 }
 
-bool TImageFileDevice::Open() {
+bool TImageFileDevice::Open(TAccess access) {
   if (fd_ >= 0) return true;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | ExtraOpenFlags());
+  const bool write = access == TAccess::ReadWrite;
+  // O_NONBLOCK: a FIFO behind the name must not hold the open; AfterOpen
+  // refuses anything but the expected kind of file.
+  fd_ = ::open(path_.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | ExtraOpenFlags());
   if (fd_ < 0) {
     error_ = ErrnoText("Cannot open", path_);
     return false;
@@ -54,14 +57,29 @@ bool TImageFileDevice::Open() {
     fd_ = -1;
     return false;
   }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  writable_ = write;
   return true;
 }
 
 void TImageFileDevice::Close() {
   if (fd_ >= 0) {
-    ::close(fd_);  // also drops the flock
+    if (writable_) ::fsync(fd_);  // every path out of a write ends flushed
+    ::close(fd_);                 // also drops the flock
     fd_ = -1;
+    writable_ = false;
   }
+}
+
+bool TImageFileDevice::Flush() {
+  if (fd_ < 0) return false;
+  if (!writable_) return true;
+  if (::fsync(fd_) != 0) {
+    error_ = ErrnoText("Cannot flush", path_);
+    return false;
+  }
+  return true;
 }
 
 int64_t TImageFileDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
@@ -82,6 +100,10 @@ int64_t TImageFileDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
 
 bool TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
   if (fd_ < 0) return false;
+  if (!writable_) {
+    error_ = "Opened for reading only: " + path_.string();
+    return false;
+  }
   uint64_t size = MeasureOpen();
   if (offset > size || length > size - offset) {
     error_ = "Write beyond the end of " + path_.string();

@@ -15,24 +15,34 @@ namespace fsio {
 
 constexpr uint32_t kSectorSize = 512;
 
+/// How a volume is taken: reading a card never opens it for writing, so a
+/// write-protected card or an image the user may only read can be read.
+enum class TAccess { Read, ReadWrite };
+
 /// One raw volume addressed by byte offsets. Reads and writes past the end of
 /// the volume fail; a volume never grows.
 class TSectorDevice {
  public:
   virtual ~TSectorDevice() = default;
 
-  /// Takes the volume for reading and writing, exclusively where the platform
-  /// allows it. False (with LastError set) when it cannot be taken.
-  virtual bool Open() = 0;
-  /// Releases the volume; harmless when it is not open.
+  /// Takes the volume for reading, or for reading and writing, exclusively
+  /// where the platform allows it. False (with LastError set) when it cannot
+  /// be taken.
+  virtual bool Open(TAccess access) = 0;
+  /// Releases the volume; harmless when it is not open. A volume open for
+  /// writing is flushed first (the outcome is not examined: call Flush first
+  /// where it matters).
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   /// Reads up to length bytes at offset. Returns the number of bytes read
   /// (0 at or past the end), -1 on an error or when the device is not open.
   virtual int64_t Read(uint8_t* dst, size_t length, uint64_t offset) = 0;
   /// Writes all length bytes at offset; false on any error, on a write past
-  /// the end, or when the device is not open.
+  /// the end, or when the device is not open for writing.
   virtual bool Write(const uint8_t* src, size_t length, uint64_t offset) = 0;
+  /// Puts everything written so far on the medium (fsync); false when the
+  /// medium reports an error. A volume open only for reading has nothing to flush.
+  virtual bool Flush() = 0;
   /// Size of the volume in bytes, open or not; 0 when it cannot be measured.
   virtual uint64_t Size() = 0;
   /// Text of the last failure, for a message the caller may show.
@@ -48,16 +58,17 @@ class TImageFileDevice : public TSectorDevice {
   TImageFileDevice(const TImageFileDevice&) = delete;
   TImageFileDevice& operator=(const TImageFileDevice&) = delete;
 
-  bool Open() override;
+  bool Open(TAccess access) override;
   void Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
   int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
   bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  bool Flush() override;
   uint64_t Size() override;
   std::string LastError() const override { return error_; }
 
  protected:
-  /// open(2) flags beyond O_RDWR; the block device adds O_EXCL.
+  /// open(2) flags beyond the access mode; the block device adds O_EXCL.
   virtual int ExtraOpenFlags() const;
   virtual bool AfterOpen();
   virtual uint64_t MeasureOpen();
@@ -65,6 +76,7 @@ class TImageFileDevice : public TSectorDevice {
 
   std::filesystem::path path_;
   int fd_ = -1;
+  bool writable_ = false;
   std::string error_;
 };
 
