@@ -1,5 +1,6 @@
 // xsp-cli: the headless front door of the show editor.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <string>
@@ -150,5 +151,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   args.erase(args.begin());
-  return it->second.run(args);
+  try {
+    return it->second.run(args);
+  } catch (const std::exception& e) {
+    // The core catches what it can; anything left still ends with a message.
+    return cli::Fail(std::string("unexpected failure: ") + e.what());
+  }
 }

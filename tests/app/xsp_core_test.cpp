@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -284,6 +285,59 @@ TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
   EXPECT_NE(core.Glyphs().Advance, advance);
   EXPECT_TRUE(core.LastFontError().empty());
   EXPECT_EQ(Row(Saved(core), "font", 0), "0;small.kvf;30;0");
+}
+
+TEST_F(CoreTest, HostileFontRowsEndTheLoadWithAMessageAndChangeNothing) {
+  fs::create_directories(dir / "start" / "folder.kvf");
+  fs::copy_file(fs::path(XSP_SOURCE_DIR) / "fuzz/corpus/fuzz_vec_font/seed_small.kvf",
+                dir / "start" / "small.kvf");
+  ASSERT_EQ(::mkfifo((dir / "start" / "pipe.kvf").c_str(), 0644), 0);
+  {
+    std::ofstream big(dir / "start" / "big.kvf", std::ios::binary);
+    big.seekp((17 << 20) - 1);
+    big.put('\0');
+  }
+  app::TXspCore core(dir, dir / "start");
+  core.StartUp();
+  const fs::path file = dir / "show.kvs";
+  ASSERT_TRUE(core.SaveSession(file));
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  const auto advance = core.Glyphs().Advance;
+
+  struct TCase {
+    const char* row;
+    const char* why;
+  };
+  const TCase cases[] = {
+      {"0;folder.kvf;24;0", "folder.kvf: not a regular file"},
+      {"0;/dev/zero;24;0", "/dev/zero: not a regular file"},
+      {"0;pipe.kvf;24;0", "pipe.kvf: not a regular file"},
+      {"0;big.kvf;24;0", "big.kvf: larger than 16777216 bytes"},
+      {"0;small.kvf;-48;0", "Font size -48 cannot be built (sizes 1 to 192 can)"},
+      {"0;small.kvf;100000;0", "Font size 100000 cannot be built"},
+      {"1;Arial;2147483647;0", "Font size 2147483647 cannot be built"},
+      {"1;Arial;0;0", "Font size 0 cannot be built"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::string t = text;
+    t.replace(t.find("1;Arial;24;0"), 12, c.row);
+    const fs::path session = dir / "font.kvs";
+    std::ofstream(session, std::ios::binary) << t;
+    EXPECT_EQ(core.LoadSession(session), session::TLoadResult::FontFailed);
+    EXPECT_NE(core.RecordedMessages().lastText.find(c.why), std::string::npos)
+        << core.RecordedMessages().lastText;
+    EXPECT_EQ(core.Glyphs().Advance, advance);
+    std::ifstream back(session, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << back.rdbuf();
+    EXPECT_EQ(bytes.str(), t) << "the session file is only read";
+  }
+  EXPECT_EQ(fs::file_size(dir / "start" / "big.kvf"), 17u << 20);
+  EXPECT_TRUE(fs::is_fifo(dir / "start" / "pipe.kvf"));
 }
 
 TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {

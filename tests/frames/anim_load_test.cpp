@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,4 +176,26 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(a.loaded);
   }
+}
+
+TEST(AnimLoad, NamesOfThingsThatAreNoFilesAreRefusedWithoutBlocking) {
+  const auto dir = fixtures::TempDir("kinds");
+  std::filesystem::create_directories(dir / "folder.ild");
+  ASSERT_EQ(::mkfifo((dir / "pipe.ild").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.flc").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.fla");
+  bool asked = false;
+  LocateScope scope([&](const std::string&, const std::string&) -> std::optional<std::string> {
+    asked = true;
+    return std::nullopt;
+  });
+  for (const char* name : {"folder.ild", "pipe.ild", "pipe.flc", "zero.fla"}) {
+    SCOPED_TRACE(name);
+    TAnimSlot a;
+    EXPECT_FALSE(a.Load((dir / name).string()));
+    EXPECT_EQ(a.FrameCount(), 0);
+    EXPECT_EQ(a.lastError, "Cannot open file " + (dir / name).string() + ": not a regular file");
+  }
+  EXPECT_FALSE(asked) << "something of that name exists: nobody is asked to find it";
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.ild"));
 }

@@ -1,5 +1,8 @@
 #include "app/xsp_core.h"
 
+#include <exception>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "document/messages.h"
@@ -45,6 +48,25 @@ TXspCore::~TXspCore() {
   player_.reset();
 }
 
+namespace {
+
+// The core's commands throw nothing at their callers: a failure inside the
+// standard library (memory, a stream or file system error) ends the command
+// with a message and the command's failure value.
+template <class TResultValue, class TCommand>
+TResultValue Guarded(host::IMessageSink& sink, const char* what, TResultValue failed, TCommand&& command) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    sink.ShowMessage(document::kErrorCaption, std::string(what) + " failed: not enough memory");
+  } catch (const std::exception& e) {
+    sink.ShowMessage(document::kErrorCaption, std::string(what) + " failed: " + e.what());
+  }
+  return failed;
+}
+
+}  // namespace
+
 void TXspCore::StopPreviewIfAny() {
   if (player_) player_->StopPreview(doc_->Anim(0));
 }
@@ -58,7 +80,10 @@ bool TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
   // The running text's layout points into the glyph frames being replaced.
   if (stopPreview) stopPreview();
   std::string error;
-  if (text::ApplyFontChoice(choice, glyphs_, doc_->font, error, setup_.startDir)) {
+  const bool built = Guarded(*sink_, "Building the font", false, [&] {
+    return text::ApplyFontChoice(choice, glyphs_, doc_->font, error, setup_.startDir);
+  });
+  if (built) {
     font_error_.clear();
     return true;
   }
@@ -143,14 +168,17 @@ void TXspCore::NewSession() {
 session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
   if (stopPreview) stopPreview();
   doc_->Anim(0).Clear();
-  const session::TLoadResult result = session::LoadSessionFile(*doc_, file, *sink_, fontHook);
+  const session::TLoadResult result =
+      Guarded(*sink_, "Loading the session", session::TLoadResult::Stopped,
+              [&] { return session::LoadSessionFile(*doc_, file, *sink_, fontHook); });
   if (result == session::TLoadResult::Loaded) doc_->RefreshEditors(grids_);
   return result;
 }
 
 bool TXspCore::SaveSession(const std::filesystem::path& file) {
   doc_->SyncFromEditors(grids_);
-  return session::SaveSession(*doc_, file, *sink_);
+  return Guarded(*sink_, "Saving the session", false,
+                 [&] { return session::SaveSession(*doc_, file, *sink_); });
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {
@@ -161,23 +189,24 @@ TCardContext TXspCore::CardContext(ICardProgress* progress) {
 bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
   if (stopPreview) stopPreview();
   TCardContext ctx = CardContext(progress);
-  return cards_.WriteToCard(ctx, drive);
+  return Guarded(*sink_, "Writing to the CF card", false, [&] { return cards_.WriteToCard(ctx, drive); });
 }
 
 bool TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  return cards_.ReadFromCard(ctx, drive);
+  return Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); });
 }
 
 std::optional<TCardContents> TXspCore::CardContents(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  return cards_.ShowContents(ctx, drive);
+  return Guarded(*sink_, "Reading the CF card", std::optional<TCardContents>(),
+                 [&] { return cards_.ShowContents(ctx, drive); });
 }
 
 bool TXspCore::CreateRawFiles(ICardProgress* progress) {
   if (stopPreview) stopPreview();
   TCardContext ctx = CardContext(progress);
-  return cards_.CreateRawFiles(ctx);
+  return Guarded(*sink_, "Creating the raw files", false, [&] { return cards_.CreateRawFiles(ctx); });
 }
 
 }  // namespace app

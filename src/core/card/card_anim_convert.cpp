@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/byteorder.h"
+#include "common/regular_file.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
 #include "transfer/fsio.h"
@@ -22,8 +23,13 @@ bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error
     if (error) *error = text;
     return false;
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail("Cannot open file " + path);
+  std::string openError;
+  const int fd = common::OpenRegularFile(path, &openError);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    return fail(openError.empty() ? "Cannot open file " + path : openError);
+  }
   struct stat st {};
   uint8_t word[2];
   bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/regular_file.h"
+
 namespace anim {
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
@@ -16,11 +18,16 @@ TByteSource::TByteSource(std::span<const uint8_t> bytes)
     : memory_(true), pos_(bytes.data()), end_(bytes.data() + bytes.size()), fileSize_(bytes.size()) {}
 
 TByteSource::TByteSource(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  // A folder, FIFO or device named like a frame file is not one (and a FIFO
+  // must not block the open).
+  const int fd = common::OpenRegularFile(path, &error_);
+  struct stat named {};
+  if (fd < 0) {
+    notRegular_ = ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
+    return;
+  }
   struct stat st {};
-  // A directory (or a device) named like a frame file is not one.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return;
   }

@@ -21,6 +21,11 @@ class TByteSource {
   TByteSource& operator=(const TByteSource&) = delete;
 
   bool Opened() const { return fd_ >= 0 || memory_; }
+  /// Why a file could not be opened ("Cannot open file <path>", with ": not a
+  /// regular file" for a folder, FIFO or device); empty once opened.
+  const std::string& OpenError() const { return error_; }
+  /// The path names something, but not a regular file: no other path helps.
+  bool NotRegular() const { return notRegular_; }
 
   /// The next n bytes (n at most kMaxTake), or nullptr when fewer remain; then
   /// the remaining bytes are consumed, as a short read leaves a file at its end.
@@ -52,6 +57,8 @@ class TByteSource {
   const uint8_t* end_ = nullptr;
   uint64_t fileSize_ = 0;
   uint64_t fileRead_ = 0;  // bytes of the file moved into the buffer so far
+  std::string error_;
+  bool notRegular_ = false;
 };
 
 }  // namespace anim

@@ -16,6 +16,11 @@ std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::str
       openedPath = current;
       return source;
     }
+    if (source->NotRegular()) {
+      // A FIFO or device of that name exists: reading it could block for ever.
+      error = source->OpenError();
+      return nullptr;
+    }
     const TLocateFrameFile& locate = TAnimSlot::LocateCallback();
     std::optional<std::string> answer;
     // An empty answer means "ask again", as an empty name in a file dialog does.

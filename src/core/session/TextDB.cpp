@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/regular_file.h"
 #include "document/int_text.h"
 
 namespace textdb {
@@ -56,20 +57,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-  error = "Cannot open file " + path.string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.clear();
-  char buf[65536];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return false;
   error.clear();
-  return true;
+  return common::ReadRegularFile(path, kMaxTableFileBytes, bytes, &error);
 }
 
 // --- CRecord ---

@@ -96,7 +96,12 @@ class CTextDB {
 /// Splits text into lines at CR LF, CR or LF; a final line end gives no extra line.
 std::vector<std::string> SplitLines(std::string_view text);
 
-/// Reads a whole file as bytes; false with "Cannot open file <path>" on failure.
+/// Largest table file read: sessions are a few hundred kilobytes.
+inline constexpr uint64_t kMaxTableFileBytes = 64ull << 20;
+
+/// Reads a whole regular file of at most kMaxTableFileBytes as bytes; false
+/// with "Cannot open file <path>" (and the reason when it is not a regular
+/// file or too large) on failure.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
 }  // namespace textdb

@@ -9,6 +9,7 @@
 
 #include "document/int_text.h"
 #include "document/messages.h"
+#include "session/TextDB.h"
 #include "session/session_writer.h"
 
 namespace session {
@@ -359,16 +360,12 @@ TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessa
 
 TLoadResult LoadSessionFile(TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink,
                             const TFontHook& font_hook) {
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
-  std::ostringstream ss;
-  if (in) ss << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    sink.ShowMessage(document::kErrorCaption, document::CannotOpenFile(file.string()));
+  std::string bytes;
+  std::string error;
+  if (!textdb::ReadWholeFile(file, bytes, error)) {
+    sink.ShowMessage(document::kErrorCaption, error);
     return TLoadResult::CannotOpen;
   }
-  const std::string bytes = ss.str();
   return LoadSession(doc, bytes, sink, font_hook);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frames/anim.h"
 #include "text/glyph_order.h"
@@ -33,6 +34,16 @@ class TGlyphSet : public anim::TAnimSlot {
 /// Frame x and y of a glyph's pen origin.
 inline constexpr int32_t kGlyphOriginX = 2048;
 inline constexpr int32_t kGlyphOriginY = 2048;
+
+/// Font sizes the glyph builders serve. Size 48 maps the design grid onto a
+/// quarter of the frame; at 192 a glyph already fills the whole 4096-unit
+/// frame, and beyond it coordinates leave the frame space.
+inline constexpr int kMinFontSize = 1;
+inline constexpr int kMaxFontSize = 192;
+
+/// True for a size within kMinFontSize..kMaxFontSize; otherwise false with
+/// "Font size N cannot be built (sizes 1 to 192 can)" in error.
+bool FontSizeServed(int size, std::string& error);
 
 /// Adds the glyph of a character that has nothing to draw: a dark point at the
 /// origin, a dark run to the advance position and a dark point there.

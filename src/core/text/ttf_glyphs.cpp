@@ -147,6 +147,7 @@ bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document:
     choice->size = font.size;
     choice->style = font.style;
   }
+  if (!text::FontSizeServed(font.size, error)) return false;
   const TGlyphParams p = GlyphParams(font.size);
 
   TTTFToVectorConverter conv(font);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "common/regular_file.h"
 #include "document/show_document.h"
 #include "frames/linalg2d.h"
 
@@ -96,6 +95,7 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyp
 }
 
 bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error) {
+  if (!text::FontSizeServed(size, error)) return false;
   auto data = std::make_unique<TVecFontData>();
   if (!ParseVectorFont(bytes, *data, error)) return false;
   BuildVectorGlyphs(*data, size, glyphs);
@@ -109,17 +109,11 @@ bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet
     choice->name = path.string();
     choice->size = size;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "Cannot open file " + path.string();
-    return false;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "Cannot read file " + path.string();
-    return false;
-  }
-  if (!LoadVectorFont(bytes, size, glyphs, error)) {
+  if (!text::FontSizeServed(size, error)) return false;
+  std::string bytes;
+  if (!common::ReadRegularFile(path, kMaxVectorFontBytes, bytes, &error)) return false;
+  const std::span<const uint8_t> words(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!LoadVectorFont(words, size, glyphs, error)) {
     error = path.filename().string() + ": " + error;
     return false;
   }

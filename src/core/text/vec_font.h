@@ -28,7 +28,11 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyp
 /// anything changes.
 bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error);
 
-/// Reads the file at path and rebuilds the glyph set from it. Records the
+/// Largest .kvf file read (real fonts are a few kilobytes).
+inline constexpr uint64_t kMaxVectorFontBytes = 16ull << 20;
+
+/// Reads the file at path (a regular file of at most kMaxVectorFontBytes) and
+/// rebuilds the glyph set from it. Records the
 /// choice (not TrueType, name = path, size) in *choice when given, before the
 /// file is opened. False with a message when the file cannot be read or is
 /// malformed; the glyph set is then unchanged.
