@@ -25,7 +25,9 @@ constexpr char kHelp[] =
     "Options:\n"
     "  --config DIR  folder of xsp.ini (default: the user's configuration folder)\n"
     "Progress goes to stderr when it is a terminal. Writing overwrites the card's data area\n"
-    "without asking.\n";
+    "without asking.\n\n"
+    "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
+    "3 written but animation slots were left out (listed on stderr).\n";
 
 class StderrMessages : public host::IMessageSink {
  public:
@@ -91,7 +93,8 @@ int Write(cli::Args args, const std::string& config) {
   if (r.animationsInPlace) std::cout << ", " << r.animationsInPlace << " left in place";
   if (!r.skipped.empty()) std::cout << ", " << r.skipped.size() << " skipped";
   std::cout << "\n";
-  return 0;
+  // The report of what was left out went to stderr; a script sees it in the code.
+  return r.Complete() ? 0 : 3;
 }
 
 int Read(cli::Args args, const std::string& config) {

@@ -17,7 +17,8 @@ constexpr char kHelp[] =
     "Converts every animation slot of the session into the player's card format and saves it\n"
     "as a raw animation file next to the slot's frame file (extension replaced by .ara; an\n"
     "existing file of that name is replaced). Slots that already hold a .ara file are skipped.\n"
-    "Prints the files written.\n";
+    "Prints the files written. Exit code 3 when a slot's frame file cannot be read (listed on\n"
+    "stderr), 1 when a file cannot be written.\n";
 
 class StderrMessages : public host::IMessageSink {
  public:
@@ -63,7 +64,8 @@ int RunRaw(const cli::Args& in) {
     const auto t = std::filesystem::last_write_time(target, ec);
     if (!ec && t != before[static_cast<size_t>(s)]) std::cout << target.string() << "\n";
   }
-  return 0;
+  // Slots whose frame file could not be read are listed on stderr.
+  return core.Cards().LastWriteReport().Complete() ? 0 : 3;
 }
 
 const cli::Command kRaw{"raw", "Raw card animation files (.ara) from a session", RunRaw};

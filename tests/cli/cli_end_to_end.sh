@@ -28,6 +28,29 @@ printf 'junk\r\n' > "$work/junk.kvs"
 if "$cli" session resave "$work/junk.kvs" "$work/c.kvs" 2>/dev/null; then fail "junk session accepted"; fi
 [ ! -e "$work/c.kvs" ] || fail "a failed load wrote a file"
 
+# Outputs that are not ours to replace: a message, exit 1, nothing changed.
+# (Runs "$1" with its arguments and expects exit code $2, the message $3 on stderr.)
+expect_exit() {
+  local code=$1 text=$2; shift 2
+  local rc=0
+  "$@" >/dev/null 2>"$work/err.txt" || rc=$?
+  [ "$rc" -eq "$code" ] || fail "$* exited $rc, not $code"
+  grep -qF -- "$text" "$work/err.txt" || fail "$* did not say '$text': $(cat "$work/err.txt")"
+}
+mkfifo "$work/pipe.kvs"
+expect_exit 1 "not a regular file (a FIFO)" "$cli" session new "$work/pipe.kvs"
+[ -p "$work/pipe.kvs" ] || fail "the FIFO was replaced"
+mkdir "$work/folder.png"
+expect_exit 1 "not a regular file (a folder)" "$cli" text render "HI" --step 0 --out "$work/folder.png"
+ln -s a.kvs "$work/link.kvs"
+"$cli" session resave "$work/a.kvs" "$work/link.kvs"
+[ -L "$work/link.kvs" ] && cmp -s "$work/a.kvs" "$work/b.kvs" || fail "a save replaced the symlink"
+cp "$cli" "$work/program.img"
+sum=$(md5sum < "$work/program.img")
+expect_exit 1 "no boot sector signature" "$cli" card write "$work/a.kvs" --to "$work/program.img"
+[ "$(md5sum < "$work/program.img")" = "$sum" ] || fail "card write changed a file that is no card"
+expect_exit 1 "No card drive" "$cli" card write "$work/a.kvs" --to "$work/pipe.kvs"
+
 # Fonts and running text.
 "$cli" font info --ttf Arial --size 24 --json | grep -q '"frames": 107' || fail "font info"
 "$cli" text render "HELLO" --step 10 --out "$work/t.png" >/dev/null
@@ -41,7 +64,7 @@ if [ -n "$ilda" ] && [ -f "$ilda/lines.ild" ] && command -v mkfs.fat >/dev/null;
   "$cli" anim convert "$ilda/lines.ild" --out "$work/lines.ara" >/dev/null
   [ -s "$work/lines.ara" ] || fail "anim convert wrote nothing"
   # Put the ILDA file into slot 1 of the session (the anims row's file column).
-  awk -v f="$ilda/lines.ild" 'BEGIN{FS=OFS=";"} /^0;Anim01;/ && !done {sub(/\r$/,""); $3=f; print $0 "\r"; done=1; next} {print}' \
+  awk -v f="$ilda/lines.ild" 'BEGIN{FS=OFS=";"} /^0;Anim01;/ && !done {sub(/\r$/,""); $2="LINES"; $3=f; print $0 "\r"; done=1; next} {print}' \
     "$work/a.kvs" > "$work/show.kvs"
   truncate -s 32M "$work/card.img"
   mkfs.fat -F 16 "$work/card.img" >/dev/null
@@ -50,6 +73,18 @@ if [ -n "$ilda" ] && [ -f "$ilda/lines.ild" ] && command -v mkfs.fat >/dev/null;
   grep -q 'SMS to Laser' "$work/list.json" || fail "card list lacks text 64"
   "$cli" card read "$work/card.img" --session "$work/back.kvs"
   [ "$(wc -l < "$work/back.kvs")" -ge 880 ] || fail "card read: short session"
+  # Read-only: an image the user may only read is still read.
+  chmod 0444 "$work/card.img"
+  "$cli" card list "$work/card.img" >/dev/null || fail "card list of a read-only image"
+  chmod 0644 "$work/card.img"
+  # The session read from the card has no frame files: writing it says so (exit 3).
+  cp "$work/card.img" "$work/card2.img"
+  expect_exit 3 "1 animation slots have no frame file (read from a card; use card copy)" \
+    "$cli" card write "$work/back.kvs" --to "$work/card2.img"
+  # A slot whose frame file is gone: written without it (exit 3), raw reports it (exit 3).
+  sed 's|'"$ilda"'/lines.ild|'"$work"'/gone.ild|' "$work/show.kvs" > "$work/gone.kvs"
+  expect_exit 3 "cannot be read" "$cli" card write "$work/gone.kvs" --to "$work/card2.img"
+  expect_exit 3 "gone.ild" "$cli" raw "$work/gone.kvs"
   if command -v fsck.fat >/dev/null; then fsck.fat -n "$work/card.img" >/dev/null || fail "fsck after card write"; fi
 fi
 echo "cli end to end: ok"

@@ -347,6 +347,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
   }
   lastError_.clear();
   TBusyScope busy(busy_, card_);
+  lastReport_ = {};
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetAction(card::kStageConverting);
@@ -366,7 +367,13 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
         ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
     if (fromCard) continue;
     ca.readBack = false;
-    if (!editor.loaded && !editor.filename.empty()) editor.Load(editor.filename);
+    if (!editor.loaded && !editor.filename.empty()) {
+      editor.Load(editor.filename);
+      if (!editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty())
+        lastReport_.skipped.push_back(
+            {s, editor.name, card::TSkippedSlot::Reason::Unreadable, editor.lastError});
+    }
+    if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
     card.Stage(s, card::kStageConverting);
     card.converting = true;
     const bool converted = card.ConvertAnim(ca, editor);
@@ -392,6 +399,8 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     }
     ca.ClearFrames();
   }
+  const std::string skipped = lastReport_.SkippedText("Not written as raw files:");
+  if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
   return true;
 }
 

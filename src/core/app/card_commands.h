@@ -110,14 +110,16 @@ class TCardCommands {
 
   /// "create &raw files": each animation slot's card image as a raw animation
   /// file next to its frame file. False after a message when a file cannot be
-  /// created (the command ends there).
+  /// created (the command ends there). Slots whose frame file cannot be read
+  /// are listed to the user afterwards (LastWriteReport).
   bool CreateRawFiles(TCardContext& ctx);
 
   /// The phone lines of the last card read (empty before any read).
   const std::vector<std::string>& PhoneLines() const { return phoneLines_; }
   /// Why the last command failed, for a front door that reports it.
   const std::string& LastError() const { return lastError_; }
-  /// The write report of the last write.
+  /// The report of the last write or raw export: slots skipped, unreadable
+  /// or without a frame file.
   const card::TWriteReport& LastWriteReport() const { return lastReport_; }
 
   /// "Numbers_<year mod 100>_<month>_<day>.csv", no zero padding.

@@ -1,8 +1,12 @@
 #include "card/card_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "common/byteorder.h"
+#include "common/regular_file.h"
 #include "document/show_document.h"
 #include "frames/anim.h"
 
@@ -207,6 +211,7 @@ bool TWriter::WriteAnimations() {
       fromCard = false;
     }
 
+    if (!fromCard && LooksReadFromCard(s, editor.name, editor.filename)) ++report_.withoutFrameFile;
     card_.Stage(s, kStageLoading);
     bool loadFailed = false;
     if (!fromCard && !editor.loaded && !editor.filename.empty()) {
@@ -258,8 +263,12 @@ bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
     // A raw animation file goes to the card byte for byte, apart from the
     // next-frame sector numbers, which must point into its new place.
     const std::string& path = show_.Anim(s).filename;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    const int fd = common::OpenRegularFile(path, nullptr);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
     image.resize(static_cast<size_t>(ca.storedSectors) * kSectorBytes);
     const size_t got = std::fread(image.data(), 1, image.size(), f);
     const bool readOk = !std::ferror(f);
@@ -319,9 +328,22 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
 
 }  // namespace
 
-std::string TWriteReport::SkippedText() const {
-  if (skipped.empty()) return {};
-  std::string text = "Not written to the CF card:";
+bool LooksReadFromCard(int slot, const std::string& name, const std::string& frameFile) {
+  constexpr size_t kNameEntryChars = 8;  // one entry of the card's name table
+  if (!frameFile.empty() || name.size() != kNameEntryChars) return false;
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return !trimmed.empty() && trimmed != document::TShowDocument::SlotName("Anim", slot) &&
+         trimmed != document::TShowDocument::SlotName("Anim ", slot);
+}
+
+std::string TWriteReport::SkippedText(const std::string& heading) const {
+  if (Complete()) return {};
+  std::string text = heading;
+  if (withoutFrameFile > 0) {
+    text += "\n" + std::to_string(withoutFrameFile) +
+            " animation slots have no frame file (read from a card; use card copy)";
+  }
   for (const TSkippedSlot& s : skipped) {
     text += "\n";
     text += s.slot < 0 ? s.name : SlotLabel(s.slot, s.name);

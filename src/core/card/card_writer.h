@@ -36,9 +36,20 @@ struct TWriteReport {
   std::vector<TSkippedSlot> skipped;
   int animationsWritten = 0;  ///< slots whose data went to the card
   int animationsInPlace = 0;  ///< read-back slots found unchanged on the card
-  /// The text for the user about skipped slots; empty when none were skipped.
-  std::string SkippedText() const;
+  /// Animation slots named as a card names them but without a frame file: a
+  /// show read from a card and saved as a session, whose animations stayed
+  /// on that card.
+  int withoutFrameFile = 0;
+  /// Every slot that holds an animation reached the card.
+  bool Complete() const { return skipped.empty() && withoutFrameFile == 0; }
+  /// The text for the user about skipped slots under heading; empty when
+  /// the write was complete.
+  std::string SkippedText(const std::string& heading = "Not written to the CF card:") const;
 };
+
+/// True for an animation slot that has a name from a card's name table (8
+/// characters, not the slot's default name) but no frame file.
+bool LooksReadFromCard(int slot, const std::string& name, const std::string& frameFile);
 
 /// Writes the card image to driveName. The records, tables, names of texts,
 /// beams and chasers, the SMS font and the phone buffer must be filled
