@@ -1,6 +1,7 @@
 // Replays saved fuzz inputs (crash reproducers and seeds) through a fuzz target
 // so that every build checks them. Arguments: folders or files; a missing
 // folder counts as empty.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@ static void RunOne(const std::filesystem::path& p, int& count) {
 }
 
 int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path p(argv[i]);
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   }
   // An empty input must be handled too.
   LLVMFuzzerTestOneInput(nullptr, 0);
-  std::printf("replayed %d inputs\n", count);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("replayed %d inputs in %.3f s (%.0f inputs/s)\n", count, seconds,
+              seconds > 0 ? (count + 1) / seconds : 0.0);
   return 0;
 }

@@ -1,13 +1,21 @@
 // Session loader against arbitrary bytes: it must never crash, and a show it
-// loaded completely must save and load back to the same bytes.
+// loaded completely must save and load back to the same bytes. The font row
+// builds a real glyph set: vector fonts from a small fixed set of .kvf files
+// (the vector font target's seeds, looked up by file name only, so the input
+// cannot roam the file system), TrueType faces as fontconfig finds them.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "document/grid_text.h"
 #include "document/show_document.h"
 #include "session/session_loader.h"
 #include "session/session_writer.h"
+#include "text/font_choice.h"
+#include "text/glyph_set.h"
 
 namespace {
 
@@ -15,6 +23,31 @@ class NullMessages : public host::IMessageSink {
  public:
   void ShowMessage(const std::string&, const std::string&) override {}
 };
+
+bool BuildFont(const document::TFontChoice& wanted, document::TFontChoice& record) {
+  document::TFontChoice choice = wanted;
+  std::string error;
+  if (choice.ttf) {
+    // An outline build costs the same at every size: each size and style is
+    // built once per run, later rows only pass the checks before the build.
+    static std::set<std::pair<int, int>> built;
+    if (!built.insert({choice.size, choice.style}).second) {
+      if (!text::FontSizeServed(choice.size, error)) return false;
+      record = choice;
+      return true;
+    }
+    choice.name = "DejaVu Sans";
+  } else {
+    choice.name = std::filesystem::path(choice.name).filename().string();
+  }
+  text::TGlyphSet glyphs;
+  const bool ok =
+      text::ApplyFontChoice(choice, glyphs, record, error, XSP_SOURCE_DIR "/fuzz/corpus/fuzz_vec_font");
+  if (ok && glyphs.FrameCount() != text::kGlyphCount) std::abort();
+  if (!ok && error.empty()) std::abort();
+  record.name = wanted.name;
+  return ok;
+}
 
 }  // namespace
 
@@ -24,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   document::TGridText grids;
   doc.NewSession(grids, false);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (session::LoadSession(doc, bytes, sink) != session::TLoadResult::Loaded) return 0;
+  const session::TFontHook hook = [&](const document::TFontChoice& c) { return BuildFont(c, doc.font); };
+  if (session::LoadSession(doc, bytes, sink, hook) != session::TLoadResult::Loaded) return 0;
   doc.RefreshEditors(grids);
 
   const std::string first = session::SessionText(doc);

@@ -1,7 +1,13 @@
-// Vector font files (.kvf) from outside: parse, build the glyph set, lay a text
-// out with it, compose a running-text step and encode the SMS font.
+// Vector font files (.kvf) from outside: parse, build glyphs, lay a text out
+// with them, compose a running-text step and encode the SMS font.
+//
+// Every input is parsed whole (every glyph record and polyline is checked),
+// but only a few glyphs chosen by the input's last bytes are built with their
+// points; the others become blank glyphs. A full build of all 107 glyphs per
+// input would hold the fuzzer to a few dozen inputs per second.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,23 +20,32 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kSizes[] = {16, 24, 32, 48};
   const int fontSize = size > 0 ? kSizes[data[size - 1] % 4] : 48;
-  text::TGlyphSet glyphs;
+  auto font = std::make_unique<vec_font::TVecFontData>();
   std::string error;
-  if (!vec_font::LoadVectorFont(std::span<const uint8_t>(data, size), fontSize, glyphs, error)) {
-    // A rejected file leaves the (empty) glyph set alone.
-    if (glyphs.FrameCount() != 0 || error.empty()) __builtin_trap();
+  if (!vec_font::ParseVectorFont(std::span<const uint8_t>(data, size), *font, error)) {
+    if (error.empty()) __builtin_trap();
     return 0;
   }
+  // Keep the glyphs of up to three codes named by the bytes before the size byte.
+  bool keep[256] = {};
+  for (size_t k = 2; k <= 4 && k <= size; ++k) keep[data[size - k]] = true;
+  for (int c = 0; c < 256; ++c)
+    if (!keep[c]) font->glyphs[static_cast<size_t>(c)].clear();
+
+  text::TGlyphSet glyphs;
+  vec_font::BuildVectorGlyphs(*font, fontSize, glyphs);
   if (glyphs.FrameCount() != text::kGlyphCount) __builtin_trap();
 
   std::string line;
   for (int c = 32; c < 256; c += 7) line.push_back(static_cast<char>(c));
+  for (int c = 0; c < 256; ++c)
+    if (keep[c]) line.push_back(static_cast<char>(c));
   const text::TTextLayout layout = text::LayoutText(line, glyphs);
   frame::TFrameObj step;
   text::ComposeStep(step, layout, text::StepOffset(layout, 40));
 
-  card::TCardAnim font;
-  text::EncodeGlyphSet(glyphs, font);
-  font.ComputeLayout();
+  card::TCardAnim sms;
+  text::EncodeGlyphSet(glyphs, sms);
+  sms.ComputeLayout();
   return 0;
 }

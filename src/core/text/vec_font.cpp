@@ -32,11 +32,21 @@ void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, co
   };
   for (const TPolyline& line : polylines) {
     if (line.empty()) continue;
+    if (f.Count() >= frame::MaxFramePoints) {
+      // The frame is full and takes no more points; only the glyph's width
+      // still depends on the rest (a hostile file holds millions of points).
+      for (const TVecPoint& point : line) track(map.X(point.x));
+      continue;
+    }
     int32_t px = map.X(line[0].x);
     int32_t py = map.Y(line[0].y);
     track(px);
     f.AddGlyphPoint(px, py, 0, 0, 1);
     for (size_t p = 1; p < line.size(); ++p) {
+      if (f.Count() >= frame::MaxFramePoints) {
+        for (size_t rest = p; rest < line.size(); ++rest) track(map.X(line[rest].x));
+        break;
+      }
       const int32_t qx = map.X(line[p].x);
       const int32_t qy = map.Y(line[p].y);
       track(qx);
