@@ -35,7 +35,7 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'test_preview|test_devices|kvdriver'
 
-# libFuzzer binaries (clang); run one with e.g. build-fuzz/fuzz/session/fuzz_session -max_total_time=120
+# libFuzzer binaries (clang); run one with e.g. build-fuzz/fuzz/session_loader/fuzz_session_loader -max_total_time=120
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXSP_FUZZ=ON -DXSP_BUILD_GUI=OFF
 	cmake --build build-fuzz -j $(JOBS)

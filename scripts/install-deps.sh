@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
   libfreetype-dev libfontconfig-dev fontconfig
   fonts-liberation fonts-dejavu-core
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest
+  clang-format clang-tidy
   dosfstools xvfb xauth ccache
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)
   libusb-1.0-0-dev libola-dev libnm-dev
