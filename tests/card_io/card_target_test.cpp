@@ -26,7 +26,7 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> Volume(size_t bytes) {
   std::vector<uint8_t> v(bytes, 0);
-  cardtest::FormatBoot(v);
+  test_support::FormatBoot(v);
   return v;
 }
 
@@ -98,11 +98,12 @@ TEST(CardTargets, NothingButAFat16VolumeThatHoldsTheShowIsWritten) {
   };
   for (const TTargetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    cardtest::TTempDir dir;
+    test_support::TTempDir dir;
     const fs::path target = c.make(dir.Path());
     if (target.empty()) continue;
     const bool regular = fs::is_regular_file(target);
-    const std::vector<uint8_t> before = regular ? cardtest::ReadFileBytes(target) : std::vector<uint8_t>{};
+    const std::vector<uint8_t> before =
+        regular ? test_support::ReadFileBytes(target) : std::vector<uint8_t>{};
     TShow show;
     app::TCardCommands cmd;
     auto ctx = show.Context();
@@ -110,13 +111,13 @@ TEST(CardTargets, NothingButAFat16VolumeThatHoldsTheShowIsWritten) {
     EXPECT_NE(cmd.LastError().find(c.why), std::string::npos) << cmd.LastError();
     EXPECT_EQ(show.messages.lastText, app::kCardWriteError);
     if (regular) {
-      EXPECT_EQ(cardtest::ReadFileBytes(target), before) << "not one byte written";
+      EXPECT_EQ(test_support::ReadFileBytes(target), before) << "not one byte written";
     }
   }
 }
 
 TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   const fs::path image = dir / "card.img";
   WriteBytes(image, Volume(4 << 20));
   {
@@ -128,7 +129,7 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
     ASSERT_TRUE(cmd.WriteToCard(ctx, image.string())) << cmd.LastError();
   }
   ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-  const std::vector<uint8_t> before = cardtest::ReadFileBytes(image);
+  const std::vector<uint8_t> before = test_support::ReadFileBytes(image);
 
   TShow show;
   app::TCardCommands cmd;
@@ -140,12 +141,12 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
     EXPECT_FALSE(cmd.WriteToCard(ctx, image.string()));
     EXPECT_NE(cmd.LastError().find("Permission denied"), std::string::npos) << cmd.LastError();
   }
-  EXPECT_EQ(cardtest::ReadFileBytes(image), before);
+  EXPECT_EQ(test_support::ReadFileBytes(image), before);
 }
 
 TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
   auto dev = std::make_shared<test_support::TMemoryDevice>(4u << 20);
-  cardtest::FormatBoot(dev->Bytes());
+  test_support::FormatBoot(dev->Bytes());
   fsio::TScopedDeviceOpener opener(dev);
   TShow show;
   app::TCardCommands cmd;
@@ -173,7 +174,7 @@ TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
 
 TEST(CardTargets, AFailedFlushIsAFailedWrite) {
   auto inner = std::make_shared<test_support::TMemoryDevice>(4u << 20);
-  cardtest::FormatBoot(inner->Bytes());
+  test_support::FormatBoot(inner->Bytes());
   auto faulty = std::make_shared<test_support::TFaultyDevice>(inner);
   faulty->failFlush = true;
   fsio::TScopedDeviceOpener opener(faulty);

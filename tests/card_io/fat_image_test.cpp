@@ -15,15 +15,15 @@ bool Have(const char* tool) {
 
 TEST(FatImage, StaysValidAfterWriteAndReadBack) {
   if (!Have("mkfs.fat") || !Have("fsck.fat")) GTEST_SKIP() << "dosfstools not installed";
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   const auto image = dir / "card.img";
   const auto image2 = dir / "card2.img";
   ASSERT_EQ(std::system(("mkfs.fat -F 16 -C " + image.string() + " 32768 >/dev/null").c_str()), 0);
   ASSERT_EQ(std::system(("mkfs.fat -F 16 -s 8 -C " + image2.string() + " 65536 >/dev/null").c_str()), 0);
 
   cardtest::TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 20, 1000, 1);
-  cardtest::WriteIlda(dir / "b.ild", 5, 200, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(20, 1000, 1));
+  test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(5, 200, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(9, dir / "b.ild", "B");
   s.doc.Text(0).val = "Hello";

@@ -15,21 +15,21 @@ constexpr size_t kCardBytes = 4u << 20;
 
 struct FaultShow {
   FaultShow() {
-    cardtest::WriteIlda(dir / "a.ild", 6, 900, 1);
-    cardtest::WriteIlda(dir / "b.ild", 2, 50, 2);
+    test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(6, 900, 1));
+    test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(2, 50, 2));
     show.SetAnimFile(0, dir / "a.ild", "A");
     show.SetAnimFile(7, dir / "b.ild", "B");
     show.doc.Text(2).val = "text";
     show.doc.RefreshEditors(show.grids);
   }
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow show;
 };
 
 std::vector<uint8_t> OldCard() {
   // A card holding an earlier, different show.
   auto dev = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
-  cardtest::FormatBoot(dev->Bytes());
+  test_support::FormatBoot(dev->Bytes());
   fsio::TScopedDeviceOpener opener(dev);
   TShow old;
   old.doc.Text(9).val = "older";

@@ -17,19 +17,15 @@ namespace header_word = card::header_word;
 constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
 
-struct Card {
-  Card() : dev(std::make_shared<test_support::TMemoryDevice>(2u << 20)), opener(dev) {
-    cardtest::FormatBoot(dev->Bytes());
-  }
-  uint8_t* Rel(uint32_t r) { return dev->Bytes().data() + (kOrigin + r) * 512; }
-  uint8_t* AtCard(uint32_t n) { return dev->Bytes().data() + (n - 32) * 512; }
+struct Card : test_support::TMemoryCard {
+  Card() : TMemoryCard(2u << 20) {}
+  uint8_t* Rel(uint32_t r) { return Bytes().data() + (kOrigin + r) * 512; }
+  uint8_t* AtCard(uint32_t n) { return Bytes().data() + (n - 32) * 512; }
   void Word(int w, uint16_t v) { byteorder::PutLE16(Rel(0) + 2 * w, v); }
   void Pair(int w, uint32_t v) {
     Word(w, static_cast<uint16_t>(v >> 16));
     Word(w + 1, static_cast<uint16_t>(v));
   }
-  std::shared_ptr<test_support::TMemoryDevice> dev;
-  fsio::TScopedDeviceOpener opener;
 };
 
 TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
@@ -54,7 +50,7 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   // A later write carries the first 34 sectors back.
   TShow s;
   auto dev2 = std::make_shared<test_support::TMemoryDevice>(2u << 20);
-  cardtest::FormatBoot(dev2->Bytes());
+  test_support::FormatBoot(dev2->Bytes());
   fsio::TScopedDeviceOpener opener2(dev2);
   ASSERT_TRUE(card::WriteCard(card, "other", s.doc));
   const uint32_t at =
@@ -115,7 +111,7 @@ TEST(CardReader, RecordsAndAnimationHeaders) {
 
 TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
   auto inner = std::make_shared<test_support::TMemoryDevice>(2u << 20);
-  cardtest::FormatBoot(inner->Bytes());
+  test_support::FormatBoot(inner->Bytes());
   for (int k = 1; k <= 4; ++k) {
     auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, 0, k);
     fsio::TScopedDeviceOpener opener(faulty);

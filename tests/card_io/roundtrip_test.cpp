@@ -21,16 +21,12 @@ using document::TGridKind;
 constexpr size_t kCardBytes = 8u << 20;
 constexpr uint32_t kOrigin = 97;  // 1 reserved + 2 FATs of 32 + 512 root entries / 16
 
-struct MemoryCard {
-  MemoryCard() : device(std::make_shared<test_support::TMemoryDevice>(kCardBytes)), opener(device) {
-    cardtest::FormatBoot(device->Bytes());
-  }
-  std::shared_ptr<test_support::TMemoryDevice> device;
-  fsio::TScopedDeviceOpener opener;
+struct MemoryCard : test_support::TMemoryCard {
+  MemoryCard() : TMemoryCard(kCardBytes) {}
 };
 
 // Fills every kind of value with something that is not a default.
-void Populate(TShow& s, const cardtest::TTempDir& dir) {
+void Populate(TShow& s, const test_support::TTempDir& dir) {
   document::TShowDocument& d = s.doc;
   for (int i = 0; i < 64; ++i) {
     const auto k = static_cast<size_t>(i);
@@ -65,8 +61,8 @@ void Populate(TShow& s, const cardtest::TTempDir& dir) {
   p.start_adr_slave = 17, p.num_channels = 12, p.glb_size_x = -80, p.glb_pos_y = -100;
   p.invert_y = 1, p.r_gamma = 9, p.lmode = 2, p.glbshift = -3, p.glbbpm = 0x1234, p.maxconn = 5;
   p.SetOemText("Laser OEM");
-  cardtest::WriteIlda(dir / "a.ild", 3, 40, 1);
-  cardtest::WriteIlda(dir / "b.ild", 5, 300, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 40, 1));
+  test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(5, 300, 2));
   s.SetAnimFile(0, dir / "a.ild", "Logo.ild");
   s.SetAnimFile(2, dir / "b.ild", "Twister");
   d.RefreshEditors(s.grids);
@@ -74,7 +70,7 @@ void Populate(TShow& s, const cardtest::TTempDir& dir) {
 
 TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
   MemoryCard card;
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow src;
   Populate(src, dir);
   app::TCardCommands writer;
@@ -181,7 +177,7 @@ TEST(CardRoundTrip, SmallGlobalSizeIsCorrectedInTheShowAndSlowCFIsCarried) {
 
 TEST(CardRoundTrip, WritingTwiceGivesIdenticalFixedBlocks) {
   MemoryCard card;
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
   Populate(s, dir);
   app::TCardCommands cmd;
@@ -211,9 +207,9 @@ TEST(CardCommands, FailedWriteShowsTheProblemMessage) {
 
 TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
   MemoryCard card;
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
-  cardtest::WriteIlda(dir / "l.ild", 2, 30, 3);
+  test_support::WriteIlda(dir / "l.ild", test_support::RandomFrames(2, 30, 3));
   s.SetAnimFile(3, dir / "l.ild", "Laser");
   s.doc.Text(0).val = "Hi there";
   s.doc.RefreshEditors(s.grids);
@@ -260,20 +256,20 @@ TEST(CardCommands, PhoneFileNameAndSave) {
   date.tm_mday = 31;
   EXPECT_EQ(app::TCardCommands::ProposedPhoneFileName(date), "Numbers_0_12_31.csv");
 
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   ASSERT_TRUE(app::TCardCommands::SavePhoneNumbers(dir / "n.csv", {"05.03.04; 14:07; +123", "x"}));
-  const auto bytes = cardtest::ReadFileBytes(dir / "n.csv");
+  const auto bytes = test_support::ReadFileBytes(dir / "n.csv");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "05.03.04; 14:07; +123\r\nx\r\n");
   EXPECT_FALSE(app::TCardCommands::SavePhoneNumbers(dir / "missing" / "n.csv", {}));
 }
 
 TEST(CardCommands, RawExportNextToEachFrameFile) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
-  cardtest::WriteIlda(dir / "intro.ild", 2, 50, 4);
-  cardtest::WriteIlda(dir / "intro", 3, 50, 5);
+  test_support::WriteIlda(dir / "intro.ild", test_support::RandomFrames(2, 50, 4));
+  test_support::WriteIlda(dir / "intro", test_support::RandomFrames(3, 50, 5));
   std::filesystem::create_directories(dir / "sub");
-  cardtest::WriteIlda(dir / "sub" / "x.ild", 1, 10, 6);
+  test_support::WriteIlda(dir / "sub" / "x.ild", test_support::RandomFrames(1, 10, 6));
   s.SetAnimFile(0, dir / "intro.ild", "intro");
   s.SetAnimFile(1, dir / "sub" / "x.ild", "x");
   app::TCardCommands cmd;

@@ -22,7 +22,7 @@ constexpr uint32_t kBase = kOrigin + 32;
 
 std::shared_ptr<test_support::TMemoryDevice> NewCard(size_t bytes = 8u << 20, uint16_t reserved = 1) {
   auto dev = std::make_shared<test_support::TMemoryDevice>(bytes);
-  cardtest::FormatBoot(dev->Bytes(), reserved);
+  test_support::FormatBoot(dev->Bytes(), reserved);
   return dev;
 }
 
@@ -84,10 +84,10 @@ TEST(CardWriter, ShowWithoutAnimations) {
 TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
   auto dev = NewCard();
   fsio::TScopedDeviceOpener opener(dev);
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 4, 100, 1);
-  cardtest::WriteIlda(dir / "c.ild", 2, 500, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 100, 1));
+  test_support::WriteIlda(dir / "c.ild", test_support::RandomFrames(2, 500, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(2, dir / "c.ild", "C");
   Stages stages;
@@ -122,9 +122,9 @@ TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
 }
 
 TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
-  cardtest::WriteIlda(dir / "r.ild", 6, 200, 9);
+  test_support::WriteIlda(dir / "r.ild", test_support::RandomFrames(6, 200, 9));
   s.SetAnimFile(0, dir / "r.ild", "R");
   app::TCardCommands cmd;
   auto ctx = s.Context();
@@ -139,7 +139,7 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   const uint32_t at = PairOf(h, header_word::kAnimPairs + 10);
   ASSERT_NE(at, 0u);
-  const std::vector<uint8_t> file = cardtest::ReadFileBytes(dir / "r.ara");
+  const std::vector<uint8_t> file = test_support::ReadFileBytes(dir / "r.ara");
   const uint16_t firstWords = byteorder::GetLE16(file.data() + 50);
   EXPECT_EQ(h[header_word::kFirstRead + 5], firstWords / 256 + (firstWords % 256 != 0));
   EXPECT_EQ(PairOf(h, header_word::kAnimSectors), (file.size() + 511) / 512);
@@ -150,7 +150,7 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
 }
 
 TEST(CardWriter, SmallRawFileTakesTwoSectors) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   std::vector<uint8_t> file(1000, 0);
   byteorder::PutLE16(file.data() + 10, 1);    // one frame
   byteorder::PutLE16(file.data() + 12, 2);    // two sectors
@@ -170,10 +170,10 @@ TEST(CardWriter, SmallRawFileTakesTwoSectors) {
 }
 
 TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   TShow s;
-  cardtest::WriteIlda(dir / "big.ild", 40, 2000, 1);
-  cardtest::WriteIlda(dir / "small.ild", 1, 20, 2);
+  test_support::WriteIlda(dir / "big.ild", test_support::RandomFrames(40, 2000, 1));
+  test_support::WriteIlda(dir / "small.ild", test_support::RandomFrames(1, 20, 2));
   s.SetAnimFile(1, dir / "big.ild", "Big");
   s.SetAnimFile(2, dir / "small.ild", "Small");
   // Room for the fixed part and a few sectors more, not for the big animation.
@@ -194,12 +194,12 @@ TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
 }
 
 TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   auto dev = NewCard();
   fsio::TScopedDeviceOpener opener(dev);
   TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 3, 300, 1);
-  cardtest::WriteIlda(dir / "b.ild", 4, 300, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 300, 1));
+  test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(4, 300, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(3, dir / "b.ild", "B");
   app::TCardCommands first;
@@ -227,7 +227,7 @@ TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
 }
 
 TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   auto card1 = NewCard();
   auto card2 = NewCard(8u << 20, 9);  // another data origin: every card sector moves by 8
   fsio::TScopedDeviceOpener opener(
@@ -235,8 +235,8 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
         return name == "one" ? card1 : card2;
       }));
   TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 5, 400, 1);
-  cardtest::WriteIlda(dir / "b.ild", 7, 350, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(5, 400, 1));
+  test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(7, 350, 2));
   s.SetAnimFile(1, dir / "a.ild", "A");
   s.SetAnimFile(4, dir / "b.ild", "B");
   app::TCardCommands w;
@@ -272,12 +272,12 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
 }
 
 TEST(CardWriter, ASlotGivenANewFileAfterTheReadIsConvertedFromIt) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   auto dev = NewCard();
   fsio::TScopedDeviceOpener opener(dev);
   TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 3, 100, 1);
-  cardtest::WriteIlda(dir / "n.ild", 9, 100, 2);
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 100, 1));
+  test_support::WriteIlda(dir / "n.ild", test_support::RandomFrames(9, 100, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
   app::TCardCommands cmd;
   auto ctx = s.Context();
@@ -302,11 +302,11 @@ TEST(CardWriter, RelocateRefusesImagesItCannotWalk) {
 }
 
 TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   auto dev = NewCard();
   fsio::TScopedDeviceOpener opener(dev);
   TShow s;
-  cardtest::WriteIlda(dir / "a.ild", 30, 1500, 1);  // more than 50 sectors
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(30, 1500, 1));  // more than 50 sectors
   s.SetAnimFile(0, dir / "a.ild", "A");
   Stages stages;
   app::TCardCommands cmd;

@@ -1,50 +1,27 @@
 #pragma once
-// A scratch plug-in directory for tests: copies of the recording test plug-ins and a reader
-// for the call logs they write next to themselves.
+// A scratch plug-in directory for tests: a scratch folder with copies of the recording test plug-ins and a
+// reader for the call logs they write next to themselves.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kvd_test {
 
-class TPluginDir {
+class TPluginDir : public test_support::TTempDir {
  public:
-  TPluginDir() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("xsp-kvd-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~TPluginDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TPluginDir(const TPluginDir&) = delete;
-  TPluginDir& operator=(const TPluginDir&) = delete;
-
-  const std::filesystem::path& Path() const { return dir_; }
-
   /// Copies a built plug-in into the directory under the given file name. Each copy is a
   /// distinct file, so the loader maps it as a library of its own with its own log.
   std::filesystem::path Add(const std::filesystem::path& built, const std::string& name) const {
-    std::filesystem::copy_file(built, dir_ / name, std::filesystem::copy_options::overwrite_existing);
-    return dir_ / name;
-  }
-
-  /// Writes a file with arbitrary content (for files that are not libraries at all).
-  std::filesystem::path Write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return dir_ / name;
+    std::filesystem::copy_file(built, Path() / name, std::filesystem::copy_options::overwrite_existing);
+    return Path() / name;
   }
 
   /// The calls the plug-in copy `name` recorded, one line each.
-  std::vector<std::string> Log(const std::string& name) const { return ReadLog(dir_ / name); }
+  std::vector<std::string> Log(const std::string& name) const { return ReadLog(Path() / name); }
 
   static std::vector<std::string> ReadLog(const std::filesystem::path& plugin) {
     std::vector<std::string> lines;
@@ -52,9 +29,6 @@ class TPluginDir {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
- private:
-  std::filesystem::path dir_;
 };
 
 /// Only the lines that start with the given call name.

@@ -27,7 +27,7 @@ Bytes SmallFlc(int frames) {
 
 Bytes SmallIlda() {
   Bytes b;
-  fixtures::IldaHeader(b, 5, 1);
+  test_support::AppendIldaHeader(b, 5, 1);
   b.insert(b.end(), {0, 0, 0, 0, 0, 9, 8, 7});
   return b;
 }
@@ -57,11 +57,11 @@ TEST(AnimLoad, DispatchByNameAnywhereInThePath) {
 }
 
 TEST(AnimLoad, LoadsEachKindAndClears) {
-  const auto dir = fixtures::TempDir("load");
-  fixtures::WriteFile(dir / "a.flc", SmallFlc(2));
-  fixtures::WriteFile(dir / "b.ILD", SmallIlda());
+  const test_support::TTempDir dir;
+  test_support::WriteFileBytes(dir / "a.flc", SmallFlc(2));
+  test_support::WriteFileBytes(dir / "b.ILD", SmallIlda());
   std::filesystem::create_directories(dir / "x.fla");
-  fixtures::WriteFile(dir / "x.fla" / "c.ild", SmallFlc(3));  // read as .flc, not as ILDA
+  test_support::WriteFileBytes(dir / "x.fla" / "c.ild", SmallFlc(3));  // read as .flc, not as ILDA
 
   TAnimSlot a;
   EXPECT_TRUE(a.Load((dir / "a.flc").string()));
@@ -104,10 +104,10 @@ TEST(AnimLoad, LoadsEachKindAndClears) {
 }
 
 TEST(AnimLoad, RecordFileEndingEarlyKeepsFramesAndReports) {
-  const auto dir = fixtures::TempDir("short");
+  const test_support::TTempDir dir;
   Bytes b = SmallFlc(3);
   b.resize(b.size() - 5);
-  fixtures::WriteFile(dir / "s.flc", b);
+  test_support::WriteFileBytes(dir / "s.flc", b);
   TAnimSlot a;
   EXPECT_FALSE(a.Load((dir / "s.flc").string()));
   EXPECT_FALSE(a.loaded);
@@ -117,8 +117,8 @@ TEST(AnimLoad, RecordFileEndingEarlyKeepsFramesAndReports) {
 }
 
 TEST(AnimLoad, MissingFileAsksWhereItIs) {
-  const auto dir = fixtures::TempDir("locate");
-  fixtures::WriteFile(dir / "found.fla", [] {
+  const test_support::TTempDir dir;
+  test_support::WriteFileBytes(dir / "found.fla", [] {
     Bytes b;
     fixtures::Record(b, 0);
     fixtures::Record(b, 1);
@@ -126,7 +126,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
     fixtures::Record(b, 1000, 1000, 0, 1, 1, 1, 1);
     return b;
   }());
-  fixtures::WriteFile(dir / "found.ild", SmallIlda());
+  test_support::WriteFileBytes(dir / "found.ild", SmallIlda());
   std::filesystem::create_directories(dir / "dir.flc");
 
   {  // no callback (the command line): the load fails with the frames cleared

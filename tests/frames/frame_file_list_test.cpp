@@ -7,14 +7,14 @@
 #include "frame_fixtures.h"
 
 TEST(FrameFileList, GroupsByExtensionInFixedOrderIgnoringCase) {
-  const auto dir = fixtures::TempDir("list");
+  const test_support::TTempDir dir;
   for (const char* name : {"z.ILD", "a.ild", "b.FLX", "c.flc", "d.fla", "e.ara", ".hidden.fla", "f.txt",
                            "g.ild.bak", "h.flax"}) {
-    fixtures::WriteFile(dir / name, {});
+    test_support::WriteFileBytes(dir / name, {});
   }
   std::filesystem::create_directories(dir / "folder.fla");
 
-  const auto names = anim::ListFrameFiles(dir);
+  const auto names = anim::ListFrameFiles(dir.Path());
   ASSERT_EQ(names.size(), 7u);
   auto group = [](const std::string& n) {
     std::string ext = n.substr(n.size() - 4);

@@ -13,7 +13,7 @@
 using anim::TAnimSlot;
 using anim::TRgb;
 using fixtures::Bytes;
-using fixtures::IldaHeader;
+using test_support::AppendIldaHeader;
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST(IldaPalette, DefaultTable) {
 
 TEST(IldaReader, Format0And1CoordinatesStatusAndPalette) {
   Bytes b;
-  IldaHeader(b, 0, 3);
+  AppendIldaHeader(b, 0, 3);
   P0(b, 32767, 32767, 32767, kBlank | kLast, 40);  // dark first: no travel points before it
   P0(b, -32768, -32768, -32768, 0, 16);
   P0(b, -17, 17, 0, 0x3F, 200);  // only bit 6 counts
-  IldaHeader(b, 1, 1);
+  AppendIldaHeader(b, 1, 1);
   P1(b, 100, -100, kLast, 24);
   Loaded l;
   Read(l, b);
@@ -117,7 +117,7 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
   };
   for (const auto& c : cases) {
     Bytes b;
-    IldaHeader(b, 1, static_cast<uint16_t>(c.points.size()));
+    AppendIldaHeader(b, 1, static_cast<uint16_t>(c.points.size()));
     for (auto [status, index] : c.points) P1(b, 0, 0, status, index);
     Loaded l;
     Read(l, b);
@@ -129,10 +129,10 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
   }
   // Z plays no part in the merge; a new section starts without a previous point.
   Bytes b;
-  IldaHeader(b, 0, 2);
+  AppendIldaHeader(b, 0, 2);
   P0(b, 5, 5, 0, 0, 1);
   P0(b, 5, 5, 999, 0, 1);
-  IldaHeader(b, 0, 1);
+  AppendIldaHeader(b, 0, 1);
   P0(b, 5, 5, 0, 0, 1);
   Loaded l;
   Read(l, b);
@@ -145,14 +145,14 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
 
 TEST(IldaReader, TrueColourAndPaletteSections) {
   Bytes b;
-  IldaHeader(b, 4, 2);
+  AppendIldaHeader(b, 4, 2);
   P4(b, 160, 160, -160, 0, {1, 2, 3});
   P4(b, 320, 0, 0, kBlank, {4, 5, 6});
-  IldaHeader(b, 5, 1);
+  AppendIldaHeader(b, 5, 1);
   P5(b, -160, -160, 0, {7, 8, 9});
-  IldaHeader(b, 2, 2);  // replaces entries 0 and 1 for the indexed sections after it
+  AppendIldaHeader(b, 2, 2);  // replaces entries 0 and 1 for the indexed sections after it
   b.insert(b.end(), {10, 20, 30, 40, 50, 60});
-  IldaHeader(b, 0, 3);
+  AppendIldaHeader(b, 0, 3);
   P0(b, 0, 0, 0, 0, 1);
   P0(b, 16, 0, 0, 0, 0);
   P0(b, 32, 0, 0, 0, 2);
@@ -172,7 +172,7 @@ TEST(IldaReader, TrueColourAndPaletteSections) {
 
   // The next load starts from the default palette again.
   Bytes again;
-  IldaHeader(again, 1, 1);
+  AppendIldaHeader(again, 1, 1);
   P1(again, 0, 0, 0, 0);
   Read(l, again);
   EXPECT_EQ(Rgb(l.At(0, 0)), (TRgb{255, 0, 0}));
@@ -180,12 +180,12 @@ TEST(IldaReader, TrueColourAndPaletteSections) {
 
 TEST(IldaReader, EndsAndErrors) {
   Bytes one;
-  IldaHeader(one, 1, 1);
+  AppendIldaHeader(one, 1, 1);
   P1(one, 0, 0, 0, 0);
 
   {  // a closing header ends the file whatever follows
     Bytes b = one;
-    IldaHeader(b, 0, 0);
+    AppendIldaHeader(b, 0, 0);
     b.insert(b.end(), 7, 0xEE);
     Loaded l;
     Read(l, b);
@@ -200,7 +200,7 @@ TEST(IldaReader, EndsAndErrors) {
   }
   {  // a section cut short leaves its frame empty and the load succeeds
     Bytes b = one;
-    IldaHeader(b, 0, 3);
+    AppendIldaHeader(b, 0, 3);
     P0(b, 1, 1, 1, 0, 0);
     b.push_back(1);
     Loaded l;
@@ -219,7 +219,7 @@ TEST(IldaReader, EndsAndErrors) {
   }
   for (uint8_t code : {3, 6, 255}) {  // unknown format code: a header error
     Bytes b = one;
-    IldaHeader(b, code, 1);
+    AppendIldaHeader(b, code, 1);
     b.insert(b.end(), 8, 0);
     Loaded l;
     Read(l, b);
@@ -229,7 +229,7 @@ TEST(IldaReader, EndsAndErrors) {
   }
   {  // a count far beyond the data and a frame beyond the point limit
     Bytes b;
-    IldaHeader(b, 1, 65535);
+    AppendIldaHeader(b, 1, 65535);
     for (int i = 0; i < 3000; ++i) P1(b, i * 16, 0, 0, 1);
     Loaded l;
     Read(l, b);

@@ -18,6 +18,7 @@
 
 #include "frames/canvas.h"
 #include "preview/ui_thread.h"
+#include "support/ilda_file.h"
 
 namespace preview_test {
 
@@ -34,64 +35,14 @@ using Frame = std::vector<Pt>;
 /// Writes an ILDA file of true-colour 2D sections (format 5), one per frame. Frame
 /// coordinates map back exactly: X = x / 16 + 2048, Y = 2048 - y / 16 (keep Y in 1..4095).
 inline void WriteIlda(const std::filesystem::path& path, const std::vector<Frame>& frames) {
-  std::vector<uint8_t> out;
-  auto header = [&](uint16_t records, uint16_t number) {
-    const uint8_t h[32] = {'I',
-                           'L',
-                           'D',
-                           'A',
-                           0,
-                           0,
-                           0,
-                           5,
-                           't',
-                           'e',
-                           's',
-                           't',
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           0,
-                           static_cast<uint8_t>(records >> 8),
-                           static_cast<uint8_t>(records),
-                           static_cast<uint8_t>(number >> 8),
-                           static_cast<uint8_t>(number),
-                           0,
-                           static_cast<uint8_t>(frames.size()),
-                           0,
-                           0};
-    out.insert(out.end(), h, h + 32);
-  };
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    header(static_cast<uint16_t>(frames[f].size()), static_cast<uint16_t>(f));
-    for (std::size_t k = 0; k < frames[f].size(); ++k) {
-      const Pt& p = frames[f][k];
-      const auto x = static_cast<uint16_t>(static_cast<int16_t>((p.X - 2048) * 16));
-      const auto y = static_cast<uint16_t>(static_cast<int16_t>((2048 - p.Y) * 16));
-      uint8_t status = p.lit ? 0 : 0x40;
-      if (k + 1 == frames[f].size()) status |= 0x80;
-      const uint8_t rec[8] = {static_cast<uint8_t>(x >> 8),
-                              static_cast<uint8_t>(x),
-                              static_cast<uint8_t>(y >> 8),
-                              static_cast<uint8_t>(y),
-                              status,
-                              p.b,
-                              p.g,
-                              p.r};
-      out.insert(out.end(), rec, rec + 8);
-    }
+  std::vector<test_support::TIldaFrame> ilda;
+  for (const Frame& frame : frames) {
+    ilda.emplace_back();
+    for (const Pt& p : frame)
+      ilda.back().push_back({static_cast<int16_t>((p.X - 2048) * 16), static_cast<int16_t>((2048 - p.Y) * 16),
+                             !p.lit, p.r, p.g, p.b});
   }
-  header(0, 0);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  test_support::WriteIlda(path, ilda);
 }
 
 /// `count` frames of two lit points each; frame k starts at x = base + 10 k, so the canvas

@@ -15,14 +15,14 @@
 
 #include "common/byteorder.h"
 #include "support/fake_devices.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "transfer/fsio.h"
 
 namespace {
 
 using test_support::TDeviceCall;
 using test_support::TMemoryDevice;
-using transfer_test::TTempDir;
+using test_support::TTempDir;
 
 std::vector<uint8_t> Pattern(size_t n, uint8_t start = 1) {
   std::vector<uint8_t> v(n);
@@ -290,7 +290,7 @@ TEST(CardDrive, ImageFileRoundTripThroughTheDriveOperations) {
   TTempDir dir;
   auto image = dir.Write("card.img", std::string(1024 * 1024, '\0'));
   EXPECT_EQ(fsio::DriveCapacity(image.string()), 1024u * 1024u);
-  EXPECT_EQ(fsio::DriveCapacity((dir.path() / "none.img").string()), 0u);
+  EXPECT_EQ(fsio::DriveCapacity((dir.Path() / "none.img").string()), 0u);
 
   int h = fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0) << fsio::LastCardError();

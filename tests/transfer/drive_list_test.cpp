@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "transfer/fsio_drives.h"
 
 namespace {
 
-using transfer_test::TTempDir;
+using test_support::TTempDir;
 
 constexpr uint64_t kMiB = 1024 * 1024;
 
@@ -20,9 +20,9 @@ constexpr uint64_t kMiB = 1024 * 1024;
 class FakeSys {
  public:
   FakeSys() {
-    roots.sys = dir.path() / "sys";
+    roots.sys = dir.Path() / "sys";
     roots.dev = "/dev";
-    roots.inUse = {dir.path() / "mounts"};
+    roots.inUse = {dir.Path() / "mounts"};
     std::filesystem::create_directories(roots.sys / "block");
     dir.Write("mounts", "");
   }
@@ -54,7 +54,7 @@ class FakeSys {
     dir.Write(base / "removable", d.removable ? "1\n" : "0\n");
     dir.Write(base / "ro", d.readOnly ? "1\n" : "0\n");
     dir.Write(base / "dev", "4000:" + std::to_string(minor_++) + "\n");
-    std::filesystem::create_directories(dir.path() / base / "holders");
+    std::filesystem::create_directories(dir.Path() / base / "holders");
     if (d.hardware) dir.Write(base / "device" / "vendor", "CARD\n");
     if (!d.mmcType.empty()) dir.Write(base / "device" / "type", d.mmcType + "\n");
     if (!d.holder.empty()) dir.Write(base / "holders" / d.holder, "");
@@ -63,7 +63,7 @@ class FakeSys {
       dir.Write(base / part / "size", std::to_string(bytes / 512) + "\n");
       dir.Write(base / part / "ro", "0\n");
       dir.Write(base / part / "dev", "4000:" + std::to_string(minor_++) + "\n");
-      std::filesystem::create_directories(dir.path() / base / part / "holders");
+      std::filesystem::create_directories(dir.Path() / base / part / "holders");
     }
   }
   void Mount(const std::string& lines) { dir.Write("mounts", lines); }
@@ -154,7 +154,7 @@ TEST(DriveListEmpty, NothingOfferedLeavesNothingSelected) {
   EXPECT_TRUE(list.drives.empty());
   EXPECT_EQ(list.selected, -1);
 
-  fsio::TDriveRoots nowhere{sys.dir.path() / "missing", "/dev", {}};
+  fsio::TDriveRoots nowhere{sys.dir.Path() / "missing", "/dev", {}};
   EXPECT_TRUE(fsio::ListCardDrives({true, true, ""}, nowhere).drives.empty());
 }
 

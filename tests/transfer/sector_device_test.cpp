@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "support/fake_devices.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "transfer/fsio_device.h"
 
 namespace {
 
 using fsio::TSectorDevice;
-using transfer_test::TTempDir;
+using test_support::TTempDir;
 
 constexpr size_t kVolumeBytes = 64 * 512;
 
@@ -113,8 +113,8 @@ TEST(SectorDevice, ImageFileIsTakenOnlyOnce) {
 TEST(SectorDevice, DriveNamesOfNothingGiveNoDevice) {
   TTempDir dir;
   EXPECT_EQ(fsio::MakeDriveDevice(""), nullptr);
-  EXPECT_EQ(fsio::MakeDriveDevice((dir.path() / "missing.img").string()), nullptr);
-  EXPECT_EQ(fsio::MakeDriveDevice(dir.path().string()), nullptr) << "a folder";
+  EXPECT_EQ(fsio::MakeDriveDevice((dir.Path() / "missing.img").string()), nullptr);
+  EXPECT_EQ(fsio::MakeDriveDevice(dir.Path().string()), nullptr) << "a folder";
   EXPECT_EQ(fsio::MakeDriveDevice("/dev/null"), nullptr) << "a character device";
   EXPECT_EQ(fsio::MakeDriveDevice("E:"), nullptr);
 }
