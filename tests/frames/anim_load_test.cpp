@@ -179,7 +179,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
 }
 
 TEST(AnimLoad, NamesOfThingsThatAreNoFilesAreRefusedWithoutBlocking) {
-  const auto dir = fixtures::TempDir("kinds");
+  const test_support::TTempDir dir;
   std::filesystem::create_directories(dir / "folder.ild");
   ASSERT_EQ(::mkfifo((dir / "pipe.ild").c_str(), 0644), 0);
   ASSERT_EQ(::mkfifo((dir / "pipe.flc").c_str(), 0644), 0);
