@@ -1,15 +1,17 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test`, `make install`, `make package`.
+# Each build runs one of the presets of CMakePresets.json (warnings are errors in all of them).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench sanitize tsan fuzz clean
+.PHONY: deps configure build run test bench sanitize tsan fuzz release clang install package clean
 
 deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --preset dev -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,22 +25,41 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target run_benches
 
+# Installs into PREFIX (/usr/local unless given): make install PREFIX=$$HOME/.local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package xsp_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 # Address and undefined-behaviour sanitizers over the whole test suite.
 sanitize: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DXSP_SANITIZE=ON
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # ThreadSanitizer over the threaded parts (preview and output).
 tsan: deps
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DXSP_TSAN=ON -DXSP_BUILD_GUI=OFF
-	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'test_preview|test_devices|kvdriver'
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
+# The optimised build a package is made from, with its tests.
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+# The developer build with Clang instead of GCC.
+clang: deps
+	cmake --preset dev-clang
+	cmake --build --preset dev-clang -j $(JOBS)
 
 # libFuzzer binaries (clang); run one with e.g. build-fuzz/fuzz/session_loader/fuzz_session_loader -max_total_time=120
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXSP_FUZZ=ON -DXSP_BUILD_GUI=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-release build-clang

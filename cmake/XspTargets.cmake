@@ -1,9 +1,24 @@
 # Helpers shared by every target of the project.
 
-# Warnings as errors for our own code only; third-party headers come in as SYSTEM.
+# Warnings for our own code only; third-party headers come in as SYSTEM. They are errors with
+# XSP_WERROR (the presets, `make` and CI turn it on; packagers building with another compiler
+# keep it off).
 function(xsp_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror)
+                                           -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+  # GCC 12 at -O3 reports std::string's own inlined copies (`"x" + s`, `s = "?"`) as overlapping
+  # memcpy calls under -Wrestrict (GCC bug 105329, mended in GCC 13); the reports come from the
+  # standard library's code wherever strings are built, not from ours. -O2 builds keep the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wno-restrict>)
+  endif()
+  xsp_werror(${target})
+endfunction()
+
+function(xsp_werror target)
+  if(XSP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A core subsystem library: xsp_<name>, sources given, linked to the listed deps.
@@ -71,4 +86,12 @@ function(xsp_add_subdirs dir)
       add_subdirectory(${dir}/${child})
     endif()
   endforeach()
+endfunction()
+
+# A laser driver plug-in built with the project: <target>.kvd, installed into the package's
+# plug-in folder (lib/xsp/plugins), where the programs look for it after the start directory
+# and the user's folder.
+function(xsp_install_plugin target)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".kvd")
+  install(TARGETS ${target} LIBRARY DESTINATION ${XSP_PLUGIN_SUBDIR})
 endfunction()

@@ -14,6 +14,9 @@ packages=(
   dosfstools xvfb xauth ccache
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)
   libusb-1.0-0-dev libola-dev libnm-dev
+  # packaging: man pages, icons, the .deb and its checks
+  help2man librsvg2-bin
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
