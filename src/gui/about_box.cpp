@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "devices/devices.h"
 #include "pictures.h"
+#include "qt_host.h"
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("aboutform");
@@ -37,6 +39,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   // Kept from internal builds; never shown in a release.
   addLine("BetaLabel", "BETA internal use only", false);
   addLine("BlankJumpLabel", "no blank jump elimination", false);
+  plugins_ = new QLabel(this);
+  plugins_->setObjectName("PluginFolders");
+  plugins_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  plugins_->setTextFormat(Qt::PlainText);
+  layout->addWidget(plugins_);
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");
   ok->setDefault(true);
@@ -55,4 +62,32 @@ int TAboutBox::ShowBelow(const QWidget* owner) {
   adjustSize();
   move(PlaceBelow(owner));
   return exec();
+}
+
+void TAboutBox::ShowPlugins(const devices::TLaserDevices& lasers) {
+  using TState = devices::TPluginFile::TState;
+  QString text = "Laser driver plug-ins (*.kvd) are looked for in:";
+  if (lasers.Folders().empty()) text += "\n  (no folder)";
+  for (std::size_t f = 0; f < lasers.Folders().size(); ++f) {
+    text += "\n  " + qthost::FromPath(lasers.Folders()[f].string());
+    int inFolder = 0;
+    for (const auto& found : lasers.Files()) {
+      if (found.folder != f) continue;
+      ++inFolder;
+      text += "\n      " + qthost::FromPath(found.file.filename().string()) + ": ";
+      switch (found.state) {
+        case TState::Listed:
+          text += "\"" + qthost::FromAnsi(found.deviceName) + "\"";
+          break;
+        case TState::NotADevice:
+          text += "not a laser driver";
+          break;
+        case TState::SameNameEarlier:
+          text += "not loaded, found in an earlier folder";
+          break;
+      }
+    }
+    if (inFolder == 0) text += "\n      (none)";
+  }
+  plugins_->setText(text);
 }

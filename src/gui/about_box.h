@@ -2,7 +2,13 @@
 
 #include <QDialog>
 
-/// The about box: title, maker, version and an OK button.
+class QLabel;
+namespace devices {
+class TLaserDevices;
+}
+
+/// The about box: title, maker, version, the driver plug-in folders with the
+/// plug-ins found in them, and an OK button.
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
@@ -14,4 +20,11 @@ class TAboutBox : public QDialog {
 
   /// The position ShowBelow uses for a box of this size.
   QPoint PlaceBelow(const QWidget* owner) const;
+
+  /// Lists the folders searched for driver plug-ins, in order, and what was
+  /// found in each.
+  void ShowPlugins(const devices::TLaserDevices& lasers);
+
+ private:
+  QLabel* plugins_ = nullptr;
 };

@@ -111,6 +111,7 @@ void TMainWindow::onVectorFont() {
 
 void TMainWindow::onAbout() {
   if (!aboutForm_) aboutForm_ = new TAboutBox(this);
+  aboutForm_->ShowPlugins(core_->Lasers());
   aboutForm_->ShowBelow(this);
 }
 

@@ -91,10 +91,11 @@ void SetTextColour(QWidget* w, const QColor& text, const QColor& ground) {
 
 namespace {
 app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
-                      const fsio::TDriveRoots& roots) {
+                      const std::vector<std::filesystem::path>& pluginDirs, const fsio::TDriveRoots& roots) {
   app::TCoreSetup setup;
   setup.configDir = configDir;
   setup.startDir = startDir;
+  setup.pluginDirs = pluginDirs;
   setup.driveRoots = roots;
   setup.pps = 18000;  // the position of the hidden PPSTrackBar
   return setup;
@@ -102,10 +103,10 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
 }  // namespace
 
 TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
-                         QWidget* parent)
+                         const std::vector<std::filesystem::path>& pluginDirs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, driveRoots), &messages_)),
+      core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, pluginDirs, driveRoots), &messages_)),
       startDir_(startDir) {
   setObjectName("XSPmain");
   setWindowTitle("   XSP Zephra");
@@ -125,7 +126,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   core_->AttachPreview(std::move(ui));
 
   // The show, the settings (all but the start mode), the drive list, the RIYA
-  // probe, the plug-ins of the start folder and the start-up glyph set.
+  // probe, the plug-ins of the plug-in folders and the start-up glyph set.
   core_->StartUp();
   const options::TProgramSettings& settings = core_->Options().Values();
 

@@ -50,10 +50,11 @@ class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
   /// Settings are kept in configDir/xsp.ini; startDir is where the file
-  /// browser starts (and where plug-ins and vector fonts are looked for).
+  /// browser starts (and where vector fonts are looked for). Driver plug-ins
+  /// are loaded from pluginDirs in order, from startDir alone when it is empty.
   explicit TMainWindow(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
                        const std::filesystem::path& startDir = std::filesystem::current_path(),
-                       QWidget* parent = nullptr);
+                       const std::vector<std::filesystem::path>& pluginDirs = {}, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   app::TXspCore& Core() { return *core_; }

@@ -201,15 +201,19 @@ class TestMainWindow : public QObject {
       w.move(at);
       QPoint seen;
       QString version;
+      QString plugins;
       OnModal<TAboutBox>([&](TAboutBox* box) {
         seen = box->pos();
         version = box->findChild<QLabel*>("Version")->text();
+        plugins = box->findChild<QLabel*>("PluginFolders")->text();
         QVERIFY(!box->findChild<QLabel*>("BetaLabel")->isVisible());
         box->accept();
       });
       w.findChild<QAction*>("About1")->trigger();
       QCOMPARE(seen.y(), w.frameGeometry().top() + 100);
       QCOMPARE(version, QString("1.60b Build Dec 23 05"));
+      // The start folder is the only plug-in folder of this window, and it holds none.
+      QVERIFY2(plugins.contains("\n  " + start_.path() + "\n      (none)"), qPrintable(plugins));
     }
   }
 

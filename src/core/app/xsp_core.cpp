@@ -144,8 +144,10 @@ void TXspCore::StartUp() {
   doc.Text(kLastText).val = "SMS to Laser";
   grids_.SetCell(document::TGridKind::Text, 2, kLastText + 1, "SMS to Laser");
 
-  // Plug-ins are code: only from a start directory the host named.
-  if (!setup_.startDir.empty()) lasers_.StartUp(setup_.startDir, setup_.pps);
+  // Plug-ins are code: only from folders the host named.
+  std::vector<std::filesystem::path> pluginDirs = setup_.pluginDirs;
+  if (pluginDirs.empty() && !setup_.startDir.empty()) pluginDirs.push_back(setup_.startDir);
+  if (!pluginDirs.empty()) lasers_.StartUp(pluginDirs, setup_.pps);
 
   document::TFontChoice start_font;
   start_font.ttf = true;

@@ -39,6 +39,9 @@ struct TCoreSetup {
   /// it and relative vector font paths are taken from it. Empty: no plug-ins
   /// are loaded and font paths are taken as they are.
   std::filesystem::path startDir;
+  /// The folders driver plug-ins are loaded from, in search order (see
+  /// devices::PluginFolders). Empty: the start directory alone.
+  std::vector<std::filesystem::path> pluginDirs;
   /// Where drive discovery looks for block devices.
   fsio::TDriveRoots driveRoots;
   /// Library names the RIYA probe tries; empty: no probe.
@@ -97,7 +100,8 @@ class TXspCore {
   /// The card commands and the card image they keep between commands.
   TCardCommands& Cards() { return cards_; }
   const TCardCommands& Cards() const { return cards_; }
-  /// The driver plug-ins found at start-up and the current device.
+  /// The driver plug-ins found at start-up (with the folders searched) and
+  /// the current device.
   devices::TLaserDevices& Lasers() { return lasers_; }
   /// The RIYA probe made at start-up; nullptr before StartUp.
   const devices::TRiyaDevice* Riya() const { return riya_.get(); }

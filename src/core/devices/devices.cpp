@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace devices {
@@ -21,14 +22,29 @@ bool HasKvdExtension(const std::filesystem::path& p) {
 }  // namespace
 
 void TLaserDevices::ScanPlugins(const std::filesystem::path& directory) {
+  ScanPlugins(std::vector<std::filesystem::path>{directory});
+}
+
+void TLaserDevices::ScanPlugins(const std::vector<std::filesystem::path>& folders) {
   list_.clear();
-  std::error_code ec;
-  std::filesystem::directory_iterator it(directory, ec);
-  if (ec) return;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    if (!HasKvdExtension(it->path())) continue;
-    RegisterPlugin(it->path());
+  folders_ = folders;
+  files_.clear();
+  std::set<std::filesystem::path> names;
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folders[f], ec);
+    if (ec) continue;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      if (!HasKvdExtension(it->path())) continue;
+      TPluginFile found{it->path(), f, TPluginFile::TState::SameNameEarlier, {}};
+      if (names.insert(it->path().filename()).second) {
+        const bool listed = RegisterPlugin(it->path());
+        found.state = listed ? TPluginFile::TState::Listed : TPluginFile::TState::NotADevice;
+        if (listed) found.deviceName = list_.back().first;
+      }
+      files_.push_back(std::move(found));
+    }
   }
 }
 
@@ -71,7 +87,11 @@ void TLaserDevices::SelectDevice(int index) {
 }
 
 void TLaserDevices::StartUp(const std::filesystem::path& directory, int32_t pps) {
-  ScanPlugins(directory);
+  StartUp(std::vector<std::filesystem::path>{directory}, pps);
+}
+
+void TLaserDevices::StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps) {
+  ScanPlugins(folders);
   SelectDevice(0);
   present_ = current_ != nullptr && current_->DevicePresent();
   SetPPS(pps);

@@ -12,6 +12,21 @@
 
 namespace devices {
 
+/// A "*.kvd" file met by the last scan, in scan order.
+struct TPluginFile {
+  enum class TState {
+    Listed,           // registered as a device
+    NotADevice,       // did not load, or did not answer with the signature
+    SameNameEarlier,  // a plug-in of this file name was found in an earlier folder
+  };
+  std::filesystem::path file;
+  /// Index of its folder in Folders().
+  std::size_t folder = 0;
+  TState state = TState::NotADevice;
+  /// The device's list entry name when listed.
+  std::string deviceName;
+};
+
 /// The registered plug-ins in registration order and the current device. Used from the
 /// user-interface thread only; the preview thread reaches a device solely through the
 /// output operations, which hold the device by shared pointer.
@@ -21,6 +36,10 @@ class TLaserDevices {
   /// registers every "*.kvd" file of directory in the order the file system lists them.
   /// The extension is matched without regard to case. A missing directory gives an empty list.
   void ScanPlugins(const std::filesystem::path& directory);
+  /// The same over several folders in order: a file name met in an earlier folder is not
+  /// loaded again, so a driver in the start directory or the user's folder takes the place
+  /// of the packaged one.
+  void ScanPlugins(const std::vector<std::filesystem::path>& folders);
 
   /// Loads one library and lists it when KVRegisterDriver returns a number other than -1 and
   /// its buffer starts with "KVDevice" (case-sensitive). Anything else is skipped silently;
@@ -34,6 +53,7 @@ class TLaserDevices {
   /// The start-up sequence: ScanPlugins(directory), SelectDevice(0), KVDevicePresent of the
   /// current device, then SetPPS(pps) of the current device.
   void StartUp(const std::filesystem::path& directory, int32_t pps = kDefaultPPS);
+  void StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps = kDefaultPPS);
 
   /// Forwards a change of the points-per-second setting to the current device, if any.
   void SetPPS(int32_t value);
@@ -47,10 +67,16 @@ class TLaserDevices {
   /// What the current device's KVDevicePresent said at start-up (false without a device).
   bool CurrentPresent() const { return current_ != nullptr && present_; }
 
+  /// The folders of the last scan, in search order, and the plug-in files found in them.
+  const std::vector<std::filesystem::path>& Folders() const { return folders_; }
+  const std::vector<TPluginFile>& Files() const { return files_; }
+
  private:
   std::vector<std::pair<std::string, std::shared_ptr<TLaserDevice>>> list_;
   std::shared_ptr<TLaserDevice> current_;
   bool present_ = false;
+  std::vector<std::filesystem::path> folders_;
+  std::vector<TPluginFile> files_;
 };
 
 }  // namespace devices
