@@ -30,7 +30,8 @@ void Usage() {
     for (size_t i = name.size(); i < 10; ++i) std::cout << ' ';
     std::cout << entry.summary << "\n";
   }
-  std::cout << "\nRun 'xsp-cli COMMAND --help' for the command's own help.\n";
+  std::cout << "\nRun 'xsp-cli COMMAND --help' for the command's own help; 'xsp-cli --version'\n"
+               "prints the version.\n";
 }
 
 }  // namespace
@@ -140,6 +141,10 @@ std::string JsonString(const std::string& win1252Text) {
 
 int main(int argc, char** argv) {
   cli::Args args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--version") {
+    std::cout << "xsp-cli " XSP_VERSION "\n";
+    return 0;
+  }
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     cli::Usage();
     return args.empty() ? 2 : 0;
