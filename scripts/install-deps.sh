@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest
   clang-format clang-tidy
+  libcli11-dev nlohmann-json3-dev
   dosfstools xvfb xauth ccache
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)
   libusb-1.0-0-dev libola-dev libnm-dev

@@ -1,44 +1,60 @@
 #pragma once
-// The command registry of xsp-cli. A command group registers itself:
-//   static cli::Command c{"session", "Session files: new, resave, dump", RunSession};
-// and receives the arguments after its own name.
+// What the command groups of xsp-cli share: registration on the CLI11 app (the
+// pattern is described in main.cpp), the exit code of a subcommand, JSON
+// output, number parsing and failure messages.
 
+#include <CLI/CLI.hpp>
+#include <filesystem>
 #include <functional>
-#include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "common/host.h"
 
 namespace cli {
 
-using Args = std::vector<std::string>;
-using Handler = std::function<int(const Args& args)>;
+/// JSON values keep their keys in the order they were added.
+using Json = nlohmann::ordered_json;
 
-struct Command {
-  Command(std::string name, std::string summary, Handler run);
+/// Adds a command group's subcommands and options to the group's own app.
+using AddGroup = void (*)(CLI::App& group);
+
+/// Registers one command group (a static object in the group's file):
+///   const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
+struct CommandGroup {
+  CommandGroup(const char* name, const char* summary, AddGroup add);
 };
 
-/// True when args holds "--help" or "-h".
-bool WantsHelp(const Args& args);
+/// Runs action when command is the subcommand chosen on the command line; its
+/// result becomes the program's exit code.
+void OnRun(CLI::App& command, std::function<int()> action);
 
-/// Value of "--name VALUE" in args, removing both; empty when absent.
-std::string TakeOption(Args& args, const std::string& name);
-
-/// True when "--name" is present in args, removing it.
-bool TakeFlag(Args& args, const std::string& name);
+/// Prints command's help to stderr and returns the exit code 2 (the command
+/// was given without what it needs).
+int UsageError(const CLI::App& command);
 
 /// A decimal number 0..999999 without sign or blanks.
 bool ParseCount(const std::string& text, int& out);
 
-/// Runs a command group: the first argument names the subcommand; no
-/// argument, "--help" or "-h" print help (exit 2 when nothing was given).
-int RunSubcommands(const Args& all, const char* help, const std::string& group,
-                   const std::vector<std::pair<std::string, std::function<int(Args)>>>& subcommands);
-
 /// Prints "xsp-cli: message" to stderr and returns the exit code 1.
 int Fail(const std::string& message);
 
-/// JSON string literal of an 8-bit Windows-1252 text (converted to UTF-8).
-std::string JsonString(const std::string& win1252Text);
+/// UTF-8 of an 8-bit Windows-1252 text (the show's names and texts).
+std::string Utf8(const std::string& win1252Text);
+
+/// Prints value as indented JSON and a line end on stdout; returns 0, or 1
+/// after saying why it could not. Bytes of a text that are no UTF-8 (a file
+/// name can hold any) print as U+FFFD.
+int PrintJson(const Json& value);
+
+/// The folder of xsp.ini: --config DIR, or the user's configuration folder.
+std::filesystem::path ConfigDir(const std::string& option);
+
+/// Core messages go to stderr as "xsp-cli: caption: text"; counted.
+class TStderrMessages : public host::IMessageSink {
+ public:
+  void ShowMessage(const std::string& caption, const std::string& text) override;
+  int count = 0;
+};
 
 }  // namespace cli

@@ -11,26 +11,25 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli anim convert FRAMEFILE --out F.ara [--new-1-3] [--keepcolor] [--name NAME] [--json]\n"
-    "Converts a frame file (.ild, .fla, .flx, .flc) into a card animation image laid out from\n"
-    "sector 0, exactly as the raw file export writes it.\n\n"
-    "  --new-1-3    player firmware 1.3 or newer (no forced dwell on edge and colour moves)\n"
-    "  --keepcolor  keep the colour in blanking\n"
-    "  --name NAME  card name (first 8 characters); default: the file name, cut at .flx / .ild\n"
-    "  --json       print frames, sectors, bytes and name as JSON\n";
+struct TConvertArgs {
+  std::vector<std::string> files;
+  std::string out;
+  std::string name;
+  bool v13AnimFormat = false;
+  bool keepColour = false;
+  bool json = false;
+};
 
-int Convert(cli::Args args) {
-  const std::string out = cli::TakeOption(args, "--out");
-  std::string name = cli::TakeOption(args, "--name");
+int Convert(const TConvertArgs& args) {
+  const std::string& out = args.out;
+  const std::string& name = args.name;
   card::TConvertOptions options;
-  options.v13AnimFormat = cli::TakeFlag(args, "--new-1-3");
-  options.keepColor = cli::TakeFlag(args, "--keepcolor");
+  options.v13AnimFormat = args.v13AnimFormat;
+  options.keepColor = args.keepColour;
   options.releaseEditorFrames = true;  // hold one copy of the animation, as a card write does
-  const bool json = cli::TakeFlag(args, "--json");
-  if (args.size() != 1) return cli::Fail("anim convert: expected one FRAMEFILE (see --help)");
+  if (args.files.size() != 1) return cli::Fail("anim convert: expected one FRAMEFILE (see --help)");
   if (out.empty()) return cli::Fail("anim convert: --out F.ara is required");
-  const std::string& path = args[0];
+  const std::string& path = args.files[0];
 
   anim::TAnimSlot editor;
   if (!editor.Load(path)) {
@@ -50,34 +49,36 @@ int Convert(cli::Args args) {
   if (sectors == 0) return cli::Fail(path + ": no frame of two or more points; nothing to write");
   if (!card.SaveToFile(out, &error)) return cli::Fail(error);
 
-  if (json) {
-    std::cout << "{\"file\": " << cli::JsonString(out) << ", \"name\": " << cli::JsonString(card.Name())
-              << ", \"frames\": " << card.frames.size() << ", \"sectors\": " << sectors
-              << ", \"bytes\": " << card.totalLength << ", \"firstReadSectors\": " << card.firstReadSectors
-              << "}\n";
-  } else {
-    std::cout << out << ": " << card.frames.size() << " frames, " << card.totalLength << " bytes, " << sectors
-              << " sectors\n";
+  if (args.json) {
+    return cli::PrintJson({{"file", out},
+                           {"name", cli::Utf8(card.Name())},
+                           {"frames", card.frames.size()},
+                           {"sectors", sectors},
+                           {"bytes", card.totalLength},
+                           {"firstReadSectors", card.firstReadSectors}});
   }
+  std::cout << out << ": " << card.frames.size() << " frames, " << card.totalLength << " bytes, " << sectors
+            << " sectors\n";
   return 0;
 }
 
-int RunAnim(const cli::Args& all) {
-  if (all.empty() || all[0] == "--help" || all[0] == "-h") {
-    std::cout << kHelp;
-    return all.empty() ? 2 : 0;
-  }
-  cli::Args args(all.begin() + 1, all.end());
-  if (all[0] == "convert") {
-    if (cli::WantsHelp(args)) {
-      std::cout << kHelp;
-      return 0;
-    }
-    return Convert(args);
-  }
-  return cli::Fail("anim: unknown subcommand '" + all[0] + "' (see --help)");
+void AddAnim(CLI::App& group) {
+  CLI::App* convert = group.add_subcommand("convert", "A frame file as a raw card animation file (.ara)");
+  convert->footer(
+      "Converts a frame file (.ild, .fla, .flx, .flc) into a card animation image laid out from\n"
+      "sector 0, exactly as the raw file export writes it.");
+  auto args = std::make_shared<TConvertArgs>();
+  convert->add_option("FRAMEFILE", args->files, "the frame file");
+  convert->add_option("--out", args->out, "the .ara file to write");
+  convert->add_flag("--new-1-3", args->v13AnimFormat,
+                    "player firmware 1.3 or newer (no forced dwell on edge and colour moves)");
+  convert->add_flag("--keepcolor", args->keepColour, "keep the colour in blanking");
+  convert->add_option("--name", args->name,
+                      "card name (first 8 characters); default: the file name, cut at .flx / .ild");
+  convert->add_flag("--json", args->json, "print frames, sectors, bytes and name as JSON");
+  cli::OnRun(*convert, [args] { return Convert(*args); });
 }
 
-const cli::Command command{"anim", "Card animations: convert a frame file into a raw .ara image", RunAnim};
+const cli::CommandGroup kAnim{"anim", "Card animations: convert a frame file into a raw .ara image", AddAnim};
 
 }  // namespace

@@ -14,30 +14,6 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli card SUBCOMMAND ... [--config DIR]\n"
-    "The show on a CompactFlash card (a block device or a FAT volume image file).\n\n"
-    "Subcommands:\n"
-    "  write SESSION.kvs --to DRIVE   load the session into the start-up show and write it to DRIVE\n"
-    "  read DRIVE --session OUT.kvs   read DRIVE into the start-up show and save it as OUT\n"
-    "  list DRIVE [--json]            the animations, texts and chasers on DRIVE\n"
-    "  phones DRIVE [--csv OUT]       the caller phone numbers the player stored on DRIVE\n\n"
-    "Options:\n"
-    "  --config DIR  folder of xsp.ini (default: the user's configuration folder)\n"
-    "Progress goes to stderr when it is a terminal. Writing overwrites the card's data area\n"
-    "without asking.\n\n"
-    "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
-    "3 written but animation slots were left out (listed on stderr).\n";
-
-class StderrMessages : public host::IMessageSink {
- public:
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    std::cerr << "xsp-cli: " << win1252::ToUtf8(caption) << " " << win1252::ToUtf8(text) << "\n";
-    ++count;
-  }
-  int count = 0;
-};
-
 // One status line on a terminal, rewritten in place.
 class TerminalProgress : public app::ICardProgress {
  public:
@@ -68,11 +44,8 @@ class TerminalProgress : public app::ICardProgress {
 
 // The start-up show with its glyph set and card image, as the window program has it.
 struct Session {
-  explicit Session(const std::string& config)
-      : core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config), &messages) {
-    core.StartUp();
-  }
-  StderrMessages messages;
+  explicit Session(const std::string& config) : core(cli::ConfigDir(config), &messages) { core.StartUp(); }
+  cli::TStderrMessages messages;
   app::TXspCore core;
   TerminalProgress progress;
 };
@@ -81,8 +54,19 @@ bool LoadInto(Session& s, const std::string& file) {
   return s.core.LoadSession(file) == session::TLoadResult::Loaded;
 }
 
-int Write(cli::Args args, const std::string& config) {
-  const std::string drive = cli::TakeOption(args, "--to");
+struct TCardArgs {
+  std::string config;
+  std::vector<std::string> files;
+  std::string to;
+  std::string session;
+  std::string csv;
+  bool json = false;
+};
+
+int Write(const TCardArgs& a) {
+  const std::vector<std::string>& args = a.files;
+  const std::string& drive = a.to;
+  const std::string& config = a.config;
   if (args.size() != 1 || drive.empty())
     return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
   Session s(config);
@@ -97,8 +81,10 @@ int Write(cli::Args args, const std::string& config) {
   return r.Complete() ? 0 : 3;
 }
 
-int Read(cli::Args args, const std::string& config) {
-  const std::string out = cli::TakeOption(args, "--session");
+int Read(const TCardArgs& a) {
+  const std::vector<std::string>& args = a.files;
+  const std::string& out = a.session;
+  const std::string& config = a.config;
   if (args.size() != 1 || out.empty())
     return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
   Session s(config);
@@ -107,29 +93,29 @@ int Read(cli::Args args, const std::string& config) {
   return 0;
 }
 
-std::string JsonList(const std::vector<std::string>& values, const char* key,
-                     const std::vector<bool>* empty = nullptr) {
-  std::string o = "[";
+cli::Json JsonList(const std::vector<std::string>& values, const char* key,
+                   const std::vector<bool>* empty = nullptr) {
+  cli::Json list = cli::Json::array();
   for (size_t i = 0; i < values.size(); ++i) {
-    o += (i ? ",\n  " : "\n  ");
-    o += "{\"slot\":" + std::to_string(i + 1) + ",\"" + key + "\":" + cli::JsonString(values[i]);
-    if (empty) o += std::string(",\"empty\":") + ((*empty)[i] ? "true" : "false");
-    o += "}";
+    cli::Json entry{{"slot", i + 1}, {key, cli::Utf8(values[i])}};
+    if (empty) entry["empty"] = bool{(*empty)[i]};
+    list.push_back(std::move(entry));
   }
-  return o + "\n]";
+  return list;
 }
 
-int List(cli::Args args, const std::string& config) {
-  const bool json = cli::TakeFlag(args, "--json");
+int List(const TCardArgs& a) {
+  const std::vector<std::string>& args = a.files;
+  const bool json = a.json;
+  const std::string& config = a.config;
   if (args.size() != 1) return cli::Fail("card list: give DRIVE (see --help)");
   Session s(config);
   const auto c = s.core.CardContents(args[0], &s.progress);
   if (!c) return cli::Fail("card list: " + s.core.Cards().LastError());
   if (json) {
-    std::cout << "{\"anims\":" << JsonList(c->animNames, "name")
-              << ",\n\"texts\":" << JsonList(c->textValues, "text")
-              << ",\n\"chasers\":" << JsonList(c->chaserNames, "name", &c->chaserEmpty) << "}\n";
-    return 0;
+    return cli::PrintJson({{"anims", JsonList(c->animNames, "name")},
+                           {"texts", JsonList(c->textValues, "text")},
+                           {"chasers", JsonList(c->chaserNames, "name", &c->chaserEmpty)}});
   }
   auto section = [](const char* title, const std::vector<std::string>& lines) {
     std::cout << title << "\n";
@@ -141,8 +127,10 @@ int List(cli::Args args, const std::string& config) {
   return 0;
 }
 
-int Phones(cli::Args args, const std::string& config) {
-  const std::string csv = cli::TakeOption(args, "--csv");
+int Phones(const TCardArgs& a) {
+  const std::vector<std::string>& args = a.files;
+  const std::string& csv = a.csv;
+  const std::string& config = a.config;
   if (args.size() != 1) return cli::Fail("card phones: give DRIVE (see --help)");
   Session s(config);
   if (!s.core.CardContents(args[0], &s.progress))
@@ -157,29 +145,33 @@ int Phones(cli::Args args, const std::string& config) {
   return 0;
 }
 
-int RunCard(const cli::Args& in) {
-  if (in.empty()) {
-    std::cerr << kHelp;
-    return 2;
-  }
-  if (in.size() == 1 && cli::WantsHelp(in)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  cli::Args args(in.begin() + 1, in.end());
-  if (cli::WantsHelp(args)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  const std::string config = cli::TakeOption(args, "--config");
-  const std::string& sub = in[0];
-  if (sub == "write") return Write(args, config);
-  if (sub == "read") return Read(args, config);
-  if (sub == "list") return List(args, config);
-  if (sub == "phones") return Phones(args, config);
-  return cli::Fail("card: unknown subcommand '" + sub + "' (see --help)");
+void AddCard(CLI::App& group) {
+  group.footer(
+      "The show on a CompactFlash card (a block device or a FAT volume image file).\n"
+      "Progress goes to stderr when it is a terminal. Writing overwrites the card's data area\n"
+      "without asking.\n\n"
+      "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
+      "3 written but animation slots were left out (listed on stderr).");
+  auto args = std::make_shared<TCardArgs>();
+  group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
+  auto add = [&group, &args](const char* name, const char* summary, const char* files,
+                             int (*run)(const TCardArgs&)) {
+    CLI::App* sub = group.add_subcommand(name, summary);
+    sub->fallthrough();  // --config may follow the subcommand
+    sub->add_option(files, args->files, files);
+    cli::OnRun(*sub, [args, run] { return run(*args); });
+    return sub;
+  };
+  add("write", "load the session into the start-up show and write it to DRIVE", "SESSION", Write)
+      ->add_option("--to", args->to, "the card drive to write");
+  add("read", "read DRIVE into the start-up show and save it as a session", "DRIVE", Read)
+      ->add_option("--session", args->session, "the session file to save");
+  add("list", "the animations, texts and chasers on DRIVE", "DRIVE", List)
+      ->add_flag("--json", args->json, "print the contents as JSON");
+  add("phones", "the caller phone numbers the player stored on DRIVE", "DRIVE", Phones)
+      ->add_option("--csv", args->csv, "save the numbers as CSV instead of printing them");
 }
 
-const cli::Command kCard{"card", "CF card: write, read, list, phones", RunCard};
+const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones", AddCard};
 
 }  // namespace

@@ -16,21 +16,17 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli font info (--ttf FACE [--bold] [--italic] | --kvf FILE) --size N [--json]\n"
-    "Builds the glyph set of the show's texts from a TrueType face (resolved through fontconfig;\n"
-    "\"Arial\" gives a metric-compatible face) or from a Kestrava vector font file, and prints\n"
-    "its tables: per glyph frame the character code, lead-in and advance (text units of 4 frame\n"
-    "units) and the number of points, plus the character-to-glyph table.\n"
-    "  --size N  TrueType: points (the font dialog offers 6..48); vector font: 16, 24, 32 or 48\n";
+struct TInfoArgs {
+  cli::TFontArgs font;
+  bool json = false;
+};
 
-int Info(cli::Args args) {
-  const bool json = cli::TakeFlag(args, "--json");
+int Info(const TInfoArgs& args) {
+  const bool json = args.json;
   document::TFontChoice wanted;
   cli::TFontOptions given;
-  const std::string wrong = cli::TakeFontOptions(args, wanted, given);
+  const std::string wrong = cli::ApplyFontOptions(args.font, wanted, given);
   if (!wrong.empty()) return cli::Fail("font info: " + wrong);
-  if (!args.empty()) return cli::Fail("font info: unexpected argument '" + args[0] + "' (see --help)");
   if (!given.fontGiven) return cli::Fail("font info: give either --ttf FACE or --kvf FILE");
   if (!given.sizeGiven) return cli::Fail("font info: --size N needs a positive number");
   const int size = wanted.size;
@@ -54,29 +50,37 @@ int Info(cli::Args args) {
   const ttf2vct::TGlyphParams p = ttf2vct::GlyphParams(size);
   const int spacing = wanted.ttf ? p.spacing : vec_font::SegmentSpacing(size);
 
-  std::ostringstream out;
   if (json) {
-    out << "{\"kind\": \"" << (wanted.ttf ? "ttf" : "kvf") << "\", \"name\": " << cli::JsonString(wanted.name)
-        << ", \"size\": " << size;
+    cli::Json info{{"kind", wanted.ttf ? "ttf" : "kvf"},
+                   {"name", wanted.ttf ? cli::Utf8(wanted.name) : wanted.name},
+                   {"size", size}};
     if (wanted.ttf) {
-      out << ", \"bold\": " << (bold ? "true" : "false") << ", \"italic\": " << (italic ? "true" : "false")
-          << ", \"file\": " << cli::JsonString(file) << ", \"family\": " << cli::JsonString(family)
-          << ", \"style\": " << cli::JsonString(style) << ", \"precision\": " << p.precision
-          << ", \"cornerBase\": " << p.cornerBase << ", \"holdCap\": " << p.holdCap;
+      info["bold"] = bold;
+      info["italic"] = italic;
+      info["file"] = file;
+      info["family"] = family;
+      info["style"] = style;
+      info["precision"] = p.precision;
+      info["cornerBase"] = p.cornerBase;
+      info["holdCap"] = p.holdCap;
     }
-    out << ", \"segmentSpacing\": " << spacing << ", \"frames\": " << glyphs.FrameCount()
-        << ", \"glyphs\": [";
+    info["segmentSpacing"] = spacing;
+    info["frames"] = glyphs.FrameCount();
+    cli::Json& frames = info["glyphs"] = cli::Json::array();
     for (int k = 0; k < glyphs.FrameCount(); ++k) {
       const uint8_t c = glyphs.GlyphChar[static_cast<size_t>(k)];
-      out << (k ? ", " : "") << "{\"frame\": " << k << ", \"code\": " << int(c)
-          << ", \"char\": " << cli::JsonString(std::string(1, static_cast<char>(c)))
-          << ", \"leadIn\": " << glyphs.LeadIn[c] << ", \"advance\": " << glyphs.Advance[c]
-          << ", \"points\": " << glyphs.GetFrame(k)->Count() << "}";
+      frames.push_back({{"frame", k},
+                        {"code", int{c}},
+                        {"char", cli::Utf8(std::string(1, static_cast<char>(c)))},
+                        {"leadIn", glyphs.LeadIn[c]},
+                        {"advance", glyphs.Advance[c]},
+                        {"points", glyphs.GetFrame(k)->Count()}});
     }
-    out << "], \"glyphIndex\": [";
-    for (int c = 0; c < 256; ++c) out << (c ? ", " : "") << glyphs.GlyphIndex[static_cast<size_t>(c)];
-    out << "]}\n";
-  } else {
+    info["glyphIndex"] = glyphs.GlyphIndex;
+    return cli::PrintJson(info);
+  }
+  std::ostringstream out;
+  {
     if (wanted.ttf) {
       out << "TrueType \"" << win1252::ToUtf8(wanted.name) << "\"" << (bold ? " bold" : "")
           << (italic ? " italic" : "") << ", " << size << " points: " << family << " " << style << " ("
@@ -102,8 +106,20 @@ int Info(cli::Args args) {
   return 0;
 }
 
-int RunFont(const cli::Args& all) { return cli::RunSubcommands(all, kHelp, "font", {{"info", Info}}); }
+void AddFont(CLI::App& group) {
+  CLI::App* info = group.add_subcommand("info", "The glyph set's tables and point counts");
+  info->footer(
+      "Builds the glyph set of the show's texts from a TrueType face (resolved through fontconfig;\n"
+      "\"Arial\" gives a metric-compatible face) or from a Kestrava vector font file, and prints\n"
+      "its tables: per glyph frame the character code, lead-in and advance (text units of 4 frame\n"
+      "units) and the number of points, plus the character-to-glyph table.");
+  auto args = std::make_shared<TInfoArgs>();
+  cli::AddFontOptions(*info, args->font,
+                      "TrueType: points (the font dialog offers 6..48); vector font: 16, 24, 32 or 48");
+  info->add_flag("--json", args->json, "print the tables as JSON");
+  cli::OnRun(*info, [args] { return Info(*args); });
+}
 
-cli::Command font_command{"font", "Glyph sets from TrueType or vector fonts: info", RunFont};
+const cli::CommandGroup kFont{"font", "Glyph sets from TrueType or vector fonts: info", AddFont};
 
 }  // namespace

@@ -12,12 +12,17 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli frames info FILE [--json]\n"
-    "       xsp-cli frames render FILE --frame N --out F.png [--size WxH]\n"
-    "Frame files: .ild (ILDA formats 0, 1, 2, 4, 5), .fla, .flx, .flc, and .ara (raw, no frames).\n\n"
-    "  info    frames, points per frame, dark and lit counts, bounding box, Repeat values\n"
-    "  render  frame N (counted from 0) drawn as the preview draws it; size 216x212 by default\n";
+struct TInfoArgs {
+  std::vector<std::string> files;
+  bool json = false;
+};
+
+struct TRenderArgs {
+  std::vector<std::string> files;
+  std::string frame;
+  std::string out;
+  std::string size = "216x212";
+};
 
 const char* KindName(anim::TFrameFileKind kind) {
   switch (kind) {
@@ -64,31 +69,41 @@ bool LoadOrFail(anim::TAnimSlot& a, const std::string& path, int& exitCode) {
   return true;
 }
 
-int Info(cli::Args args) {
-  const bool json = cli::TakeFlag(args, "--json");
-  if (args.size() != 1) return cli::Fail("frames info: expected one FILE (see --help)");
-  const std::string& path = args[0];
+cli::Json FactsJson(const FrameFacts& f) {
+  cli::Json o{{"points", f.points}, {"dark", f.dark}, {"lit", f.lit}, {"repeat", f.repeat}};
+  o["bbox"] = f.points > 0 ? cli::Json{f.minX, f.minY, f.maxX, f.maxY} : cli::Json(nullptr);
+  return o;
+}
+
+int Info(const TInfoArgs& args) {
+  if (args.files.size() != 1) return cli::Fail("frames info: expected one FILE (see --help)");
+  const std::string& path = args.files[0];
   anim::TAnimSlot a;
   int code = 0;
   if (!LoadOrFail(a, path, code)) return code;
 
-  std::ostream& out = std::cout;  // streamed: a large file has millions of frames
-  if (json) {
-    out << "{\"file\": " << cli::JsonString(path) << ", \"kind\": \"" << KindName(anim::FrameFileKindOf(path))
-        << "\", \"raw\": " << (a.raw ? "true" : "false") << ", \"frames\": " << a.FrameCount()
-        << ", \"frame\": [";
+  std::ostream& out = std::cout;
+  if (args.json) {
+    // Streamed a frame at a time (a large file has millions of frames), laid
+    // out as cli::PrintJson lays out the whole object.
+    cli::Json head{{"file", path},
+                   {"kind", KindName(anim::FrameFileKindOf(path))},
+                   {"raw", a.raw},
+                   {"frames", a.FrameCount()},
+                   {"frame", cli::Json::array()}};
+    std::string text = head.dump(2, ' ', false, cli::Json::error_handler_t::replace);
+    text.resize(text.size() - std::string("[]\n}").size());  // up to "frame": [
+    out << text;
+    if (a.FrameCount() == 0) out << "[]";
     for (int i = 0; i < a.FrameCount(); ++i) {
-      const FrameFacts f = Facts(*a.GetFrame(i));
-      out << (i ? ", " : "") << "{\"points\": " << f.points << ", \"dark\": " << f.dark
-          << ", \"lit\": " << f.lit << ", \"repeat\": " << f.repeat;
-      if (f.points > 0) {
-        out << ", \"bbox\": [" << f.minX << ", " << f.minY << ", " << f.maxX << ", " << f.maxY << "]";
-      } else {
-        out << ", \"bbox\": null";
+      std::string frame = FactsJson(Facts(*a.GetFrame(i))).dump(2);
+      for (size_t at = frame.find('\n'); at != std::string::npos; at = frame.find('\n', at + 1)) {
+        frame.insert(at + 1, "    ");
       }
-      out << "}";
+      out << (i ? ",\n    " : "[\n    ") << frame;
     }
-    out << "]}\n";
+    if (a.FrameCount() > 0) out << "\n  ]";
+    out << "\n}\n";
   } else {
     long total = 0;
     for (int i = 0; i < a.FrameCount(); ++i) total += a.GetFrame(i)->Count();
@@ -106,27 +121,24 @@ int Info(cli::Args args) {
   return out ? 0 : cli::Fail("frames info: cannot write the output");
 }
 
-int Render(cli::Args args) {
-  const std::string frameText = cli::TakeOption(args, "--frame");
-  const std::string outPath = cli::TakeOption(args, "--out");
-  std::string sizeText = cli::TakeOption(args, "--size");
-  if (args.size() != 1) return cli::Fail("frames render: expected one FILE (see --help)");
+int Render(const TRenderArgs& args) {
+  const std::string& outPath = args.out;
+  if (args.files.size() != 1) return cli::Fail("frames render: expected one FILE (see --help)");
   if (outPath.empty()) return cli::Fail("frames render: --out F.png is required");
   int index = 0;
-  if (!cli::ParseCount(frameText, index)) return cli::Fail("frames render: --frame N needs a number from 0");
-  if (sizeText.empty()) sizeText = "216x212";
+  if (!cli::ParseCount(args.frame, index)) return cli::Fail("frames render: --frame N needs a number from 0");
   int width = 0;
   int height = 0;
-  if (!cli::ParsePictureSize(sizeText, width, height)) {
+  if (!cli::ParsePictureSize(args.size, width, height)) {
     return cli::Fail("frames render: --size must be WxH, each 1..8192");
   }
 
   anim::TAnimSlot a;
   int code = 0;
-  if (!LoadOrFail(a, args[0], code)) return code;
+  if (!LoadOrFail(a, args.files[0], code)) return code;
   frame::TFrameObj* f = a.GetFrame(index);
   if (f == nullptr) {
-    return cli::Fail("frames render: " + args[0] + " has " + std::to_string(a.FrameCount()) +
+    return cli::Fail("frames render: " + args.files[0] + " has " + std::to_string(a.FrameCount()) +
                      " frames, no frame " + std::to_string(index));
   }
 
@@ -135,10 +147,26 @@ int Render(cli::Args args) {
   return 0;
 }
 
-int RunFrames(const cli::Args& all) {
-  return cli::RunSubcommands(all, kHelp, "frames", {{"info", Info}, {"render", Render}});
+void AddFrames(CLI::App& group) {
+  group.footer(
+      "Frame files: .ild (ILDA formats 0, 1, 2, 4, 5), .fla, .flx, .flc, and .ara (raw, no frames).");
+  CLI::App* info = group.add_subcommand(
+      "info", "Frames, points per frame, dark and lit counts, bounding box, Repeat values");
+  auto infoArgs = std::make_shared<TInfoArgs>();
+  info->add_option("FILE", infoArgs->files, "the frame file");
+  info->add_flag("--json", infoArgs->json, "print the facts as JSON");
+  cli::OnRun(*info, [infoArgs] { return Info(*infoArgs); });
+
+  CLI::App* render =
+      group.add_subcommand("render", "One frame drawn as the preview draws it, as a PNG picture");
+  auto renderArgs = std::make_shared<TRenderArgs>();
+  render->add_option("FILE", renderArgs->files, "the frame file");
+  render->add_option("--frame", renderArgs->frame, "the frame N, counted from 0");
+  render->add_option("--out", renderArgs->out, "the PNG picture to write");
+  render->add_option("--size", renderArgs->size, "picture size WxH")->capture_default_str();
+  cli::OnRun(*render, [renderArgs] { return Render(*renderArgs); });
 }
 
-cli::Command frames_command{"frames", "Frame files: info, render", RunFrames};
+const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
 
 }  // namespace

@@ -12,36 +12,17 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli raw SESSION.kvs [--config DIR]\n"
-    "Converts every animation slot of the session into the player's card format and saves it\n"
-    "as a raw animation file next to the slot's frame file (extension replaced by .ara; an\n"
-    "existing file of that name is replaced). Slots that already hold a .ara file are skipped.\n"
-    "Prints the files written. Exit code 3 when a slot's frame file cannot be read (listed on\n"
-    "stderr), 1 when a file cannot be written.\n";
-
-class StderrMessages : public host::IMessageSink {
- public:
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    std::cerr << "xsp-cli: " << win1252::ToUtf8(caption) << ": " << win1252::ToUtf8(text) << "\n";
-  }
+struct TRawArgs {
+  std::vector<std::string> files;
+  std::string config;
 };
 
-int RunRaw(const cli::Args& in) {
-  if (in.empty()) {
-    std::cerr << kHelp;
-    return 2;
-  }
-  if (cli::WantsHelp(in)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  cli::Args args = in;
-  const std::string config = cli::TakeOption(args, "--config");
+int Raw(const TRawArgs& given, const CLI::App& command) {
+  const std::vector<std::string>& args = given.files;
+  if (args.empty()) return cli::UsageError(command);
   if (args.size() != 1) return cli::Fail("raw: give one SESSION.kvs (see --help)");
-  StderrMessages messages;
-  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config),
-                     &messages);
+  cli::TStderrMessages messages;
+  app::TXspCore core(cli::ConfigDir(given.config), &messages);
   core.StartUp();
   if (core.LoadSession(args[0]) != session::TLoadResult::Loaded)
     return cli::Fail("raw: cannot load " + args[0]);
@@ -68,6 +49,19 @@ int RunRaw(const cli::Args& in) {
   return core.Cards().LastWriteReport().Complete() ? 0 : 3;
 }
 
-const cli::Command kRaw{"raw", "Raw card animation files (.ara) from a session", RunRaw};
+void AddRaw(CLI::App& group) {
+  group.footer(
+      "Converts every animation slot of the session into the player's card format and saves it\n"
+      "as a raw animation file next to the slot's frame file (extension replaced by .ara; an\n"
+      "existing file of that name is replaced). Slots that already hold a .ara file are skipped.\n"
+      "Prints the files written. Exit code 3 when a slot's frame file cannot be read (listed on\n"
+      "stderr), 1 when a file cannot be written.");
+  auto args = std::make_shared<TRawArgs>();
+  group.add_option("SESSION", args->files, "the session file (.kvs)");
+  group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
+  cli::OnRun(group, [args, &group] { return Raw(*args, group); });
+}
+
+const cli::CommandGroup kRaw{"raw", "Raw card animation files (.ara) from a session", AddRaw};
 
 }  // namespace

@@ -10,110 +10,89 @@
 
 namespace {
 
-// Core messages go to stderr; the command fails when any was shown.
-class StderrMessages : public host::IMessageSink {
- public:
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    std::cerr << "xsp-cli: " << win1252::ToUtf8(caption) << ": " << win1252::ToUtf8(text) << "\n";
-    ++count;
-  }
-  int count = 0;
-};
+using cli::Json;
+using cli::Utf8;
 
-constexpr const char* kHelp =
-    "Usage: xsp-cli session SUBCOMMAND [--config DIR] ARGS...\n"
-    "Session files (.kvs).\n\n"
-    "Subcommands:\n"
-    "  new OUT.kvs            write the show as it stands right after start-up\n"
-    "  resave IN.kvs OUT.kvs  load IN into the start-up show and save it as OUT\n"
-    "  dump IN.kvs            print the show loaded from IN as JSON\n\n"
-    "Options:\n"
-    "  --config DIR  folder of xsp.ini (default: the user's configuration folder)\n";
-
-using cli::JsonString;
-
-std::string IntList(const int64_t* values, size_t n) {
-  std::string s = "[";
-  for (size_t i = 0; i < n; ++i) {
-    if (i) s += ",";
-    s += std::to_string(values[i]);
-  }
-  return s + "]";
+Json Settings(const document::TSlotSettings& s) {
+  return {{"scanspeed", s.scanspeed},
+          {"picrep", s.pictureRepeat},
+          {"blshift", s.blankShift},
+          {"crnshade", s.cornerShade},
+          {"colshift", s.colourShift}};
 }
 
-std::string Settings(const document::TSlotSettings& s) {
-  return "{\"scanspeed\":" + std::to_string(s.scanspeed) + ",\"picrep\":" + std::to_string(s.pictureRepeat) +
-         ",\"blshift\":" + std::to_string(s.blankShift) + ",\"crnshade\":" + std::to_string(s.cornerShade) +
-         ",\"colshift\":" + std::to_string(s.colourShift) + "}";
+Json Placement(const document::TSlotPlacement& p) {
+  return {{"sx", p.sx}, {"sy", p.sy}, {"px", p.px}, {"py", p.py}};
 }
 
-std::string Placement(const document::TSlotPlacement& p) {
-  return "{\"sx\":" + std::to_string(p.sx) + ",\"sy\":" + std::to_string(p.sy) +
-         ",\"px\":" + std::to_string(p.px) + ",\"py\":" + std::to_string(p.py) + "}";
+Json Effects(const document::TSlotEffects& e) {
+  return Json::array({e.e1, e.e1on, e.e1speed, e.e1int, e.e1param, e.e2, e.e2on, e.e2speed, e.e2int,
+                      e.e2param, e.e3, e.e3on, e.e3speed, e.e3int, e.e3param});
 }
 
-std::string Effects(const document::TSlotEffects& e) {
-  const int64_t v[] = {e.e1,    e.e1on,    e.e1speed, e.e1int, e.e1param, e.e2,    e.e2on,   e.e2speed,
-                       e.e2int, e.e2param, e.e3,      e.e3on,  e.e3speed, e.e3int, e.e3param};
-  return IntList(v, 15);
+Json Dmx(const dmxdata::TDMXData& d, int slot) {
+  Json values = Json::array();
+  for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) values.push_back(int{d.GetValue(slot, c)});
+  return values;
 }
 
-std::string Dmx(const dmxdata::TDMXData& d, int slot) {
-  int64_t v[dmxdata::TDMXData::kChannels];
-  for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) v[c] = d.GetValue(slot, c);
-  return IntList(v, dmxdata::TDMXData::kChannels);
-}
-
-std::string DumpJson(const document::TShowDocument& doc) {
-  std::ostringstream o;
+Json DumpJson(const document::TShowDocument& doc) {
   const document::TFontChoice& f = doc.font;
-  o << "{\n\"font\":{\"ttf\":" << (f.ttf ? "true" : "false") << ",\"name\":" << JsonString(f.name)
-    << ",\"size\":" << f.size << ",\"style\":" << f.style << "},\n";
-  o << "\"anims\":[\n";
+  Json show{{"font", {{"ttf", f.ttf}, {"name", Utf8(f.name)}, {"size", f.size}, {"style", f.style}}}};
+  Json& anims = show["anims"] = Json::array();
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const size_t k = static_cast<size_t>(p);
     const anim::TAnimSlot& a = doc.Anim(p);
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(a.name)
-      << ",\"filename\":" << JsonString(a.filename) << ",\"settings\":" << Settings(doc.animsettings[k])
-      << ",\"placement\":" << Placement(doc.animplacement[k])
-      << ",\"effects\":" << Effects(doc.animeffects[k]) << ",\"dmx\":" << Dmx(doc.animdmx, p) << "}";
+    anims.push_back({{"pos", p},
+                     {"name", Utf8(a.name)},
+                     {"filename", Utf8(a.filename)},
+                     {"settings", Settings(doc.animsettings[k])},
+                     {"placement", Placement(doc.animplacement[k])},
+                     {"effects", Effects(doc.animeffects[k])},
+                     {"dmx", Dmx(doc.animdmx, p)}});
   }
-  o << "],\n\"texts\":[\n";
+  Json& texts = show["texts"] = Json::array();
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const size_t k = static_cast<size_t>(p);
     const slots::TText& t = doc.Text(p);
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(t.name)
-      << ",\"val\":" << JsonString(t.val) << ",\"settings\":" << Settings(doc.textsettings[k])
-      << ",\"placement\":" << Placement(doc.textplacement[k])
-      << ",\"effects\":" << Effects(doc.texteffects[k]) << ",\"dmx\":" << Dmx(doc.textdmx, p) << "}";
+    texts.push_back({{"pos", p},
+                     {"name", Utf8(t.name)},
+                     {"val", Utf8(t.val)},
+                     {"settings", Settings(doc.textsettings[k])},
+                     {"placement", Placement(doc.textplacement[k])},
+                     {"effects", Effects(doc.texteffects[k])},
+                     {"dmx", Dmx(doc.textdmx, p)}});
   }
-  o << "],\n\"beams\":[\n";
+  Json& beams = show["beams"] = Json::array();
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const slots::TBeam& b = doc.Beam(p);
-    const int64_t colours[] = {b.color1, b.color2, b.color3, b.color4};
-    const int64_t positions[] = {b.posx1, b.posy1, b.posx2, b.posy2, b.posx3, b.posy3, b.posx4, b.posy4};
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(b.name)
-      << ",\"numbeams\":" << b.numbeams << ",\"colors\":" << IntList(colours, 4)
-      << ",\"positions\":" << IntList(positions, 8) << ",\"dmx\":" << Dmx(doc.beamdmx, p) << "}";
+    beams.push_back({{"pos", p},
+                     {"name", Utf8(b.name)},
+                     {"numbeams", b.numbeams},
+                     {"colors", {b.color1, b.color2, b.color3, b.color4}},
+                     {"positions", {b.posx1, b.posy1, b.posx2, b.posy2, b.posx3, b.posy3, b.posx4, b.posy4}},
+                     {"dmx", Dmx(doc.beamdmx, p)}});
   }
-  o << "],\n\"chasers\":[\n";
+  Json& chasers = show["chasers"] = Json::array();
   for (int p = 0; p < document::kSlotsPerKind; ++p) {
     const slots::TChaser& c = doc.Chaser(p);
     const document::TChaseSettings& s = doc.chasesettings[static_cast<size_t>(p)];
-    o << (p ? ",\n" : "") << "{\"pos\":" << p << ",\"name\":" << JsonString(c.name) << ",\"bpm\":" << s.bpm
-      << ",\"bpcm\":" << s.bpcm << ",\"bpca\":" << s.bpca << ",\"steps\":[";
-    bool first = true;
+    Json steps = Json::array();
     for (int i = 0; i < slots::TChaser::kSteps; ++i) {
       const slots::TChaserStep* st = c.Step(i);
       if (!st || st->kind == 0) continue;
-      o << (first ? "" : ",") << "{\"posnum\":" << i << ",\"art\":" << int{st->kind}
-        << ",\"num\":" << int{st->slot} << ",\"bpm\":" << int{st->beats} << "}";
-      first = false;
+      steps.push_back(
+          {{"posnum", i}, {"art", int{st->kind}}, {"num", int{st->slot}}, {"bpm", int{st->beats}}});
     }
-    o << "]}";
+    chasers.push_back({{"pos", p},
+                       {"name", Utf8(c.name)},
+                       {"bpm", s.bpm},
+                       {"bpcm", s.bpcm},
+                       {"bpca", s.bpca},
+                       {"steps", std::move(steps)}});
   }
   const document::TPlayerSettings& g = doc.settings;
-  o << "],\n\"settings\":{";
+  Json& settings = show["settings"] = Json::object();
   const std::pair<const char*, int64_t> fields[] = {
       {"start_adr_slave", g.start_adr_slave},
       {"start_adr_master", g.start_adr_master},
@@ -164,48 +143,54 @@ std::string DumpJson(const document::TShowDocument& doc) {
       {"mobilekind", g.mobilekind},
       {"slowcf", g.slowcf},
   };
-  for (const auto& [name, value] : fields) o << "\"" << name << "\":" << value << ",";
-  o << "\"oemtext\":" << JsonString(g.OemText()) << "}\n}\n";
-  return o.str();
+  for (const auto& [name, value] : fields) settings[name] = value;
+  settings["oemtext"] = Utf8(g.OemText());
+  return show;
 }
 
-int RunSession(const cli::Args& in) {
-  cli::Args args = in;
-  if (args.empty()) {
-    std::cerr << kHelp;
-    return 2;
-  }
-  if (cli::WantsHelp(args)) {
-    std::cout << kHelp;
-    return 0;
-  }
-  const std::string config = cli::TakeOption(args, "--config");
-  const std::string sub = args[0];
-  args.erase(args.begin());
+struct TSessionArgs {
+  std::string config;
+  std::vector<std::string> files;
+};
 
-  StderrMessages messages;
-  app::TXspCore core(config.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(config),
-                     &messages);
-  core.StartUp();
-
-  if (sub == "new") {
-    if (args.size() != 1) return cli::Fail("usage: xsp-cli session new OUT.kvs");
-    return core.SaveSession(args[0]) ? 0 : 1;
-  }
-  if (sub == "resave") {
-    if (args.size() != 2) return cli::Fail("usage: xsp-cli session resave IN.kvs OUT.kvs");
-    if (core.LoadSession(args[0]) != session::TLoadResult::Loaded) return 1;
-    return core.SaveSession(args[1]) ? 0 : 1;
-  }
-  if (sub == "dump") {
-    if (args.size() != 1) return cli::Fail("usage: xsp-cli session dump IN.kvs");
-    if (core.LoadSession(args[0]) != session::TLoadResult::Loaded) return 1;
-    std::cout << DumpJson(core.Document());
-    return 0;
-  }
-  return cli::Fail("unknown session subcommand '" + sub + "' (try 'xsp-cli session --help')");
+// Runs one session subcommand on the start-up show; core messages go to stderr.
+template <typename Run>
+void AddSubcommand(CLI::App& group, const std::shared_ptr<TSessionArgs>& args, const char* name,
+                   const char* summary, const char* files, Run run) {
+  CLI::App* sub = group.add_subcommand(name, summary);
+  sub->fallthrough();  // --config may follow the subcommand
+  sub->add_option("FILES", args->files, files);
+  cli::OnRun(*sub, [args, run] {
+    cli::TStderrMessages messages;
+    app::TXspCore core(cli::ConfigDir(args->config), &messages);
+    core.StartUp();
+    return run(core, args->files);
+  });
 }
 
-const cli::Command kSession{"session", "Session files: new, resave, dump", RunSession};
+void AddSession(CLI::App& group) {
+  auto args = std::make_shared<TSessionArgs>();
+  group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
+  using Files = std::vector<std::string>;
+  AddSubcommand(group, args, "new", "write the show as it stands right after start-up", "OUT.kvs",
+                [](app::TXspCore& core, const Files& files) {
+                  if (files.size() != 1) return cli::Fail("usage: xsp-cli session new OUT.kvs");
+                  return core.SaveSession(files[0]) ? 0 : 1;
+                });
+  AddSubcommand(group, args, "resave", "load IN into the start-up show and save it as OUT", "IN.kvs OUT.kvs",
+                [](app::TXspCore& core, const Files& files) {
+                  if (files.size() != 2) return cli::Fail("usage: xsp-cli session resave IN.kvs OUT.kvs");
+                  if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
+                  return core.SaveSession(files[1]) ? 0 : 1;
+                });
+  AddSubcommand(group, args, "dump", "print the show loaded from IN as JSON", "IN.kvs",
+                [](app::TXspCore& core, const Files& files) {
+                  if (files.size() != 1) return cli::Fail("usage: xsp-cli session dump IN.kvs");
+                  if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
+                  return cli::PrintJson(DumpJson(core.Document()));
+                });
+}
+
+const cli::CommandGroup kSession{"session", "Session files: new, resave, dump", AddSession};
 
 }  // namespace

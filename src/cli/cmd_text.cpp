@@ -14,34 +14,31 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: xsp-cli text render \"TEXT\" --step K --out F.png\n"
-    "                [--ttf FACE [--bold] [--italic] | --kvf FILE] [--size N] [--image WxH] [--json]\n"
-    "Draws step K (counted from 0) of the running text as the preview shows it: the text\n"
-    "scrolls in from the right, 10 text units per step. The glyph set is Arial 24 unless a\n"
-    "TrueType face or a vector font file is given (--size: points, or the vector font size).\n"
-    "The picture is 216x212 by default. Prints the step's offset and point count.\n";
+struct TRenderArgs {
+  std::vector<std::string> text;
+  std::string step;
+  std::string out;
+  std::string image = "216x212";
+  cli::TFontArgs font;
+  bool json = false;
+};
 
-int Render(cli::Args args) {
-  const bool json = cli::TakeFlag(args, "--json");
+int Render(const TRenderArgs& args) {
   document::TFontChoice wanted;
   cli::TFontOptions given;
-  const std::string wrong = cli::TakeFontOptions(args, wanted, given);
+  const std::string wrong = cli::ApplyFontOptions(args.font, wanted, given);
   if (!wrong.empty()) return cli::Fail("text render: " + wrong);
-  const std::string stepText = cli::TakeOption(args, "--step");
-  const std::string outPath = cli::TakeOption(args, "--out");
-  std::string imageText = cli::TakeOption(args, "--image");
-  if (args.size() != 1) return cli::Fail("text render: expected one \"TEXT\" (see --help)");
+  const std::string& outPath = args.out;
+  if (args.text.size() != 1) return cli::Fail("text render: expected one \"TEXT\" (see --help)");
   if (outPath.empty()) return cli::Fail("text render: --out F.png is required");
   int step = 0;
-  if (!cli::ParseCount(stepText, step)) return cli::Fail("text render: --step K needs a number from 0");
-  if (imageText.empty()) imageText = "216x212";
+  if (!cli::ParseCount(args.step, step)) return cli::Fail("text render: --step K needs a number from 0");
   int width = 0;
   int height = 0;
-  if (!cli::ParsePictureSize(imageText, width, height)) {
+  if (!cli::ParsePictureSize(args.image, width, height)) {
     return cli::Fail("text render: --image must be WxH, each 1..8192");
   }
-  const auto text = win1252::FromUtf8(args[0]);
+  const auto text = win1252::FromUtf8(args.text[0]);
   if (!text) return cli::Fail("text render: the text has characters outside Windows-1252");
   if (text->empty()) return cli::Fail("text render: an empty text is not shown");
 
@@ -64,18 +61,31 @@ int Render(cli::Args args) {
 
   if (!cli::SaveFramePng(f, width, height, outPath, &error)) return cli::Fail(error);
 
-  if (json) {
-    std::cout << "{\"step\": " << step << ", \"steps\": " << steps << ", \"offset\": " << offset
-              << ", \"points\": " << f.Count() << ", \"out\": " << cli::JsonString(outPath) << "}\n";
-  } else {
-    std::cout << "step " << step << " of " << steps << " (offset " << offset << "): " << f.Count()
-              << " points -> " << outPath << "\n";
+  if (args.json) {
+    return cli::PrintJson(
+        {{"step", step}, {"steps", steps}, {"offset", offset}, {"points", f.Count()}, {"out", outPath}});
   }
+  std::cout << "step " << step << " of " << steps << " (offset " << offset << "): " << f.Count()
+            << " points -> " << outPath << "\n";
   return 0;
 }
 
-int RunText(const cli::Args& all) { return cli::RunSubcommands(all, kHelp, "text", {{"render", Render}}); }
+void AddText(CLI::App& group) {
+  CLI::App* render = group.add_subcommand("render", "One step of the running text as a PNG picture");
+  render->footer(
+      "Draws step K (counted from 0) of the running text as the preview shows it: the text\n"
+      "scrolls in from the right, 10 text units per step. The glyph set is Arial 24 unless a\n"
+      "TrueType face or a vector font file is given. Prints the step's offset and point count.");
+  auto args = std::make_shared<TRenderArgs>();
+  render->add_option("TEXT", args->text, "the running text");
+  render->add_option("--step", args->step, "the step K, counted from 0");
+  render->add_option("--out", args->out, "the PNG picture to write");
+  render->add_option("--image", args->image, "picture size WxH")->capture_default_str();
+  cli::AddFontOptions(*render, args->font, "TrueType: points; vector font: 16, 24, 32 or 48");
+  render->add_flag("--json", args->json, "print step, steps, offset, points and out as JSON");
+  cli::OnRun(*render, [args] { return Render(*args); });
+}
 
-cli::Command text_command{"text", "Running text: render one step", RunText};
+const cli::CommandGroup kText{"text", "Running text: render one step", AddText};
 
 }  // namespace

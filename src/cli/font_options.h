@@ -8,15 +8,26 @@
 
 namespace cli {
 
+/// The font options as given on the command line.
+struct TFontArgs {
+  std::string ttf;   ///< --ttf FACE
+  std::string kvf;   ///< --kvf FILE
+  std::string size;  ///< --size N
+  bool bold = false;
+  bool italic = false;
+};
+
 /// What the font options named.
 struct TFontOptions {
   bool fontGiven = false;  ///< --ttf or --kvf was given
   bool sizeGiven = false;  ///< --size was given
 };
 
-/// Takes --ttf FACE | --kvf FILE, --bold, --italic and --size N out of args
-/// into choice; what is not given keeps choice's value. Returns an empty text,
-/// or why the options are wrong.
-std::string TakeFontOptions(Args& args, document::TFontChoice& choice, TFontOptions& given);
+/// Adds --ttf FACE, --kvf FILE, --bold, --italic and --size N to command.
+void AddFontOptions(CLI::App& command, TFontArgs& args, const std::string& sizeHelp);
+
+/// Puts the font options into choice; what is not given keeps choice's value.
+/// Returns an empty text, or why the options are wrong.
+std::string ApplyFontOptions(const TFontArgs& args, document::TFontChoice& choice, TFontOptions& given);
 
 }  // namespace cli

@@ -1,165 +1,102 @@
 // xsp-cli: the headless front door of the show editor.
-#include <cstdio>
+//
+// Adding commands: every command group lives in one file cmd_<group>.cpp
+// (picked up by CMake) that registers itself with a static object
+//   const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
+// AddFrames(CLI::App& group) adds the group's subcommands with
+// group.add_subcommand, their options and flags (bound to a std::shared_ptr'd
+// options struct the action captures), and the action with
+//   cli::OnRun(*sub, [o] { return Info(*o); });
+// An action returns the exit code: 0, 1 with cli::Fail("what failed: why"),
+// 2 with cli::UsageError(sub) when the command lacks what it needs. JSON goes
+// out through cli::PrintJson; the show's 8-bit texts through cli::Utf8 first.
+// A group given without a subcommand prints its help and exits with 2; a group
+// that is a command of its own (like raw) calls OnRun on the group itself.
+// main builds the app from the registered groups in name order, so --help,
+// --version and the error handling are the same for every command.
 #include <exception>
 #include <iostream>
 #include <map>
 #include <string>
 
 #include "cli.h"
-#include "common/win1252.h"
+
+#ifndef XSP_VERSION
+#error "XSP_VERSION comes from the project version in CMake"
+#endif
 
 namespace cli {
 namespace {
 
-struct Entry {
-  std::string summary;
-  Handler run;
+struct TGroupEntry {
+  const char* summary;
+  AddGroup add;
 };
 
-std::map<std::string, Entry>& Registry() {
-  static std::map<std::string, Entry> registry;
-  return registry;
+std::map<std::string, TGroupEntry>& Groups() {
+  static std::map<std::string, TGroupEntry> groups;
+  return groups;
 }
 
-void Usage() {
-  std::cout << "Usage: xsp-cli COMMAND [ARGS...]\n"
-               "Headless front door of the XSP show editor for the Zephra laser show player.\n\n"
-               "Commands:\n";
-  for (const auto& [name, entry] : Registry()) {
-    std::cout << "  " << name;
-    for (size_t i = name.size(); i < 10; ++i) std::cout << ' ';
-    std::cout << entry.summary << "\n";
+// The deepest subcommand the command line chose, for its help hint.
+const CLI::App* Chosen(const CLI::App& app) {
+  const CLI::App* at = &app;
+  while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
+  return at;
+}
+
+// "frames render" for that subcommand; empty for the program itself.
+std::string CommandPath(const CLI::App& app) {
+  std::string path;
+  for (const CLI::App* at = &app; at->get_parent() != nullptr; at = at->get_parent()) {
+    path = at->get_name() + (path.empty() ? "" : " " + path);
   }
-  std::cout << "\nRun 'xsp-cli COMMAND --help' for the command's own help; 'xsp-cli --version'\n"
-               "prints the version.\n";
+  return path;
 }
 
 }  // namespace
 
-Command::Command(std::string name, std::string summary, Handler run) {
-  Registry()[std::move(name)] = Entry{std::move(summary), std::move(run)};
-}
-
-bool WantsHelp(const Args& args) {
-  for (const auto& a : args) {
-    if (a == "--help" || a == "-h") return true;
-  }
-  return false;
-}
-
-std::string TakeOption(Args& args, const std::string& name) {
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == name) {
-      std::string value = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      return value;
-    }
-  }
-  return {};
-}
-
-bool TakeFlag(Args& args, const std::string& name) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) {
-      args.erase(args.begin() + static_cast<long>(i));
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParseCount(const std::string& text, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
-int RunSubcommands(const Args& all, const char* help, const std::string& group,
-                   const std::vector<std::pair<std::string, std::function<int(Args)>>>& subcommands) {
-  if (all.empty() || all[0] == "--help" || all[0] == "-h") {
-    std::cout << help;
-    return all.empty() ? 2 : 0;
-  }
-  Args args(all.begin() + 1, all.end());
-  if (WantsHelp(args)) {
-    std::cout << help;
-    return 0;
-  }
-  std::string names;
-  for (const auto& [name, run] : subcommands) {
-    if (all[0] == name) return run(std::move(args));
-    names += (names.empty() ? "" : ", ") + name;
-  }
-  return Fail(group + ": unknown subcommand '" + all[0] + "' (" + names + ")");
-}
-
-int Fail(const std::string& message) {
-  std::cerr << "xsp-cli: " << message << "\n";
-  return 1;
-}
-
-std::string JsonString(const std::string& win1252Text) {
-  std::string utf8 = win1252::ToUtf8(win1252Text);
-  std::string out = "\"";
-  for (char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-          out += buf;
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out += "\"";
-  return out;
+CommandGroup::CommandGroup(const char* name, const char* summary, AddGroup add) {
+  Groups()[name] = TGroupEntry{summary, add};
 }
 
 }  // namespace cli
 
 int main(int argc, char** argv) {
-  cli::Args args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--version") {
-    std::cout << "xsp-cli " XSP_VERSION "\n";
+  CLI::App app{"Headless front door of the XSP show editor for the Zephra laser show player.", "xsp-cli"};
+  app.set_version_flag("--version", "xsp-cli " XSP_VERSION);
+  for (const auto& [name, entry] : cli::Groups()) {
+    CLI::App* group = app.add_subcommand(name, entry.summary);
+    entry.add(*group);
+    if (!group->get_subcommands({}).empty()) {
+      cli::OnRun(*group, [group] { return group->get_subcommands().empty() ? cli::UsageError(*group) : 0; });
+    }
+  }
+  app.footer("Run 'xsp-cli COMMAND --help' for the command's own help.");  // not inherited this late
+  cli::OnRun(app, [&app] { return app.get_subcommands().empty() ? cli::UsageError(app) : 0; });
+
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "help") {
+    std::cout << app.help();
     return 0;
   }
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    cli::Usage();
-    return args.empty() ? 2 : 0;
-  }
-  auto it = cli::Registry().find(args[0]);
-  if (it == cli::Registry().end()) {
-    std::cerr << "xsp-cli: unknown command '" << args[0] << "'\n";
-    cli::Usage();
+  if (!first.empty() && first[0] != '-' && cli::Groups().count(first) == 0) {
+    std::cerr << "xsp-cli: unknown command '" << first << "'\n" << app.help();
     return 2;
   }
-  args.erase(args.begin());
   try {
-    return it->second.run(args);
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& e) {
+    return e.get_exit_code();
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    const std::string path = cli::CommandPath(*cli::Chosen(app));
+    const std::string command = path.empty() ? "" : path + " ";
+    return cli::Fail((path.empty() ? "" : path + ": ") + e.what() + " (see 'xsp-cli " + command + "--help')");
   } catch (const std::exception& e) {
     // The core catches what it can; anything left still ends with a message.
     return cli::Fail(std::string("unexpected failure: ") + e.what());
   }
+  return 0;
 }
