@@ -4,11 +4,13 @@
 
 /// Refuses, at the edit, any character that Windows-1252 cannot hold, so a
 /// show text is never silently changed on its way into the document. An
-/// optional maximum length counts 1252 bytes (one per character).
+/// optional maximum length counts 1252 bytes (one per character). A slot name
+/// also refuses ';', CR and LF, which would break its session row.
 class TAnsiValidator : public QValidator {
   Q_OBJECT
  public:
-  explicit TAnsiValidator(QObject* parent = nullptr, int maxLength = -1);
+  enum class TField { Text, SlotName };
+  explicit TAnsiValidator(QObject* parent = nullptr, int maxLength = -1, TField field = TField::Text);
   State validate(QString& input, int& pos) const override;
 
   /// Whether every character of text has a Windows-1252 byte.
@@ -16,4 +18,5 @@ class TAnsiValidator : public QValidator {
 
  private:
   int maxLength_;
+  TField field_;
 };

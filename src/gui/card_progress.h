@@ -34,6 +34,7 @@ class TMainWindow::TCardProgressView : public app::ICardProgress {
     w_.fsioProgress_->setValue(0);
     w_.progressPanel_->hide();
     w_.menuBar()->setEnabled(true);
+    w_.TransferEnded();
   }
   void RefreshChaserEditor() override {
     if (w_.refreshChaserEditorHook) w_.refreshChaserEditorHook();

@@ -1,11 +1,16 @@
 // The card commands and the session commands of the main window.
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
 
+#include "app/card_summary.h"
 #include "card_forms.h"
 #include "card_progress.h"
 #include "display.h"
@@ -13,6 +18,8 @@
 
 namespace {
 const char kSessionFilter[] = "Kestrava Zephra Session (*.kvs)";
+const char kProgramCaption[] = "   XSP Zephra";
+const char kCardReadError[] = "Error while reading the CF card";
 }  // namespace
 
 app::ICardProgress* TMainWindow::CardProgress() {
@@ -24,19 +31,38 @@ QString TMainWindow::CardDrive() const { return cfCardNameCombo_->currentText();
 
 void TMainWindow::onWriteCard() {
   if (Busy()) return;
-  core_->WriteCard(qthost::ToPath(CardDrive()), CardProgress());
+  const std::string drive = qthost::ToPath(CardDrive());
+  QElapsedTimer clock;
+  clock.start();
+  if (core_->WriteCard(drive, CardProgress())) {
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    ShowHint(qthost::FromAnsi(app::WriteSummary(core_->Document(), core_->Cards().LastWriteReport())) +
+             " to " + CardDrive() + QString(" in %1 s").arg(seconds, 0, 'f', 1));
+  }
+  UpdateTitle();
+}
+
+void TMainWindow::ReportCardFailure(const char* what) {
+  std::string text = what;
+  if (!core_->Cards().LastError().empty()) text += "\n" + core_->Cards().LastError();
+  messages_.ShowMessage(app::kCardProblemCaption, text);
 }
 
 void TMainWindow::onReadCard() {
-  if (Busy()) return;
-  core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress());
+  if (Busy() || !MaySetShowAside()) return;
+  if (!core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress())) ReportCardFailure(kCardReadError);
+  UpdateTitle();
 }
 
 void TMainWindow::onCardContents() {
   if (Busy()) return;
   const auto contents = core_->CardContents(qthost::ToPath(CardDrive()), CardProgress());
+  if (!contents) {
+    ReportCardFailure(kCardReadError);
+    return;
+  }
   TContentForm form(this);
-  if (contents) form.Fill(contents->anims, contents->texts, contents->chasers);
+  form.Fill(contents->anims, contents->texts, contents->chasers);
   if (cardContentsHook) {
     cardContentsHook(form);
     return;
@@ -60,17 +86,20 @@ void TMainWindow::onPhoneNumbers() {
 }
 
 void TMainWindow::onLoadSession() {
-  if (Busy()) return;
+  if (Busy() || !MaySetShowAside()) return;
   const QString file = QFileDialog::getOpenFileName(this, "Load session", QString(), kSessionFilter);
   if (file.isEmpty()) return;
   LoadSessionFile(file);
 }
 
 void TMainWindow::LoadSessionFile(const QString& file) {
-  core_->LoadSession(qthost::ToPath(file));
-  display_->Blank();
-  if (refreshChaserEditorHook) refreshChaserEditorHook();
-  RefreshPad();
+  // A load that fails changes nothing: the grids and the pad stay as they are.
+  if (core_->LoadSession(qthost::ToPath(file)) == session::TLoadResult::Loaded) {
+    display_->Blank();
+    if (refreshChaserEditorHook) refreshChaserEditorHook();
+    RefreshPad();
+  }
+  UpdateTitle();
 }
 
 void TMainWindow::onSaveSession() {
@@ -78,11 +107,17 @@ void TMainWindow::onSaveSession() {
   QString file = QFileDialog::getSaveFileName(this, "Save session", QString(), kSessionFilter);
   if (file.isEmpty()) return;
   if (!file.endsWith(".kvs", Qt::CaseInsensitive)) file += ".kvs";
-  core_->SaveSession(qthost::ToPath(file));
+  SaveShowTo(file);
+}
+
+bool TMainWindow::SaveShowTo(const QString& file) {
+  const bool saved = core_->SaveSession(qthost::ToPath(file));
+  UpdateTitle();
+  return saved;
 }
 
 void TMainWindow::onNewSession() {
-  if (Busy()) return;
+  if (Busy() || !MaySetShowAside()) return;
   core_->NewSession();
   display_->Blank();
   if (refreshChaserEditorHook) refreshChaserEditorHook();
@@ -90,10 +125,67 @@ void TMainWindow::onNewSession() {
 }
 
 void TMainWindow::onImportSession() {
-  if (Busy()) return;
+  if (Busy() || !MaySetShowAside()) return;
   // The import dialog belongs to the editors; it stops the preview first.
   if (importSessionHook) {
     StopPreview();
     importSessionHook();
   }
+  UpdateTitle();
+}
+
+QString TMainWindow::ShowName() const {
+  const std::filesystem::path& file = core_->SessionFile();
+  return file.empty() ? QString("Untitled") : qthost::FromPath(file.filename().string());
+}
+
+void TMainWindow::UpdateTitle() {
+  QString title = QString(kProgramCaption) + " - " + ShowName();
+  if (core_->Modified()) title += " *";
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+void TMainWindow::ShowHint(const QString& text) { hintLabel_->setText(text); }
+
+bool TMainWindow::MaySetShowAside() {
+  if (!core_->Modified()) return true;
+  QMessageBox box(QMessageBox::Question, kProgramCaption, "Save changes to " + ShowName() + "?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("SaveChangesBox");
+  box.setDefaultButton(QMessageBox::Save);
+  const int answer = box.exec();
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  QString file = qthost::FromPath(core_->SessionFile().string());
+  if (file.isEmpty()) {
+    file = QFileDialog::getSaveFileName(this, "Save session", QString(), kSessionFilter);
+    if (file.isEmpty()) return false;
+    if (!file.endsWith(".kvs", Qt::CaseInsensitive)) file += ".kvs";
+  }
+  return SaveShowTo(file);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (Busy()) {
+    // A card transfer lets events through and must run to its end; the
+    // window closes once it has ended.
+    closePending_ = true;
+    ShowHint("XSP closes when the card transfer has ended");
+    return;
+  }
+  closePending_ = false;
+  if (!MaySetShowAside()) return;
+  WriteExitSettings();
+  StopPreview();
+  blinkTimer_->stop();
+  event->accept();
+}
+
+void TMainWindow::TransferEnded() {
+  if (!closePending_) return;
+  // After the command has returned, not from inside it.
+  QTimer::singleShot(0, this, [this] {
+    if (closePending_ && !Busy()) close();
+  });
 }

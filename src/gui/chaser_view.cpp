@@ -30,7 +30,7 @@ class TNameDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override {
     if (index.column() != 0) return nullptr;
     auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-    if (e) e->setValidator(new TAnsiValidator(e));
+    if (e) e->setValidator(new TAnsiValidator(e, -1, TAnsiValidator::TField::SlotName));
     return e;
   }
 };

@@ -28,7 +28,11 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
 
   gridsView_ = new TSlotGridsView(window, *slotGrids_, this);
   chaserView_ = new TChaserView(*chaserEditor_);
-  chaserView_->onRefreshPad = [this] { window_.RefreshPad(); };
+  // The chaser editor refreshes the pad after each change of a chaser's steps.
+  chaserView_->onRefreshPad = [this] {
+    window_.Core().MarkChanged();
+    window_.RefreshPad();
+  };
   if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout())
     page->layout()->addWidget(chaserView_);
 
@@ -71,17 +75,21 @@ void TEditorPages::RefreshChaserEditor() {
 
 void TEditorPages::OpenPosSize() {
   if (possize_->isVisible()) return;
-  possize_->Run(window_.Core().Document());
+  if (possize_->Run(window_.Core().Document())) window_.Core().MarkChanged();
+  window_.UpdateTitle();
 }
 
 void TEditorPages::OpenDMXVals() {
   if (dmxvals_->isVisible()) return;
-  dmxvals_->Run(window_.Core().Document());
+  if (dmxvals_->Run(window_.Core().Document())) window_.Core().MarkChanged();
+  window_.UpdateTitle();
 }
 
 void TEditorPages::OpenZPSettings() {
   if (zpsettings_->isVisible()) return;
-  zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem);
+  if (zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem))
+    window_.Core().MarkChanged();
+  window_.UpdateTitle();
 }
 
 void TEditorPages::ImportSession() {
@@ -94,15 +102,21 @@ void TEditorPages::ImportSession() {
 bool TEditorPages::ImportSessionFile(const QString& file) {
   session::TImportHooks hooks;
   hooks.stopPreview = [this] { window_.StopPreview(); };
-  hooks.choose = [this, file](session::TImportChoices& choices) { return import_->Run(choices, file); };
+  bool chosen = false;
+  hooks.choose = [this, file, &chosen](session::TImportChoices& choices) {
+    return chosen = import_->Run(choices, file);
+  };
   hooks.refreshChaserEditor = [this] { chaserView_->RefreshChaserEditor(); };
   hooks.refreshPad = [this] {
     gridsView_->ReloadAll();
     window_.RefreshPad();
   };
   app::TXspCore& core = window_.Core();
-  return session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks,
-                                window_.Messages());
+  const bool imported =
+      session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks, window_.Messages());
+  if (imported && chosen) core.MarkChanged();
+  window_.UpdateTitle();
+  return imported;
 }
 
 void TEditorPages::KestravaFont() {
@@ -114,8 +128,12 @@ void TEditorPages::KestravaFont() {
   window_.StopPreview();
   std::string error;
   if (!vec_font::LoadVectorFont(workingDir_ / name, kvfont_->SelectedSize(), window_.Glyphs(),
-                                &window_.Core().Document().font, error))
+                                &window_.Core().Document().font, error)) {
     window_.Messages().ShowMessage("Kestrava font", error);
+    return;
+  }
+  window_.Core().MarkChanged();
+  window_.UpdateTitle();
 }
 
 TEditorPages* InstallEditorPages(TMainWindow& window, const std::filesystem::path& workingDir) {

@@ -99,7 +99,8 @@ void TMainWindow::onTrueTypeFont() {
   if (!current.ttf) current = document::TFontChoice{};
   dialog.Fill(current);
   if (dialog.exec() != QDialog::Accepted) return;
-  core_->BuildGlyphs(dialog.Choice());
+  if (core_->BuildGlyphs(dialog.Choice())) core_->MarkChanged();
+  UpdateTitle();
 }
 
 void TMainWindow::onVectorFont() {

@@ -524,18 +524,6 @@ void TMainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void TMainWindow::closeEvent(QCloseEvent* event) {
-  if (Busy()) {
-    // A card transfer lets events through; it must run to its end.
-    event->ignore();
-    return;
-  }
-  WriteExitSettings();
-  StopPreview();
-  blinkTimer_->stop();
-  event->accept();
-}
-
 void TMainWindow::WriteExitSettings() {
   if (exitWritten_) return;
   exitWritten_ = true;

@@ -119,8 +119,21 @@ class TMainWindow : public QMainWindow {
   /// Tests look at the contents dialog here instead of running it.
   std::function<void(class TContentForm&)> cardContentsHook;
 
-  /// Loads a session file as "&Load session" does after its file dialog.
+  /// Loads a session file as "&Load session" does after its question and
+  /// its file dialog. A load that fails leaves the show as it was.
   void LoadSessionFile(const QString& file);
+
+  /// Before the show is replaced or the window closes: when the show differs
+  /// from what was last saved or loaded, asks "Save changes to <name>?" with
+  /// Save, Discard and Cancel. Whether the caller may go on (nothing to lose,
+  /// saved, or discarded); Cancel, or a save that did not happen, gives false.
+  bool MaySetShowAside();
+  /// The name the show goes by: its session file's name, or "Untitled".
+  QString ShowName() const;
+  /// The title: the program's caption, the show's name and "*" while modified.
+  void UpdateTitle();
+  /// Shows text in the hint line below the pad.
+  void ShowHint(const QString& text);
 
   /// Where block devices are looked for; tests point it at a fake tree.
   static inline fsio::TDriveRoots driveRoots{};
@@ -205,7 +218,14 @@ class TMainWindow : public QMainWindow {
   anim::TAnimSlot filePreview_;  // plays files double-clicked in the file list
   std::unique_ptr<TCardProgressView> cardProgress_;
 
+  bool SaveShowTo(const QString& file);
+  void ShowPreviewError(const anim::TAnimSlot& anim);
+  /// A card transfer ended: a close asked for during it is carried out now.
+  void TransferEnded();
+  void ReportCardFailure(const char* what);
+
   bool shownOnce_ = false;
+  bool closePending_ = false;  // the window was closed during a card transfer
   bool exitWritten_ = false;
   bool transferring_ = false;
 };

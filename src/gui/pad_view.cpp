@@ -28,6 +28,7 @@ void TMainWindow::RefreshPad() {
 }
 
 void TMainWindow::ShowPadState() {
+  UpdateTitle();
   for (int i = 0; i < 64; ++i) {
     const TKey& key = slotKeys_[static_cast<size_t>(i)];
     key.caption->setText(qthost::FromAnsi(pad_->Caption(i)));
@@ -53,6 +54,7 @@ void TMainWindow::onPadPressed(QPoint p) {
   switch (press.action) {
     case editors::TPadPress::Action::PreviewAnim:
       Player().Preview(doc.Anim(press.slot), display_, display_->width(), display_->height());
+      ShowPreviewError(doc.Anim(press.slot));
       break;
     case editors::TPadPress::Action::PreviewText:
       // The running text must not change under a thread still playing it.
@@ -121,6 +123,15 @@ void TMainWindow::onPreviewFile(const QString& path) {
   Player().StopPreview(filePreview_);
   filePreview_.filename = qthost::ToPath(path);
   Player().Preview(filePreview_, display_, display_->width(), display_->height());
+  ShowPreviewError(filePreview_);
+}
+
+void TMainWindow::ShowPreviewError(const anim::TAnimSlot& anim) {
+  // An unused slot has nothing to show and nothing to report.
+  if (anim.loaded || anim.raw || anim.filename.empty()) return;
+  const std::string why = anim.lastError.empty() ? "cannot be read" : anim.lastError;
+  ShowHint(qthost::FromPath(std::filesystem::path(anim.filename).filename().string()) + ": " +
+           qthost::FromAnsi(why));
 }
 
 std::optional<std::string> TMainWindow::LocateFrameFile(const std::string& fileName,

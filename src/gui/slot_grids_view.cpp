@@ -106,7 +106,10 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
-  editor->setValidator(new TAnsiValidator(editor, grid_->maxCellLength));
+  // Column 1 of every slot grid holds the slot's name.
+  const auto field =
+      index.column() + 1 == 1 ? TAnsiValidator::TField::SlotName : TAnsiValidator::TField::Text;
+  editor->setValidator(new TAnsiValidator(editor, grid_->maxCellLength, field));
   grid_->EditorCreated(editor, index);
   return editor;
 }

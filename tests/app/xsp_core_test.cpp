@@ -102,7 +102,7 @@ TEST_F(CoreTest, NewSessionAfterStartUpShowsTheTableValues) {
   EXPECT_EQ(Row(lines, "beams", 0), "0;Beam 01");
 }
 
-TEST_F(CoreTest, LoadRefreshesTheGridsOnlyWhenTheWholeFileWasRead) {
+TEST_F(CoreTest, LoadIsAllOrNothing) {
   app::TXspCore source(dir);
   source.StartUp();
   source.Grids().SetCell(TGridKind::Anim, 1, 1, "Loaded");
@@ -125,7 +125,7 @@ TEST_F(CoreTest, LoadRefreshesTheGridsOnlyWhenTheWholeFileWasRead) {
   ASSERT_EQ(fonts.size(), 2u);  // start-up font, then the file's
   EXPECT_EQ(fonts[1].name, "Arial");
 
-  // A file that stops part-way leaves the grids as they were.
+  // A file that stops part-way leaves the document and the grids as they were.
   std::ifstream in(good, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -136,10 +136,50 @@ TEST_F(CoreTest, LoadRefreshesTheGridsOnlyWhenTheWholeFileWasRead) {
   broken.replace(at, 9, "0;Other;");
   const fs::path bad = dir / "bad.kvs";
   std::ofstream(bad, std::ios::binary) << broken;
+  core.Grids().SetCell(TGridKind::Anim, 1, 1, "Edited");
+  core.Document().SyncFromEditors(core.Grids());
   EXPECT_EQ(core.LoadSession(bad), session::TLoadResult::Stopped);
-  EXPECT_EQ(core.Document().Anim(0).name, "Other");
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Loaded");
-  EXPECT_EQ(core.RecordedMessages().lastText.rfind("List index out of bounds", 0), 0u);
+  EXPECT_EQ(core.Document().Anim(0).name, "Edited");
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Edited");
+  EXPECT_EQ(core.RecordedMessages().lastText.rfind("bad.kvs, line ", 0), 0u);
+  EXPECT_NE(core.RecordedMessages().lastText.find("List index out of bounds"), std::string::npos);
+  EXPECT_EQ(fonts.size(), 2u);  // the font of a broken file is never built
+  EXPECT_EQ(core.SessionFile(), good);
+  EXPECT_TRUE(core.Modified());
+}
+
+TEST_F(CoreTest, ModifiedFollowsEditsAndIsClearedByLoadSaveAndNew) {
+  app::TXspCore core(dir);
+  core.StartUp();
+  EXPECT_FALSE(core.Modified());
+  EXPECT_TRUE(core.SessionFile().empty());
+
+  core.Grids().SetCell(TGridKind::Text, 2, 3, core.Grids().Cell(TGridKind::Text, 2, 3));
+  EXPECT_FALSE(core.Modified());  // the same text again is no change
+  core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello");
+  EXPECT_TRUE(core.Modified());
+
+  const fs::path file = dir / "show.kvs";
+  ASSERT_TRUE(core.SaveSession(file));
+  EXPECT_FALSE(core.Modified());
+  EXPECT_EQ(core.SessionFile(), file);
+  const uint64_t saved = core.SavedRevision();
+  core.MarkChanged();  // a change the grids do not see (chaser step, dialog)
+  EXPECT_TRUE(core.Modified());
+  EXPECT_GT(core.Revision(), saved);
+
+  // A failed save keeps the mark and the file name.
+  EXPECT_FALSE(core.SaveSession(dir / "no_such_dir" / "x.kvs"));
+  EXPECT_TRUE(core.Modified());
+  EXPECT_EQ(core.SessionFile(), file);
+
+  ASSERT_EQ(core.LoadSession(file), session::TLoadResult::Loaded);
+  EXPECT_FALSE(core.Modified());
+  core.Grids().SwapRows(TGridKind::Beam, 1, 2);
+  EXPECT_TRUE(core.Modified());
+  core.NewSession();
+  EXPECT_FALSE(core.Modified());
+  EXPECT_TRUE(core.SessionFile().empty());
 }
 
 TEST_F(CoreTest, ResaveIsStable) {

@@ -4,6 +4,7 @@
 
 #include "document/grid_text.h"
 #include "document/int_text.h"
+#include "document/slot_names.h"
 
 using document::TGridKind;
 using document::TGridText;
@@ -257,4 +258,46 @@ TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
   EXPECT_EQ(grids.Cell(TGridKind::Text, 2, 64), "");
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 1, 3), "My beam");
   EXPECT_EQ(grids.ChaserCaption(1), "Chaser02");
+}
+
+TEST(SlotNameFromFile, TakesTheStemIn1252WithBreakingCharactersReplaced) {
+  struct Case {
+    const char* file;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"tron1.ild", "tron1"},
+      {"averylongname.ild", "averylon"},
+      {"a;b.ild", "a_b"},
+      {"line\nfeed.ild", "line_fee"},
+      {"caf\xC3\xA9.ild", "caf\xE9"},  // é is one 1252 byte
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.ild",
+       "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"},    // nine characters cut to eight, not eight bytes
+      {"\xE6\x9D\xB1\xE4\xBA\xAC.ild", "__"},  // no 1252 byte
+      {"bad\xFF.ild", "bad_"},                 // not UTF-8 at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(document::SlotNameFromFile(c.file), c.name) << c.file;
+}
+
+TEST(CopyShowFrom, TakesEverythingButTheFrames) {
+  TShowDocument from, to;
+  from.Anim(2).name = "Spiral";
+  from.Anim(2).filename = "/s.ild";
+  from.Text(3).val = "Hi";
+  from.Beam(4).posx3 = -7;
+  from.Chaser(5).Step(9)->kind = 2;
+  from.textdmx.SetValue(6, 15, 200);
+  from.settings.glb_pps = 777;
+  from.font = {false, "/f.kvf", 12, 0};
+  to.Anim(2).AddFrame();
+  to.CopyShowFrom(from);
+  EXPECT_EQ(to.Anim(2).name, "Spiral");
+  EXPECT_EQ(to.Anim(2).filename, "/s.ild");
+  EXPECT_EQ(to.Anim(2).FrameCount(), 1);
+  EXPECT_EQ(to.Text(3).val, "Hi");
+  EXPECT_EQ(to.Beam(4).posx3, -7);
+  EXPECT_EQ(to.Chaser(5).Step(9)->kind, 2);
+  EXPECT_EQ(to.textdmx.GetValue(6, 15), 200);
+  EXPECT_EQ(to.settings.glb_pps, 777);
+  EXPECT_EQ(to.font.name, "/f.kvf");
 }

@@ -76,7 +76,7 @@ class TestMainWindow : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(messages_, 0);
-    QCOMPARE(w.windowTitle(), QString("   XSP Zephra"));
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - Untitled"));
     QCOMPARE(w.centralWidget()->size(), QSize(860, 616));
     // 32 keys, the lower block hidden.
     for (int i = 0; i < 64; ++i) {
@@ -326,19 +326,26 @@ class TestMainWindow : public QObject {
   void textEditsRefuseWhatWindows1252CannotHold_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("plain") << "Laser 01" << true;
-    QTest::newRow("latin-1") << QString::fromUtf8("Gr\u00fc\u00dfe") << true;
-    QTest::newRow("euro and quotes") << QString::fromUtf8("\u20ac \u201ehi\u201c") << true;
-    QTest::newRow("greek") << QString::fromUtf8("\u03a9") << false;
-    QTest::newRow("emoji") << QString::fromUtf8("\U0001F600") << false;
+    QTest::addColumn<bool>("acceptedAsName");
+    QTest::newRow("plain") << "Laser 01" << true << true;
+    QTest::newRow("latin-1") << QString::fromUtf8("Gr\u00fc\u00dfe") << true << true;
+    QTest::newRow("euro and quotes") << QString::fromUtf8("\u20ac \u201ehi\u201c") << true << true;
+    QTest::newRow("greek") << QString::fromUtf8("\u03a9") << false << false;
+    QTest::newRow("emoji") << QString::fromUtf8("\U0001F600") << false << false;
+    QTest::newRow("semicolon") << "a;b" << true << false;
+    QTest::newRow("line feed") << "a\nb" << true << false;
+    QTest::newRow("carriage return") << "a\rb" << true << false;
   }
 
   void textEditsRefuseWhatWindows1252CannotHold() {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
+    QFETCH(bool, acceptedAsName);
     TAnsiValidator v(nullptr, 8);
     int pos = 0;
     QCOMPARE(v.validate(text, pos) == QValidator::Acceptable, accepted);
+    TAnsiValidator name(nullptr, 8, TAnsiValidator::TField::SlotName);
+    QCOMPARE(name.validate(text, pos) == QValidator::Acceptable, acceptedAsName);
     QString tooLong = "123456789";
     QCOMPARE(v.validate(tooLong, pos), QValidator::Invalid);
   }

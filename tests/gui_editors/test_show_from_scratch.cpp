@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -229,7 +230,9 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QCOMPARE(texts, QStringList({"1: HELLO WORLD", "2: Zephra 2026"}));
     QCOMPARE(chasers, QStringList({"1: Chaser01", "2: -empty-"}));
 
-    // Read into a new show.
+    // Read into a new show; the show built here was never saved.
+    OnModal<QMessageBox>(
+        [](QMessageBox* box) { Click(static_cast<QPushButton*>(box->button(QMessageBox::Discard))); });
     Trigger("NewSession1");
     QCOMPARE(Cells().Cell(TGridKind::Beam, 3, 1), std::string("10"));
     Trigger("readfromCFcard1");

@@ -218,20 +218,24 @@ TEST_F(LoaderTest, HeaderAndVersionErrorsChangeNothing) {
   }
 }
 
-TEST_F(LoaderTest, BadNumberStopsAtItsRowAndKeepsWhatWasRead) {
+TEST_F(LoaderTest, BadRowChangesNothingAndNamesFileAndLine) {
   doc.Chaser(1).Step(0)->kind = 1;
+  doc.Anim(0).name = "Edited";
+  doc.Anim(3).loaded = true;
+  doc.settings.glb_pps = 1234;
+  const std::string before = session::SessionText(doc);
   auto lines = DefaultLines();
   SetRow(lines, "anims", 0, "0;New name;/new.ild");
+  SetRow(lines, "globals", 0, "1;1;1;0;0;0;30000;100;100;0;0;0;0;0;0;0;0;0;0;0;0;0");
   SetRow(lines, "textsettings", 2, "2;111;222;x3;0;0");
-  SetRow(lines, "textsettings", 3, "3;999;0;0;0;0");
-  ASSERT_EQ(Load(Join(lines)), TLoadResult::Stopped);
+  const size_t bad_line = session_test::SectionLine(lines, "textsettings") + 2 + 2 + 1;
+  ASSERT_EQ(session::LoadSession(doc, Join(lines), msgs, {}, "show.kvs"), TLoadResult::Stopped);
   EXPECT_EQ(msgs.count, 1);
-  EXPECT_EQ(msgs.lastText, "'x3' is not a valid integer value");
-  EXPECT_EQ(doc.Anim(0).name, "New name");
-  EXPECT_EQ(doc.textsettings[2].scanspeed, 111);  // fields before the bad one are in
-  EXPECT_EQ(doc.textsettings[2].pictureRepeat, 222);
-  EXPECT_EQ(doc.textsettings[3].scanspeed, 20000);
-  EXPECT_FALSE(doc.Chaser(1).IsEmpty());  // chasers come later and were not reached
+  EXPECT_EQ(msgs.lastCaption, "Error");
+  EXPECT_EQ(msgs.lastText,
+            "show.kvs, line " + std::to_string(bad_line) + ": 'x3' is not a valid integer value");
+  EXPECT_EQ(session::SessionText(doc), before);
+  EXPECT_TRUE(doc.Anim(3).loaded);  // frames stay too
 }
 
 TEST_F(LoaderTest, RowsWithWrongFieldCountsStop) {
@@ -246,47 +250,60 @@ TEST_F(LoaderTest, RowsWithWrongFieldCountsStop) {
   for (const Case& c : cases) {
     auto lines = DefaultLines();
     SetRow(lines, "chasesettings", 0, c.row);
+    const size_t line = SectionLine(lines, "chasesettings") + 3;
     msgs = {};
     EXPECT_EQ(Load(Join(lines)), TLoadResult::Stopped) << c.row;
-    EXPECT_EQ(msgs.lastText, c.message) << c.row;
+    EXPECT_EQ(msgs.lastText, "line " + std::to_string(line) + ": " + c.message) << c.row;
   }
 }
 
 TEST_F(LoaderTest, TruncatedFilesReportTheMissingLine) {
   const auto lines = DefaultLines();
+  const std::string before = session::SessionText(doc);
   struct Case {
     size_t keep;
     const char* message;
   };
-  const Case cases[] = {{1, "List index out of bounds (1)"},
-                        {4, "List index out of bounds (4)"},
-                        {100, "List index out of bounds (100)"},
-                        {878, "List index out of bounds (878)"}};
+  const Case cases[] = {{1, "line 2: List index out of bounds (1)"},
+                        {4, "line 5: List index out of bounds (4)"},
+                        {100, "line 101: List index out of bounds (100)"},
+                        {878, "line 879: List index out of bounds (878)"}};
   for (const Case& c : cases) {
     msgs = {};
     const std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<long>(c.keep));
     EXPECT_EQ(Load(Join(cut)), TLoadResult::Stopped) << c.keep;
     EXPECT_EQ(msgs.lastText, c.message);
+    EXPECT_EQ(session::SessionText(doc), before) << c.keep;
   }
   // A file that ends right after the chasersteps column line is complete.
   EXPECT_EQ(Load(Join(lines)), TLoadResult::Loaded);
 }
 
-TEST_F(LoaderTest, RefusingFontHookStopsBeforeAnySlot) {
+TEST_F(LoaderTest, FontIsBuiltOnlyForAWholeFileAndARefusedFontChangesNothing) {
   auto lines = DefaultLines();
   SetRow(lines, "font", 0, "0;/fonts/missing.kvf;20;7");
   SetRow(lines, "anims", 0, "0;Changed;");
+  const std::string before = session::SessionText(doc);
   document::TFontChoice seen;
-  const TLoadResult r = session::LoadSession(doc, Join(lines), msgs, [&](const document::TFontChoice& f) {
+  int calls = 0;
+  auto hook = [&](const document::TFontChoice& f) {
+    ++calls;
     seen = f;
     return false;
-  });
-  EXPECT_EQ(r, TLoadResult::FontFailed);
+  };
+  EXPECT_EQ(session::LoadSession(doc, Join(lines), msgs, hook), TLoadResult::FontFailed);
   EXPECT_FALSE(seen.ttf);
   EXPECT_EQ(seen.name, "/fonts/missing.kvf");
   EXPECT_EQ(seen.size, 20);
   EXPECT_EQ(seen.style, 0);  // styles belong to TrueType fonts only
-  EXPECT_EQ(doc.Anim(0).name, "Anim01");
+  EXPECT_EQ(session::SessionText(doc), before);
+
+  // A bad row later in the file: the font is never asked for.
+  auto bad = lines;
+  SetRow(bad, "chasesettings", 5, "5;x;0;0");
+  calls = 0;
+  EXPECT_EQ(session::LoadSession(doc, Join(bad), msgs, hook), TLoadResult::Stopped);
+  EXPECT_EQ(calls, 0);
 
   SetRow(lines, "font", 0, "1;Arial;10;255");
   ASSERT_EQ(Load(Join(lines)), TLoadResult::Loaded);

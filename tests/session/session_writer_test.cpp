@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -115,7 +116,6 @@ TEST(SessionWriter, ValuesFollowTheirFieldsSignednessAndStepsTheirOrder) {
   doc.settings.glbbpm = 65535;
   doc.settings.SetOemText("A;B");
   doc.Text(2).val = "Hello; world";
-  doc.Anim(1).name = "Sp;iral";
   doc.Beam(0).numbeams = 3;
   // Steps are written chaser by chaser, step by step, whatever order they were set in.
   doc.Chaser(9).Step(7)->kind = 1;
@@ -132,7 +132,6 @@ TEST(SessionWriter, ValuesFollowTheirFieldsSignednessAndStepsTheirOrder) {
             "1;1;16;0;0;0;20000;100;100;0;0;1;0;0;255;0;0;0;0;0;0;0");
   EXPECT_EQ(lines[SectionLine(lines, "extra15") + 2], "0;0;65535;4;-1;0;0;A;B");
   EXPECT_EQ(lines[SectionLine(lines, "texts") + 4], "2;Text03;Hello; world");
-  EXPECT_EQ(lines[SectionLine(lines, "anims") + 3], "1;Sp;iral;");
   EXPECT_EQ(lines[SectionLine(lines, "beamparams") + 2].substr(0, 4), "0;3;");
   const size_t steps = SectionLine(lines, "chasersteps") + 2;
   EXPECT_EQ(lines[steps], "2;99;2;255;0");
@@ -180,4 +179,27 @@ TEST(SessionWriter, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
   EXPECT_FALSE(session::SaveSession(doc, dir / "missing" / "x.kvs", msgs));
   EXPECT_EQ(msgs.count, 2);
   fs::remove_all(dir);
+}
+
+TEST(SessionWriter, NamesCannotBreakTheirRow) {
+  TShowDocument doc;
+  NewShow(doc);
+  doc.Anim(0).name = "a;b\r\nc";
+  doc.Anim(0).filename = "/shows/x;y.ild";
+  doc.Text(1).name = "t;1";
+  doc.Text(1).val = "Hello; world\n!";
+  doc.Beam(2).name = "b;2\r";
+  doc.Chaser(3).name = "c\n3";
+  doc.font = {false, "/fonts/a;b.kvf", 20, 0};
+  const std::vector<std::string> lines = session::SessionLines(doc);
+  ASSERT_EQ(lines.size(), 880u);
+  const std::string text = session::SessionText(doc);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 880);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 880);
+  EXPECT_EQ(lines[SectionLine(lines, "font") + 2], "0;/fonts/a_b.kvf;20;0");
+  EXPECT_EQ(lines[SectionLine(lines, "anims") + 2], "0;a_b__c;/shows/x;y.ild");
+  EXPECT_EQ(lines[SectionLine(lines, "texts") + 3], "1;t_1;Hello; world_!");
+  // The last field of a row may hold ';'.
+  EXPECT_EQ(lines[SectionLine(lines, "beams") + 4], "2;b;2_");
+  EXPECT_EQ(lines[SectionLine(lines, "chasers") + 5], "3;c_3");
 }

@@ -248,7 +248,9 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_);
   if (!ok) {
     lastError_ = card.lastError;
-    ctx.messages.ShowMessage(kCardProblemCaption, kCardWriteError);
+    // The cause goes under the message, so the user knows what to mend.
+    ctx.messages.ShowMessage(kCardProblemCaption, lastError_.empty() ? std::string(kCardWriteError)
+                                                                     : kCardWriteError + ("\n" + lastError_));
   }
   const std::string skipped = lastReport_.SkippedText();
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);

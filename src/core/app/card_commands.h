@@ -92,7 +92,8 @@ class TCardCommands {
   void ResetCardImage();
 
   /// "&write to CF-card": the show into the card image and onto driveName.
-  /// False after "Error while writing to CF card" (caption "Problem:").
+  /// False after "Error while writing to CF card" (caption "Problem:") with
+  /// the cause on the next line.
   /// Animations skipped for lack of space or refused as too large are listed
   /// to the user afterwards.
   bool WriteToCard(TCardContext& ctx, const std::string& driveName);

@@ -158,6 +158,8 @@ void TXspCore::StartUp() {
 
   start_mode_ = options_.ReadMode();
   doc.ResetPlayerSettings(new_1_3);
+  // The start-up show is nothing the user could lose.
+  MarkSaved();
   starting_up_ = false;
 }
 
@@ -165,6 +167,8 @@ void TXspCore::NewSession() {
   if (stopPreview) stopPreview();
   if (resetCardImage) resetCardImage();
   doc_->NewSession(grids_, options_.Values().v13AnimFormat);
+  session_file_.clear();
+  MarkSaved();
 }
 
 session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
@@ -173,14 +177,21 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
   const session::TLoadResult result =
       Guarded(*sink_, "Loading the session", session::TLoadResult::Stopped,
               [&] { return session::LoadSessionFile(*doc_, file, *sink_, fontHook); });
-  if (result == session::TLoadResult::Loaded) doc_->RefreshEditors(grids_);
+  if (result == session::TLoadResult::Loaded) {
+    doc_->RefreshEditors(grids_);
+    session_file_ = file;
+    MarkSaved();
+  }
   return result;
 }
 
 bool TXspCore::SaveSession(const std::filesystem::path& file) {
   doc_->SyncFromEditors(grids_);
-  return Guarded(*sink_, "Saving the session", false,
-                 [&] { return session::SaveSession(*doc_, file, *sink_); });
+  if (!Guarded(*sink_, "Saving the session", false, [&] { return session::SaveSession(*doc_, file, *sink_); }))
+    return false;
+  session_file_ = file;
+  MarkSaved();
+  return true;
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {
@@ -196,7 +207,9 @@ bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
 
 bool TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  return Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); });
+  if (!Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); })) return false;
+  MarkChanged();
+  return true;
 }
 
 std::optional<TCardContents> TXspCore::CardContents(const std::string& drive, ICardProgress* progress) {

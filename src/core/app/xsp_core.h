@@ -131,18 +131,37 @@ class TXspCore {
 
   /// "New session": stops the preview, resets the card image, then the
   /// document's NewSession (which ends with RefreshEditors). The pad and the
-  /// chaser editor are refreshed by the caller afterwards.
+  /// chaser editor are refreshed by the caller afterwards. The show then has
+  /// no file and counts as saved.
   void NewSession();
 
   /// "Load session": stops the preview (dropping slot 0's frames), loads the
-  /// file and, when the whole file was read, rewrites the grids and chaser
-  /// captions. On a stopped load what was read stays in the document and the
-  /// grids keep their previous text. A font row whose font cannot be built
-  /// ends the load (FontFailed) with the glyph set unchanged.
+  /// file and, when the whole file was read and its font built, rewrites the
+  /// grids and chaser captions; the show then comes from file and counts as
+  /// saved. Any other result leaves the document, the grids and the glyph set
+  /// exactly as they were.
   session::TLoadResult LoadSession(const std::filesystem::path& file);
 
   /// "Save session": SyncFromEditors, then the writer. False after a message.
+  /// A saved show comes from file and counts as saved.
   bool SaveSession(const std::filesystem::path& file);
+
+  // --- whether the show differs from what was last saved or loaded ---
+  /// Grows with every change of the show: the grid text's own revision plus
+  /// every MarkChanged. An undo stack may remember and compare it.
+  uint64_t Revision() const { return changes_ + grids_.Revision(); }
+  /// The revision at the last load, save or "New session".
+  uint64_t SavedRevision() const { return saved_revision_; }
+  /// Whether the show differs from what was last saved or loaded.
+  bool Modified() const { return Revision() != saved_revision_; }
+  /// A change of the show that the grid text does not see (chaser steps,
+  /// dialog values, a card read, an import).
+  void MarkChanged() { ++changes_; }
+  /// The show as it is now counts as saved.
+  void MarkSaved() { saved_revision_ = Revision(); }
+  /// The session file the show was last loaded from or saved to; empty for a
+  /// new show.
+  const std::filesystem::path& SessionFile() const { return session_file_; }
 
   // --- card commands on the owned show, glyph set and card image ---
   /// What the card commands work on, built from the owned pieces (no glyph
@@ -151,7 +170,8 @@ class TXspCore {
   /// "&write to CF-card". Stops the preview first: the writer drops each
   /// animation's frames once converted.
   bool WriteCard(const std::string& drive, ICardProgress* progress = nullptr);
-  /// "&read from CF-card" (rewrites the grids when the card was read).
+  /// "&read from CF-card" (rewrites the grids when the card was read; the
+  /// show is then modified).
   bool ReadCard(const std::string& drive, ICardProgress* progress = nullptr);
   /// "&show CF-card contents".
   std::optional<TCardContents> CardContents(const std::string& drive, ICardProgress* progress = nullptr);
@@ -203,6 +223,9 @@ class TXspCore {
   bool riya_available_ = false;
   bool starting_up_ = false;
   std::string font_error_;
+  uint64_t changes_ = 0;
+  uint64_t saved_revision_ = 0;
+  std::filesystem::path session_file_;
   std::unique_ptr<preview::TPreviewPlayer> player_;
 };
 

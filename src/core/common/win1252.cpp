@@ -47,14 +47,17 @@ std::string ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> FromUtf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Decodes UTF-8 one code point at a time; on malformed input calls bad() for
+// the offending byte and goes on after it. Returns false when on_char refused.
+template <class OnChar, class OnBad>
+bool DecodeUtf8(std::string_view utf8, OnChar on_char, OnBad on_bad) {
   size_t i = 0;
   while (i < utf8.size()) {
     auto b = static_cast<uint8_t>(utf8[i]);
-    char32_t cp;
-    size_t len;
+    char32_t cp = 0;
+    size_t len = 0;
     if (b < 0x80) {
       cp = b;
       len = 1;
@@ -67,20 +70,55 @@ std::optional<std::string> FromUtf8(std::string_view utf8) {
     } else if ((b & 0xF8) == 0xF0) {
       cp = b & 0x07;
       len = 4;
-    } else {
-      return std::nullopt;
     }
-    if (i + len > utf8.size()) return std::nullopt;
-    for (size_t k = 1; k < len; ++k) {
+    bool ok = len > 0 && i + len <= utf8.size();
+    for (size_t k = 1; ok && k < len; ++k) {
       auto cb = static_cast<uint8_t>(utf8[i + k]);
-      if ((cb & 0xC0) != 0x80) return std::nullopt;
+      ok = (cb & 0xC0) == 0x80;
       cp = (cp << 6) | (cb & 0x3F);
     }
-    auto byte = FromUnicode(cp);
-    if (!byte) return std::nullopt;
-    out.push_back(static_cast<char>(*byte));
+    if (!ok) {
+      if (!on_bad()) return false;
+      ++i;
+      continue;
+    }
+    if (!on_char(cp)) return false;
     i += len;
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FromUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  const bool ok = DecodeUtf8(
+      utf8,
+      [&](char32_t cp) {
+        auto byte = FromUnicode(cp);
+        if (byte) out.push_back(static_cast<char>(*byte));
+        return byte.has_value();
+      },
+      [] { return false; });
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+std::string FromUtf8Lossy(std::string_view utf8, char replacement) {
+  std::string out;
+  out.reserve(utf8.size());
+  DecodeUtf8(
+      utf8,
+      [&](char32_t cp) {
+        auto byte = FromUnicode(cp);
+        out.push_back(byte ? static_cast<char>(*byte) : replacement);
+        return true;
+      },
+      [&] {
+        out.push_back(replacement);
+        return true;
+      });
   return out;
 }
 

@@ -23,4 +23,8 @@ std::string ToUtf8(std::string_view bytes);
 /// or the UTF-8 is malformed.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
+/// UTF-8 to Windows-1252 bytes, each character 1252 cannot hold and each
+/// malformed byte becoming replacement.
+std::string FromUtf8Lossy(std::string_view utf8, char replacement);
+
 }  // namespace win1252

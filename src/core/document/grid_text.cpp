@@ -58,10 +58,10 @@ const std::string& TGridText::Cell(TGridKind kind, int col, int row) const {
 }
 
 void TGridText::SetCell(TGridKind kind, int col, int row, std::string text) {
-  if (std::string* p = At(kind, col, row)) {
-    *p = std::move(text);
-    ++revision_;
-  }
+  std::string* p = At(kind, col, row);
+  if (!p || *p == text) return;
+  *p = std::move(text);
+  ++revision_;
 }
 
 void TGridText::ResetGridRow(TGridKind kind, int i, bool new_1_3) {
@@ -106,7 +106,9 @@ const std::string& TGridText::ChaserCaption(int i) const {
 
 void TGridText::SetChaserCaption(int i, std::string text) {
   if (i < 0 || i >= kChasers) return;
-  chaser_captions_[static_cast<size_t>(i)] = std::move(text);
+  std::string& caption = chaser_captions_[static_cast<size_t>(i)];
+  if (caption == text) return;
+  caption = std::move(text);
   ++revision_;
 }
 

@@ -46,7 +46,8 @@ class TGridText {
   const std::string& ChaserCaption(int i) const;
   void SetChaserCaption(int i, std::string text);
 
-  /// Grows on every change, so views can tell that they must reload.
+  /// Grows on every change of a cell or caption (setting the text a cell
+  /// already holds is no change), so views can tell that they must reload.
   unsigned Revision() const { return revision_; }
 
  private:

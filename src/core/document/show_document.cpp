@@ -71,6 +71,31 @@ Ref MakeRef(Doc& doc, int index) {
 }
 }  // namespace
 
+void TShowDocument::CopyShowFrom(const TShowDocument& other) {
+  if (&other == this) return;
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    anim::TAnimSlot& a = Anim(i);
+    a.name = other.Anim(i).name;
+    a.filename = other.Anim(i).filename;
+    a.raw = other.Anim(i).raw;
+    Text(i) = other.Text(i);
+    Beam(i) = other.Beam(i);
+    Chaser(i) = other.Chaser(i);
+  }
+  animsettings = other.animsettings;
+  textsettings = other.textsettings;
+  animeffects = other.animeffects;
+  texteffects = other.texteffects;
+  animplacement = other.animplacement;
+  textplacement = other.textplacement;
+  chasesettings = other.chasesettings;
+  animdmx = other.animdmx;
+  textdmx = other.textdmx;
+  beamdmx = other.beamdmx;
+  settings = other.settings;
+  font = other.font;
+}
+
 TSlotRef TShowDocument::Slot(int index) { return MakeRef<TSlotRef>(*this, index); }
 TConstSlotRef TShowDocument::Slot(int index) const { return MakeRef<TConstSlotRef>(*this, index); }
 

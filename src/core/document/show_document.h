@@ -113,6 +113,12 @@ class TShowDocument {
   /// Rewrites the grid cells (and the chaser list captions) from the document.
   void RefreshEditors(TGridText& grids) const;
 
+  /// Takes everything a session file holds from other: slot names, animation
+  /// file names and raw flags, texts, beams, chaser steps, every table, the
+  /// player-wide settings and the font choice. Frames are not copied; this
+  /// document's animations keep theirs.
+  void CopyShowFrom(const TShowDocument& other);
+
   // --- slots ---
   /// Slot by array index 0..255 (animations, texts, beams, chasers).
   TSlotRef Slot(int index);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/int_text.h"
+#include "document/slot_names.h"
 
 namespace editors {
 
@@ -149,7 +150,7 @@ void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string&
   StopAndClear(slot);
   anim::TAnimSlot& a = doc_.Anim(slot);
   a.filename = (std::filesystem::path(dir) / file).string();
-  a.name = std::filesystem::path(file).stem().string().substr(0, 8);
+  a.name = document::SlotNameFromFile(file);
   grids_.SetCell(TGridKind::Anim, 1, slot + 1, a.name);
   grids_.SetCell(TGridKind::Anim, 2, slot + 1, a.filename);
 }

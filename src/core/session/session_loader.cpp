@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -35,9 +36,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 // Thrown only inside this file when a row cannot be read; LoadSession turns it
-// into the message and the Stopped result.
+// into the message and the Stopped result. A field that is not a number leaves
+// line 0: the row is the last line the reader handed out.
 struct StopLoad {
   std::string message;
+  size_t line = 0;  ///< 1-based
 };
 
 // One row, consumed from the left. A field but the last is the text up to the
@@ -76,7 +79,8 @@ class Reader {
  public:
   explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
   std::string_view Line() {
-    if (next_ >= lines_.size()) throw StopLoad{document::ListIndexOutOfBounds(static_cast<long>(next_))};
+    if (next_ >= lines_.size())
+      throw StopLoad{document::ListIndexOutOfBounds(static_cast<long>(next_)), next_ + 1};
     return lines_[next_++];
   }
   void SkipSectionHead() {
@@ -84,6 +88,8 @@ class Reader {
     Line();
   }
   bool AtEnd() const { return next_ >= lines_.size(); }
+  /// 1-based number of the last line handed out.
+  size_t LineNumber() const { return next_; }
 
  private:
   std::vector<std::string_view> lines_;
@@ -210,7 +216,7 @@ void ReadBeamParams(Reader& r, TShowDocument& doc) {
   }
 }
 
-TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
+TLoadResult Load(TShowDocument& doc, Reader& r) {
   // Version levels: 10 and 11 as such, 12..15 for "# 1.2".."# 1.5".
   r.Line();
   const std::string_view version = r.Line();
@@ -239,11 +245,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
     choice.size = ToInt(row.Next());
     const int32_t kind = ToInt(row.Rest());
     choice.style = choice.ttf ? (kind & 15) : 0;
-    if (font_hook) {
-      if (!font_hook(choice)) return TLoadResult::FontFailed;
-    } else {
-      doc.font = choice;
-    }
+    doc.font = choice;
   }
 
   r.SkipSectionHead();
@@ -253,7 +255,6 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
     anim::TAnimSlot& a = doc.Anim(k);
     a.name = std::string(row.Next());
     a.filename = std::string(row.Rest());
-    a.Clear();
   }
   r.SkipSectionHead();
   for (int k = 0; k < kN; ++k) {
@@ -340,22 +341,37 @@ TLoadResult Load(TShowDocument& doc, Reader& r, const TFontHook& font_hook) {
 }  // namespace
 
 TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessageSink& sink,
-                        const TFontHook& font_hook) {
+                        const TFontHook& font_hook, std::string_view source_name) {
   std::vector<std::string_view> lines = SplitLines(bytes);
   if (lines.empty() || lines[0] != kSessionHeader) {
     sink.ShowMessage(document::kLoadErrorCaption, "No session file");
     return TLoadResult::NoSessionFile;
   }
+  // Everything is read into a copy of the show; the show takes it over only
+  // once the whole file was read and its font was built.
+  auto staged = std::make_unique<TShowDocument>();
+  staged->CopyShowFrom(doc);
   Reader reader(std::move(lines));
   try {
-    const TLoadResult result = Load(doc, reader, font_hook);
-    if (result == TLoadResult::VersionMismatch)
+    if (Load(*staged, reader) == TLoadResult::VersionMismatch) {
       sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
-    return result;
+      return TLoadResult::VersionMismatch;
+    }
   } catch (const StopLoad& stop) {
-    sink.ShowMessage(document::kErrorCaption, stop.message);
+    const size_t line = stop.line ? stop.line : reader.LineNumber();
+    std::string where = source_name.empty() ? std::string() : std::string(source_name) + ", ";
+    sink.ShowMessage(document::kErrorCaption, where + "line " + std::to_string(line) + ": " + stop.message);
     return TLoadResult::Stopped;
   }
+  if (font_hook) {
+    if (!font_hook(staged->font)) return TLoadResult::FontFailed;
+    // The hook recorded the choice as it was built.
+    staged->font = doc.font;
+  }
+  doc.CopyShowFrom(*staged);
+  // Each animation's frames come from its (new) file when next needed.
+  for (int k = 0; k < kN; ++k) doc.Anim(k).Clear();
+  return TLoadResult::Loaded;
 }
 
 TLoadResult LoadSessionFile(TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink,
@@ -366,7 +382,7 @@ TLoadResult LoadSessionFile(TShowDocument& doc, const std::filesystem::path& fil
     sink.ShowMessage(document::kErrorCaption, error);
     return TLoadResult::CannotOpen;
   }
-  return LoadSession(doc, bytes, sink, font_hook);
+  return LoadSession(doc, bytes, sink, font_hook, file.filename().string());
 }
 
 }  // namespace session

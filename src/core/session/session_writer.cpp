@@ -5,11 +5,14 @@
 
 #include "common/atomic_save.h"
 #include "document/messages.h"
+#include "document/slot_names.h"
 
 namespace session {
 
 namespace {
 
+using document::LastFieldText;
+using document::NameFieldText;
 using document::TShowDocument;
 
 // Values are written with the signedness of their field: int8_t fields come out
@@ -75,17 +78,19 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
 
   const document::TFontChoice& f = doc.font;
   Section(out, "font", "ttf;name;size;kind");
-  out.push_back(std::string(f.ttf ? "1" : "0") + ";" + f.name + ";" + std::to_string(f.size) + ";" +
-                std::to_string(f.ttf ? f.style : 0));
+  out.push_back(std::string(f.ttf ? "1" : "0") + ";" + NameFieldText(f.name) + ";" + std::to_string(f.size) +
+                ";" + std::to_string(f.ttf ? f.style : 0));
 
   Section(out, "anims", "pos;name;filename");
   for (int p = 0; p < kN; ++p)
-    out.push_back(std::to_string(p) + ";" + doc.Anim(p).name + ";" + doc.Anim(p).filename);
+    out.push_back(std::to_string(p) + ";" + NameFieldText(doc.Anim(p).name) + ";" +
+                  LastFieldText(doc.Anim(p).filename));
   Section(out, "texts", "pos;name;val");
   for (int p = 0; p < kN; ++p)
-    out.push_back(std::to_string(p) + ";" + doc.Text(p).name + ";" + doc.Text(p).val);
+    out.push_back(std::to_string(p) + ";" + NameFieldText(doc.Text(p).name) + ";" +
+                  LastFieldText(doc.Text(p).val));
   Section(out, "beams", "pos;name");
-  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Beam(p).name);
+  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + LastFieldText(doc.Beam(p).name));
 
   // The animation column line leaves out sx;sy;px;py although its rows carry them.
   Section(out, "animeffects", (std::string("pos;") + kEffectColumns).c_str());
@@ -133,7 +138,7 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
   out.push_back(Row({g.beamblankshift}));
   Section(out, "extra15", "player;chaser;glbbpm;glbbpc;glbshift;maxconn;mobilekind;oemtext");
   out.push_back(Row({g.player, g.chaser, g.glbbpm, g.glbbpc, g.glbshift, g.maxconn, g.mobilekind}) + ";" +
-                g.OemText());
+                LastFieldText(g.OemText()));
 
   Section(out, "beamparams",
           "beamnum;numbeams;color1;color2;color3;color4;posx1;posy1;posx2;posy2;posx3;posy3;posx4;posy4");
@@ -144,7 +149,7 @@ std::vector<std::string> SessionLines(const TShowDocument& doc) {
   }
 
   Section(out, "chasers", "pos;name");
-  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + doc.Chaser(p).name);
+  for (int p = 0; p < kN; ++p) out.push_back(std::to_string(p) + ";" + LastFieldText(doc.Chaser(p).name));
   Section(out, "chasersteps", "chasernum;posnum;art;num;bpm");
   for (int c = 0; c < kN; ++c) {
     const slots::TChaser& ch = doc.Chaser(c);

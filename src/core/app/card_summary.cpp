@@ -1,0 +1,33 @@
+#include "app/card_summary.h"
+
+namespace app {
+
+namespace {
+
+bool DiffersFromStartUp(const slots::TBeam& b) {
+  const slots::TBeam d;
+  return b.numbeams != d.numbeams || b.color1 != d.color1 || b.color2 != d.color2 || b.color3 != d.color3 ||
+         b.color4 != d.color4 || b.posx1 != d.posx1 || b.posy1 != d.posy1 || b.posx2 != d.posx2 ||
+         b.posy2 != d.posy2 || b.posx3 != d.posx3 || b.posy3 != d.posy3 || b.posx4 != d.posx4 ||
+         b.posy4 != d.posy4;
+}
+
+std::string Count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string WriteSummary(const document::TShowDocument& show, const card::TWriteReport& report) {
+  int texts = 0, beams = 0, chasers = 0;
+  for (int i = 0; i < document::kSlotsPerKind; ++i) {
+    if (show.Text(i).IsUsed()) ++texts;
+    if (DiffersFromStartUp(show.Beam(i))) ++beams;
+    if (!show.Chaser(i).IsEmpty()) ++chasers;
+  }
+  return "Wrote " + Count(report.animationsWritten + report.animationsInPlace, "animation", "animations") +
+         ", " + Count(texts, "text", "texts") + ", " + Count(beams, "beam", "beams") + " and " +
+         Count(chasers, "chaser", "chasers");
+}
+
+}  // namespace app

@@ -1,0 +1,240 @@
+// Nothing a user made is lost without a question: the unsaved-changes question
+// on every path that replaces the show or closes the window, the title's mark,
+// a failed load that leaves an edited show alone, a close during a card write,
+// and failures that say why.
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+#include <fstream>
+
+#include "../support/gui_test_support.h"
+#include "card_forms.h"
+#include "editor_window_fixture.h"
+#include "file_browser.h"
+
+using document::TGridKind;
+
+namespace {
+
+// Runs fn on the next modal dialog of type T once it is up. Unlike a wait
+// inside a timer, the look-out never nests an event loop, so several dialogs
+// that open one after another can be answered in advance.
+template <class T>
+void WhenModal(std::function<void(T*)> fn) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
+    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!d && ++*tries < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (d) fn(d);
+  });
+  poll->start(10);
+}
+
+}  // namespace
+
+class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixture {
+  Q_OBJECT
+
+ private:
+  void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
+  // Types into the value cell of text slot 1 as the user does.
+  void TypeText(const QString& text) {
+    TEditGrid* g = Grid(TGridKind::Text);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(2, 1).center());
+    QVERIFY(g->Editor());
+    g->Editor()->selectAll();
+    QTest::keyClicks(g->Editor(), text);
+    QTest::keyClick(g->Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  std::string TextCell() { return Cells().Cell(TGridKind::Text, 2, 1); }
+  // Answers the next unsaved-changes question with button; its text lands in asked.
+  static void Answer(QMessageBox::StandardButton button, QString* asked) {
+    WhenModal<QMessageBox>([button, asked](QMessageBox* box) {
+      QCOMPARE(box->objectName(), QString("SaveChangesBox"));
+      *asked = box->text();
+      guitest::Click(static_cast<QPushButton*>(box->button(button)));
+    });
+  }
+  static void AnswerFileDialog(const QString& path) {
+    WhenModal<QFileDialog>([path](QFileDialog* d) {
+      d->selectFile(path);
+      static_cast<QDialog*>(d)->accept();
+    });
+  }
+  static std::string Bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  }
+  QString Hint() { return win_->findChild<QLabel*>("HintLabel")->text(); }
+  QString MakeCardImage() {
+    QString mkfs = QStandardPaths::findExecutable("mkfs.fat");
+    if (mkfs.isEmpty()) mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/sbin", "/usr/sbin"});
+    if (mkfs.isEmpty()) return {};
+    const QString image = QDir(start_->path()).filePath("card.img");
+    QProcess format;
+    format.start(mkfs, {"-F", "16", "-C", image, "32768"});
+    format.waitForFinished(30000);
+    return format.exitCode() == 0 ? image : QString();
+  }
+
+ private Q_SLOTS:
+  void cleanup() { win_.reset(); }
+
+  void titleShowsFileAndMark() {
+    TMainWindow& w = Fresh();
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - Untitled"));
+    TypeText("Hello");
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - Untitled *"));
+    AnswerFileDialog(start_->filePath("first"));
+    Trigger("SaveSession1");
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - first.kvs"));
+    // A change the grids do not see: the player settings dialog's OK.
+    w.Core().MarkChanged();
+    w.ShowPadState();
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - first.kvs *"));
+  }
+
+  void everyPathAsksAndCancelKeepsTheShow_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a : {"NewSession1", "LoadSession1", "ImportSession1", "readfromCFcard1", "Exit1"})
+      QTest::newRow(a) << a;
+  }
+  void everyPathAsksAndCancelKeepsTheShow() {
+    QFETCH(QString, action);
+    TMainWindow& w = Fresh();
+    TypeText("Unsaved");
+    QString asked;
+    Answer(QMessageBox::Cancel, &asked);
+    Trigger(action.toLatin1().constData());
+    QCOMPARE(asked, QString("Save changes to Untitled?"));
+    QCOMPARE(TextCell(), std::string("Unsaved"));
+    QVERIFY(w.Core().Modified());
+    QVERIFY(w.isVisible());
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  }
+
+  void discardAndSaveGoOn() {
+    TMainWindow& w = Fresh();
+    // Nothing changed: no question.
+    Trigger("NewSession1");
+    TypeText("Gone");
+    QString asked;
+    Answer(QMessageBox::Discard, &asked);
+    Trigger("NewSession1");
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(TextCell(), std::string());
+    QVERIFY(!w.Core().Modified());
+
+    // Save of an untitled show asks for the file, then the new show comes.
+    TypeText("Kept");
+    Answer(QMessageBox::Save, &asked);
+    AnswerFileDialog(start_->filePath("kept.kvs"));
+    Trigger("NewSession1");
+    QCOMPARE(TextCell(), std::string());
+    QVERIFY(QFile::exists(start_->filePath("kept.kvs")));
+
+    // A show that has a file is saved there without a dialog; closing goes on.
+    w.LoadSessionFile(start_->filePath("kept.kvs"));
+    QCOMPARE(TextCell(), std::string("Kept"));
+    TypeText("Kept again");
+    asked.clear();
+    Answer(QMessageBox::Save, &asked);
+    QVERIFY(w.close());
+    QCOMPARE(asked, QString("Save changes to kept.kvs?"));
+    const std::string saved = Bytes(start_->filePath("kept.kvs"));
+    QVERIFY(saved.find("0;Text01;Kept again\r\n") != std::string::npos);
+  }
+
+  void failedLoadLeavesAnEditedShowUntouched() {
+    TMainWindow& w = Fresh();
+    TypeText("Saved");
+    const QString good = start_->filePath("show.kvs");
+    QVERIFY(w.Core().SaveSession(good.toStdString()));
+    std::string text = Bytes(good);
+    text.replace(text.find("0;Text01;Saved"), 14, "0;Text01;Other");
+    text.replace(text.find("\r\n5;", text.find("** chasesettings")), 4, "\r\nx;");
+    const QString bad = start_->filePath("bad.kvs");
+    std::ofstream(bad.toStdString(), std::ios::binary) << text;
+
+    w.LoadSessionFile(good);
+    TypeText("Edited");
+    w.LoadSessionFile(bad);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(QRegularExpression("^bad\\.kvs, line \\d+: 'x' is not a valid integer value$")
+                 .match(messages_.first())
+                 .hasMatch(),
+             qPrintable(messages_.first()));
+    QCOMPARE(TextCell(), std::string("Edited"));
+    QCOMPARE(Doc().Text(0).val, std::string("Saved"));  // the grid's edit is not synced yet
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - show.kvs *"));
+  }
+
+  void cardFailuresSayWhy() {
+    TMainWindow& w = Fresh();
+    const QString missing = start_->filePath("no_such_card.img");
+    w.CardDriveBox()->setEditText(missing);
+    Trigger("writetoCFcard1");
+    bool listed = false;
+    w.cardContentsHook = [&](TContentForm&) { listed = true; };
+    Trigger("showCFcardcontents1");
+    Trigger("readfromCFcard1");
+    QCOMPARE(messages_.size(), 3);
+    const QStringList heads = {"Error while writing to CF card", "Error while reading the CF card",
+                               "Error while reading the CF card"};
+    for (int i = 0; i < 3; ++i) {
+      const QStringList lines = messages_[i].split('\n');
+      QCOMPARE(lines.size(), 2);
+      QCOMPARE(lines[0], heads[i]);
+      QVERIFY2(!lines[1].isEmpty(), qPrintable(messages_[i]));
+    }
+    QVERIFY(!listed);  // no empty lists instead of the cause
+  }
+
+  void closeDuringACardWriteHappensAfterIt() {
+    TMainWindow& w = Fresh();
+    const QString image = MakeCardImage();
+    if (image.isEmpty()) QSKIP("mkfs.fat (dosfstools) is not installed");
+    TypeText("On the card");
+    w.CardDriveBox()->setEditText(image);
+    // The close arrives while the write lets events through.
+    bool closedDuring = true;
+    QTimer::singleShot(0, &w, [&] {
+      w.close();
+      closedDuring = !w.isVisible();
+    });
+    Trigger("writetoCFcard1");
+    QVERIFY(!closedDuring);
+    // The close comes once the command has returned, question first.
+    QString asked;
+    Answer(QMessageBox::Discard, &asked);
+    QVERIFY2(QRegularExpression("^Wrote 0 animations, 2 texts, 0 beams and 0 chasers to .*card\\.img in "
+                                "\\d+\\.\\d s$")
+                 .match(Hint())
+                 .hasMatch(),
+             qPrintable(Hint() + "\n" + messages_.join("\n")));
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(asked, QString("Save changes to Untitled?"));
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  }
+
+  void unreadableFrameFileSaysSoInTheHintLine() {
+    TMainWindow& w = Fresh();
+    const QString file = start_->filePath("tron1.ild");
+    std::ofstream(file.toStdString(), std::ios::binary) << "not frames at all";
+    Q_EMIT w.FileBrowser()->PreviewRequested(file);
+    QVERIFY2(Hint().startsWith("tron1.ild: ") && Hint().size() > 11, qPrintable(Hint()));
+  }
+};
+
+QTEST_MAIN(TestUnsavedChanges)
+#include "test_unsaved_changes.moc"
