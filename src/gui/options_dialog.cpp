@@ -5,9 +5,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "qt_host.h"
 
 TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("OptionDlg");
@@ -55,6 +58,15 @@ TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
   newFormat_ = addCheck("NewFormatCB", "Zephra T-Arc V 1.3 or newer");
   keepCol_ = addCheck("Keepcolcb", "Keep color in blanking");
 
+  auto* framePathsLabel = new QLabel("Folders of frame files and fonts (separated by ';'):", this);
+  framePathsLabel->setObjectName("FramePathsLabel");
+  layout->addWidget(framePathsLabel);
+  framePaths_ = new QLineEdit(this);
+  framePaths_->setObjectName("FramePathsEdit");
+  framePaths_->setToolTip("Where the files of a session made on another computer are looked for by name");
+  framePathsLabel->setBuddy(framePaths_);
+  layout->addWidget(framePaths_);
+
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("&OK", this);
   ok->setObjectName("BitBtn1");
@@ -86,6 +98,7 @@ void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
   slowCf_->setChecked(v.SlowCF);
   newFormat_->setChecked(v.v13AnimFormat);
   keepCol_->setChecked(v.keepColour);
+  framePaths_->setText(qthost::FromPath(v.FramePaths));
 }
 
 options::TOptionsDialogValues TOptionDlg::Values() const {
@@ -98,6 +111,7 @@ options::TOptionsDialogValues TOptionDlg::Values() const {
   v.SlowCF = slowCf_->isChecked();
   v.v13AnimFormat = newFormat_->isChecked();
   v.keepColour = keepCol_->isChecked();
+  v.FramePaths = qthost::ToPath(framePaths_->text());
   return v;
 }
 

@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 
 /// The options dialog: start mode and button count, card drives, animation
 /// format. It only moves values in and out; the rules live in options::TOptions.
@@ -31,4 +32,5 @@ class TOptionDlg : public QDialog {
   QCheckBox* slowCf_ = nullptr;
   QCheckBox* newFormat_ = nullptr;
   QCheckBox* keepCol_ = nullptr;
+  QLineEdit* framePaths_ = nullptr;
 };

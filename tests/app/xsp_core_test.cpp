@@ -479,3 +479,26 @@ TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {
   EXPECT_FALSE(Has(log, "OVERLAP"));
   EXPECT_TRUE(LogLines(dir / "elsewhere" / "other.kvd").empty());
 }
+
+TEST_F(CoreTest, SessionFromWindowsFindsItsFilesBesideItAndInFramePaths) {
+  fs::create_directories(dir / "show");
+  fs::create_directories(dir / "frames");
+  std::ofstream(dir / "show" / "tron1.ild") << "x";
+  std::ofstream(dir / "frames" / "spiral.ild") << "x";
+  WriteIni("[Files]\nFramePaths=" + (dir / "nowhere").string() + ";" + (dir / "frames").string() + "\n");
+  app::TXspCore core(dir);
+  core.StartUp();
+  core.Grids().SetCell(TGridKind::Anim, 2, 1, "C:\\Shows\\Laser\\tron1.ild");
+  core.Grids().SetCell(TGridKind::Anim, 2, 2, "C:\\Shows\\spiral.ild");
+  core.Grids().SetCell(TGridKind::Anim, 2, 3, "C:\\Shows\\gone.ild");
+  core.Document().SyncFromEditors(core.Grids());
+  for (int k = 0; k < 3; ++k) core.Document().Anim(k).filename = core.Grids().Cell(TGridKind::Anim, 2, k + 1);
+  const fs::path file = dir / "show" / "show.kvs";
+  ASSERT_TRUE(core.SaveSession(file));
+
+  ASSERT_EQ(core.LoadSession(file), session::TLoadResult::Loaded);
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 1), (dir / "show" / "tron1.ild").string());
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 2), (dir / "frames" / "spiral.ild").string());
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 3), "C:\\Shows\\gone.ild");  // left for the user to locate
+  EXPECT_EQ(Row(Saved(core), "anims", 1), "1;Anim02;" + (dir / "frames" / "spiral.ild").string());
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/host.h"
+#include "session/session_writer.h"
 
 namespace {
 
@@ -109,7 +110,10 @@ TEST(SessionImport, VersionHandling) {
   const Case cases[] = {{"# 1.2", true, ""},
                         {"# 1.0", false, ""},
                         {"# 1.1", false, ""},
-                        {"# 1.5", false, "Version mismatch"},
+                        {"# 1.3", true, ""},
+                        {"# 1.4", true, ""},
+                        {"# 1.5", true, ""},
+                        {"# 1.6", false, "Version mismatch"},
                         {"# 2.0", false, "Version mismatch"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -248,6 +252,64 @@ TEST(SessionImport, ShortSectionKeepsSlotsWithoutRow) {
   EXPECT_EQ(f.doc.Anim(2).filename, "keep.ild");
 }
 
+TEST(SessionImport, CurrentFileImportsEverySettingItHoldsWithColumnsFoundByName) {
+  // A 1.5 file as the writer makes it, its globals columns in another order.
+  document::TShowDocument source;
+  source.ResetPlayerSettings(false);
+  auto& sp = source.settings;
+  sp.start_adr_slave = 11;
+  sp.start_adr_master = 22;
+  sp.glb_pps = 12345;
+  sp.pin_y = 17;
+  sp.i_gamma = 33;
+  sp.pmode = 2;
+  sp.beamblankshift = 9;
+  sp.glbbpm = 140;
+  sp.glbshift = -3;
+  sp.mobilekind = 4;
+  sp.SetOemText("My;Club");
+  source.beamdmx.SetValue(7, 15, 201);
+  source.Beam(3).color4 = 77;
+  std::vector<std::string> lines = session::SessionLines(source);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "** globals") continue;
+    auto swap_first_two = [](std::string& row) {
+      const size_t a = row.find(';'), b = row.find(';', a + 1);
+      row = row.substr(a + 1, b - a - 1) + ";" + row.substr(0, a) + row.substr(b);
+    };
+    swap_first_two(lines[i + 1]);
+    swap_first_two(lines[i + 2]);
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+
+  Fixture f;
+  f.doc.settings.start_adr_slave = 5;
+  f.doc.settings.start_adr_master = 6;
+  TSessionImport imp;
+  ASSERT_TRUE(imp.Open(text, f.messages));
+  EXPECT_EQ(f.messages.count, 0);
+  imp.Choices().SetTicked(TImportBox::Beams, true);
+  imp.Choices().SetTicked(TImportBox::BeamDMX, true);
+  imp.Choices().SetTicked(TImportBox::AllSet, true);
+  std::string error;
+  ASSERT_TRUE(imp.RunAllOrNothing(f.doc, error)) << error;
+  const auto& ps = f.doc.settings;
+  EXPECT_EQ(ps.start_adr_slave, 11);
+  EXPECT_EQ(ps.start_adr_master, 22);
+  EXPECT_EQ(ps.glb_pps, 12345);
+  EXPECT_EQ(ps.pin_y, 17);
+  EXPECT_EQ(ps.i_gamma, 33);
+  EXPECT_EQ(ps.pmode, 2);
+  EXPECT_EQ(ps.beamblankshift, 9);
+  EXPECT_EQ(ps.glbbpm, 140);
+  EXPECT_EQ(ps.glbshift, -3);
+  EXPECT_EQ(ps.mobilekind, 4);
+  EXPECT_EQ(ps.OemText(), "My;Club");
+  EXPECT_EQ(f.doc.beamdmx.GetValue(7, 15), 201);
+  EXPECT_EQ(f.doc.Beam(3).color4, 77);
+}
+
 class ImportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -310,9 +372,9 @@ TEST_F(ImportCommand, ErrorsStopWithoutRefresh) {
   Write(text);
   f.grids.SetCell(TGridKind::Anim, 1, 1, "Edited");
   EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
-  EXPECT_EQ(f.messages.lastText, "'zz' is not a valid integer value");
+  EXPECT_EQ(f.messages.lastText, path_.filename().string() + ": 'zz' is not a valid integer value");
   EXPECT_FALSE(refreshed);
-  EXPECT_EQ(f.doc.animdmx.GetValue(2, 0), 1);  // rows before the bad one stay
+  EXPECT_EQ(f.doc.animdmx.GetValue(2, 0), 0);  // a failed import changes nothing
   EXPECT_EQ(f.doc.Anim(0).name, "Edited");     // the grids were taken first
 
   Write("not a session\r\n");

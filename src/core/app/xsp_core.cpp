@@ -3,10 +3,12 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "document/messages.h"
 #include "preview/laser_output.h"
+#include "session/frame_search.h"
 #include "session/session_writer.h"
 #include "text/font_choice.h"
 
@@ -174,10 +176,31 @@ void TXspCore::NewSession() {
 session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
   if (stopPreview) stopPreview();
   doc_->Anim(0).Clear();
+  // Files the session names where they are not (a show from another
+  // computer) are looked for beside the session and in the FramePaths folders.
+  const std::filesystem::path session_dir = file.parent_path();
+  const std::vector<std::filesystem::path> folders = session::SplitFolders(options_.Values().FramePaths);
+  auto find = [&](const std::string& stored) {
+    return session::FindSessionFile(stored, session_dir, folders).value_or(stored);
+  };
+  const session::TFontHook font_hook = [&](const document::TFontChoice& choice) {
+    document::TFontChoice found = choice;
+    // A relative vector font path is taken from the start directory first.
+    const std::filesystem::path stored(choice.name);
+    std::error_code ec;
+    if (!choice.ttf &&
+        !(stored.is_relative() && std::filesystem::is_regular_file(setup_.startDir / stored, ec)))
+      found.name = find(choice.name);
+    return fontHook ? fontHook(found) : RecordFontChoice(found);
+  };
   const session::TLoadResult result =
       Guarded(*sink_, "Loading the session", session::TLoadResult::Stopped,
-              [&] { return session::LoadSessionFile(*doc_, file, *sink_, fontHook); });
+              [&] { return session::LoadSessionFile(*doc_, file, *sink_, font_hook); });
   if (result == session::TLoadResult::Loaded) {
+    for (int k = 0; k < document::kSlotsPerKind; ++k) {
+      anim::TAnimSlot& a = doc_->Anim(k);
+      if (!a.filename.empty()) a.filename = find(a.filename);
+    }
     doc_->RefreshEditors(grids_);
     session_file_ = file;
     MarkSaved();

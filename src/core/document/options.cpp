@@ -14,6 +14,7 @@ constexpr const char* kCard = "CF-Card";
 constexpr const char* kFormat = "AnimFormat";
 constexpr const char* kPlayback = "Playback";
 constexpr const char* kStartup = "startup";
+constexpr const char* kFiles = "Files";
 
 const char* Bool(bool b) { return b ? "1" : "0"; }
 }  // namespace
@@ -66,6 +67,7 @@ void TOptions::ReadStartup() {
   values_.fps = std::clamp<int32_t>(fps, 0, 50);
   values_.shift = flag(kStartup, "shift");
   values_.oem = flag(kStartup, "oem");
+  values_.FramePaths = ini_.Get(kFiles, "FramePaths", "");
 }
 
 TStartMode TOptions::ReadMode() { return StartModeFromText(ini_.Get(kStartup, "mode", "anim")); }
@@ -79,6 +81,7 @@ TOptionsDialogValues TOptions::OpenDialog() {
   v.SlowCF = values_.SlowCF;
   v.v13AnimFormat = values_.v13AnimFormat;
   v.keepColour = values_.keepColour;
+  v.FramePaths = values_.FramePaths;
   return v;
 }
 
@@ -97,11 +100,13 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
   if (!WriteKey(kCard, "SlowCF", Bool(v.SlowCF), sink)) return false;
   if (!WriteKey(kFormat, "New_1_3", Bool(v.v13AnimFormat), sink)) return false;
   if (!WriteKey(kFormat, "keepcolor", Bool(v.keepColour), sink)) return false;
+  if (!WriteKey(kFiles, "FramePaths", v.FramePaths, sink)) return false;
   values_.AllowHD = v.AllowHD;
   values_.AllowBigHD = v.AllowBigHD;
   values_.SlowCF = v.SlowCF;
   values_.v13AnimFormat = v.v13AnimFormat;
   values_.keepColour = v.keepColour;
+  values_.FramePaths = v.FramePaths;
   return true;
 }
 

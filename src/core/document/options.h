@@ -34,6 +34,9 @@ struct TProgramSettings {
   int fps = 10;                  ///< preview frames per second, 0..50
   bool shift = false;            ///< show all 64 pad buttons
   bool oem = false;              ///< player settings dialog shows the OEM text
+  /// Folders, separated by ';', where the frame files and vector fonts of a
+  /// session are looked for by name when they are not where it says.
+  std::string FramePaths;
 };
 
 /// What the options dialog shows and gives back.
@@ -41,6 +44,7 @@ struct TOptionsDialogValues {
   TStartMode mode = TStartMode::Anim;  ///< None: no radio item selected
   bool shift = false;
   bool AllowHD = false, AllowBigHD = false, SlowCF = false, v13AnimFormat = false, keepColour = false;
+  std::string FramePaths;
 };
 
 class TOptions {
@@ -70,8 +74,8 @@ class TOptions {
   TOptionsDialogValues OpenDialog();
 
   /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
-  /// AllowBigHD, SlowCF, v13AnimFormat and keepColour, then applies the five flags
-  /// in memory (mode and shift count from the next start only). A refused
+  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour and FramePaths, then applies
+  /// the five flags and FramePaths in memory (mode and shift count from the next start only). A refused
   /// write shows "Unable to write to <file>" and ends there: later keys are not
   /// written and nothing is applied in memory. True when all went through.
   bool CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink);

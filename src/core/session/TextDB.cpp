@@ -117,6 +117,13 @@ std::string CRecord::RestFrom(int i) const {
 CTextTable::CTextTable(std::string name, std::string header)
     : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header)) {}
 
+int CTextTable::ColumnOf(std::string_view name) const {
+  const std::vector<CField>& fields = header_.Fields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].text == name) return static_cast<int>(i);
+  return -1;
+}
+
 void CTextTable::AddRecord(std::string text) { records_.emplace_back(std::move(text), Columns()); }
 
 const CRecord* CTextTable::First() {

@@ -59,6 +59,8 @@ class CTextTable {
   const CRecord& Header() const { return header_; }
   /// Number of columns, counted from the header record.
   int Columns() const { return header_.Columns(); }
+  /// The index of the header field named name (exact, case-sensitive), or -1.
+  int ColumnOf(std::string_view name) const;
   const std::vector<CRecord>& Records() const { return records_; }
   void AddRecord(std::string text);
 

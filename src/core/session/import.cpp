@@ -1,6 +1,7 @@
 #include "session/import.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "session/TextDB.h"
@@ -23,15 +24,20 @@ bool IsSettingsBox(TImportBox box) {
   return false;
 }
 
-// Reads integer fields of one record into typed targets; stops at the first
-// field that is not an integer. Values are stored into the target's width
-// without a range check (modulo 2^n), as the session loader does.
+// Reads integer fields of one row into typed targets, each found by its
+// column's name in the table's header; stops at the first field that is not
+// an integer. A column the header does not name imports nothing. Values are
+// stored into the target's width without a range check (modulo 2^n), as the
+// session loader does.
 class TFieldReader {
  public:
-  TFieldReader(const textdb::CRecord& rec, std::string& error) : rec_(rec), error_(error) {}
+  TFieldReader(const textdb::CTextTable& table, const textdb::CRecord& rec, std::string& error)
+      : table_(table), rec_(rec), error_(error) {}
 
   template <class T>
-  bool Into(int field, T& target) {
+  bool Into(std::string_view column, T& target) {
+    const int field = table_.ColumnOf(column);
+    if (field < 0) return true;
     int32_t v = 0;
     if (!rec_.FieldInt(field, v, error_)) return false;
     target = static_cast<T>(v);
@@ -39,6 +45,7 @@ class TFieldReader {
   }
 
  private:
+  const textdb::CTextTable& table_;
   const textdb::CRecord& rec_;
   std::string& error_;
 };
@@ -53,15 +60,22 @@ bool ForRows(textdb::CTextTable* table, F&& row) {
   return true;
 }
 
-// The first record of a one-row section, or nullptr.
-const textdb::CRecord* FirstRow(textdb::CTextTable* table) { return table ? table->First() : nullptr; }
+// Reads the first row of a one-row section with read(reader); a missing
+// section or an empty one imports nothing.
+template <class F>
+bool FirstRow(textdb::CTextTable* table, std::string& error, F&& read) {
+  const textdb::CRecord* rec = table ? table->First() : nullptr;
+  if (!rec) return true;
+  TFieldReader r(*table, *rec, error);
+  return read(r);
+}
 
 bool ImportDMX(textdb::CTextTable* table, dmxdata::TDMXData& dmx, std::string& error) {
   return ForRows(table, [&](int k, const textdb::CRecord& rec) {
-    TFieldReader r(rec, error);
+    TFieldReader r(*table, rec, error);
     for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) {
-      uint8_t v = 0;
-      if (!r.Into(c + 1, v)) return false;
+      uint8_t v = dmx.GetValue(k, c);
+      if (!r.Into("c" + std::to_string(c + 1), v)) return false;
       dmx.SetValue(k, c, v);
     }
     return true;
@@ -164,7 +178,7 @@ bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
     return false;
   }
   const std::string version = lines.size() > 1 ? lines[1] : std::string();
-  full_ = version == "# 1.2";
+  full_ = version == "# 1.2" || version == "# 1.3" || version == "# 1.4" || version == "# 1.5";
   if (!full_ && version != "# 1.0" && version != "# 1.1")
     messages.ShowMessage(kLoadError, "Version mismatch");
   choices_.Reset(full_);
@@ -189,14 +203,15 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   }
 
   if (wanted(TImportBox::Beams)) {
-    bool ok = ForRows(db.Find("beamparams"), [&](int k, const textdb::CRecord& rec) {
+    textdb::CTextTable* params = db.Find("beamparams");
+    bool ok = ForRows(params, [&](int k, const textdb::CRecord& rec) {
       slots::TBeam& b = doc.Beam(k);
-      TFieldReader r(rec, error);
-      int32_t* fields[] = {&b.numbeams, &b.color1, &b.color2, &b.color3, &b.color4, &b.posx1, &b.posy1,
-                           &b.posx2,    &b.posy2,  &b.posx3,  &b.posy3,  &b.posx4,  &b.posy4};
-      for (int f = 0; f < 13; ++f)
-        if (!r.Into(f + 1, *fields[f])) return false;
-      return true;
+      TFieldReader r(*params, rec, error);
+      return r.Into("numbeams", b.numbeams) && r.Into("color1", b.color1) && r.Into("color2", b.color2) &&
+             r.Into("color3", b.color3) && r.Into("color4", b.color4) && r.Into("posx1", b.posx1) &&
+             r.Into("posy1", b.posy1) && r.Into("posx2", b.posx2) && r.Into("posy2", b.posy2) &&
+             r.Into("posx3", b.posx3) && r.Into("posy3", b.posy3) && r.Into("posx4", b.posx4) &&
+             r.Into("posy4", b.posy4);
     });
     if (!ok) return false;
     ok = ForRows(db.Find("beams"), [&](int k, const textdb::CRecord& rec) {
@@ -214,60 +229,75 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   textdb::CTextTable* globals2 = db.Find("globals2");
 
   if (wanted(TImportBox::SetDMX)) {
-    if (const textdb::CRecord* rec = FirstRow(globals)) {
-      TFieldReader r(*rec, error);
-      if (!r.Into(0, ps.start_adr_slave) || !r.Into(1, ps.start_adr_master) || !r.Into(2, ps.num_channels))
-        return false;
-    }
-    if (const textdb::CRecord* rec = FirstRow(globals2)) {
-      TFieldReader r(*rec, error);
-      if (!r.Into(1, ps.refpos)) return false;
-    }
+    const bool ok = FirstRow(globals, error,
+                             [&](TFieldReader& r) {
+                               return r.Into("start_adr_slave", ps.start_adr_slave) &&
+                                      r.Into("start_adr_master", ps.start_adr_master) &&
+                                      r.Into("num_channels", ps.num_channels);
+                             }) &&
+                    FirstRow(globals2, error, [&](TFieldReader& r) { return r.Into("refpos", ps.refpos); });
+    if (!ok) return false;
   }
 
-  if (wanted(TImportBox::SetGlob)) {
-    if (const textdb::CRecord* rec = FirstRow(globals)) {
-      // No geometric limit here: the global position is taken as it stands.
-      TFieldReader r(*rec, error);
-      if (!r.Into(6, ps.glb_pps) || !r.Into(7, ps.glb_size_x) || !r.Into(8, ps.glb_size_y) ||
-          !r.Into(9, ps.glb_pos_x) || !r.Into(10, ps.glb_pos_y))
-        return false;
-    }
-  }
+  // No geometric limit here: the global position is taken as it stands.
+  if (wanted(TImportBox::SetGlob) && !FirstRow(globals, error, [&](TFieldReader& r) {
+        return r.Into("glb_pps", ps.glb_pps) && r.Into("glb_size_x", ps.glb_size_x) &&
+               r.Into("glb_size_y", ps.glb_size_y) && r.Into("glb_pos_x", ps.glb_pos_x) &&
+               r.Into("glb_pos_y", ps.glb_pos_y);
+      }))
+    return false;
 
-  if (wanted(TImportBox::SetGeo)) {
-    if (const textdb::CRecord* rec = FirstRow(globals)) {
-      TFieldReader r(*rec, error);
-      uint8_t* fields[] = {&ps.lin_x,   &ps.lin_y,   &ps.key_x, &ps.key_y,
-                           &ps.shear_x, &ps.shear_y, &ps.pin_x, &ps.pin_y};
-      for (int f = 0; f < 8; ++f)
-        if (!r.Into(14 + f, *fields[f])) return false;
-    }
-  }
+  if (wanted(TImportBox::SetGeo) && !FirstRow(globals, error, [&](TFieldReader& r) {
+        return r.Into("lin_x", ps.lin_x) && r.Into("lin_y", ps.lin_y) && r.Into("key_x", ps.key_x) &&
+               r.Into("key_y", ps.key_y) && r.Into("shear_x", ps.shear_x) && r.Into("shear_y", ps.shear_y) &&
+               r.Into("pin_x", ps.pin_x) && r.Into("pin_y", ps.pin_y);
+      }))
+    return false;
 
-  if (wanted(TImportBox::SetCol)) {
-    // The short globals2 form (input_gain;refpos) carries no colour fields.
-    if (globals2 && globals2->Columns() >= 3) {
-      if (const textdb::CRecord* rec = FirstRow(globals2)) {
-        TFieldReader r(*rec, error);
-        uint8_t* fields[] = {&ps.r_lo,  &ps.g_lo,  &ps.b_lo,    &ps.i_lo,    &ps.r_int,   &ps.g_int,
-                             &ps.b_int, &ps.i_int, &ps.r_gamma, &ps.g_gamma, &ps.b_gamma, &ps.i_gamma};
-        for (int f = 0; f < 12; ++f)
-          if (!r.Into(2 + f, *fields[f])) return false;
-      }
-    }
-  }
+  // The short globals2 form (input_gain;refpos) names no colour columns.
+  if (wanted(TImportBox::SetCol) && !FirstRow(globals2, error, [&](TFieldReader& r) {
+        return r.Into("r_lo", ps.r_lo) && r.Into("g_lo", ps.g_lo) && r.Into("b_lo", ps.b_lo) &&
+               r.Into("i_lo", ps.i_lo) && r.Into("r_int", ps.r_int) && r.Into("g_int", ps.g_int) &&
+               r.Into("b_int", ps.b_int) && r.Into("i_int", ps.i_int) && r.Into("r_gamma", ps.r_gamma) &&
+               r.Into("g_gamma", ps.g_gamma) && r.Into("b_gamma", ps.b_gamma) &&
+               r.Into("i_gamma", ps.i_gamma);
+      }))
+    return false;
 
   if (wanted(TImportBox::SetOth)) {
-    if (const textdb::CRecord* rec = FirstRow(globals2)) {
-      TFieldReader r(*rec, error);
-      if (!r.Into(0, ps.input_gain)) return false;
-    }
-    if (const textdb::CRecord* rec = FirstRow(db.Find("startup"))) {
-      TFieldReader r(*rec, error);
-      if (!r.Into(0, ps.flashad) || !r.Into(1, ps.lmode) || !r.Into(2, ps.pmode)) return false;
+    // The sections of later versions (startup, extra, extra15) come with "Other".
+    const bool ok =
+        FirstRow(globals2, error, [&](TFieldReader& r) { return r.Into("input_gain", ps.input_gain); }) &&
+        FirstRow(db.Find("startup"), error,
+                 [&](TFieldReader& r) {
+                   return r.Into("flashad", ps.flashad) && r.Into("lmode", ps.lmode) &&
+                          r.Into("pmode", ps.pmode);
+                 }) &&
+        FirstRow(db.Find("extra"), error,
+                 [&](TFieldReader& r) { return r.Into("beamblankshift", ps.beamblankshift); }) &&
+        FirstRow(db.Find("extra15"), error, [&](TFieldReader& r) {
+          return r.Into("player", ps.player) && r.Into("chaser", ps.chaser) && r.Into("glbbpm", ps.glbbpm) &&
+                 r.Into("glbbpc", ps.glbbpc) && r.Into("glbshift", ps.glbshift) &&
+                 r.Into("maxconn", ps.maxconn) && r.Into("mobilekind", ps.mobilekind);
+        });
+    if (!ok) return false;
+    if (textdb::CTextTable* extra15 = db.Find("extra15"); extra15 && extra15->First()) {
+      const int oem = extra15->ColumnOf("oemtext");
+      if (oem >= 0) ps.SetOemText(extra15->First()->RestFrom(oem));  // the last column may hold ';'
     }
   }
+  return true;
+}
+
+bool TSessionImport::RunAllOrNothing(document::TShowDocument& doc, std::string& error) const {
+  auto staged = std::make_unique<document::TShowDocument>();
+  staged->CopyShowFrom(doc);
+  if (!Run(*staged, error)) return false;
+  for (int k = 0; k < document::kSlotsPerKind; ++k) {
+    // An animation with a new file takes its frames from it when next needed.
+    if (staged->Anim(k).filename != doc.Anim(k).filename) doc.Anim(k).Clear();
+  }
+  doc.CopyShowFrom(*staged);
   return true;
 }
 
@@ -286,8 +316,8 @@ bool ImportSession(const std::filesystem::path& path, document::TShowDocument& d
   if (!import.Open(std::move(text), messages)) return false;
 
   const bool ok = hooks.choose ? hooks.choose(import.Choices()) : false;
-  if (ok && !import.Run(doc, error)) {
-    messages.ShowMessage(kErrorCaption, error);
+  if (ok && !import.RunAllOrNothing(doc, error)) {
+    messages.ShowMessage(kErrorCaption, path.filename().string() + ": " + error);
     return false;
   }
   if (hooks.refreshChaserEditor) hooks.refreshChaserEditor();

@@ -63,20 +63,27 @@ class TImportChoices {
 class TSessionImport {
  public:
   /// Checks the first two lines. "No session file" (caption "Load error") and
-  /// false when line 1 is not the session header. Line 2 "# 1.2" offers the full
-  /// import; "# 1.0" and "# 1.1" offer the animation file names only; any other
-  /// line shows "Version mismatch" (caption "Load error") and offers the file
-  /// names only. Resets the choices for what is offered.
+  /// false when line 1 is not the session header. Line 2 "# 1.2" to "# 1.5"
+  /// offers the full import; "# 1.0" and "# 1.1" offer the animation file
+  /// names only; any other line shows "Version mismatch" (caption "Load
+  /// error") and offers the file names only. Resets the choices for what is
+  /// offered.
   bool Open(std::string text, host::IMessageSink& messages);
 
   bool Full() const { return full_; }
   TImportChoices& Choices() { return choices_; }
   const TImportChoices& Choices() const { return choices_; }
 
-  /// Runs the ticked imports in the dialog's order. A numeric field that is
-  /// not an integer stops the import with "'<text>' is not a valid integer
-  /// value" in error; the imports run before it stay.
+  /// Runs the ticked imports in the dialog's order. Columns are found by
+  /// their names in each section's header; a column or section the file does
+  /// not have imports nothing. "Other" also takes the startup, extra and
+  /// extra15 sections of later versions. A numeric field that is not an
+  /// integer stops the import with "'<text>' is not a valid integer value" in
+  /// error; the imports run before it stay.
   bool Run(document::TShowDocument& doc, std::string& error) const;
+  /// Run on a copy of the show that the show takes over only when every
+  /// import succeeded: a failed import changes nothing.
+  bool RunAllOrNothing(document::TShowDocument& doc, std::string& error) const;
 
  private:
   std::string text_;
@@ -99,7 +106,8 @@ struct TImportHooks {
 /// The command after the open dialog: stops the preview, takes the grids into
 /// the document, checks the file, lets the user choose, imports and refreshes
 /// the chaser editor, the grids and the pad (also after Cancel). Gives false
-/// when it stopped on an error (a message was shown, no refresh ran).
+/// when it stopped on an error (a message naming the file was shown, nothing
+/// was imported, no refresh ran).
 bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
                    document::TGridText& grids, const TImportHooks& hooks, host::IMessageSink& messages);
 
