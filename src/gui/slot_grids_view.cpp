@@ -50,7 +50,8 @@ int TGridTableModel::columnCount(const QModelIndex& parent) const {
 QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int col = index.column() + 1, row = index.row() + 1;
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return qthost::FromAnsi(read_(col, row));
+  if (role == Qt::DisplayRole || role == Qt::EditRole)
+    return col == pathColumn_ ? qthost::FromPath(read_(col, row)) : qthost::FromAnsi(read_(col, row));
   if (role == Qt::BackgroundRole && IsReadOnly(col)) return QColor(224, 224, 224);
   return {};
 }
@@ -61,8 +62,10 @@ bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
-  // A character 1252 cannot hold is refused rather than changed.
-  const std::optional<std::string> ansi = qthost::ToAnsi(text);
+  // A character 1252 cannot hold is refused rather than changed; a path
+  // passes as the file system names it.
+  const std::optional<std::string> ansi =
+      gridCol == pathColumn_ ? std::optional<std::string>(qthost::ToPath(text)) : qthost::ToAnsi(text);
   if (!ansi || gridCol < 1 || gridCol >= columns_ || gridRow < 1 || gridRow >= rows_) return false;
   write_(gridCol, gridRow, *ansi);
   const QModelIndex i = index(gridRow - 1, gridCol - 1);
@@ -433,6 +436,7 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
 
   // "Anims": the grid and "Clear anim" left of the file browser.
   MakeGrid(TGridKind::Anim, "AnimEditStringGrid", {20, 55, 220, 66, 53, 53, 53, 53});
+  Model(TGridKind::Anim)->SetPathColumn(2);  // "File"
   MakeGrid(TGridKind::Text, "TextEditSG", {20, 55, 473, 66, 53, 53, 53, 53});
   MakeGrid(TGridKind::Beam, "BeamGrid", {20, 55, 60, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50});
 

@@ -41,6 +41,9 @@ class TGridTableModel : public QAbstractTableModel {
   /// Grid columns 1..lastReadOnly are shown but not editable (a name column of a dialog).
   void SetReadOnlyColumns(int lastReadOnly) { lastReadOnly_ = lastReadOnly; }
   bool IsReadOnly(int gridCol) const { return gridCol <= lastReadOnly_; }
+  /// A column of file paths: shown as the file system names them (UTF-8),
+  /// not as Windows-1252 show text.
+  void SetPathColumn(int gridCol) { pathColumn_ = gridCol; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +64,7 @@ class TGridTableModel : public QAbstractTableModel {
   editors::TCellReader read_;
   editors::TCellWriter write_;
   int lastReadOnly_ = 0;
+  int pathColumn_ = -1;
 };
 
 class TEditGrid;

@@ -227,6 +227,16 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
   }
 
+  void nonAsciiFileNamesShowAsTheFileSystemNamesThem() {
+    Fresh();
+    // A drop gives the slot a Windows-1252 name and keeps the path's own bytes.
+    Pages().SlotGrids().DropOnGrid("/shows", {"caf\xC3\xA9 \xE6\x9D\xB1.ild"});
+    Pages().Grids()->ReloadAll();
+    QAbstractItemModel* m = Grid(TGridKind::Anim)->model();
+    QCOMPARE(m->data(m->index(0, 0)).toString(), QString::fromUtf8("caf\u00e9 _"));
+    QCOMPARE(m->data(m->index(0, 1)).toString(), QString::fromUtf8("/shows/caf\u00e9 \u6771.ild"));
+  }
+
   void unreadableFrameFileSaysSoInTheHintLine() {
     TMainWindow& w = Fresh();
     const QString file = start_->filePath("tron1.ild");
