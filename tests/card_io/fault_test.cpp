@@ -80,7 +80,7 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(f.show.messages.lastCaption, "Problem:");
-    EXPECT_EQ(f.show.messages.lastText, "Error while writing to CF card");
+    EXPECT_EQ(f.show.messages.lastText.rfind("Error while writing to CF card\n", 0), 0u);
     EXPECT_TRUE(header == complete || header == cleared);
     if (k < writes) {
       EXPECT_EQ(header, cleared);  // only the name table comes after the complete header

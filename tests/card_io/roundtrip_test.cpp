@@ -200,7 +200,7 @@ TEST(CardCommands, FailedWriteShowsTheProblemMessage) {
   auto ctx = s.Context(&progress);
   EXPECT_FALSE(cmd.WriteToCard(ctx, ""));
   EXPECT_EQ(s.messages.lastCaption, "Problem:");
-  EXPECT_EQ(s.messages.lastText, "Error while writing to CF card");
+  EXPECT_EQ(s.messages.lastText.rfind("Error while writing to CF card\n", 0), 0u);
   EXPECT_EQ(progress.begun, 1);
   EXPECT_EQ(progress.ended, 1);
 }

@@ -238,13 +238,16 @@ class TestMainWindow : public QObject {
     };
     QCOMPARE(w.CardDriveBox()->currentText(), QString());
     w.findChild<QAction*>("writetoCFcard1")->trigger();
-    QCOMPARE(seen, QStringList{"Problem:|Error while writing to CF card"});
+    QCOMPARE(seen.size(), 1);
+    // The cause follows on its own line.
+    QVERIFY2(seen[0].startsWith("Problem:|Error while writing to CF card\nCannot open the card drive"),
+             qPrintable(seen[0]));
     QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
     QCOMPARE(w.findChild<QProgressBar*>("Progress")->value(), 0);
     QVERIFY(w.menuBar()->isEnabled());
 
-    // A card image file that is not a FAT volume cannot be read: nothing
-    // listed, no message, the show unchanged.
+    // A card image file that is not a FAT volume cannot be read: no empty
+    // lists but the cause, the show unchanged.
     QTemporaryDir dir;
     const QString image = dir.filePath("card.img");
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
@@ -254,8 +257,9 @@ class TestMainWindow : public QObject {
       listed = form.findChild<QListWidget*>("animLB")->count();
     };
     w.findChild<QAction*>("showCFcardcontents1")->trigger();
-    QCOMPARE(listed, 0);
-    QCOMPARE(seen.size(), 1);
+    QCOMPARE(listed, -1);
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(seen[1].startsWith("Problem:|Error while reading the CF card\n"), qPrintable(seen[1]));
     QCOMPARE(w.Core().Document().Text(63).val, std::string("SMS to Laser"));
   }
 

@@ -720,9 +720,9 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
              QString("/s/two.fla"));
     QVERIFY(messages_.isEmpty());
 
-    // Another version: "Version mismatch", then only the file names are offered.
+    // An unknown version: "Version mismatch", then only the file names are offered.
     const QString v15 = start_->filePath("new.kvs");
-    WriteFile(v15, "# Kestrava Zephra Session\r\n# 1.5\r\n");
+    WriteFile(v15, "# Kestrava Zephra Session\r\n# 1.6\r\n");
     OnModal<TImportForm>([&](TImportForm* d) {
       QVERIFY(d->Box(session::TImportBox::AnimFilenames)->isEnabled());
       QVERIFY(!d->Box(session::TImportBox::Beams)->isEnabled());
