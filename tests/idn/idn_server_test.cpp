@@ -342,13 +342,15 @@ TEST_F(IdnServerLoop, OutputOffAndStopCloseTheChannel) {
   ASSERT_TRUE(server_->WaitForChunks(5));
   preview::SwitchLaserOutput(*player_, devices_, false);
   ASSERT_TRUE(server_->WaitForClosed(1));  // the next step halts instead of drawing
-  const std::size_t after = server_->Chunks().size();
+  std::this_thread::sleep_for(300ms);      // the halt's dark frame may reach the dump after the log
+  const auto chunks = server_->Chunks();
+  for (const auto& p : chunks.back()) EXPECT_EQ((TDumpPoint{p.x, p.y, 0, 0, 0}), p);
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(server_->Chunks().size(), after);  // nothing reaches the server while off
+  EXPECT_EQ(server_->Chunks().size(), chunks.size());  // nothing reaches the server while off
   EXPECT_TRUE(player_->Running());
 
   preview::SwitchLaserOutput(*player_, devices_, true);
-  ASSERT_TRUE(server_->WaitForChunks(after + 3));
+  ASSERT_TRUE(server_->WaitForChunks(chunks.size() + 3));
   EXPECT_TRUE(StopsPromptly(a_));
   EXPECT_TRUE(server_->WaitForClosed(2));
   EXPECT_EQ(server_->Opened(), 2);
