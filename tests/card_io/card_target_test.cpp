@@ -109,7 +109,10 @@ TEST(CardTargets, NothingButAFat16VolumeThatHoldsTheShowIsWritten) {
     auto ctx = show.Context();
     EXPECT_FALSE(cmd.WriteToCard(ctx, target.string()));
     EXPECT_NE(cmd.LastError().find(c.why), std::string::npos) << cmd.LastError();
-    EXPECT_EQ(show.messages.lastText, app::kCardWriteError);
+    // The caption, then the cause on the line under it.
+    EXPECT_EQ(show.messages.lastText.rfind(std::string(app::kCardWriteError) + "\n", 0), 0u)
+        << show.messages.lastText;
+    EXPECT_NE(show.messages.lastText.find(c.why), std::string::npos) << show.messages.lastText;
     if (regular) {
       EXPECT_EQ(test_support::ReadFileBytes(target), before) << "not one byte written";
     }
@@ -183,7 +186,8 @@ TEST(CardTargets, AFailedFlushIsAFailedWrite) {
   auto ctx = show.Context();
   EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
   EXPECT_NE(cmd.LastError().find("Cannot finish writing to the card"), std::string::npos) << cmd.LastError();
-  EXPECT_EQ(show.messages.lastText, app::kCardWriteError);
+  EXPECT_EQ(show.messages.lastText.rfind(std::string(app::kCardWriteError) + "\n", 0), 0u)
+      << show.messages.lastText;
   const auto header = cardtest::HeaderOnCard(inner->Bytes(), 97);
   std::vector<uint16_t> cleared(768, 0);
   cleared[21] = 256;

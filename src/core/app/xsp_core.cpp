@@ -210,7 +210,8 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
 
 bool TXspCore::SaveSession(const std::filesystem::path& file) {
   doc_->SyncFromEditors(grids_);
-  if (!Guarded(*sink_, "Saving the session", false, [&] { return session::SaveSession(*doc_, file, *sink_); }))
+  if (!Guarded(*sink_, "Saving the session", false,
+               [&] { return session::SaveSession(*doc_, file, *sink_); }))
     return false;
   session_file_ = file;
   MarkSaved();
@@ -230,7 +231,8 @@ bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
 
 bool TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  if (!Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); })) return false;
+  if (!Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); }))
+    return false;
   MarkChanged();
   return true;
 }
