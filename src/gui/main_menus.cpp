@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include "about_box.h"
+#include "display.h"
 #include "font_dialog.h"
 #include "main_window.h"
 #include "options_dialog.h"
@@ -90,7 +91,16 @@ void TMainWindow::onExit() { close(); }
 
 void TMainWindow::onDefaultSettings() {
   if (!optionDlg_) optionDlg_ = new TOptionDlg(this);
-  if (optionDlg_->Run(core_->Options(), messages_)) RefreshCardDriveList();
+  std::vector<std::string> devices;
+  for (int i = 0; i < core_->Lasers().Count(); ++i) devices.push_back(core_->Lasers().Name(i));
+  if (!optionDlg_->Run(core_->Options(), devices, messages_)) return;
+  RefreshCardDriveList();
+  if (core_->ApplyLaserDevice()) {
+    pad_->Escape();
+    display_->Blank();
+  }
+  pad_->SetLaserDevicePresent(core_->Lasers().CurrentPresent());
+  ShowPadState();
 }
 void TMainWindow::onTrueTypeFont() {
   if (Busy()) return;

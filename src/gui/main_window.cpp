@@ -146,6 +146,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   connect(fpsSpin_, &QSpinBox::valueChanged, this, &TMainWindow::onFrameRateChanged);
 
   pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
+  pad_->SetLaserDevicePresent(core_->Lasers().CurrentPresent());
   pad_->onStopPreview = [this] { StopPreview(); };
   pad_->refreshChaserEditorHook = [this] {
     if (refreshChaserEditorHook) refreshChaserEditorHook();

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt_host.h"
 
@@ -66,6 +68,14 @@ TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
   framePaths_->setToolTip("Where the files of a session made on another computer are looked for by name");
   framePathsLabel->setBuddy(framePaths_);
   layout->addWidget(framePaths_);
+  auto* laserLabel = new QLabel("Laser output device", this);
+  laserLabel->setObjectName("LaserDeviceLabel");
+  layout->addWidget(laserLabel);
+  laserDevice_ = new QComboBox(this);
+  laserDevice_->setObjectName("LaserDeviceCombo");
+  laserLabel->setBuddy(laserDevice_);
+  layout->addWidget(laserDevice_);
+  SetLaserDevices({});
 
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("&OK", this);
@@ -80,6 +90,13 @@ TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TOptionDlg::SetLaserDevices(const std::vector<std::string>& names) {
+  laserNames_ = names;
+  laserDevice_->clear();
+  for (const std::string& name : names) laserDevice_->addItem(qthost::FromAnsi(name));
+  laserDevice_->addItem(options::kNoLaserDevice);
 }
 
 void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
@@ -99,6 +116,14 @@ void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
   newFormat_->setChecked(v.v13AnimFormat);
   keepCol_->setChecked(v.keepColour);
   framePaths_->setText(qthost::FromPath(v.FramePaths));
+  int device = static_cast<int>(laserNames_.size());  // "none"
+  for (std::size_t i = 0; i < laserNames_.size(); ++i) {
+    if (v.laserDevice.empty() || laserNames_[i] == v.laserDevice) {
+      device = static_cast<int>(i);
+      break;
+    }
+  }
+  laserDevice_->setCurrentIndex(device);
 }
 
 options::TOptionsDialogValues TOptionDlg::Values() const {
@@ -112,10 +137,15 @@ options::TOptionsDialogValues TOptionDlg::Values() const {
   v.v13AnimFormat = newFormat_->isChecked();
   v.keepColour = keepCol_->isChecked();
   v.FramePaths = qthost::ToPath(framePaths_->text());
+  // The last entry is "none", whatever the devices are called.
+  const auto device = static_cast<std::size_t>(std::max(laserDevice_->currentIndex(), 0));
+  v.laserDevice = device < laserNames_.size() ? laserNames_[device] : std::string(options::kNoLaserDevice);
   return v;
 }
 
-bool TOptionDlg::Run(options::TOptions& settings, host::IMessageSink& sink) {
+bool TOptionDlg::Run(options::TOptions& settings, const std::vector<std::string>& laserDevices,
+                     host::IMessageSink& sink) {
+  SetLaserDevices(laserDevices);
   Fill(settings.OpenDialog());
   if (exec() == QDialog::Rejected) return false;
   return settings.CloseDialog(Values(), sink);

@@ -1,27 +1,37 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 #include "document/options.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 
 /// The options dialog: start mode and button count, card drives, animation
-/// format. It only moves values in and out; the rules live in options::TOptions.
+/// format, laser output device. It only moves values in and out; the rules live
+/// in options::TOptions.
 class TOptionDlg : public QDialog {
   Q_OBJECT
  public:
   explicit TOptionDlg(QWidget* parent = nullptr);
 
+  /// Offers the registered laser devices by name, then "none".
+  void SetLaserDevices(const std::vector<std::string>& names);
+  /// Fills the controls; a laser device that is not offered shows as "none", the
+  /// empty choice (the first device) as the first device.
   void Fill(const options::TOptionsDialogValues& v);
   options::TOptionsDialogValues Values() const;
 
-  /// Opens the dialog over settings: fills it, runs it modally and, unless
-  /// cancelled, hands the values back to settings. True when written.
-  bool Run(options::TOptions& settings, host::IMessageSink& sink);
+  /// Opens the dialog over settings with the given laser devices: fills it, runs
+  /// it modally and, unless cancelled, hands the values back to settings. True
+  /// when written.
+  bool Run(options::TOptions& settings, const std::vector<std::string>& laserDevices,
+           host::IMessageSink& sink);
 
  private:
   QGroupBox* startRadioBox_ = nullptr;
@@ -33,4 +43,6 @@ class TOptionDlg : public QDialog {
   QCheckBox* newFormat_ = nullptr;
   QCheckBox* keepCol_ = nullptr;
   QLineEdit* framePaths_ = nullptr;
+  QComboBox* laserDevice_ = nullptr;
+  std::vector<std::string> laserNames_;  // the devices offered before "none"
 };

@@ -502,3 +502,36 @@ TEST_F(CoreTest, SessionFromWindowsFindsItsFilesBesideItAndInFramePaths) {
   EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 3), "C:\\Shows\\gone.ild");  // left for the user to locate
   EXPECT_EQ(Row(Saved(core), "anims", 1), "1;Anim02;" + (dir / "frames" / "spiral.ild").string());
 }
+
+TEST_F(CoreTest, TheChosenLaserDeviceTakesOverFromTheOldOne) {
+  const fs::path start = dir / "start";
+  fs::create_directories(start);
+  const fs::path a = start / "a.kvd", b = start / "b.kvd";
+  fs::copy_file(KVD_RECORDER, a);        // "Recorder", device 7
+  fs::copy_file(KVD_LONG_SIGNATURE, b);  // "ABCDEFGHIJKLMNOPQRSTU", device 3
+  std::ofstream(dir / "xsp.ini") << "[Laser]\nDevice=ABCDEFGHIJKLMNOPQRSTU\n";
+  app::TCoreSetup setup;
+  setup.configDir = dir;
+  setup.startDir = start;
+  setup.pps = 20000;
+  app::TXspCore core(setup);
+  core.StartUp();
+  ASSERT_NE(core.Lasers().Current(), nullptr);
+  EXPECT_EQ(core.Lasers().Current()->Name(), "ABCDEFGHIJKLMNOPQRSTU");
+  EXPECT_FALSE(Has(LogLines(a), "KVInitDevice"));
+
+  core.AttachPreview();
+  ASSERT_TRUE(core.SwitchLaserOutput(true));
+  options::TOptionsDialogValues v = core.Options().OpenDialog();
+  v.laserDevice = "Recorder";
+  ASSERT_TRUE(core.Options().CloseDialog(v, core.Messages()));
+  EXPECT_TRUE(core.ApplyLaserDevice());
+  EXPECT_FALSE(core.ApplyLaserDevice());  // already current
+  const auto oldLog = LogLines(b);
+  EXPECT_THAT(std::vector<std::string>(oldLog.end() - 2, oldLog.end()),
+              ::testing::ElementsAre("KVHaltShow dev=3 show=0", "KVHalt"));
+  // The output stays on, now on the new device.
+  EXPECT_THAT(LogLines(a),
+              ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7", "KVDevicePresent",
+                                     "KVParams dev=7 show=0 kind=6 value=20000", "KVInitShow dev=7 show=0"));
+}

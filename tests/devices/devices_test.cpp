@@ -180,3 +180,35 @@ TEST(LaserDevice, CallsFromTwoThreadsNeverOverlap) {
 }
 
 }  // namespace
+
+TEST(LaserDevices, TheChosenDeviceIsTheOnlyOneInitialised) {
+  TPluginDir dir;
+  dir.Add(KVD_RECORDER, "a.kvd");
+  dir.Add(KVD_LONG_SIGNATURE, "b.kvd");
+  const std::string b = "ABCDEFGHIJKLMNOPQRSTU";  // its 21-character name
+  devices::TLaserDevices list;
+  list.StartUp(dir.Path(), 20000, b);
+  ASSERT_EQ(list.Current(), list.Device(list.IndexOfChoice(b)));
+  EXPECT_TRUE(list.CurrentPresent());
+  EXPECT_THAT(dir.Log("b.kvd"), ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=3",
+                                            "KVDevicePresent", "KVParams dev=3 show=0 kind=6 value=20000"));
+  EXPECT_THAT(dir.Log("a.kvd"), ElementsAre("KVRegisterDriver", "KVGetName"));
+
+  EXPECT_FALSE(list.Choose(b));  // already current: no calls
+  list.SetPPS(21000);
+  EXPECT_TRUE(list.Choose("Recorder"));
+  const auto log = dir.Log("b.kvd");
+  EXPECT_THAT(std::vector<std::string>(log.end() - 3, log.end()),
+              ElementsAre("KVParams dev=3 show=0 kind=6 value=21000", "KVHaltShow dev=3 show=0", "KVHalt"));
+  EXPECT_THAT(dir.Log("a.kvd"), ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7",
+                                            "KVDevicePresent", "KVParams dev=7 show=0 kind=6 value=21000"));
+
+  // "none" and a name no plug-in has deselect; the empty choice is the first device.
+  for (const char* choice : {"none", "Removed Laser"}) {
+    list.Choose("");
+    EXPECT_NE(list.Current(), nullptr);
+    EXPECT_TRUE(list.Choose(choice)) << choice;
+    EXPECT_EQ(list.Current(), nullptr) << choice;
+    EXPECT_FALSE(list.CurrentPresent()) << choice;
+  }
+}

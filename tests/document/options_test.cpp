@@ -118,6 +118,23 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   EXPECT_EQ(o.ReadMode(), TStartMode::Text);
 }
 
+TEST_F(OptionsTest, LaserDeviceIsKeptByName) {
+  TOptions o(dir);
+  o.ReadStartup();
+  EXPECT_EQ(o.OpenDialog().laserDevice, "");  // never chosen: the first device
+  host::TRecordingMessages msgs;
+  for (const char* device : {"IDN network laser", "none"}) {
+    options::TOptionsDialogValues v = o.OpenDialog();
+    v.laserDevice = device;
+    ASSERT_TRUE(o.CloseDialog(v, msgs));
+    EXPECT_EQ(o.Values().laserDevice, device);
+    TOptions next(dir);
+    next.ReadStartup();
+    EXPECT_EQ(next.Values().laserDevice, device);
+  }
+  EXPECT_NE(ReadIni().find("[Laser]\nDevice=none\n"), std::string::npos);
+}
+
 TEST_F(OptionsTest, RefusedWriteReportsTheFileAndAppliesNothing) {
   // The settings folder is a plain file, so nothing can be written below it.
   std::ofstream(dir.string()) << "not a folder";

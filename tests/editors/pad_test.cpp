@@ -198,6 +198,17 @@ TEST_F(Pad, HintLoopAndPreviewLights) {
   EXPECT_FALSE(pad.Light(TFunctionButton::Preview).on);
   TPadModel with_riya(doc, grids, true, true);
   EXPECT_TRUE(with_riya.Light(TFunctionButton::Preview).active);
+  with_riya.SetLaserDevicePresent(false);
+  EXPECT_TRUE(with_riya.Light(TFunctionButton::Preview).active);
+
+  // A present laser device makes "Preview" blink too; once gone, the light goes dark.
+  pad.SetLaserDevicePresent(true);
+  EXPECT_TRUE(pad.Light(TFunctionButton::Preview).active);
+  pad.BlinkTick();
+  EXPECT_TRUE(pad.Light(TFunctionButton::Preview).on);
+  pad.SetLaserDevicePresent(false);
+  EXPECT_FALSE(pad.Light(TFunctionButton::Preview).active);
+  EXPECT_FALSE(pad.Light(TFunctionButton::Preview).on);
 }
 
 }  // namespace

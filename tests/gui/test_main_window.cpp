@@ -193,6 +193,49 @@ class TestMainWindow : public QObject {
     QVERIFY(IniText().contains("mode=chaser"));
   }
 
+  void laserDeviceChoiceReachesTheDevicesAndThePreviewLight() {
+    // Two recording plug-ins in the start folder: "Recorder" and "ABCDEFGHIJKLMNOPQRSTU".
+    QTemporaryDir plugins;
+    const std::filesystem::path dir = plugins.path().toStdString();
+    std::filesystem::copy_file(KVD_RECORDER, dir / "a.kvd");
+    std::filesystem::copy_file(KVD_LONG_SIGNATURE, dir / "b.kvd");
+    config_ = std::make_unique<QTemporaryDir>();
+    TMainWindow::driveRoots = guitest::NoCardDrives(sys_.path());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir);
+    TMainWindow& w = *win_;
+    QVERIFY(w.LaserDevices().Current() != nullptr);
+    QVERIFY(w.Pad().Light(editors::TFunctionButton::Preview).active);  // the device is there
+
+    const std::string second = w.LaserDevices().Name(1);
+    OnModal<TOptionDlg>([&](TOptionDlg* d) {
+      auto* combo = d->findChild<QComboBox*>("LaserDeviceCombo");
+      QCOMPARE(combo->count(), 3);
+      QCOMPARE(combo->currentIndex(), 0);  // never chosen: the first device
+      QCOMPARE(combo->itemText(2), QString("none"));
+      combo->setCurrentIndex(1);
+      QTest::mouseClick(d->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+    });
+    w.findChild<QAction*>("Defaultsettings1")->trigger();
+    QVERIFY(w.LaserDevices().Current() == w.LaserDevices().Device(1));
+    QVERIFY2(IniText().contains(QString::fromStdString("Device=" + second)), qPrintable(IniText()));
+
+    OnModal<TOptionDlg>([&](TOptionDlg* d) {
+      auto* combo = d->findChild<QComboBox*>("LaserDeviceCombo");
+      QCOMPARE(combo->currentIndex(), 1);
+      combo->setCurrentIndex(2);
+      QTest::mouseClick(d->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+    });
+    w.findChild<QAction*>("Defaultsettings1")->trigger();
+    QVERIFY(w.LaserDevices().Current() == nullptr);
+    QVERIFY(!w.Pad().Light(editors::TFunctionButton::Preview).active);
+    QVERIFY(IniText().contains("Device=none"));
+
+    // The choice holds at the next start.
+    win_.reset();
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir);
+    QVERIFY(win_->LaserDevices().Current() == nullptr);
+  }
+
   void aboutBoxOpensBelowTheWindowTop() {
     TMainWindow& w = Fresh();
     w.show();

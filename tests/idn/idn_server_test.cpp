@@ -1,22 +1,18 @@
 // The IDN plug-in against a real IDN server on the loopback: what the preview plays arrives in
 // the server's dump of every point it was handed. Every configuration here says Scan=none and
-// Host=127.0.0.1: these tests never send a datagram off the loopback.
-#include <arpa/inet.h>
+// Host=127.0.0.1: these tests never send a datagram off the loopback (the network-down test
+// scans, but only inside a network namespace of its own with no interface up).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "../preview/preview_fixture.h"
 #include "devices/devices.h"
 #include "frames/anim.h"
+#include "idn_server_fixture.h"
 #include "preview/laser_output.h"
 #include "preview/laser_points.h"
 #include "preview/player.h"
@@ -31,119 +28,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct TDumpPoint {
-  unsigned x, y, r, g, b;
-  bool operator==(const TDumpPoint&) const = default;
-};
-using TChunk = std::vector<TDumpPoint>;
-
-void PrintTo(const TDumpPoint& p, std::ostream* out) {
-  *out << "(" << p.x << " " << p.y << " " << p.r << " " << p.g << " " << p.b << ")";
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The IDN test server, started by its run script into a scratch folder and stopped by PID.
-class TIdnServer {
- public:
-  explicit TIdnServer(std::filesystem::path dir) : dir_(std::move(dir)) {}
-  ~TIdnServer() { Stop(); }
-
-  bool Start() {
-    const std::string command =
-        std::string("'") + IDN_RUN_SCRIPT + "' '" + IDN_SERVER + "' '" + dir_.string() + "'";
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) return false;
-    char line[64] = {};
-    const bool read = std::fgets(line, sizeof line, out) != nullptr;
-    const int status = pclose(out);
-    if (!read || status != 0) return false;
-    pid_ = std::atoi(line);
-    return pid_ > 0 && Answers();
-  }
-
-  /// Whether the server answers a scan request within a few seconds. The run script sees the
-  /// port in use as soon as any socket on the loopback is connected to it (a client's from
-  /// before), so it may report a server that is still starting.
-  static bool Answers() {
-    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(7255);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval wait{0, 50000};
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    const uint8_t scan[4] = {0x10, 0, 0, 0};
-    std::array<uint8_t, 64> answer{};
-    bool answered = false;
-    for (int i = 0; i < 100 && !answered; ++i) {
-      sendto(s, scan, sizeof scan, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-      answered = recv(s, answer.data(), answer.size(), 0) > 0 && answer[0] == 0x11;
-    }
-    close(s);
-    return answered;
-  }
-
-  /// Stops the server and waits (bounded) until it has gone.
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
-    if (kill(pid_, 0) == 0) kill(pid_, SIGKILL);
-    pid_ = 0;
-  }
-
-  /// The chunks the dummy DAC was handed, in order.
-  std::vector<TChunk> Chunks() const {
-    std::vector<TChunk> chunks;
-    std::istringstream in(ReadFile(dir_ / "dump.txt"));
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("CHUNK", 0) == 0) {
-        chunks.emplace_back();
-      } else if (line.rfind("P ", 0) == 0 && !chunks.empty()) {
-        TDumpPoint p{};
-        unsigned intensity = 0;
-        std::sscanf(line.c_str(), "P %u %u %u %u %u %u", &p.x, &p.y, &p.r, &p.g, &p.b, &intensity);
-        chunks.back().push_back(p);
-      }
-    }
-    return chunks;
-  }
-
-  /// How often the server's laser output was opened and closed (a channel's life).
-  int Count(const std::string& what) const {
-    const std::string log = ReadFile(dir_ / "server.log");
-    int n = 0;
-    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  }
-  int Opened() const { return Count("LaproGraphicOutput: Open"); }
-  int Closed() const { return Count("LaproGraphicOutput: Closed"); }
-
-  /// Waits (bounded) until the dump holds at least n chunks.
-  bool WaitForChunks(std::size_t n) const {
-    for (int i = 0; i < 200; ++i) {
-      if (Chunks().size() >= n) return true;
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-  bool WaitForClosed(int n) const {
-    for (int i = 0; i < 200 && Closed() < n; ++i) std::this_thread::sleep_for(25ms);
-    return Closed() >= n;
-  }
-
- private:
-  std::filesystem::path dir_;
-  int pid_ = 0;
-};
+using idn_test::TChunk;
+using idn_test::TDumpPoint;
+using idn_test::TIdnServer;
 
 // What the server must have received for one preview step: each point once plus once per
 // hold, positions widened from 12 to 16 bits (y turned upwards) as unsigned values, colours
@@ -173,7 +60,7 @@ class IdnServer : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     WriteSettings("ScanTimeoutMs=300\n");
-    server_ = std::make_unique<TIdnServer>(dir_ / "server");
+    server_ = std::make_unique<TIdnServer>(IDN_SERVER, IDN_RUN_SCRIPT, dir_ / "server");
   }
   void TearDown() override {
     if (player_ != nullptr) player_.reset();
@@ -374,7 +261,7 @@ TEST_F(IdnServerLoop, AVanishedServerNeitherBlocksNorStaysLost) {
   EXPECT_TRUE(StopsPromptly(a_));
 
   // A new server: the next show start finds it again.
-  TIdnServer again(dir_ / "again");
+  TIdnServer again(IDN_SERVER, IDN_RUN_SCRIPT, dir_ / "again");
   ASSERT_TRUE(again.Start());
   StartLooping();
   EXPECT_TRUE(again.WaitForChunks(3));
@@ -398,6 +285,32 @@ TEST_F(IdnServer, NoServerMeansNotPresentAndNothingBlocks) {
     EXPECT_TRUE(StopsPromptly(a));
     devices_.SelectDevice(-1);
   }
+}
+
+// Only in a network namespace of its own with nothing but a loopback that is down (CTest runs
+// it so through unshare): there even the broadcast scan has nowhere to go.
+bool NetworkIsolatedAndDown() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool isolated = true;
+  for (ifaddrs* i = list; i != nullptr; i = i->ifa_next)
+    isolated = isolated && (i->ifa_flags & IFF_LOOPBACK) != 0 && (i->ifa_flags & IFF_UP) == 0;
+  freeifaddrs(list);
+  return isolated;
+}
+
+TEST_F(IdnServer, NetworkDownMeansNotPresentAndNothingBlocks) {
+  if (!NetworkIsolatedAndDown()) GTEST_SKIP() << "runs only in an isolated network namespace (unshare -rn)";
+  WriteSettings("Scan=all\nScanTimeoutMs=200\n");
+  StartDevices();
+  EXPECT_FALSE(present_);
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}, {{2, 2}}});
+  anim::TAnimSlot a;
+  a.filename = (dir_ / "dot.ild").string();
+  Play(a, 50);
+  EXPECT_TRUE(player_->WaitForEnd(5s));
+  EXPECT_TRUE(StopsPromptly(a));
 }
 
 }  // namespace

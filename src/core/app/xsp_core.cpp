@@ -119,7 +119,19 @@ void TXspCore::DetachPreview() {
 
 bool TXspCore::SwitchLaserOutput(bool on) {
   if (!player_) return false;
+  laser_output_on_ = on;
   preview::SwitchLaserOutput(*player_, lasers_, on);
+  return true;
+}
+
+bool TXspCore::ApplyLaserDevice() {
+  const std::string& choice = options_.Values().laserDevice;
+  const int index = lasers_.IndexOfChoice(choice);
+  if ((index >= 0 ? lasers_.Device(index) : nullptr) == lasers_.Current()) return false;
+  // The preview thread must be done with the old device before it is halted.
+  if (player_) player_->StopPreview(doc_->Anim(0));
+  lasers_.Choose(choice);
+  if (player_) preview::SwitchLaserOutput(*player_, lasers_, laser_output_on_);
   return true;
 }
 
@@ -149,7 +161,7 @@ void TXspCore::StartUp() {
   // Plug-ins are code: only from folders the host named.
   std::vector<std::filesystem::path> pluginDirs = setup_.pluginDirs;
   if (pluginDirs.empty() && !setup_.startDir.empty()) pluginDirs.push_back(setup_.startDir);
-  if (!pluginDirs.empty()) lasers_.StartUp(pluginDirs, setup_.pps);
+  if (!pluginDirs.empty()) lasers_.StartUp(pluginDirs, setup_.pps, options_.Values().laserDevice);
 
   document::TFontChoice start_font;
   start_font.ttf = true;

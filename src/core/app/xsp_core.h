@@ -128,6 +128,12 @@ class TXspCore {
   /// The pad's "Preview" button: the preview's output to the current laser
   /// device on or off. False when no player is attached.
   bool SwitchLaserOutput(bool on);
+  /// Makes the laser output device of the settings current (after the options
+  /// dialog): when it changes, the preview stops first (its stop operation still
+  /// reaches the old device), the old device is halted, the new one initialised,
+  /// asked whether it is present and given the points per second, and the output
+  /// switch keeps its state on the new device. True when the device changed.
+  bool ApplyLaserDevice();
 
   /// "New session": stops the preview, resets the card image, then the
   /// document's NewSession (which ends with RefreshEditors). The pad and the
@@ -222,6 +228,7 @@ class TXspCore {
   options::TStartMode start_mode_ = options::TStartMode::None;
   bool riya_available_ = false;
   bool starting_up_ = false;
+  bool laser_output_on_ = false;
   std::string font_error_;
   uint64_t changes_ = 0;
   uint64_t saved_revision_ = 0;

@@ -86,18 +86,36 @@ void TLaserDevices::SelectDevice(int index) {
   }
 }
 
-void TLaserDevices::StartUp(const std::filesystem::path& directory, int32_t pps) {
-  StartUp(std::vector<std::filesystem::path>{directory}, pps);
+void TLaserDevices::StartUp(const std::filesystem::path& directory, int32_t pps, const std::string& choice) {
+  StartUp(std::vector<std::filesystem::path>{directory}, pps, choice);
 }
 
-void TLaserDevices::StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps) {
+void TLaserDevices::StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps,
+                            const std::string& choice) {
   ScanPlugins(folders);
-  SelectDevice(0);
+  pps_ = pps;
+  Choose(choice);
+}
+
+int TLaserDevices::IndexOfChoice(const std::string& choice) const {
+  if (choice.empty()) return Count() > 0 ? 0 : -1;
+  for (int i = 0; i < Count(); ++i)
+    if (Name(i) == choice) return i;
+  return -1;
+}
+
+bool TLaserDevices::Choose(const std::string& choice) {
+  const int index = IndexOfChoice(choice);
+  const auto wanted = index >= 0 ? Device(index) : nullptr;
+  if (wanted == current_) return false;
+  SelectDevice(index);
   present_ = current_ != nullptr && current_->DevicePresent();
-  SetPPS(pps);
+  SetPPS(pps_);
+  return true;
 }
 
 void TLaserDevices::SetPPS(int32_t value) {
+  pps_ = value;
   if (current_ != nullptr) current_->SetPPS(value);
 }
 

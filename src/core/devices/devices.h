@@ -50,12 +50,25 @@ class TLaserDevices {
   /// index, makes that device current and calls its KVInitDevice.
   void SelectDevice(int index);
 
-  /// The start-up sequence: ScanPlugins(directory), SelectDevice(0), KVDevicePresent of the
-  /// current device, then SetPPS(pps) of the current device.
-  void StartUp(const std::filesystem::path& directory, int32_t pps = kDefaultPPS);
-  void StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps = kDefaultPPS);
+  /// The start-up sequence: ScanPlugins(folders), then Choose(choice) with pps: by default
+  /// the first registered device gets KVInitDevice, KVDevicePresent and KVParams.
+  void StartUp(const std::filesystem::path& directory, int32_t pps = kDefaultPPS,
+               const std::string& choice = {});
+  void StartUp(const std::vector<std::filesystem::path>& folders, int32_t pps = kDefaultPPS,
+               const std::string& choice = {});
 
-  /// Forwards a change of the points-per-second setting to the current device, if any.
+  /// The list index a device choice names: empty for the first device, a device's name for
+  /// the first device of that name; -1 for "none", for a name not registered (a removed
+  /// plug-in drives nothing rather than another laser) and without devices.
+  int IndexOfChoice(const std::string& choice) const;
+
+  /// Makes the chosen device (see IndexOfChoice) current unless it already is: the old device
+  /// gets KVHaltShow and KVHalt, the new one KVInitDevice, KVDevicePresent and KVParams with
+  /// the last points-per-second value. True when the current device changed.
+  bool Choose(const std::string& choice);
+
+  /// Forwards a change of the points-per-second setting to the current device, if any, and
+  /// keeps it for a device chosen later.
   void SetPPS(int32_t value);
 
   int Count() const { return static_cast<int>(list_.size()); }
@@ -64,7 +77,7 @@ class TLaserDevices {
   std::shared_ptr<TLaserDevice> Device(int i) const { return list_[static_cast<std::size_t>(i)].second; }
   /// The current device, or nullptr.
   std::shared_ptr<TLaserDevice> Current() const { return current_; }
-  /// What the current device's KVDevicePresent said at start-up (false without a device).
+  /// What the current device's KVDevicePresent said when it was chosen (false without one).
   bool CurrentPresent() const { return current_ != nullptr && present_; }
 
   /// The folders of the last scan, in search order, and the plug-in files found in them.
@@ -77,6 +90,7 @@ class TLaserDevices {
   bool present_ = false;
   std::vector<std::filesystem::path> folders_;
   std::vector<TPluginFile> files_;
+  int32_t pps_ = kDefaultPPS;
 };
 
 }  // namespace devices

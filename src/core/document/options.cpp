@@ -15,6 +15,7 @@ constexpr const char* kFormat = "AnimFormat";
 constexpr const char* kPlayback = "Playback";
 constexpr const char* kStartup = "startup";
 constexpr const char* kFiles = "Files";
+constexpr const char* kLaser = "Laser";
 
 const char* Bool(bool b) { return b ? "1" : "0"; }
 }  // namespace
@@ -68,6 +69,7 @@ void TOptions::ReadStartup() {
   values_.shift = flag(kStartup, "shift");
   values_.oem = flag(kStartup, "oem");
   values_.FramePaths = ini_.Get(kFiles, "FramePaths", "");
+  values_.laserDevice = ini_.Get(kLaser, "Device", "");
 }
 
 TStartMode TOptions::ReadMode() { return StartModeFromText(ini_.Get(kStartup, "mode", "anim")); }
@@ -82,6 +84,7 @@ TOptionsDialogValues TOptions::OpenDialog() {
   v.v13AnimFormat = values_.v13AnimFormat;
   v.keepColour = values_.keepColour;
   v.FramePaths = values_.FramePaths;
+  v.laserDevice = values_.laserDevice;
   return v;
 }
 
@@ -101,12 +104,14 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
   if (!WriteKey(kFormat, "New_1_3", Bool(v.v13AnimFormat), sink)) return false;
   if (!WriteKey(kFormat, "keepcolor", Bool(v.keepColour), sink)) return false;
   if (!WriteKey(kFiles, "FramePaths", v.FramePaths, sink)) return false;
+  if (!WriteKey(kLaser, "Device", v.laserDevice, sink)) return false;
   values_.AllowHD = v.AllowHD;
   values_.AllowBigHD = v.AllowBigHD;
   values_.SlowCF = v.SlowCF;
   values_.v13AnimFormat = v.v13AnimFormat;
   values_.keepColour = v.keepColour;
   values_.FramePaths = v.FramePaths;
+  values_.laserDevice = v.laserDevice;
   return true;
 }
 

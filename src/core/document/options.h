@@ -37,7 +37,13 @@ struct TProgramSettings {
   /// Folders, separated by ';', where the frame files and vector fonts of a
   /// session are looked for by name when they are not where it says.
   std::string FramePaths;
+  /// The laser output device: a registered device's name, kNoLaserDevice, or empty for
+  /// the first registered device.
+  std::string laserDevice;
 };
+
+/// The laser output device choice that selects no device.
+inline constexpr const char* kNoLaserDevice = "none";
 
 /// What the options dialog shows and gives back.
 struct TOptionsDialogValues {
@@ -45,6 +51,8 @@ struct TOptionsDialogValues {
   bool shift = false;
   bool AllowHD = false, AllowBigHD = false, SlowCF = false, v13AnimFormat = false, keepColour = false;
   std::string FramePaths;
+  /// The laser output device, as TProgramSettings::laserDevice.
+  std::string laserDevice;
 };
 
 class TOptions {
@@ -70,12 +78,13 @@ class TOptions {
   TProgramSettings& Values() { return values_; }
 
   /// The options dialog's initial values: mode and shift from the file, the
-  /// five flags from memory.
+  /// five flags and the laser output device from memory.
   TOptionsDialogValues OpenDialog();
 
   /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
-  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour and FramePaths, then applies
-  /// the five flags and FramePaths in memory (mode and shift count from the next start only). A refused
+  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour, FramePaths and the laser output
+  /// device, then applies the five flags, FramePaths and the device in memory (mode and
+  /// shift count from the next start only; the caller applies the device to the devices). A refused
   /// write shows "Unable to write to <file>" and ends there: later keys are not
   /// written and nothing is applied in memory. True when all went through.
   bool CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink);

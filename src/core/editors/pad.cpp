@@ -21,7 +21,7 @@ std::string First(const std::string& s, size_t n) { return s.substr(0, n); }
 }  // namespace
 
 TPadModel::TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya)
-    : doc_(doc), grids_(grids), show64_(show64) {
+    : doc_(doc), grids_(grids), show64_(show64), riya_(riya) {
   for (TFunctionButton b :
        {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam, TFunctionButton::Chaser,
         TFunctionButton::Shift, TFunctionButton::Loop, TFunctionButton::Esc})
@@ -196,6 +196,12 @@ void TPadModel::ToggleLoop() {
   TFunctionLight& l = Fn(TFunctionButton::Loop);
   l.steady = loop_;
   l.on = loop_;
+}
+
+void TPadModel::SetLaserDevicePresent(bool present) {
+  TFunctionLight& l = Fn(TFunctionButton::Preview);
+  l.active = riya_ || present;
+  if (!l.active && !l.steady) l.on = false;
 }
 
 void TPadModel::TogglePreview() {

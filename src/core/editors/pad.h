@@ -84,7 +84,8 @@ class TPadModel {
   static constexpr int kLitMs = 100;   ///< blink interval while the lights are lit
 
   /// show64: the shift setting at start-up; riya: the RIYA library was found
-  /// (then "Preview" blinks). The mode starts as none.
+  /// (then "Preview" blinks, as it does while the chosen laser device is
+  /// present, see SetLaserDevicePresent). The mode starts as none.
   TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya);
 
   // --- geometry of the main window ---
@@ -117,6 +118,9 @@ class TPadModel {
   bool WriteLabelVisible() const { return write_label_; }
 
   // --- operations ---
+  /// Whether the chosen laser output device is present: "Preview" blinks when
+  /// it is or the RIYA library was found (a steady light, output on, stays).
+  void SetLaserDevicePresent(bool present);
   /// Mode switch (the mode keys and the start-up mode). Before leaving a
   /// mode its names go from the editor into the document. False when m is
   /// already the mode (nothing happens then).
@@ -165,6 +169,7 @@ class TPadModel {
   std::array<TFunctionLight, kFunctionButtonCount> fn_{};
   bool loop_ = false;
   bool laser_output_ = false;
+  bool riya_ = false;
   bool phase_ = false;
   int interval_ = kDarkMs;
   bool transfer_ = false;

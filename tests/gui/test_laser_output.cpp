@@ -1,0 +1,59 @@
+// Laser output from the window to a real IDN server on the loopback: the "Preview" key and a pad
+// click send the animation through the IDN plug-in, and the server's dump shows it. The
+// plug-in's settings say Scan=none and Host=127.0.0.1: nothing leaves the loopback.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "../idn/idn_server_fixture.h"
+#include "../support/gui_test_support.h"
+#include "main_window.h"
+#include "pad_widgets.h"
+
+class TestLaserOutput : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void padClickSendsTheAnimationToTheServer() {
+    if (!std::filesystem::exists(IDN_SERVER)) QSKIP("the IDN test server was not built");
+    QTemporaryDir work;
+    const std::filesystem::path dir = work.path().toStdString();
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "start");
+    std::ofstream(dir / "idn.ini") << "[IDN]\nScan=none\nHost=127.0.0.1\nScanTimeoutMs=300\n";
+    qputenv("XSP_IDN_INI", QByteArray::fromStdString((dir / "idn.ini").string()));
+    std::filesystem::copy_file(IDN_PLUGIN, dir / "start" / "idn.kvd");
+    idn_test::TIdnServer server(IDN_SERVER, IDN_RUN_SCRIPT, dir / "server");
+    QVERIFY(server.Start());
+
+    TMainWindow::driveRoots = guitest::NoCardDrives(work.filePath("nosys"));
+    TMainWindow w(dir / "config", dir / "start");
+    w.show();
+    QCOMPARE(w.LaserDevices().Count(), 1);
+    QCOMPARE(QString::fromStdString(w.LaserDevices().Name(0)), QString("IDN network laser"));
+    QVERIFY(w.Pad().Light(editors::TFunctionButton::Preview).active);  // the server answered
+
+    w.Core().Document().Anim(0).filename = guitest::WriteSquareIlda(work.path());
+    w.Core().Document().Anim(0).name = "square";
+    w.RefreshPad();
+    QTest::mouseClick(w.FunctionKey("SBPreview")->button, Qt::LeftButton);
+    QVERIFY(w.Pad().LaserOutput());
+    QWidget* overlay = w.PadOverlay();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, w.SlotKey(0).button->geometry().center() - overlay->pos());
+
+    // The square: a dark first point, then four red ones (255 as 65535).
+    QVERIFY(server.WaitForChunks(1));
+    const idn_test::TChunk square = server.Chunks().front();
+    QCOMPARE(square.size(), size_t(5));
+    QCOMPARE(square[0], (idn_test::TDumpPoint{1048 * 16 + 4, 1047 * 16 + 4, 0, 0, 0}));
+    for (std::size_t i = 1; i < square.size(); ++i) QCOMPARE(square[i].r, 65535u);
+
+    // Esc stops the preview and closes the channel.
+    QTest::mouseClick(w.FunctionKey("SBEsc")->button, Qt::LeftButton);
+    QVERIFY(server.WaitForClosed(1));
+  }
+};
+
+QTEST_MAIN(TestLaserOutput)
+#include "test_laser_output.moc"
