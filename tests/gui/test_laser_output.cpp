@@ -19,6 +19,10 @@ class TestLaserOutput : public QObject {
     if (!std::filesystem::exists(IDN_SERVER)) QSKIP("the IDN test server was not built");
     QTemporaryDir work;
     const std::filesystem::path dir = work.path().toStdString();
+    // Run as root, the server drops to another user, who must reach its folder inside this one.
+    std::filesystem::permissions(dir,
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
     std::filesystem::create_directories(dir / "config");
     std::filesystem::create_directories(dir / "start");
     std::ofstream(dir / "idn.ini") << "[IDN]\nScan=none\nHost=127.0.0.1\nScanTimeoutMs=300\n";
@@ -43,7 +47,8 @@ class TestLaserOutput : public QObject {
     QTest::mouseClick(overlay, Qt::LeftButton, {}, w.SlotKey(0).button->geometry().center() - overlay->pos());
 
     // The square: a dark first point, then four red ones (255 as 65535).
-    QVERIFY(server.WaitForChunks(1));
+    // The preview thread draws through this thread's event loop: wait while processing events.
+    QTRY_VERIFY_WITH_TIMEOUT(!server.Chunks().empty(), 5000);
     const idn_test::TChunk square = server.Chunks().front();
     QCOMPARE(square.size(), size_t(5));
     QCOMPARE(square[0], (idn_test::TDumpPoint{1048 * 16 + 4, 1047 * 16 + 4, 0, 0, 0}));
@@ -51,7 +56,7 @@ class TestLaserOutput : public QObject {
 
     // Esc stops the preview and closes the channel.
     QTest::mouseClick(w.FunctionKey("SBEsc")->button, Qt::LeftButton);
-    QVERIFY(server.WaitForClosed(1));
+    QTRY_VERIFY_WITH_TIMEOUT(server.Closed() >= 1, 5000);
   }
 };
 

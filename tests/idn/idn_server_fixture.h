@@ -4,8 +4,10 @@
 // dumped (every point it was handed).
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -42,6 +45,32 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
+/// Holds the machine-wide lock on the test server's port (127.0.0.1:7255): test runs of other
+/// build folders wait for it, so no test talks to a server another run started.
+class TPortLock {
+ public:
+  TPortLock() {
+    fd_ = ::open("/tmp/xsp-idn-test-7255.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    for (int i = 0; fd_ >= 0 && i < 1200; ++i) {  // at most two minutes
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  ~TPortLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  TPortLock(const TPortLock&) = delete;
+  TPortLock& operator=(const TPortLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 // The IDN test server, started by its run script into a scratch folder and stopped by PID.
 class TIdnServer {
  public:
@@ -51,6 +80,8 @@ class TIdnServer {
   ~TIdnServer() { Stop(); }
 
   bool Start() {
+    lock_ = std::make_unique<TPortLock>();
+    if (!lock_->Held()) return false;
     const std::string command = "'" + runScript_ + "' '" + server_ + "' '" + dir_.string() + "'";
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return false;
@@ -92,6 +123,7 @@ class TIdnServer {
     for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
     if (kill(pid_, 0) == 0) kill(pid_, SIGKILL);
     pid_ = 0;
+    lock_.reset();
   }
 
   /// The chunks the dummy DAC was handed, in order.
@@ -139,6 +171,7 @@ class TIdnServer {
   std::string runScript_;
   std::filesystem::path dir_;
   int pid_ = 0;
+  std::unique_ptr<TPortLock> lock_;
 };
 
 }  // namespace idn_test

@@ -270,6 +270,8 @@ TEST_F(IdnServerLoop, AVanishedServerNeitherBlocksNorStaysLost) {
 }
 
 TEST_F(IdnServer, NoServerMeansNotPresentAndNothingBlocks) {
+  const idn_test::TPortLock noServer;  // no other test run's server either
+  ASSERT_TRUE(noServer.Held());
   for (const char* settings : {"ScanTimeoutMs=100\n", "Host=\n"}) {
     SCOPED_TRACE(settings);
     WriteSettings(settings);
