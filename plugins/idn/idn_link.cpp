@@ -177,11 +177,10 @@ bool TLink::Discover() {
     bool known = false;
     for (const auto& u : units) known = known || u.address.s_addr == answer->from.s_addr;
     if (known) continue;
-    if (fromHost)
-      units.insert(units.begin(), {answer->from, *name});
-    else
-      units.push_back({answer->from, *name});
-    // The configured host, or the first unit when none is configured, needs no more waiting.
+    units.push_back({answer->from, *name});
+    // The configured host comes first; it, or the first unit when none is
+    // configured, needs no more waiting.
+    if (fromHost) std::rotate(units.begin(), units.end() - 1, units.end());
     if (fromHost || !host) break;
   }
 

@@ -82,7 +82,7 @@ TEST(CardTargets, NothingButAFat16VolumeThatHoldsTheShowIsWritten) {
          WriteBytes(d / "small.img", Volume(200 * 512));
          return d / "small.img";
        },
-       "The card is too small"},
+       "The show needs 0.2 MB; the card holds 0.0 MB. Use a larger card"},
       {"FIFO",
        [](const fs::path& d) {
          ::mkfifo((d / "card.fifo").c_str(), 0644);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/byteorder.h"
@@ -16,6 +17,18 @@ namespace {
 
 std::string SlotLabel(int slot, const std::string& name) {
   return "Anim " + std::to_string(slot + 1) + (name.empty() ? std::string() : " (" + name + ")");
+}
+
+// Sector counts as users read sizes: "0.6 MB" below 10 MB, "812 MB" above.
+// What is needed rounds up and what is there rounds down, so the two never
+// read the same when the card is too small.
+std::string MegabytesText(uint32_t sectors, bool roundUp) {
+  const double megabytes = static_cast<double>(sectors) * kSectorBytes / (1024.0 * 1024.0);
+  const double scale = megabytes < 10.0 ? 10.0 : 1.0;
+  const double scaled = roundUp ? std::ceil(megabytes * scale) : std::floor(megabytes * scale);
+  char text[32];
+  std::snprintf(text, sizeof text, scale > 1.0 ? "%.1f MB" : "%.0f MB", scaled / scale);
+  return text;
 }
 
 class TWriter {
@@ -84,9 +97,8 @@ bool TWriter::Run(const std::string& driveName) {
   // that would end part-way must not start.
   const uint32_t fixedEnd = card_.Pair(header_word::kChaserPairs + 2 * (kCardSlots - 1)) + 1;
   if (fixedEnd > card_.capacity) {
-    card_.lastError = "The card is too small: the show needs " + std::to_string(fixedEnd) +
-                      " sectors before its animations, \"" + driveName + "\" has room for " +
-                      std::to_string(card_.capacity) + "; use a larger card";
+    card_.lastError = "The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
+                      MegabytesText(card_.capacity, false) + ". Use a larger card";
     return false;
   }
 
