@@ -535,3 +535,20 @@ TEST_F(CoreTest, TheChosenLaserDeviceTakesOverFromTheOldOne) {
               ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7", "KVDevicePresent",
                                      "KVParams dev=7 show=0 kind=6 value=20000", "KVInitShow dev=7 show=0"));
 }
+
+TEST_F(CoreTest, AHostMayChooseTheLaserDeviceInsteadOfTheSettings) {
+  const fs::path start = dir / "start";
+  fs::create_directories(start);
+  fs::copy_file(KVD_RECORDER, start / "a.kvd");
+  std::ofstream(dir / "xsp.ini") << "[Laser]\nDevice=Recorder\n";
+  app::TCoreSetup setup;
+  setup.configDir = dir;
+  setup.startDir = start;
+  setup.laserDevice = "none";  // as xsp-cli's laser commands start: they choose themselves
+  app::TXspCore core(setup);
+  core.StartUp();
+  EXPECT_EQ(core.Lasers().Count(), 1);
+  EXPECT_EQ(core.Lasers().Current(), nullptr);
+  EXPECT_FALSE(Has(LogLines(start / "a.kvd"), "KVInitDevice"));
+  EXPECT_EQ(core.Options().Values().laserDevice, "Recorder");  // the settings stay as they are
+}

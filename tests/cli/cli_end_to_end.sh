@@ -9,7 +9,7 @@ export XDG_CONFIG_HOME="$work/config"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Every command answers --help.
-for c in session frames anim font text card raw; do
+for c in session frames anim font text card raw laser; do
   "$cli" "$c" --help >/dev/null || fail "$c --help"
 done
 if "$cli" nosuchcommand >/dev/null 2>&1; then fail "unknown command accepted"; fi

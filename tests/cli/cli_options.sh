@@ -20,7 +20,8 @@ status() {
 # Help everywhere; a group without its subcommand, an unknown command or a
 # wrong option are errors with their own exit codes.
 for c in "session new" "session resave" "session dump" "frames info" "frames render" "anim convert" \
-         "font info" "text render" "card write" "card read" "card list" "card phones" raw; do
+         "font info" "text render" "card write" "card read" "card list" "card phones" raw "laser list" \
+         "laser play"; do
   status 0 "$cli" $c --help
   grep -q "Usage: xsp-cli $c" "$work/out" || fail "$c --help: $(head -2 "$work/out")"
 done
@@ -31,6 +32,12 @@ status 2 "$cli" nosuchcommand
 status 1 "$cli" frames info --nosuchoption x.ild
 grep -q "^xsp-cli: frames info: .*--nosuchoption" "$work/err" || fail "unknown option: $(cat "$work/err")"
 status 1 "$cli" frames render x.ild --frame
+# laser play checks its arguments before any plug-in is loaded.
+status 1 "$cli" laser play
+grep -q "expected one FILE or --text" "$work/err" || fail "laser play alone: $(cat "$work/err")"
+status 1 "$cli" laser play x.ild --frames 2 --seconds 1
+status 1 "$cli" laser play x.ild --pps 4999
+grep -q "\-\-pps needs a number from 5000 to 25000" "$work/err" || fail "laser play --pps: $(cat "$work/err")"
 
 # --config before or after the subcommand.
 status 0 "$cli" session --config "$work/a" new "$work/a.kvs"

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,3 +318,127 @@ TEST_F(IdnServer, NetworkDownMeansNotPresentAndNothingBlocks) {
 }
 
 }  // namespace
+
+// xsp-cli's laser commands as a script runs them: in a scratch folder, with the plug-in in a
+// folder named by --plugin-dir, an empty user data folder and configuration folder.
+class IdnCli : public IdnServer {
+ protected:
+  void SetUp() override {
+    IdnServer::SetUp();
+    if (IsSkipped()) return;
+    std::filesystem::create_directories(dir_ / "plugins");
+    std::filesystem::create_directories(dir_ / "config");
+    std::filesystem::copy_file(IDN_PLUGIN, dir_ / "plugins" / "idn.kvd");
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  }
+
+  struct TRun {
+    int code = -1;
+    std::string out;  // stdout and stderr
+  };
+  TRun Cli(const std::string& args) {
+    const std::string command = "cd '" + dir_.string() + "' && '" + XSP_CLI + "' " + args +
+                                " --plugin-dir plugins --config config 2>&1";
+    TRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(out);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  // The IDN device of `laser list --json`.
+  static nlohmann::json IdnDevice(const TRun& run) {
+    const auto list = nlohmann::json::parse(run.out, nullptr, false);
+    if (list.is_discarded() || !list.contains("devices")) return {};
+    for (const auto& d : list["devices"])
+      if (d["name"] == "IDN network laser") return d;
+    return {};
+  }
+};
+
+TEST_F(IdnCli, ListSaysWhetherTheServerIsThere) {
+  {
+    const idn_test::TPortLock noServer;
+    ASSERT_TRUE(noServer.Held());
+    const TRun run = Cli("laser list --json");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto idn = IdnDevice(run);
+    ASSERT_FALSE(idn.is_null()) << run.out;
+    EXPECT_EQ(idn["present"], false);
+    EXPECT_EQ(idn["chosen"], true);  // nothing chosen: the first device found
+    EXPECT_EQ(idn["file"], "plugins/idn.kvd");
+  }
+  ASSERT_TRUE(server_->Start());
+  const TRun run = Cli("laser list --json");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(IdnDevice(run)["present"], true) << run.out;
+  EXPECT_NE(Cli("laser list").out.find("IDN network laser\tpresent\tplugins/idn.kvd"), std::string::npos);
+  EXPECT_TRUE(server_->Chunks().empty());  // listing sends no frame
+}
+
+TEST_F(IdnCli, PlayOfARealFileSendsItsStepsThenHalts) {
+  const auto path = std::filesystem::path(XSP_SHARED_DATA_DIR) / "ilda" / "ILDA12K.ild";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared ILDA files";
+  anim::TAnimSlot reference;
+  ASSERT_TRUE(reference.Load(path.string()));
+  ASSERT_TRUE(server_->Start());
+
+  const TRun run =
+      Cli("laser play '" + path.string() + "' --frames 3 --pps 25000 --device 'IDN network laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("played 3 steps"), std::string::npos) << run.out;
+  // Three steps (the file goes round when it has fewer frames), then the dark frame of the halt.
+  ASSERT_TRUE(server_->WaitForChunks(4));
+  const auto chunks = server_->Chunks();
+  ASSERT_EQ(chunks.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    devices::TLaserPointArray points;
+    preview::BuildLaserPoints(reference.GetFrame(i % reference.FrameCount()), points);
+    EXPECT_EQ(chunks[static_cast<std::size_t>(i)], Expected(points)) << "step " << i;
+  }
+  for (const auto& p : chunks.back()) EXPECT_EQ((TDumpPoint{p.x, p.y, 0, 0, 0}), p);
+  EXPECT_TRUE(server_->WaitForClosed(1));
+
+  // A running text: lit points, then the halt.
+  const TRun text = Cli("laser play --text 'HI' --frames 12");
+  ASSERT_EQ(text.code, 0) << text.out;
+  ASSERT_TRUE(server_->WaitForChunks(4 + 13));
+  const auto more = server_->Chunks();
+  EXPECT_EQ(more.size(), 4u + 13);
+  const auto lit = [](const TChunk& c) {
+    return std::any_of(c.begin(), c.end(), [](const TDumpPoint& p) { return p.r + p.g + p.b > 0; });
+  };
+  EXPECT_TRUE(std::any_of(more.begin() + 4, more.end() - 1, lit));
+  EXPECT_FALSE(lit(more.back()));
+  EXPECT_TRUE(server_->WaitForClosed(2));
+}
+
+TEST_F(IdnCli, PlayFailuresSayWhatIsWrongAndSendNothing) {
+  const idn_test::TPortLock noServer;
+  ASSERT_TRUE(noServer.Held());
+  preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}});
+  struct TCase {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"laser play dot.ild --device Nope",
+       "no laser output device named 'Nope' (devices: IDN network laser)"},
+      {"laser play dot.ild", "the laser output device 'IDN network laser' is not present"},
+      {"laser play gone.ild", "gone.ild: "},
+      {"laser play --text ''", "an empty text is not shown"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Cli(c.args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+  }
+  std::ofstream(dir_ / "config" / "xsp.ini") << "[Laser]\nDevice=none\n";
+  const TRun none = Cli("laser play dot.ild");
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.out.find("the settings choose no laser output device ('none'"), std::string::npos)
+      << none.out;
+}

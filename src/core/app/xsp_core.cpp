@@ -161,7 +161,8 @@ void TXspCore::StartUp() {
   // Plug-ins are code: only from folders the host named.
   std::vector<std::filesystem::path> pluginDirs = setup_.pluginDirs;
   if (pluginDirs.empty() && !setup_.startDir.empty()) pluginDirs.push_back(setup_.startDir);
-  if (!pluginDirs.empty()) lasers_.StartUp(pluginDirs, setup_.pps, options_.Values().laserDevice);
+  if (!pluginDirs.empty())
+    lasers_.StartUp(pluginDirs, setup_.pps, setup_.laserDevice.value_or(options_.Values().laserDevice));
 
   document::TFontChoice start_font;
   start_font.ttf = true;

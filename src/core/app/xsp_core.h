@@ -46,8 +46,11 @@ struct TCoreSetup {
   fsio::TDriveRoots driveRoots;
   /// Library names the RIYA probe tries; empty: no probe.
   std::vector<std::string> riyaLibraries = devices::TRiyaDevice::DefaultLibraryNames();
-  /// Points per second handed to the first plug-in device at start-up.
+  /// Points per second handed to the plug-in device chosen at start-up.
   int32_t pps = devices::kDefaultPPS;
+  /// The laser output device to choose at start-up instead of the one of the
+  /// settings ([Laser] Device): a device's name or "none".
+  std::optional<std::string> laserDevice;
 };
 
 class TXspCore {

@@ -104,8 +104,10 @@ int TLaserDevices::IndexOfChoice(const std::string& choice) const {
   return -1;
 }
 
-bool TLaserDevices::Choose(const std::string& choice) {
-  const int index = IndexOfChoice(choice);
+bool TLaserDevices::Choose(const std::string& choice) { return ChooseIndex(IndexOfChoice(choice)); }
+
+bool TLaserDevices::ChooseIndex(int index) {
+  if (index >= Count()) index = -1;
   const auto wanted = index >= 0 ? Device(index) : nullptr;
   if (wanted == current_) return false;
   SelectDevice(index);

@@ -66,6 +66,9 @@ class TLaserDevices {
   /// gets KVHaltShow and KVHalt, the new one KVInitDevice, KVDevicePresent and KVParams with
   /// the last points-per-second value. True when the current device changed.
   bool Choose(const std::string& choice);
+  /// The same for the device at a list index (-1: none), so that of two devices of one name
+  /// the second can be chosen too.
+  bool ChooseIndex(int index);
 
   /// Forwards a change of the points-per-second setting to the current device, if any, and
   /// keeps it for a device chosen later.
