@@ -97,6 +97,17 @@ class IdnServer : public ::testing::Test {
     return done.wait_for(5s) == std::future_status::ready;
   }
 
+  /// With output on, a short preview ends and stops within the bounds (no server to talk to).
+  void PlayingNeverBlocks() {
+    preview::SwitchLaserOutput(*player_, devices_, true);
+    preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}, {{2, 2}}});
+    anim::TAnimSlot a;
+    a.filename = (dir_ / "dot.ild").string();
+    Play(a, 50);
+    EXPECT_TRUE(player_->WaitForEnd(5s));
+    EXPECT_TRUE(StopsPromptly(a));
+  }
+
   std::filesystem::path dir_;
   std::unique_ptr<TIdnServer> server_;
   devices::TLaserDevices devices_;
@@ -280,13 +291,7 @@ TEST_F(IdnServer, NoServerMeansNotPresentAndNothingBlocks) {
     devices_ = devices::TLaserDevices();
     StartDevices();
     EXPECT_FALSE(present_);
-    preview::SwitchLaserOutput(*player_, devices_, true);
-    preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}, {{2, 2}}});
-    anim::TAnimSlot a;
-    a.filename = (dir_ / "dot.ild").string();
-    Play(a, 50);
-    EXPECT_TRUE(player_->WaitForEnd(5s));
-    EXPECT_TRUE(StopsPromptly(a));
+    PlayingNeverBlocks();
     devices_.SelectDevice(-1);
   }
 }
@@ -308,13 +313,7 @@ TEST_F(IdnServer, NetworkDownMeansNotPresentAndNothingBlocks) {
   WriteSettings("Scan=all\nScanTimeoutMs=200\n");
   StartDevices();
   EXPECT_FALSE(present_);
-  preview::SwitchLaserOutput(*player_, devices_, true);
-  preview_test::WriteIlda(dir_ / "dot.ild", {{{1, 1}}, {{2, 2}}});
-  anim::TAnimSlot a;
-  a.filename = (dir_ / "dot.ild").string();
-  Play(a, 50);
-  EXPECT_TRUE(player_->WaitForEnd(5s));
-  EXPECT_TRUE(StopsPromptly(a));
+  PlayingNeverBlocks();
 }
 
 }  // namespace
