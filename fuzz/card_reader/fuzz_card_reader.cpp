@@ -1,6 +1,7 @@
 // Random card images through the card reader, then the read card written to a
 // second card: no crash, no read outside the image, and the written card is
 // readable again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,12 +14,20 @@
 #include "transfer/fsio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Both devices live as long as the run: a fresh half-megabyte device per
+  // input made page faults the main cost of every input.
+  static const auto card = std::make_shared<test_support::TMemoryDevice>(0);
+  static const auto target = std::make_shared<test_support::TMemoryDevice>(0);
   // Cards are whole sectors; the boot sector read needs 2048 bytes.
-  const size_t volume = (size + 511) / 512 * 512;
-  auto card = std::make_shared<test_support::TMemoryDevice>(volume < 2048 ? 2048 : volume);
+  const size_t volume = std::max<size_t>((size + 511) / 512 * 512, 2048);
+  card->Bytes().assign(volume, 0);
   std::copy(data, data + size, card->Bytes().begin());
-  auto target = std::make_shared<test_support::TMemoryDevice>(card->Bytes().size() + (512u << 10));
+  // The target is all zeros past its boot sector here (see the end), so only
+  // its size changes.
+  target->Bytes().resize(volume + (512u << 10));
   std::copy(card->Bytes().begin(), card->Bytes().begin() + 2048, target->Bytes().begin());
+  card->ClearCalls();
+  target->ClearCalls();
   fsio::TScopedDeviceOpener opener(
       fsio::TDeviceOpener([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
         return name == "in" ? card : target;
@@ -34,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (card::WriteCard(image, "out", show)) {
     card::TCardImage again;
     card::ReadCard(again, "out");
+  }
+  // Undo what this input wrote, so the next one finds a zeroed target.
+  auto& written = target->Bytes();
+  for (const test_support::TDeviceCall& call : target->Calls()) {
+    if (!call.write || call.offset >= written.size()) continue;
+    const size_t n = std::min<size_t>(call.length, written.size() - call.offset);
+    std::fill_n(written.begin() + static_cast<std::ptrdiff_t>(call.offset), n, uint8_t{0});
   }
   return 0;
 }

@@ -71,12 +71,17 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
   card.SetHeaderBytes(headerBytes.data());
 
   // Phone numbers: the buffer takes the size the card records (at least the
-  // area's own size), so that a later write carries them back.
+  // area's own size), so that a later write carries them back. An area that
+  // would end past the drive is unreadable, and is not allocated first.
   const uint16_t phoneSectors = card.header[header_word::kPhoneSize];
-  card.sms.ReplacePhoneBuffer(phoneSectors);
-  if (phoneSectors > 0 &&
-      !ReadAtCardSector(handle, card.sms.phone.data(), static_cast<size_t>(phoneSectors) * kSectorBytes,
-                        card.Pair(header_word::kPhone))) {
+  const uint32_t phoneSector = card.Pair(header_word::kPhone);
+  const uint64_t phoneBytes = static_cast<uint64_t>(phoneSectors) * kSectorBytes;
+  const bool phoneOnDrive =
+      phoneSectors > 0 && phoneSector >= kSectorBaseOffset &&
+      static_cast<uint64_t>(CardSectorOffset(phoneSector)) + phoneBytes <= fsio::OpenDriveBytes(handle);
+  card.sms.ReplacePhoneBuffer(phoneOnDrive ? phoneSectors : 0);
+  if (phoneOnDrive &&
+      !ReadAtCardSector(handle, card.sms.phone.data(), static_cast<size_t>(phoneBytes), phoneSector)) {
     card.sms.ReplacePhoneBuffer(0);  // unreadable numbers are not shown as zeros
   }
 

@@ -159,6 +159,18 @@ void CloseCardDrive(int handle) {
 
 // ---- transfers --------------------------------------------------------------
 
+namespace {
+
+// The bounce buffer of one transfer: whole sectors, at most one chunk. Most
+// transfers are a sector or two, and a chunk-sized buffer for each of them
+// was most of a card read's work.
+size_t ChunkFor(size_t length) {
+  const uint64_t sectors = (static_cast<uint64_t>(length) + kSectorSize - 1) / kSectorSize;
+  return static_cast<size_t>(std::min<uint64_t>(kChunkSectors, std::max<uint64_t>(sectors, 1)) * kSectorSize);
+}
+
+}  // namespace
+
 bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
@@ -170,7 +182,7 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
     return false;
   }
   auto* out = static_cast<uint8_t*>(dst);
-  std::vector<uint8_t> chunk(kChunkBytes);
+  std::vector<uint8_t> chunk(ChunkFor(length));
   uint64_t done = 0;
   while (done < length) {
     uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
@@ -199,7 +211,7 @@ bool WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
   const auto* in = static_cast<const uint8_t*>(src);
   uint64_t inSector = static_cast<uint64_t>(offset) % kSectorSize;
   uint64_t position = static_cast<uint64_t>(offset) - inSector;
-  std::vector<uint8_t> chunk(kChunkBytes);
+  std::vector<uint8_t> chunk(ChunkFor(length));
   uint64_t done = 0;
   while (done < length) {
     uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
@@ -273,6 +285,11 @@ std::optional<uint32_t> CardDataOrigin(int handle) {
                   std::to_string(driveSectors) + "; format the card again");
   }
   return origin;
+}
+
+uint64_t OpenDriveBytes(int handle) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  return device ? device->Size() : 0;
 }
 
 uint64_t DriveCapacity(const std::string& driveName) {

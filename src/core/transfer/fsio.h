@@ -99,6 +99,9 @@ uint32_t DataOriginOf(const uint8_t* bootSector);
 /// kernel's size); 0 when it cannot be measured.
 uint64_t DriveCapacity(const std::string& driveName);
 
+/// Size in bytes of an open card drive; 0 for a handle that is not open.
+uint64_t OpenDriveBytes(int handle);
+
 /// Text of the last failure of the operations above (empty after success).
 std::string LastCardError();
 
