@@ -3,6 +3,7 @@
 // FAT volume image file.
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -61,6 +62,35 @@ struct TCardArgs {
   std::string session;
   std::string csv;
   bool json = false;
+  bool noOverwrite = false;
+};
+
+// Ctrl+C or a termination during a write stops it as the window's Cancel
+// does: the card then holds an empty show, never half of one.
+app::TCardCommands* g_writing = nullptr;
+
+extern "C" void CancelWrite(int) {
+  if (g_writing) g_writing->RequestCancel();
+}
+
+class TCancelOnSignal {
+ public:
+  explicit TCancelOnSignal(app::TCardCommands& cards) {
+    g_writing = &cards;
+    oldInt_ = std::signal(SIGINT, CancelWrite);
+    oldTerm_ = std::signal(SIGTERM, CancelWrite);
+  }
+  ~TCancelOnSignal() {
+    std::signal(SIGINT, oldInt_);
+    std::signal(SIGTERM, oldTerm_);
+    g_writing = nullptr;
+  }
+  TCancelOnSignal(const TCancelOnSignal&) = delete;
+  TCancelOnSignal& operator=(const TCancelOnSignal&) = delete;
+
+ private:
+  void (*oldInt_)(int);
+  void (*oldTerm_)(int);
 };
 
 int Write(const TCardArgs& a) {
@@ -71,11 +101,29 @@ int Write(const TCardArgs& a) {
     return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
   Session s(config);
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
-  if (!s.core.WriteCard(drive, &s.progress)) return cli::Fail("card write: " + s.core.Cards().LastError());
+  // Scripts are never asked: the write goes ahead and says what it replaced,
+  // unless --no-overwrite keeps a show that is on the card.
+  const auto onCard = app::TCardCommands::ShowOnCard(drive);
+  const bool replaces = onCard && onCard->holdsShow;
+  if (replaces && a.noOverwrite)
+    return cli::Fail("card write: " + drive + " holds a show with " + std::to_string(onCard->animations) +
+                     " animation(s); nothing written (leave out --no-overwrite to replace it)");
+  bool written = false;
+  {
+    TCancelOnSignal cancel(s.core.Cards());
+    written = s.core.WriteCard(drive, &s.progress);
+  }
+  if (!written) {
+    const auto& failed = s.core.Cards().LastWriteReport();
+    std::string why = "card write: " + s.core.Cards().LastError();
+    if (failed.cleared) why += " (" + drive + " now holds an empty show)";
+    return cli::Fail(why);
+  }
   const auto& r = s.core.Cards().LastWriteReport();
   std::cout << "wrote " << r.animationsWritten << " animation(s) to " << drive;
   if (r.animationsInPlace) std::cout << ", " << r.animationsInPlace << " left in place";
   if (!r.skipped.empty()) std::cout << ", " << r.skipped.size() << " skipped";
+  if (replaces) std::cout << "; replaced a show with " << onCard->animations << " animation(s)";
   std::cout << "\n";
   // The report of what was left out went to stderr; a script sees it in the code.
   return r.Complete() ? 0 : 3;
@@ -149,7 +197,8 @@ void AddCard(CLI::App& group) {
   group.footer(
       "The show on a CompactFlash card (a block device or a FAT volume image file).\n"
       "Progress goes to stderr when it is a terminal. Writing overwrites the card's data area\n"
-      "without asking.\n\n"
+      "without asking and says what show it replaced; --no-overwrite refuses instead. Ctrl+C\n"
+      "stops a write: the card then holds an empty show, never half of one.\n\n"
       "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
       "3 written but animation slots were left out (listed on stderr).");
   auto args = std::make_shared<TCardArgs>();
@@ -162,8 +211,11 @@ void AddCard(CLI::App& group) {
     cli::OnRun(*sub, [args, run] { return run(*args); });
     return sub;
   };
-  add("write", "load the session into the start-up show and write it to DRIVE", "SESSION", Write)
-      ->add_option("--to", args->to, "the card drive to write");
+  CLI::App* write =
+      add("write", "load the session into the start-up show and write it to DRIVE", "SESSION", Write);
+  write->add_option("--to", args->to, "the card drive to write");
+  write->add_flag("--no-overwrite", args->noOverwrite,
+                  "write nothing when DRIVE already holds a show (exit code 1)");
   add("read", "read DRIVE into the start-up show and save it as a session", "DRIVE", Read)
       ->add_option("--session", args->session, "the session file to save");
   add("list", "the animations, texts and chasers on DRIVE", "DRIVE", List)

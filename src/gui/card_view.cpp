@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/card_summary.h"
@@ -29,15 +30,36 @@ app::ICardProgress* TMainWindow::CardProgress() {
 
 QString TMainWindow::CardDrive() const { return cfCardNameCombo_->currentText(); }
 
+bool TMainWindow::MayOverwriteCard(const std::string& drive) {
+  const auto onCard = app::TCardCommands::ShowOnCard(drive);
+  if (!onCard || !onCard->holdsShow) return true;
+  QMessageBox box(QMessageBox::Question, kProgramCaption,
+                  qthost::FromPath(app::TCardCommands::OverwriteQuestion(drive, *onCard)),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName("OverwriteCardBox");
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void TMainWindow::onWriteCard() {
   if (Busy()) return;
   const std::string drive = qthost::ToPath(CardDrive());
+  if (!MayOverwriteCard(drive)) return;
   QElapsedTimer clock;
   clock.start();
-  if (core_->WriteCard(drive, CardProgress())) {
+  cancelWriteButton_->setEnabled(true);
+  cancelWriteButton_->show();
+  const bool written = core_->WriteCard(drive, CardProgress());
+  cancelWriteButton_->hide();
+  if (written) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     ShowHint(qthost::FromAnsi(app::WriteSummary(core_->Document(), core_->Cards().LastWriteReport())) +
              " to " + CardDrive() + QString(" in %1 s").arg(seconds, 0, 'f', 1));
+  } else if (core_->Cards().Cancelled()) {
+    // Once the write had begun, the card was left with an empty show rather than half of one.
+    ShowHint(core_->Cards().LastWriteReport().cleared
+                 ? "Cancelled: " + CardDrive() + " holds an empty show now; write again to put the show on it"
+                 : QString("Cancelled: the card was not touched"));
   }
   UpdateTitle();
 }

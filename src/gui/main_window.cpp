@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -333,6 +334,15 @@ void TMainWindow::BuildLayout() {
   };
   progress_ = makeBar("Progress", 84);
   fsioProgress_ = makeBar("FSIOProgress", 116);
+  // A write can be stopped: it then ends as a failed one, with a cleared header.
+  cancelWriteButton_ = new QPushButton("Cancel", progressPanel_);
+  cancelWriteButton_->setObjectName("CancelWriteButton");
+  cancelWriteButton_->setGeometry(123, 136, 75, 22);
+  cancelWriteButton_->hide();
+  connect(cancelWriteButton_, &QPushButton::clicked, this, [this] {
+    core_->Cards().RequestCancel();
+    cancelWriteButton_->setEnabled(false);
+  });
   progressPanel_->hide();
   progressPanel_->raise();
 

@@ -26,6 +26,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
@@ -201,6 +202,7 @@ class TMainWindow : public QMainWindow {
   QLabel* actionLabel_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QProgressBar* fsioProgress_ = nullptr;
+  QPushButton* cancelWriteButton_ = nullptr;  // shown in the progress panel during a write
   QLabel* hintLabel_ = nullptr;
   QStackedWidget* notebook_ = nullptr;
   TFileBrowser* fileBrowser_ = nullptr;
@@ -223,6 +225,9 @@ class TMainWindow : public QMainWindow {
   /// A card transfer ended: a close asked for during it is carried out now.
   void TransferEnded();
   void ReportCardFailure(const char* what);
+  /// "<drive> holds a show with 40 animations; overwrite it?" when the card
+  /// holds one; true when there is none or the user said Yes.
+  bool MayOverwriteCard(const std::string& drive);
 
   bool shownOnce_ = false;
   bool closePending_ = false;  // the window was closed during a card transfer

@@ -69,6 +69,13 @@ if [ -n "$ilda" ] && [ -f "$ilda/lines.ild" ] && command -v mkfs.fat >/dev/null;
   truncate -s 32M "$work/card.img"
   mkfs.fat -F 16 "$work/card.img" >/dev/null
   "$cli" card write "$work/show.kvs" --to "$work/card.img" 2>/dev/null
+  # Over a show: --no-overwrite keeps it; a plain write goes ahead and says what it replaced.
+  sum=$(md5sum < "$work/card.img")
+  expect_exit 1 "holds a show with 1 animation(s); nothing written" \
+    "$cli" card write "$work/show.kvs" --to "$work/card.img" --no-overwrite
+  [ "$(md5sum < "$work/card.img")" = "$sum" ] || fail "card write --no-overwrite changed the card"
+  "$cli" card write "$work/show.kvs" --to "$work/card.img" 2>/dev/null | grep -q "; replaced a show with 1 animation(s)$" ||
+    fail "card write did not say what it replaced"
   "$cli" card list "$work/card.img" --json > "$work/list.json"
   grep -q 'SMS to Laser' "$work/list.json" || fail "card list lacks text 64"
   "$cli" card read "$work/card.img" --session "$work/back.kvs"

@@ -227,6 +227,60 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
   }
 
+  void writingOverAShowAsksAndCancelLeavesAnEmptyShow() {
+    TMainWindow& w = Fresh();
+    const QString image = MakeCardImage();
+    if (image.isEmpty()) QSKIP("mkfs.fat (dosfstools) is not installed");
+    w.CardDriveBox()->setEditText(image);
+    guitest::WriteSquareIlda(start_->path());
+    Pages().SlotGrids().DropOnGrid(start_->path().toStdString(), {"square.ild"});
+    // A card that holds no show is written without a question.
+    Trigger("writetoCFcard1");
+    QVERIFY2(Hint().startsWith("Wrote 1 animation, "), qPrintable(Hint() + messages_.join("\n")));
+    const std::string written = Bytes(image);
+
+    // No: the card stays as it was.
+    QString asked;
+    WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+      QCOMPARE(box->objectName(), QString("OverwriteCardBox"));
+      asked = box->text();
+      guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::No)));
+    });
+    Trigger("writetoCFcard1");
+    QCOMPARE(asked, image + " holds a show with 1 animation; overwrite it?");
+    QVERIFY(Bytes(image) == written);
+
+    // Yes, then Cancel while the animation is written: an empty show, not half of one.
+    WhenModal<QMessageBox>(
+        [](QMessageBox* box) { guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::Yes))); });
+    auto* cancel = w.findChild<QPushButton*>("CancelWriteButton");
+    QVERIFY(cancel && cancel->isHidden());
+    auto* action = w.findChild<QLabel*>("ActionLabel");
+    bool clicked = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+      if (!clicked && cancel->isVisible() && action->text().startsWith("loading")) {
+        guitest::Click(cancel);
+        clicked = true;
+      }
+    });
+    watch.start(0);
+    Trigger("writetoCFcard1");
+    watch.stop();
+    QVERIFY(clicked);
+    QVERIFY2(Hint().startsWith("Cancelled: " + image + " holds an empty show now"), qPrintable(Hint()));
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+    QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
+    QVERIFY(cancel->isHidden());
+    const auto onCard = app::TCardCommands::ShowOnCard(image.toStdString());
+    QVERIFY(onCard && !onCard->holdsShow);
+
+    // The next write asks nothing and puts the whole show there.
+    Trigger("writetoCFcard1");
+    QVERIFY2(Hint().startsWith("Wrote 1 animation, "), qPrintable(Hint()));
+    QVERIFY(Bytes(image) == written);
+  }
+
   void nonAsciiFileNamesShowAsTheFileSystemNamesThem() {
     Fresh();
     // A drop gives the slot a Windows-1252 name and keeps the path's own bytes.

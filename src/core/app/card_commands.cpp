@@ -221,6 +221,8 @@ void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
       progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
     // The slot count runs to 63, so the bar is full at slot 62 already.
     progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
+    // Between slots too, so that a Cancel is seen while animations convert.
+    progress->ProcessEvents();
   });
 }
 
@@ -232,6 +234,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   lastError_.clear();
   TBusyScope busy(busy_, card_);
   lastReport_ = {};
+  cancel_.store(false);
   ctx.show.SyncFromEditors(ctx.grids);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
@@ -245,9 +248,12 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   progress.SetWorkLabel("Write in progress");
   progress.ProcessEvents();
 
-  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_);
+  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_, &cancel_);
+  cancel_.store(false);
   if (!ok) {
     lastError_ = card.lastError;
+    // The user asked for it: no error message, and nothing about skipped slots.
+    if (Cancelled()) return false;
     // The cause goes under the message, so the user knows what to mend.
     ctx.messages.ShowMessage(kCardProblemCaption, lastError_.empty() ? std::string(kCardWriteError)
                                                                      : kCardWriteError + ("\n" + lastError_));
@@ -404,6 +410,18 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
   const std::string skipped = lastReport_.SkippedText("Not written as raw files:");
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
   return true;
+}
+
+std::optional<card::TShowOnCard> TCardCommands::ShowOnCard(const std::string& driveName) {
+  card::TShowOnCard show;
+  std::string error;
+  if (!card::PeekCardShow(driveName, show, error)) return std::nullopt;
+  return show;
+}
+
+std::string TCardCommands::OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show) {
+  return driveName + " holds a show with " + std::to_string(show.animations) +
+         (show.animations == 1 ? " animation" : " animations") + "; overwrite it?";
 }
 
 std::string TCardCommands::ProposedPhoneFileName(const std::tm& date) {

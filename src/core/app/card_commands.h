@@ -4,6 +4,7 @@
 // export every animation slot as a raw animation file. Both front doors call
 // these; the window program implements the progress interface.
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "card/card_image.h"
+#include "card/card_reader.h"
 #include "card/card_writer.h"
 #include "common/host.h"
 #include "document/grid_text.h"
@@ -95,8 +97,22 @@ class TCardCommands {
   /// False after "Error while writing to CF card" (caption "Problem:") with
   /// the cause on the next line.
   /// Animations skipped for lack of space or refused as too large are listed
-  /// to the user afterwards.
+  /// to the user afterwards. A write stopped by RequestCancel ends as a failed
+  /// one (the card then holds an empty show, or what it held when the drive
+  /// was not opened yet) with LastError() "Cancelled" and no message.
   bool WriteToCard(TCardContext& ctx, const std::string& driveName);
+
+  /// Asks a running write to stop at its next step. Safe from any thread and
+  /// from a signal handler; each write starts without the request.
+  void RequestCancel() { cancel_.store(true); }
+  /// Whether the last write ended because it was asked to stop.
+  bool Cancelled() const { return lastError_ == card::kCancelled; }
+
+  /// What the card on driveName holds now, from its header alone (read-only);
+  /// nothing when the header cannot be read (the write then says why).
+  static std::optional<card::TShowOnCard> ShowOnCard(const std::string& driveName);
+  /// "<drive> holds a show with 40 animations; overwrite it?"
+  static std::string OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show);
 
   /// "&read from CF-card": the card's names, texts, chaser steps, effects,
   /// settings, beam values, DMX tables and player settings into the show; the
@@ -136,6 +152,7 @@ class TCardCommands {
 
   std::unique_ptr<card::TCardImage> card_;
   bool busy_ = false;  ///< a command is running (the host may call in again while it pumps events)
+  std::atomic<bool> cancel_{false};
   std::vector<std::string> phoneLines_;
   std::string lastError_;
   card::TWriteReport lastReport_;

@@ -20,6 +20,18 @@ struct TReadOptions {
 /// says why. The drive is closed on every path.
 bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options = {});
 
+/// What the header of a card says about the show on it.
+struct TShowOnCard {
+  /// The header has the marker and points at records or animations (a
+  /// cleared header or a volume never written holds none).
+  bool holdsShow = false;
+  int animations = 0;  ///< animation slots the directory points at
+};
+
+/// Reads only the card header of driveName, opened for reading. False with
+/// error when the header cannot be read; the drive is closed again.
+bool PeekCardShow(const std::string& driveName, TShowOnCard& show, std::string& error);
+
 /// Reads the first sector of the animation at volume sector volumeSector,
 /// copies its 42-byte header, takes the size in sectors from header offset 12
 /// and the first-read sectors given, and sets the read-back marker.

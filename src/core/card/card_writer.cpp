@@ -33,8 +33,9 @@ std::string MegabytesText(uint32_t sectors, bool roundUp) {
 
 class TWriter {
  public:
-  TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report)
-      : card_(card), show_(show), report_(report) {}
+  TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report,
+          const std::atomic<bool>* cancel)
+      : card_(card), show_(show), report_(report), cancel_(cancel) {}
 
   bool Run(const std::string& driveName);
 
@@ -54,17 +55,27 @@ class TWriter {
   bool ImageOf(int s, bool fromCard, std::vector<uint8_t>& image);
   bool SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector);
   void Skip(int s, TSkippedSlot::Reason reason, std::string detail);
+  bool CancelRequested() const { return cancel_ && cancel_->load(); }
+  // Ends the write as failed when the user asked to stop.
+  bool StopIfCancelled() {
+    if (ok_ && CancelRequested()) {
+      ok_ = false;
+      card_.lastError = kCancelled;
+    }
+    return !ok_;
+  }
 
   TCardImage& card_;
   document::TShowDocument& show_;
   TWriteReport& report_;
+  const std::atomic<bool>* cancel_;
   int handle_ = -1;
   uint32_t origin_ = 0;
   bool ok_ = true;
 };
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
-  if (!ok_) return false;
+  if (StopIfCancelled()) return false;
   if (offset < 0 || !fsio::WriteCardData(handle_, data, length, offset)) {
     ok_ = false;
     card_.lastError = std::string("Cannot write ") + what + " to the card";
@@ -76,6 +87,11 @@ bool TWriter::Write(const void* data, size_t length, int64_t offset, const char*
 
 bool TWriter::Run(const std::string& driveName) {
   card_.lastError.clear();
+  // Stopped before anything was written: the card keeps what it holds.
+  if (CancelRequested()) {
+    card_.lastError = kCancelled;
+    return false;
+  }
   handle_ = fsio::OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
   if (handle_ < 0) {
     card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
@@ -124,7 +140,7 @@ bool TWriter::Run(const std::string& driveName) {
   if (ok_) {
     // Written means on the card: what is still in the system's caches is not.
     card_.Stage(kCardSlots - 1, kStageFinishing);
-    if (!fsio::FlushCardDrive(handle_)) {
+    if (!StopIfCancelled() && !fsio::FlushCardDrive(handle_)) {
       ok_ = false;
       card_.lastError = "Cannot finish writing to the card: " + fsio::LastCardError();
     }
@@ -138,6 +154,7 @@ bool TWriter::Run(const std::string& driveName) {
     fsio::WriteCardData(handle_, cleared.data(), cleared.size(),
                         RelativeSectorOffset(origin_, region_sector::kHeader));
     fsio::FlushCardDrive(handle_);
+    report_.cleared = true;
     card_.lastError = error;
     return false;
   }
@@ -208,7 +225,7 @@ void TWriter::Skip(int s, TSkippedSlot::Reason reason, std::string detail) {
 }
 
 bool TWriter::WriteAnimations() {
-  for (int s = 0; s < kCardSlots && ok_; ++s) {
+  for (int s = 0; s < kCardSlots && !StopIfCancelled(); ++s) {
     const auto k = static_cast<size_t>(s);
     anim::TAnimSlot& editor = show_.Anim(s);
     TCardAnim& ca = card_.anims[k];
@@ -326,9 +343,13 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
     ++report_.animationsInPlace;
     return true;
   }
-  if (!ok_) return false;
-  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor))) {
+  if (StopIfCancelled()) return false;
+  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor), cancel_)) {
     ok_ = false;
+    if (CancelRequested()) {
+      card_.lastError = kCancelled;
+      return false;
+    }
     card_.lastError = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
     const std::string why = fsio::LastCardError();
     if (!why.empty()) card_.lastError += ": " + why;
@@ -375,13 +396,18 @@ std::string TWriteReport::SkippedText(const std::string& heading) const {
   return text;
 }
 
-bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset) {
+bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
+                     const std::atomic<bool>* cancel) {
   const size_t sectors = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
   // The chunk writes must not report on their own: the copy reports once per chunk.
   fsio::TTransferCallback callback = fsio::TakeTransferCallback();
   bool ok = true;
   size_t done = 0;
   while (done < sectors && ok) {
+    if (cancel && cancel->load()) {
+      ok = false;
+      break;
+    }
     const size_t n = std::min<size_t>(fsio::kChunkSectors, sectors - done);
     const size_t from = done * kSectorBytes;
     const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
@@ -421,9 +447,9 @@ bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
 }
 
 bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
-               TWriteReport* report) {
+               TWriteReport* report, const std::atomic<bool>* cancel) {
   TWriteReport local;
-  TWriter writer(card, show, report ? *report : local);
+  TWriter writer(card, show, report ? *report : local, cancel);
   return writer.Run(driveName);
 }
 
