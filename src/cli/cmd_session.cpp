@@ -1,11 +1,14 @@
-// xsp-cli session: new, resave, dump.
+// xsp-cli session: new, resave, dump, import.
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/xsp_core.h"
 #include "cli.h"
 #include "common/win1252.h"
+#include "session/import.h"
 #include "session/session_loader.h"
 
 namespace {
@@ -168,6 +171,80 @@ void AddSubcommand(CLI::App& group, const std::shared_ptr<TSessionArgs>& args, c
   });
 }
 
+// The import dialog's boxes as options of "session import".
+struct TImportArgs {
+  std::string out;
+  bool all = false;
+  std::vector<session::TImportBox> wanted;
+};
+
+// "session import": loads INTO, imports the chosen parts of SOURCE through the
+// command the window runs, saves OUT. Nothing is written when anything fails.
+int Import(app::TXspCore& core, const std::vector<std::string>& files, const TImportArgs& a) {
+  using session::TImportBox;
+  if (files.size() != 2 || a.out.empty())
+    return cli::Fail("usage: xsp-cli session import SOURCE.kvs INTO.kvs --out OUT.kvs [--all | --anims ...]");
+  if (!a.all && a.wanted.empty()) return cli::Fail("session import: give --all or the parts to import");
+  if (core.LoadSession(files[1]) != session::TLoadResult::Loaded) return 1;
+
+  std::string refused;
+  session::TImportHooks hooks;
+  hooks.choose = [&](session::TImportChoices& choices) {
+    if (a.all) {
+      for (TImportBox box : {TImportBox::AnimFilenames, TImportBox::Beams, TImportBox::AnimDMX,
+                             TImportBox::TextDMX, TImportBox::BeamDMX, TImportBox::AllSet})
+        choices.SetTicked(box, true);
+    }
+    for (TImportBox box : a.wanted) {
+      if (!choices.Enabled(box)) refused += std::string(refused.empty() ? "" : ", ") + choices.Caption(box);
+      choices.SetTicked(box, true);
+    }
+    // A part the file cannot give is refused as a whole, as nothing is imported then.
+    return refused.empty();
+  };
+  // "Version mismatch" only warns, as in the window: the file names come in.
+  if (!session::ImportSession(files[0], core.Document(), core.Grids(), hooks, core.Messages())) return 1;
+  if (!refused.empty())
+    return cli::Fail("session import: " + files[0] + " offers only the animation file names (not " + refused +
+                     "); nothing written");
+  return core.SaveSession(a.out) ? 0 : 1;
+}
+
+void AddImport(CLI::App& group, const std::shared_ptr<TSessionArgs>& args) {
+  using session::TImportBox;
+  auto a = std::make_shared<TImportArgs>();
+  CLI::App* sub = group.add_subcommand(
+      "import", "load INTO, import the chosen parts of SOURCE as \"Import session\" does, save as OUT");
+  sub->fallthrough();
+  sub->add_option("FILES", args->files, "SOURCE.kvs INTO.kvs");
+  sub->add_option("--out", a->out, "the session file to save (not written when anything fails)");
+  sub->add_flag("--all", a->all, "everything SOURCE offers");
+  struct TBoxOption {
+    const char* flag;
+    TImportBox box;
+  };
+  static const TBoxOption kBoxes[] = {
+      {"--anims", TImportBox::AnimFilenames}, {"--beams", TImportBox::Beams},
+      {"--anim-dmx", TImportBox::AnimDMX},    {"--text-dmx", TImportBox::TextDMX},
+      {"--beam-dmx", TImportBox::BeamDMX},    {"--dmx", TImportBox::SetDMX},
+      {"--globals", TImportBox::SetGlob},     {"--geo", TImportBox::SetGeo},
+      {"--color", TImportBox::SetCol},        {"--other", TImportBox::SetOth}};
+  for (const TBoxOption& o : kBoxes) {
+    sub->add_flag_callback(
+        o.flag, [a, box = o.box] { a->wanted.push_back(box); },
+        std::string("\"") + session::TImportChoices::Caption(o.box) + "\"");
+  }
+  sub->footer(
+      "SOURCE files of version 1.0 and 1.1 (and of unknown versions) offer --anims only; asking them\n"
+      "for more fails and writes nothing.");
+  cli::OnRun(*sub, [args, a] {
+    cli::TStderrMessages messages;
+    app::TXspCore core(cli::ConfigDir(args->config), &messages);
+    core.StartUp();
+    return Import(core, args->files, *a);
+  });
+}
+
 void AddSession(CLI::App& group) {
   auto args = std::make_shared<TSessionArgs>();
   group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
@@ -189,8 +266,9 @@ void AddSession(CLI::App& group) {
                   if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
                   return cli::PrintJson(DumpJson(core.Document()));
                 });
+  AddImport(group, args);
 }
 
-const cli::CommandGroup kSession{"session", "Session files: new, resave, dump", AddSession};
+const cli::CommandGroup kSession{"session", "Session files: new, resave, dump, import", AddSession};
 
 }  // namespace
