@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "app/card_summary.h"
 #include "common/byteorder.h"
 #include "session/session_writer.h"
 #include "text/glyph_order.h"
@@ -142,7 +144,7 @@ TEST_F(CoreTest, LoadIsAllOrNothing) {
   EXPECT_EQ(core.Document().Anim(0).name, "Edited");
   EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Edited");
   EXPECT_EQ(core.RecordedMessages().lastText.rfind("bad.kvs, line ", 0), 0u);
-  EXPECT_NE(core.RecordedMessages().lastText.find("List index out of bounds"), std::string::npos);
+  EXPECT_NE(core.RecordedMessages().lastText.find(": the file ends here, "), std::string::npos);
   EXPECT_EQ(fonts.size(), 2u);  // the font of a broken file is never built
   EXPECT_EQ(core.SessionFile(), good);
   EXPECT_TRUE(core.Modified());
@@ -236,6 +238,36 @@ bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const auto& l : lines)
     if (l.rfind(prefix, 0) == 0) return true;
   return false;
+}
+
+TEST(WriteSummary, CountsTheBeamsTheShowSetUpOrPlays) {
+  struct TCase {
+    const char* what;
+    std::function<void(document::TShowDocument&)> change;
+    int beams;
+  };
+  auto step = [](document::TShowDocument& d, int chaser, uint8_t kind, uint8_t slot) {
+    slots::TChaserStep* s = d.Chaser(chaser).Step(0);
+    s->kind = kind;
+    s->slot = slot;
+    s->beats = 4;
+  };
+  const TCase cases[] = {
+      {"the start-up show", [](document::TShowDocument&) {}, 0},
+      {"a beam set up", [](document::TShowDocument& d) { d.Beam(5).color2 = 77; }, 1},
+      {"a beam a chaser plays", [&](document::TShowDocument& d) { step(d, 2, 3, 9); }, 1},
+      {"both the same beam", [&](document::TShowDocument& d) { d.Beam(9).numbeams = 1, step(d, 2, 3, 9); },
+       1},
+      {"an animation step of that number", [&](document::TShowDocument& d) { step(d, 2, 1, 9); }, 0},
+  };
+  for (const TCase& c : cases) {
+    document::TShowDocument doc;
+    c.change(doc);
+    const std::string line = app::WriteSummary(doc, {});
+    EXPECT_NE(line.find(", " + std::to_string(c.beams) + (c.beams == 1 ? " beam " : " beams ")),
+              std::string::npos)
+        << c.what << ": " << line;
+  }
 }
 
 }  // namespace

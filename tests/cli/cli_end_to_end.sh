@@ -28,6 +28,30 @@ printf 'junk\r\n' > "$work/junk.kvs"
 if "$cli" session resave "$work/junk.kvs" "$work/c.kvs" 2>/dev/null; then fail "junk session accepted"; fi
 [ ! -e "$work/c.kvs" ] || fail "a failed load wrote a file"
 
+# Import: the chosen parts of another session, as the import dialog does.
+sed 's/^1;1;16;0;0;0;20000;/7;8;16;0;0;0;25000;/' "$work/a.kvs" > "$work/src.kvs"
+"$cli" session import "$work/src.kvs" "$work/a.kvs" --out "$work/imp.kvs" --globals
+grep -q $'^1;1;16;0;0;0;25000;' "$work/imp.kvs" || fail "import --globals did not take glb_pps"
+"$cli" session import "$work/src.kvs" "$work/a.kvs" --out "$work/imp2.kvs" --all
+grep -q $'^7;8;16;0;0;0;25000;' "$work/imp2.kvs" || fail "import --all did not take the DMX addresses"
+sed '2s/.*/# 1.1\r/' "$work/src.kvs" > "$work/old.kvs"
+if "$cli" session import "$work/old.kvs" "$work/a.kvs" --out "$work/imp3.kvs" --beams 2>/dev/null; then
+  fail "a 1.1 file offered beams"
+fi
+[ ! -e "$work/imp3.kvs" ] || fail "a refused import wrote a file"
+# A row that cannot be read, or a file that ends early: file and line named, nothing written.
+sed '536s/^0;0;/0;x;/' "$work/a.kvs" > "$work/bad.kvs"
+if "$cli" session import "$work/bad.kvs" "$work/a.kvs" --out "$work/imp4.kvs" --anim-dmx 2>"$work/err.txt"; then
+  fail "a broken import succeeded"
+fi
+grep -q "bad.kvs, line 536: 'x' is not a valid integer value" "$work/err.txt" || fail "import error: $(cat "$work/err.txt")"
+[ ! -e "$work/imp4.kvs" ] || fail "a failed import wrote a file"
+head -n 411 "$work/a.kvs" > "$work/short.kvs"
+if "$cli" session resave "$work/short.kvs" "$work/c.kvs" 2>"$work/err.txt"; then fail "a short session loaded"; fi
+grep -q "short.kvs, line 412: the file ends here, a row of the textsettings section was expected" "$work/err.txt" ||
+  fail "short session: $(cat "$work/err.txt")"
+[ ! -e "$work/c.kvs" ] || fail "a failed resave wrote a file"
+
 # Outputs that are not ours to replace: a message, exit 1, nothing changed.
 # (Runs "$1" with its arguments and expects exit code $2, the message $3 on stderr.)
 expect_exit() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,7 +223,9 @@ TEST(SessionImport, BadIntegerStopsAndKeepsEarlierImports) {
   std::string text = SessionText("# 1.2");
   // Row 10 of beamparams gets a bad value; the file names (imported before) stay.
   const std::string good = "\r\n10;2;1;2;3;4;-5;6;7;8;9;10;11;10\r\n";
-  text.replace(text.find(good), good.size(), "\r\n10;2;x1;2;3;4;-5;6;7;8;9;10;11;10\r\n");
+  const size_t at = text.find(good);
+  text.replace(at, good.size(), "\r\n10;2;x1;2;3;4;-5;6;7;8;9;10;11;10\r\n");
+  const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at) + 2, '\n') + 1;
   TSessionImport imp;
   ASSERT_TRUE(imp.Open(text, f.messages));
   imp.Choices().SetTicked(TImportBox::AnimFilenames, true);
@@ -230,7 +233,7 @@ TEST(SessionImport, BadIntegerStopsAndKeepsEarlierImports) {
   imp.Choices().SetTicked(TImportBox::AnimDMX, true);
   std::string error;
   EXPECT_FALSE(imp.Run(f.doc, error));
-  EXPECT_EQ(error, "'x1' is not a valid integer value");
+  EXPECT_EQ(error, "line " + std::to_string(line) + ": 'x1' is not a valid integer value");
   EXPECT_EQ(f.doc.Anim(5).filename, "f5.ild");
   EXPECT_EQ(f.doc.Beam(9).numbeams, 2);
   EXPECT_EQ(f.doc.Beam(11).numbeams, 3);
@@ -368,11 +371,14 @@ TEST_F(ImportCommand, ErrorsStopWithoutRefresh) {
   EXPECT_EQ(f.messages.lastText, "Cannot open file " + path_.string());
 
   std::string text = SessionText("# 1.2");
-  text.replace(text.find("\r\n3;1;2;3"), 9, "\r\n3;1;zz;3");
+  const size_t at = text.find("\r\n3;1;2;3");
+  text.replace(at, 9, "\r\n3;1;zz;3");
+  const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at) + 2, '\n') + 1;
   Write(text);
   f.grids.SetCell(TGridKind::Anim, 1, 1, "Edited");
   EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
-  EXPECT_EQ(f.messages.lastText, path_.filename().string() + ": 'zz' is not a valid integer value");
+  EXPECT_EQ(f.messages.lastText, path_.filename().string() + ", line " + std::to_string(line) +
+                                     ": 'zz' is not a valid integer value");
   EXPECT_FALSE(refreshed);
   EXPECT_EQ(f.doc.animdmx.GetValue(2, 0), 0);  // a failed import changes nothing
   EXPECT_EQ(f.doc.Anim(0).name, "Edited");     // the grids were taken first

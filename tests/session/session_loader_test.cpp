@@ -264,10 +264,11 @@ TEST_F(LoaderTest, TruncatedFilesReportTheMissingLine) {
     size_t keep;
     const char* message;
   };
-  const Case cases[] = {{1, "line 2: List index out of bounds (1)"},
-                        {4, "line 5: List index out of bounds (4)"},
-                        {100, "line 101: List index out of bounds (100)"},
-                        {878, "line 879: List index out of bounds (878)"}};
+  const Case cases[] = {
+      {1, "line 2: the file ends here, the version line was expected"},
+      {4, "line 5: the file ends here, a row of the font section was expected"},
+      {100, "line 101: the file ends here, a row of the texts section was expected"},
+      {878, "line 879: the file ends here, the head of the chasersteps section was expected"}};
   for (const Case& c : cases) {
     msgs = {};
     const std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<long>(c.keep));

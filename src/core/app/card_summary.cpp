@@ -1,5 +1,7 @@
 #include "app/card_summary.h"
 
+#include <array>
+
 namespace app {
 
 namespace {
@@ -16,13 +18,29 @@ std::string Count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The beams a chaser step plays.
+std::array<bool, document::kSlotsPerKind> PlayedByChasers(const document::TShowDocument& show) {
+  std::array<bool, document::kSlotsPerKind> played{};
+  constexpr uint8_t kBeamStep = 3;
+  for (int c = 0; c < document::kSlotsPerKind; ++c) {
+    for (int k = 0; k < slots::TChaser::kSteps; ++k) {
+      const slots::TChaserStep* step = show.Chaser(c).Step(k);
+      if (step->kind == kBeamStep && step->slot < played.size()) played[step->slot] = true;
+    }
+  }
+  return played;
+}
+
 }  // namespace
 
 std::string WriteSummary(const document::TShowDocument& show, const card::TWriteReport& report) {
   int texts = 0, beams = 0, chasers = 0;
+  const auto played = PlayedByChasers(show);
   for (int i = 0; i < document::kSlotsPerKind; ++i) {
     if (show.Text(i).IsUsed()) ++texts;
-    if (DiffersFromStartUp(show.Beam(i))) ++beams;
+    // Every beam slot goes to the card; one counts as the show's when it was
+    // set up or a chaser plays it.
+    if (DiffersFromStartUp(show.Beam(i)) || played[static_cast<size_t>(i)]) ++beams;
     if (!show.Chaser(i).IsEmpty()) ++chasers;
   }
   return "Wrote " + Count(report.animationsWritten + report.animationsInPlace, "animation", "animations") +

@@ -16,8 +16,5 @@ inline std::string CannotCreateFile(const std::string& file) { return "Cannot cr
 inline std::string NotAnInteger(const std::string& text) {
   return "'" + text + "' is not a valid integer value";
 }
-inline std::string ListIndexOutOfBounds(long index) {
-  return "List index out of bounds (" + std::to_string(index) + ")";
-}
 
 }  // namespace document

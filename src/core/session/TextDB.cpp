@@ -63,8 +63,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 
 // --- CRecord ---
 
-CRecord::CRecord(std::string text, int columns)
-    : text_(std::move(text)), columns_(columns < 0 ? 0 : columns) {}
+CRecord::CRecord(std::string text, int columns, int line)
+    : text_(std::move(text)), columns_(columns < 0 ? 0 : columns), line_(line) {}
 
 const std::vector<CField>& CRecord::Fields() const {
   if (!fields_) {
@@ -114,8 +114,8 @@ std::string CRecord::RestFrom(int i) const {
 
 // --- CTextTable ---
 
-CTextTable::CTextTable(std::string name, std::string header)
-    : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header)) {}
+CTextTable::CTextTable(std::string name, std::string header, int headerLine)
+    : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header), headerLine) {}
 
 int CTextTable::ColumnOf(std::string_view name) const {
   const std::vector<CField>& fields = header_.Fields();
@@ -124,7 +124,9 @@ int CTextTable::ColumnOf(std::string_view name) const {
   return -1;
 }
 
-void CTextTable::AddRecord(std::string text) { records_.emplace_back(std::move(text), Columns()); }
+void CTextTable::AddRecord(std::string text, int line) {
+  records_.emplace_back(std::move(text), Columns(), line);
+}
 
 const CRecord* CTextTable::First() {
   cursor_ = 0;
@@ -147,7 +149,9 @@ void CTextDB::Load(std::string_view text) {
   CTextTable* table = nullptr;
   bool want_header = false;
   std::string pending_name;
+  int number = 0;
   for (const std::string& raw : SplitLines(text)) {
+    ++number;
     const std::string_view line = CleanLine(raw);
     if (line.empty()) continue;
     if (line.starts_with("**")) {
@@ -159,12 +163,12 @@ void CTextDB::Load(std::string_view text) {
       continue;
     }
     if (want_header) {
-      tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string(line)));
+      tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string(line), number));
       table = tables_.back().get();
       want_header = false;
       continue;
     }
-    if (table) table->AddRecord(std::string(line));  // lines before the first "**" are ignored
+    if (table) table->AddRecord(std::string(line), number);  // lines before the first "**" are ignored
   }
   if (want_header) tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string()));
 }

@@ -27,10 +27,12 @@ class CField {
 /// The raw text of one line, split into fields on first access.
 class CRecord {
  public:
-  CRecord(std::string text, int columns);
+  /// line: the record's 1-based line in its file, 0 when not known.
+  CRecord(std::string text, int columns, int line = 0);
 
   const std::string& Text() const { return text_; }
   int Columns() const { return columns_; }
+  int Line() const { return line_; }
 
   /// The text of field i (0-based); empty for a field outside the columns.
   const std::string& FieldText(int i) const;
@@ -47,13 +49,14 @@ class CRecord {
  private:
   std::string text_;
   int columns_;
+  int line_;
   mutable std::optional<std::vector<CField>> fields_;
 };
 
 /// One table: its name, header record, data records and a cursor.
 class CTextTable {
  public:
-  CTextTable(std::string name, std::string header);
+  CTextTable(std::string name, std::string header, int headerLine = 0);
 
   const std::string& Name() const { return name_; }
   const CRecord& Header() const { return header_; }
@@ -62,7 +65,7 @@ class CTextTable {
   /// The index of the header field named name (exact, case-sensitive), or -1.
   int ColumnOf(std::string_view name) const;
   const std::vector<CRecord>& Records() const { return records_; }
-  void AddRecord(std::string text);
+  void AddRecord(std::string text, int line = 0);
 
   /// Cursor to record 0; the record, or nullptr when the table has none.
   const CRecord* First();

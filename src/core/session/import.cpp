@@ -39,7 +39,11 @@ class TFieldReader {
     const int field = table_.ColumnOf(column);
     if (field < 0) return true;
     int32_t v = 0;
-    if (!rec_.FieldInt(field, v, error_)) return false;
+    if (!rec_.FieldInt(field, v, error_)) {
+      // Which line of the file, as the loader says it.
+      if (rec_.Line() > 0) error_ = "line " + std::to_string(rec_.Line()) + ": " + error_;
+      return false;
+    }
     target = static_cast<T>(v);
     return true;
   }
@@ -317,7 +321,7 @@ bool ImportSession(const std::filesystem::path& path, document::TShowDocument& d
 
   const bool ok = hooks.choose ? hooks.choose(import.Choices()) : false;
   if (ok && !import.RunAllOrNothing(doc, error)) {
-    messages.ShowMessage(kErrorCaption, path.filename().string() + ": " + error);
+    messages.ShowMessage(kErrorCaption, path.filename().string() + ", " + error);
     return false;
   }
   if (hooks.refreshChaserEditor) hooks.refreshChaserEditor();

@@ -78,8 +78,8 @@ class TSessionImport {
   /// their names in each section's header; a column or section the file does
   /// not have imports nothing. "Other" also takes the startup, extra and
   /// extra15 sections of later versions. A numeric field that is not an
-  /// integer stops the import with "'<text>' is not a valid integer value" in
-  /// error; the imports run before it stay.
+  /// integer stops the import with "line 412: '<text>' is not a valid integer
+  /// value" in error; the imports run before it stay.
   bool Run(document::TShowDocument& doc, std::string& error) const;
   /// Run on a copy of the show that the show takes over only when every
   /// import succeeded: a failed import changes nothing.

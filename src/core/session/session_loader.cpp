@@ -80,12 +80,15 @@ class Reader {
   explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
   std::string_view Line() {
     if (next_ >= lines_.size())
-      throw StopLoad{document::ListIndexOutOfBounds(static_cast<long>(next_)), next_ + 1};
+      throw StopLoad{"the file ends here, " + expected_ + " was expected", next_ + 1};
     return lines_[next_++];
   }
-  void SkipSectionHead() {
+  /// The two head lines of a section; the lines after them are its rows.
+  void SkipSectionHead(const char* section) {
+    expected_ = std::string("the head of the ") + section + " section";
     Line();
     Line();
+    expected_ = std::string("a row of the ") + section + " section";
   }
   bool AtEnd() const { return next_ >= lines_.size(); }
   /// 1-based number of the last line handed out.
@@ -94,11 +97,12 @@ class Reader {
  private:
   std::vector<std::string_view> lines_;
   size_t next_ = 0;
+  std::string expected_ = "the version line";  ///< what the next line holds, for a file that ends early
 };
 
-void ReadEffects(Reader& r, std::array<document::TSlotPlacement, kN>& placement,
+void ReadEffects(Reader& r, const char* section, std::array<document::TSlotPlacement, kN>& placement,
                  std::array<document::TSlotEffects, kN>& effects) {
-  r.SkipSectionHead();
+  r.SkipSectionHead(section);
   for (size_t k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());  // pos: must be a number, the row position decides the slot
@@ -112,8 +116,8 @@ void ReadEffects(Reader& r, std::array<document::TSlotPlacement, kN>& placement,
   }
 }
 
-void ReadSettings(Reader& r, std::array<document::TSlotSettings, kN>& settings) {
-  r.SkipSectionHead();
+void ReadSettings(Reader& r, const char* section, std::array<document::TSlotSettings, kN>& settings) {
+  r.SkipSectionHead(section);
   for (size_t k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());
@@ -127,7 +131,7 @@ void ReadSettings(Reader& r, std::array<document::TSlotSettings, kN>& settings) 
 }
 
 void ReadChaseSettings(Reader& r, std::array<document::TChaseSettings, kN>& settings) {
-  r.SkipSectionHead();
+  r.SkipSectionHead("chasesettings");
   for (size_t k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());
@@ -137,8 +141,8 @@ void ReadChaseSettings(Reader& r, std::array<document::TChaseSettings, kN>& sett
   }
 }
 
-void ReadDmx(Reader& r, dmxdata::TDMXData& dmx) {
-  r.SkipSectionHead();
+void ReadDmx(Reader& r, const char* section, dmxdata::TDMXData& dmx) {
+  r.SkipSectionHead(section);
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());
@@ -159,7 +163,7 @@ void LimitPosition(int16_t& pos, int16_t size) {
 }
 
 void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
-  r.SkipSectionHead();
+  r.SkipSectionHead("globals");
   Row row(r.Line());
   Store(g.start_adr_slave, row.Next());
   Store(g.start_adr_master, row.Next());
@@ -188,7 +192,7 @@ void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
 }
 
 void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
-  r.SkipSectionHead();
+  r.SkipSectionHead("globals2");
   Row row(r.Line());
   Store(g.input_gain, row.Next());
   // The short form carries only input_gain and refpos.
@@ -204,7 +208,7 @@ void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
 }
 
 void ReadBeamParams(Reader& r, TShowDocument& doc) {
-  r.SkipSectionHead();
+  r.SkipSectionHead("beamparams");
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     ToInt(row.Next());
@@ -236,7 +240,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   if (level == 0) return TLoadResult::VersionMismatch;
 
   // Font row: ttf;name;size;kind.
-  r.SkipSectionHead();
+  r.SkipSectionHead("font");
   {
     Row row(r.Line());
     document::TFontChoice choice;
@@ -248,7 +252,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     doc.font = choice;
   }
 
-  r.SkipSectionHead();
+  r.SkipSectionHead("anims");
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
@@ -256,7 +260,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     a.name = std::string(row.Next());
     a.filename = std::string(row.Rest());
   }
-  r.SkipSectionHead();
+  r.SkipSectionHead("texts");
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
@@ -264,7 +268,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     t.name = std::string(row.Next());
     t.val = std::string(row.Rest());
   }
-  r.SkipSectionHead();
+  r.SkipSectionHead("beams");
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
@@ -272,30 +276,30 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   }
 
   if (level >= 11) {
-    ReadEffects(r, doc.animplacement, doc.animeffects);
-    ReadEffects(r, doc.textplacement, doc.texteffects);
-    ReadSettings(r, doc.animsettings);
-    ReadSettings(r, doc.textsettings);
+    ReadEffects(r, "animeffects", doc.animplacement, doc.animeffects);
+    ReadEffects(r, "texteffects", doc.textplacement, doc.texteffects);
+    ReadSettings(r, "animsettings", doc.animsettings);
+    ReadSettings(r, "textsettings", doc.textsettings);
     ReadChaseSettings(r, doc.chasesettings);
-    ReadDmx(r, doc.animdmx);
-    ReadDmx(r, doc.textdmx);
-    if (level >= 12) ReadDmx(r, doc.beamdmx);
+    ReadDmx(r, "animdmx", doc.animdmx);
+    ReadDmx(r, "textdmx", doc.textdmx);
+    if (level >= 12) ReadDmx(r, "beamdmx", doc.beamdmx);
     ReadGlobals(r, doc.settings);
     if (level >= 12) ReadGlobals2(r, doc.settings);
     document::TPlayerSettings& g = doc.settings;
     if (level >= 13) {
-      r.SkipSectionHead();
+      r.SkipSectionHead("startup");
       Row row(r.Line());
       Store(g.flashad, row.Next());
       Store(g.lmode, row.Next());
       Store(g.pmode, row.Rest());
     }
     if (level >= 14) {
-      r.SkipSectionHead();
+      r.SkipSectionHead("extra");
       Store(g.beamblankshift, r.Line());
     }
     if (level >= 15) {
-      r.SkipSectionHead();
+      r.SkipSectionHead("extra15");
       Row row(r.Line());
       Store(g.player, row.Next());
       Store(g.chaser, row.Next());
@@ -310,7 +314,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     if (level >= 12) ReadBeamParams(r, doc);
   }
 
-  r.SkipSectionHead();
+  r.SkipSectionHead("chasers");
   for (int k = 0; k < kN; ++k) {
     Row row(r.Line());
     row.Next();
@@ -318,7 +322,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     c.name = std::string(row.Rest());
     c.Clear();
   }
-  r.SkipSectionHead();
+  r.SkipSectionHead("chasersteps");
   while (!r.AtEnd()) {
     Row row(r.Line());
     const int32_t chaser = ToInt(row.Next());

@@ -34,8 +34,9 @@ enum class TLoadResult {
 /// Loads session bytes into doc. Messages go to sink ("No session file" and
 /// "Version mismatch" with caption "Load error"; a row that cannot be read
 /// with the error caption, naming source_name and the 1-based line:
-/// "show.kvs, line 412: '' is not a valid integer value", or "List index out
-/// of bounds (n)" for a file that ends early). Chaser step rows outside
+/// "show.kvs, line 412: '' is not a valid integer value", or for a file that
+/// ends early "show.kvs, line 412: the file ends here, a row of the beams
+/// section was expected"). Chaser step rows outside
 /// chaser 0..63 or step 0..99 are skipped. Refreshing the grids, chaser lists
 /// and pad is the caller's, and only after Loaded. Without a font hook the
 /// choice is recorded in doc.font. Every animation's frames are dropped on
