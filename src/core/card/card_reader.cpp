@@ -31,51 +31,7 @@ bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t secto
   return true;
 }
 
-// The data origin of an open drive and its card header, as every read begins.
-bool ReadHeaderOf(int handle, const std::string& driveName, uint32_t& origin,
-                  std::array<uint8_t, kHeaderBytes>& bytes, std::string& error) {
-  const std::optional<uint32_t> d = fsio::CardDataOrigin(handle);
-  if (!d) {
-    error = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
-    return false;
-  }
-  origin = *d;
-  if (!fsio::ReadCardData(handle, bytes.data(), bytes.size(),
-                          RelativeSectorOffset(origin, region_sector::kHeader))) {
-    error = "Cannot read the card header from the card: " + fsio::LastCardError();
-    return false;
-  }
-  return true;
-}
-
-int OpenForReading(const std::string& driveName, std::string& error) {
-  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0) error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
-  return handle;
-}
-
 }  // namespace
-
-bool PeekCardShow(const std::string& driveName, TShowOnCard& show, std::string& error) {
-  show = {};
-  const int handle = OpenForReading(driveName, error);
-  if (handle < 0) return false;
-  fsio::TCardDriveGuard guard(handle);
-  uint32_t origin = 0;
-  std::array<uint8_t, kHeaderBytes> bytes{};
-  if (!ReadHeaderOf(handle, driveName, origin, bytes, error)) return false;
-  auto word = [&](int w) { return byteorder::GetLE16(bytes.data() + 2 * w); };
-  auto pair = [&](int w) { return (uint32_t{word(w)} << 16) | word(w + 1); };
-  // A cleared header (marker only) is an empty show; a volume never written
-  // has no marker.
-  if (word(header_word::kMarker) != kHeaderMarker) return true;
-  for (int s = 0; s < kCardSlots; ++s) {
-    if (pair(header_word::kAnimPairs + 2 * s) >= kSectorBaseOffset) ++show.animations;
-    if (pair(header_word::kTextPairs + 2 * s) >= kSectorBaseOffset) show.holdsShow = true;
-  }
-  show.holdsShow = show.holdsShow || show.animations > 0;
-  return true;
-}
 
 bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
   TSector first{};
@@ -91,18 +47,28 @@ bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint
 
 bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options) {
   card.lastError.clear();
-  const int handle = OpenForReading(driveName, card.lastError);
-  if (handle < 0) return false;
+  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
+  if (handle < 0) {
+    card.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
   fsio::TCardDriveGuard guard(handle);
-  uint32_t d = 0;
-  std::array<uint8_t, kHeaderBytes> headerBytes{};
-  if (!ReadHeaderOf(handle, driveName, d, headerBytes, card.lastError)) return false;
-  card.SetHeaderBytes(headerBytes.data());
+  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle);
+  if (!origin) {
+    card.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
+    return false;
+  }
+  const uint32_t d = *origin;
   auto readRelative = [&](void* dst, size_t length, uint32_t relative, const char* what) {
     if (fsio::ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
     card.lastError = std::string("Cannot read ") + what + " from the card: " + fsio::LastCardError();
     return false;
   };
+
+  std::array<uint8_t, kHeaderBytes> headerBytes{};
+  if (!readRelative(headerBytes.data(), headerBytes.size(), region_sector::kHeader, "the card header"))
+    return false;
+  card.SetHeaderBytes(headerBytes.data());
 
   // Phone numbers: the buffer takes the size the card records (at least the
   // area's own size), so that a later write carries them back. An area that
