@@ -1,6 +1,7 @@
 // Card write speed, two figures in one run:
 //  (a) 64 raw .ara animations (about --mb MB in all) written to a volume image
-//      file, against a plain copy of the same bytes with dd on the same disk;
+//      file, against dd of the same bytes into an image of the same size on
+//      the same disk (conv=notrunc,fsync: both end flushed);
 //  (b) 64 generated ILDA animations of the same size written to a volume image:
 //      input MB/s of the whole write and the share of loading, converting and
 //      writing; plus the peak memory against the largest animation.
@@ -208,23 +209,31 @@ int main(int argc, char** argv) {
   const auto a0 = Clock::now();
   const bool okA = writerA.WriteToCard(actx, volA.string());
   const auto a1 = Clock::now();
-  const std::string dd =
-      "dd if=" + all.string() + " of=" + (dir / "copy.img").string() + " bs=1M 2>/dev/null";
+  // Like with like: dd into an image of the same size that already exists,
+  // ending flushed as the card write does.
+  MakeVolume(dir / "copy.img", rawBytes);
+  const std::string dd = "dd if=" + all.string() + " of=" + (dir / "copy.img").string() +
+                         " bs=1M conv=notrunc,fsync 2>/dev/null";
   ::sync();
   const auto d0 = Clock::now();
   const int ddrc = std::system(dd.c_str());
   const auto d1 = Clock::now();
   // The same copy in-process (1 MiB reads and writes), in case dd's own start dominates.
+  MakeVolume(dir / "copy2.img", rawBytes);
   ::sync();
   const auto c0 = Clock::now();
   {
     std::FILE* in = std::fopen(all.c_str(), "rb");
-    std::FILE* out = std::fopen((dir / "copy2.img").c_str(), "wb");
+    std::FILE* out = std::fopen((dir / "copy2.img").c_str(), "r+b");
     size_t got;
     while (in && out && (got = std::fread(buf.data(), 1, buf.size(), in)) > 0)
       std::fwrite(buf.data(), 1, got, out);
     if (in) std::fclose(in);
-    if (out) std::fclose(out);
+    if (out) {
+      std::fflush(out);
+      ::fsync(::fileno(out));
+      std::fclose(out);
+    }
   }
   const auto c1 = Clock::now();
   const long rssA = PeakRssKiB();
@@ -243,9 +252,10 @@ int main(int argc, char** argv) {
 
   const double tA = Seconds(a0, a1), tDD = Seconds(d0, d1), tB = Seconds(b0, b1), tCopy = Seconds(c0, c1);
   const double stageSum = clock.spent[0] + clock.spent[1] + clock.spent[2];
-  std::printf("card_write: (a) %d raw animations, %.1f MB: write %.3f s, dd copy %.3f s, ratio %.2f%s\n",
-              writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD,
-              okA && ddrc == 0 ? "" : " (FAILED)");
+  std::printf(
+      "card_write: (a) %d raw animations, %.1f MB: write %.3f s, dd into an image %.3f s, ratio %.2f%s\n",
+      writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD,
+      okA && ddrc == 0 ? "" : " (FAILED)");
   std::printf("card_write: (a) in-process copy of the same bytes %.3f s, ratio %.2f\n", tCopy, tA / tCopy);
   std::printf(
       "card_write: (b) %d ILDA animations, %.1f MB input: %.3f s, %.1f MB/s; loading %.0f%%, converting "

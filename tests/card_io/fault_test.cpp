@@ -57,7 +57,7 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
     complete = HeaderOnCard(ref->Bytes(), kOrigin);
     writes = counting->writes();
   }
-  ASSERT_GT(writes, 150);
+  ASSERT_GT(writes, 2 * 64) << "at least every text and chaser record is a write of its own";
   std::vector<uint16_t> cleared(768, 0);
   cleared[21] = 256;
 

@@ -306,13 +306,13 @@ TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
   auto dev = NewCard();
   fsio::TScopedDeviceOpener opener(dev);
   TShow s;
-  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(30, 1500, 1));  // more than 50 sectors
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(80, 8000, 1));  // more than one piece
   s.SetAnimFile(0, dir / "a.ild", "A");
   Stages stages;
   app::TCardCommands cmd;
   auto ctx = s.Context(&stages);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
-  // After "writing A" the copy reports once per 50-sector chunk, up to 100.
+  // After "writing A" the copy reports once per piece, up to 100.
   auto it = std::find(stages.log.begin(), stages.log.end(), "writing A");
   ASSERT_NE(it, stages.log.end());
   std::vector<int> seen;
@@ -320,8 +320,8 @@ TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
     seen.push_back(std::stoi(*it));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   const uint32_t sectors = PairOf(h, header_word::kAnimSectors);
-  ASSERT_GT(sectors, 50u);
-  EXPECT_EQ(seen.size(), (sectors + 49) / 50);
+  ASSERT_GT(sectors, fsio::kCopySectors);
+  EXPECT_EQ(seen.size(), (sectors + fsio::kCopySectors - 1) / fsio::kCopySectors);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(seen.back(), 100);
 }

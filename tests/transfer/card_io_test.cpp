@@ -1,4 +1,4 @@
-// The card transfer operations: handles, chunking, zero-filled tails,
+// The card transfer operations: handles, pieces, zero-filled tails,
 // read-back for a start inside a sector, progress, the 2 GiB limit, the data
 // origin and drive sizes.
 #include <gtest/gtest.h>
@@ -56,17 +56,21 @@ class CardIo : public ::testing::Test {
   std::vector<int> progress_;
 };
 
-TEST_F(CardIo, LongWriteGoesInChunksOf50SectorsWithProgressAfterEach) {
-  auto data = Pattern(30000);
+TEST_F(CardIo, LongWriteGoesInPiecesOf1MiBWithProgressAfterEach) {
+  // Two whole pieces, 58 whole sectors, then the 304 bytes of a last sector.
+  auto data = Pattern(2 * 1048576 + 30000);
   ASSERT_TRUE(fsio::WriteCardData(handle_, data.data(), data.size(), 512 * 10));
-  EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 5120, 25600}, {true, 5120 + 25600, 9 * 512}}));
-  EXPECT_EQ(progress_, (std::vector<int>{85, 100}));
+  EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 5120, 1048576},
+                                                {true, 5120 + 1048576, 1048576},
+                                                {true, 5120 + 2097152, 58 * 512},
+                                                {true, 5120 + 2097152 + 58 * 512, 512}}));
+  EXPECT_EQ(progress_, (std::vector<int>{49, 98, 99, 100}));
   EXPECT_TRUE(std::equal(data.begin(), data.end(), card_->Bytes().begin() + 5120));
-  // 59 sectors were written: the tail of the last one is zero, the next sector untouched.
-  size_t end = 5120 + 30000;
-  EXPECT_TRUE(std::all_of(card_->Bytes().begin() + end, card_->Bytes().begin() + 5120 + 59 * 512,
-                          [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(card_->Bytes()[5120 + 59 * 512], 0xEE);
+  // 4155 sectors were written: the tail of the last one is zero, the next sector untouched.
+  const size_t end = 5120 + data.size();
+  EXPECT_TRUE(std::all_of(card_->Bytes().begin() + static_cast<std::ptrdiff_t>(end),
+                          card_->Bytes().begin() + 5120 + 4155 * 512, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(card_->Bytes()[5120 + 4155 * 512], 0xEE);
 }
 
 TEST_F(CardIo, WholeSectorsAndZeroFilledTail) {
@@ -152,10 +156,10 @@ TEST_F(CardIo, FailedChunkEndsTheWrite) {
   int h = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   EXPECT_NE(h, handle_);
-  auto data = Pattern(80000);
+  auto data = Pattern(3 * 1048576);
   EXPECT_FALSE(fsio::WriteCardData(h, data.data(), data.size(), 0));
-  EXPECT_EQ(faulty->writes(), 2) << "no chunk after the failed one";
-  EXPECT_EQ(progress_, (std::vector<int>{32}));
+  EXPECT_EQ(faulty->writes(), 2) << "no piece after the failed one";
+  EXPECT_EQ(progress_, (std::vector<int>{33}));
   fsio::CloseCardDrive(h);
 }
 

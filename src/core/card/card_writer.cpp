@@ -408,7 +408,7 @@ bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
       ok = false;
       break;
     }
-    const size_t n = std::min<size_t>(fsio::kChunkSectors, sectors - done);
+    const size_t n = std::min<size_t>(fsio::kCopySectors, sectors - done);
     const size_t from = done * kSectorBytes;
     const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
     ok = fsio::WriteCardData(handle, bytes.data() + from, len, offset);

@@ -1,6 +1,7 @@
 #include "transfer/fsio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -211,27 +212,36 @@ bool WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
   const auto* in = static_cast<const uint8_t*>(src);
   uint64_t inSector = static_cast<uint64_t>(offset) % kSectorSize;
   uint64_t position = static_cast<uint64_t>(offset) - inSector;
-  std::vector<uint8_t> chunk(ChunkFor(length));
   uint64_t done = 0;
   while (done < length) {
-    uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
-    uint64_t bytes = sectors * kSectorSize;
-    std::fill(chunk.begin(), chunk.end(), uint8_t{0});
-    if (inSector > 0) {
-      // The start lies inside a sector: keep that sector's leading bytes.
-      if (device->Read(chunk.data(), kSectorSize, position) != kSectorSize) {
-        SetError("Cannot read back the first sector of a card write");
+    if (inSector == 0 && length - done >= kSectorSize) {
+      // Whole sectors go to the device straight from the caller's bytes.
+      const uint64_t bytes = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize,
+                                                (length - done) / kSectorSize * kSectorSize);
+      if (!device->Write(in + done, static_cast<size_t>(bytes), position)) {
+        SetError(device->LastError());
         return false;
       }
+      position += bytes;
+      done += bytes;
+      Report(done, length);
+      continue;
     }
-    uint64_t take = std::min(bytes - inSector, length - done);
-    std::memcpy(chunk.data() + inSector, in + done, static_cast<size_t>(take));
-    done += take;
-    if (!device->Write(chunk.data(), static_cast<size_t>(bytes), position)) {
+    // A sector the write covers only in part: a start inside it keeps the
+    // bytes before the start, and the rest after the end is written as zeros.
+    std::array<uint8_t, kSectorSize> sector{};
+    if (inSector > 0 && device->Read(sector.data(), kSectorSize, position) != kSectorSize) {
+      SetError("Cannot read back the first sector of a card write");
+      return false;
+    }
+    const uint64_t take = std::min<uint64_t>(kSectorSize - inSector, length - done);
+    std::memcpy(sector.data() + inSector, in + done, static_cast<size_t>(take));
+    if (!device->Write(sector.data(), kSectorSize, position)) {
       SetError(device->LastError());
       return false;
     }
-    position += bytes;
+    position += kSectorSize;
+    done += take;
     inSector = 0;
     Report(done, length);
   }

@@ -20,9 +20,13 @@
 
 namespace fsio {
 
-/// Sectors moved per device call; also the size of the transfer buffer.
+/// Sectors moved per device call in reads and small transfers; also the
+/// largest transfer buffer.
 constexpr uint32_t kChunkSectors = 50;
 constexpr uint32_t kChunkBytes = kChunkSectors * kSectorSize;
+/// Sectors per device call of a bulk copy (animations): 1 MiB moves at the
+/// device's speed while progress still moves several times a second.
+constexpr uint32_t kCopySectors = 2048;
 /// Offsets are signed 32-bit byte positions on the card: nothing at or past
 /// 2 GiB of the volume can be read or written.
 constexpr int64_t kMaxCardOffset = int64_t{1} << 31;

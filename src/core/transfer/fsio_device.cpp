@@ -60,6 +60,7 @@ bool TImageFileDevice::Open(TAccess access) {
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   writable_ = write;
+  openSize_ = MeasureOpen();
   return true;
 }
 
@@ -104,7 +105,8 @@ bool TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset)
     error_ = "Opened for reading only: " + path_.string();
     return false;
   }
-  uint64_t size = MeasureOpen();
+  // The size measured at open: no status call for every piece of a copy.
+  const uint64_t size = openSize_;
   if (offset > size || length > size - offset) {
     error_ = "Write beyond the end of " + path_.string();
     return false;

@@ -77,6 +77,7 @@ class TImageFileDevice : public TSectorDevice {
   std::filesystem::path path_;
   int fd_ = -1;
   bool writable_ = false;
+  uint64_t openSize_ = 0;  ///< measured at open: a card volume never grows
   std::string error_;
 };
 
