@@ -117,6 +117,7 @@ void TMainWindow::onLoadSession() {
 void TMainWindow::LoadSessionFile(const QString& file) {
   // A load that fails changes nothing: the grids and the pad stay as they are.
   if (core_->LoadSession(qthost::ToPath(file)) == session::TLoadResult::Loaded) {
+    RememberSession(file);
     display_->Blank();
     if (refreshChaserEditorHook) refreshChaserEditorHook();
     RefreshPad();
@@ -132,8 +133,18 @@ void TMainWindow::onSaveSession() {
   SaveShowTo(file);
 }
 
+void TMainWindow::onSave() {
+  if (Busy()) return;
+  if (core_->SessionFile().empty()) {
+    onSaveSession();
+    return;
+  }
+  SaveShowTo(qthost::FromPath(core_->SessionFile().string()));
+}
+
 bool TMainWindow::SaveShowTo(const QString& file) {
   const bool saved = core_->SaveSession(qthost::ToPath(file));
+  if (saved) RememberSession(file);
   UpdateTitle();
   return saved;
 }

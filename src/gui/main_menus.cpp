@@ -22,6 +22,14 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& text) {
   return a;
 }
 
+// An item with a shortcut of its own; the menu's accelerators stay as they are.
+QAction* AddKeyedItem(QMenu* menu, const char* name, const QString& text, const QKeySequence& keys) {
+  QAction* a = AddItem(menu, name, text);
+  a->setShortcut(keys);
+  a->setShortcutContext(Qt::WindowShortcut);
+  return a;
+}
+
 QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text) {
   QMenu* m = bar->addMenu(text);
   m->setObjectName(name);
@@ -36,17 +44,27 @@ void TMainWindow::BuildMenus() {
   bar->setObjectName("MainMenu1");
 
   QMenu* file = AddMenu(bar, "File1", "&File");
-  connect(AddItem(file, "LoadSession1", "&Load session"), &QAction::triggered, this,
-          &TMainWindow::onLoadSession);
-  connect(AddItem(file, "SaveSession1", "&Save session"), &QAction::triggered, this,
-          &TMainWindow::onSaveSession);
-  connect(AddItem(file, "NewSession1", "&New session"), &QAction::triggered, this,
-          &TMainWindow::onNewSession);
+  connect(AddKeyedItem(file, "LoadSession1", "&Load session", QKeySequence(Qt::CTRL | Qt::Key_O)),
+          &QAction::triggered, this, &TMainWindow::onLoadSession);
+  recentMenu_ = file->addMenu("&Recent sessions");
+  recentMenu_->setObjectName("RecentSessions1");
+  recentMenu_->menuAction()->setObjectName("RecentSessions1Action");
+  RebuildRecentMenu();
+  // "Save" writes to the show's own file and asks for a name only while it
+  // has none; "Save session" always asks (it is "save as").
+  connect(AddKeyedItem(file, "Save1", "Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
+          &TMainWindow::onSave);
+  connect(AddKeyedItem(file, "SaveSession1", "&Save session", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+          &QAction::triggered, this, &TMainWindow::onSaveSession);
+  connect(AddKeyedItem(file, "NewSession1", "&New session", QKeySequence(Qt::CTRL | Qt::Key_N)),
+          &QAction::triggered, this, &TMainWindow::onNewSession);
   connect(AddItem(file, "ImportSession1", "&Import session"), &QAction::triggered, this,
           &TMainWindow::onImportSession);
-  connect(AddItem(file, "Print1", "&Print"), &QAction::triggered, this, &TMainWindow::onPrint);
+  connect(AddKeyedItem(file, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered,
+          this, &TMainWindow::onPrint);
   file->addSeparator();
-  connect(AddItem(file, "Exit1", "&Exit"), &QAction::triggered, this, &TMainWindow::onExit);
+  connect(AddKeyedItem(file, "Exit1", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
+          &TMainWindow::onExit);
 
   QMenu* transfer = AddMenu(bar, "Transfer1", "&Transfer");
   connect(AddItem(transfer, "writetoCFcard1", "&write to CF-card"), &QAction::triggered, this,
@@ -58,6 +76,13 @@ void TMainWindow::BuildMenus() {
   transfer->addSeparator();
   connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,
           &TMainWindow::onCreateRawFiles);
+  transfer->addSeparator();
+  // Ctrl+Shift+F9 is the window's own shortcut (it works wherever the focus
+  // is); the item shows it and answers it only while the menu is open.
+  QAction* phone = AddItem(transfer, "Phonenumbers1", "&Phone numbers\u2026");
+  phone->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+  phone->setShortcutContext(Qt::WidgetShortcut);
+  connect(phone, &QAction::triggered, this, &TMainWindow::onPhoneNumbers);
 
   QMenu* zephra = AddMenu(bar, "ZEPHRASettings1", "&ZEPHRA Settings");
   // The dialogs behind these three come with the editors; their handlers are

@@ -133,6 +133,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
   BuildLayout();
   BuildMenus();
+  setAcceptDrops(true);  // session files from a file manager
   // Fixed border: neither resizable nor maximisable.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();

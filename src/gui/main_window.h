@@ -142,10 +142,16 @@ class TMainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  /// A session file (*.kvs) dragged onto the window loads after the
+  /// unsaved-changes question.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private Q_SLOTS:
   void onLoadSession();
   void onSaveSession();
+  void onSave();
   void onNewSession();
   void onImportSession();
   void onPrint();
@@ -175,6 +181,13 @@ class TMainWindow : public QMainWindow {
   void BuildMenus();
   void AddLightAndCaption(TKey& key, const QString& captionText);
   void ShowLowerBlock(bool visible);
+  /// The "Recent sessions" submenu shows the options' recent list again.
+  void RebuildRecentMenu();
+  /// A session file was loaded or saved: first in the recent list.
+  void RememberSession(const QString& file);
+  /// A recent session chosen: loads it after the question; a file that is
+  /// gone is taken off the list with a message.
+  void OpenRecentSession(const QString& file);
 
   void RefreshCardDriveList();
   void WriteExitSettings();
@@ -212,6 +225,7 @@ class TMainWindow : public QMainWindow {
   TUiInvoker* invoker_ = nullptr;
   TAboutBox* aboutForm_ = nullptr;
   TOptionDlg* optionDlg_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
 
   qthost::TMessageBoxes messages_{this};
   std::unique_ptr<app::TXspCore> core_;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "ansi_validator.h"
 #include "colour_picker_dialog.h"
 #include "file_browser.h"
+#include "frames/frame_file_list.h"
 #include "main_window.h"
 #include "pad_overlay.h"
 #include "qt_host.h"
@@ -577,18 +579,39 @@ void TSlotGridsView::ReloadAll() {
 
 bool TSlotGridsView::FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* list, std::string& dir,
                                  std::vector<std::string>& names) {
+  if (urls.isEmpty()) return false;
+  if (list && FilesOfListDrag(urls, *list, dir, names)) return true;
+  // A drag from another application (a file manager): existing frame files of
+  // one folder, in the drag's order.
+  QString folder;
+  QStringList files;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) return false;
+    const QFileInfo info(url.toLocalFile());
+    if (!info.isFile() || !anim::IsFrameFileName(qthost::ToPath(info.fileName()))) return false;
+    if (folder.isEmpty()) folder = info.absolutePath();
+    if (info.absolutePath() != folder) return false;
+    files << info.fileName();
+  }
+  dir = qthost::ToPath(folder);
+  names.clear();
+  for (const QString& s : files) names.push_back(qthost::ToPath(s));
+  return true;
+}
+
+bool TSlotGridsView::FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesList& list, std::string& dir,
+                                     std::vector<std::string>& names) {
   // A drag of the file list carries exactly its selected entries, in list order.
-  if (!list || urls.isEmpty()) return false;
   QStringList selected;
-  for (int i = 0; i < list->count(); ++i) {
-    const QListWidgetItem* it = list->item(i);
+  for (int i = 0; i < list.count(); ++i) {
+    const QListWidgetItem* it = list.item(i);
     if (it->isSelected()) selected << it->text();
   }
   if (selected.size() != urls.size()) return false;
-  const QDir folder(list->directory);
+  const QDir folder(list.directory);
   for (int i = 0; i < urls.size(); ++i)
     if (!urls[i].isLocalFile() || urls[i].toLocalFile() != folder.filePath(selected[i])) return false;
-  dir = qthost::ToPath(list->directory);
+  dir = qthost::ToPath(list.directory);
   names.clear();
   for (const QString& s : selected) names.push_back(qthost::ToPath(s));
   return true;

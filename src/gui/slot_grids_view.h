@@ -186,7 +186,10 @@ class TSlotGridsView : public QObject {
   /// destroyed closes must not write into it.
   std::function<bool()> windowAlive;
 
-  /// Files dropped from the file list: the directory and names, in list order; nothing for other drags.
+  /// Files of a drop: a drag of the file list gives its directory and
+  /// selected names in list order; a drag from another application gives the
+  /// folder and names of its frame files when they all exist and share one
+  /// folder. Nothing for other drags.
   static bool FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* list, std::string& dir,
                           std::vector<std::string>& names);
 
@@ -194,6 +197,8 @@ class TSlotGridsView : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  static bool FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesList& list, std::string& dir,
+                              std::vector<std::string>& names);
   TEditGrid* MakeGrid(document::TGridKind kind, const char* name, const std::vector<int>& widths);
   editors::TEditorPage CurrentPage() const;
   void onBeamDoubleClick(editors::TGridRect selection);

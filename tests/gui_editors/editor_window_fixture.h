@@ -2,6 +2,9 @@
 // configuration folder and start folder of its own and no card drives.
 #pragma once
 
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -37,6 +40,33 @@ class TEditorWindowFixture {
   TEditGrid* Grid(document::TGridKind kind) { return Pages().Grids()->Grid(kind); }
   document::TGridText& Cells() { return win_->Core().Grids(); }
   document::TShowDocument& Doc() { return win_->Core().Document(); }
+
+  void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
+  // Types into the value cell of text slot 1 as the user does.
+  void TypeText(const QString& text) {
+    TEditGrid* g = Grid(document::TGridKind::Text);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(2, 1).center());
+    QVERIFY(g->Editor());
+    g->Editor()->selectAll();
+    QTest::keyClicks(g->Editor(), text);
+    QTest::keyClick(g->Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  std::string TextCell() { return Cells().Cell(document::TGridKind::Text, 2, 1); }
+  // Answers the next unsaved-changes question with button; its text lands in asked.
+  static void Answer(QMessageBox::StandardButton button, QString* asked) {
+    guitest::WhenModal<QMessageBox>([button, asked](QMessageBox* box) {
+      QCOMPARE(box->objectName(), QString("SaveChangesBox"));
+      *asked = box->text();
+      guitest::Click(static_cast<QPushButton*>(box->button(button)));
+    });
+  }
+  static void AnswerFileDialog(const QString& path) {
+    guitest::WhenModal<QFileDialog>([path](QFileDialog* d) {
+      d->selectFile(path);
+      static_cast<QDialog*>(d)->accept();
+    });
+  }
 };
 
 }  // namespace guitest

@@ -37,17 +37,9 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
   Q_OBJECT
 
  private:
-  void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
   void PressKey(const char* name) {
     QTest::mouseClick(win_->FunctionKey(name)->button, Qt::LeftButton);
     QCoreApplication::processEvents();
-  }
-  // Answers the next file dialog with path.
-  static void AnswerFileDialog(const QString& path) {
-    OnModal<QFileDialog>([path](QFileDialog* d) {
-      d->selectFile(path);
-      static_cast<QDialog*>(d)->accept();  // as the dialog's own button does
-    });
   }
   // Types text into a cell as the user does: a click opens the editor, Return takes it.
   static void TypeIntoCell(TEditGrid* g, int col, int row, const QString& text) {

@@ -19,58 +19,12 @@
 #include "file_browser.h"
 
 using document::TGridKind;
-
-namespace {
-
-// Runs fn on the next modal dialog of type T once it is up. Unlike a wait
-// inside a timer, the look-out never nests an event loop, so several dialogs
-// that open one after another can be answered in advance.
-template <class T>
-void WhenModal(std::function<void(T*)> fn) {
-  auto* poll = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
-    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!d && ++*tries < 500) return;
-    poll->stop();
-    poll->deleteLater();
-    if (d) fn(d);
-  });
-  poll->start(10);
-}
-
-}  // namespace
+using guitest::WhenModal;
 
 class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixture {
   Q_OBJECT
 
  private:
-  void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
-  // Types into the value cell of text slot 1 as the user does.
-  void TypeText(const QString& text) {
-    TEditGrid* g = Grid(TGridKind::Text);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(2, 1).center());
-    QVERIFY(g->Editor());
-    g->Editor()->selectAll();
-    QTest::keyClicks(g->Editor(), text);
-    QTest::keyClick(g->Editor(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-  std::string TextCell() { return Cells().Cell(TGridKind::Text, 2, 1); }
-  // Answers the next unsaved-changes question with button; its text lands in asked.
-  static void Answer(QMessageBox::StandardButton button, QString* asked) {
-    WhenModal<QMessageBox>([button, asked](QMessageBox* box) {
-      QCOMPARE(box->objectName(), QString("SaveChangesBox"));
-      *asked = box->text();
-      guitest::Click(static_cast<QPushButton*>(box->button(button)));
-    });
-  }
-  static void AnswerFileDialog(const QString& path) {
-    WhenModal<QFileDialog>([path](QFileDialog* d) {
-      d->selectFile(path);
-      static_cast<QDialog*>(d)->accept();
-    });
-  }
   static std::string Bytes(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();

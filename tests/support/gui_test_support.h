@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "transfer/fsio_drives.h"
@@ -29,6 +30,24 @@ void OnModal(std::function<void(T*)> fn) {
       QTest::qWait(10);
     }
   });
+}
+
+// Runs fn on the next modal dialog of type T once it is up. Unlike OnModal,
+// the look-out never nests an event loop, so several dialogs that open one
+// after another, or a dialog opened from a queued call, can be answered in
+// advance.
+template <class T>
+void WhenModal(std::function<void(T*)> fn) {
+  auto* poll = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
+    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!d && ++*tries < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (d) fn(d);
+  });
+  poll->start(10);
 }
 
 // Where the window looks for card drives on a machine without block devices:

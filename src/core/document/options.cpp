@@ -16,6 +16,7 @@ constexpr const char* kPlayback = "Playback";
 constexpr const char* kStartup = "startup";
 constexpr const char* kFiles = "Files";
 constexpr const char* kLaser = "Laser";
+constexpr const char* kRecent = "Recent";
 
 const char* Bool(bool b) { return b ? "1" : "0"; }
 }  // namespace
@@ -70,6 +71,13 @@ void TOptions::ReadStartup() {
   values_.oem = flag(kStartup, "oem");
   values_.FramePaths = ini_.Get(kFiles, "FramePaths", "");
   values_.laserDevice = ini_.Get(kLaser, "Device", "");
+  values_.recentSessions.clear();
+  for (size_t i = 1; i <= kRecentSessions; ++i) {
+    const std::string file = ini_.Get(kRecent, "File" + std::to_string(i), "");
+    if (!file.empty() && std::find(values_.recentSessions.begin(), values_.recentSessions.end(), file) ==
+                             values_.recentSessions.end())
+      values_.recentSessions.push_back(file);
+  }
 }
 
 TStartMode TOptions::ReadMode() { return StartModeFromText(ini_.Get(kStartup, "mode", "anim")); }
@@ -93,6 +101,29 @@ bool TOptions::WriteKey(const char* section, const char* key, const std::string&
   if (ini_.Write(section, key, value)) return true;
   sink.ShowMessage(document::kErrorCaption, "Unable to write to " + ini_.File().string());
   return false;
+}
+
+bool TOptions::WriteRecentSessions(host::IMessageSink& sink) {
+  const auto& list = values_.recentSessions;
+  for (size_t i = 0; i < kRecentSessions; ++i) {
+    const std::string key = "File" + std::to_string(i + 1);
+    if (!WriteKey(kRecent, key.c_str(), i < list.size() ? list[i] : std::string(), sink)) return false;
+  }
+  return true;
+}
+
+bool TOptions::AddRecentSession(const std::string& file, host::IMessageSink& sink) {
+  auto& list = values_.recentSessions;
+  list.erase(std::remove(list.begin(), list.end(), file), list.end());
+  list.insert(list.begin(), file);
+  if (list.size() > kRecentSessions) list.resize(kRecentSessions);
+  return WriteRecentSessions(sink);
+}
+
+bool TOptions::RemoveRecentSession(const std::string& file, host::IMessageSink& sink) {
+  auto& list = values_.recentSessions;
+  list.erase(std::remove(list.begin(), list.end(), file), list.end());
+  return WriteRecentSessions(sink);
 }
 
 bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink) {

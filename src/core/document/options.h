@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/host.h"
 #include "document/ini_file.h"
@@ -40,7 +41,12 @@ struct TProgramSettings {
   /// The laser output device: a registered device's name, kNoLaserDevice, or empty for
   /// the first registered device.
   std::string laserDevice;
+  /// Session files last loaded or saved, newest first, at most kRecentSessions.
+  std::vector<std::string> recentSessions;
 };
+
+/// How many session files the recent list keeps.
+inline constexpr size_t kRecentSessions = 8;
 
 /// The laser output device choice that selects no device.
 inline constexpr const char* kNoLaserDevice = "none";
@@ -93,8 +99,17 @@ class TOptions {
   /// sequence with "Unable to write to <file>".
   bool WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink);
 
+  /// A session file was loaded or saved: it goes first in the recent list
+  /// (an older entry of it goes, and what falls past the last place), and the
+  /// list is written ([Recent] File1..File8). A refused write says "Unable to
+  /// write to <file>"; memory keeps the new list.
+  bool AddRecentSession(const std::string& file, host::IMessageSink& sink);
+  /// Takes file out of the recent list and writes the list.
+  bool RemoveRecentSession(const std::string& file, host::IMessageSink& sink);
+
  private:
   bool WriteKey(const char* section, const char* key, const std::string& value, host::IMessageSink& sink);
+  bool WriteRecentSessions(host::IMessageSink& sink);
 
   TIniFile ini_;
   TProgramSettings values_;

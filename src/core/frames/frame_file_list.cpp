@@ -5,6 +5,8 @@
 namespace anim {
 namespace {
 
+constexpr std::array<const char*, 5> kGroups = {".ara", ".fla", ".flc", ".flx", ".ild"};
+
 bool HasExtension(const std::string& name, const char* ext) {
   const size_t n = std::char_traits<char>::length(ext);
   if (name.size() < n) return false;
@@ -29,7 +31,6 @@ std::vector<std::string> ListFrameFiles(const std::filesystem::path& dir) {
     if (entry.is_directory(typeEc)) continue;
     names.push_back(entry.path().filename().string());
   }
-  static constexpr std::array<const char*, 5> kGroups = {".ara", ".fla", ".flc", ".flx", ".ild"};
   std::vector<std::string> out;
   for (const char* ext : kGroups) {
     for (const auto& name : names) {
@@ -37,6 +38,12 @@ std::vector<std::string> ListFrameFiles(const std::filesystem::path& dir) {
     }
   }
   return out;
+}
+
+bool IsFrameFileName(const std::string& name) {
+  for (const char* ext : kGroups)
+    if (HasExtension(name, ext)) return true;
+  return false;
 }
 
 }  // namespace anim

@@ -13,4 +13,8 @@ namespace anim {
 /// directories do not. An unreadable directory gives an empty list.
 std::vector<std::string> ListFrameFiles(const std::filesystem::path& dir);
 
+/// Whether name has one of the frame files' extensions (.ara, .fla, .flc,
+/// .flx, .ild), without regard to case.
+bool IsFrameFileName(const std::string& name);
+
 }  // namespace anim

@@ -1,0 +1,224 @@
+// The window's everyday habits: shortcuts, "Save" to the show's own file,
+// frame files and session files dropped from a file manager, and the
+// "Recent sessions" submenu.
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "../support/gui_test_support.h"
+#include "editor_window_fixture.h"
+#include "file_browser.h"
+#include "pad_overlay.h"
+
+using document::TGridKind;
+
+class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture {
+  Q_OBJECT
+
+ private:
+  static std::string Bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  }
+  QStringList RecentFiles() {
+    QStringList files;
+    for (QAction* a : win_->findChild<QMenu*>("RecentSessions1")->actions()) files << a->data().toString();
+    return files;
+  }
+  // The show saved to start/name.kvs with text as text slot 1, as the user
+  // does it with "Save session".
+  QString SavedShow(const QString& name, const QString& text) {
+    TypeText(text);
+    const QString file = start_->filePath(name + ".kvs");
+    AnswerFileDialog(file);
+    Trigger("SaveSession1");
+    return file;
+  }
+  static std::unique_ptr<QMimeData> UriList(const QStringList& files) {
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    mime->setUrls(urls);
+    return mime;
+  }
+
+ private Q_SLOTS:
+  void cleanup() { win_.reset(); }
+
+  void shortcutsReachTheirActions_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("action");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << "NewSession1";
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << ctrl << "LoadSession1";
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "Save1";
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (ctrl | shift) << "SaveSession1";
+    QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << "Print1";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << "Exit1";
+  }
+  void shortcutsReachTheirActions() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, action);
+    TMainWindow& w = Fresh();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The actions answer to nothing but the spy: no dialogs, no close.
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : {"NewSession1", "LoadSession1", "Save1", "SaveSession1", "Print1", "Exit1"}) {
+      auto* a = w.findChild<QAction*>(name);
+      QVERIFY2(a, name);
+      QObject::disconnect(a, &QAction::triggered, &w, nullptr);
+      spies[name] = std::make_unique<QSignalSpy>(a, &QAction::triggered);
+    }
+    // With the focus in the file list, as anywhere in the window.
+    w.FileBrowser()->Files()->setFocus();
+    QTest::keyClick(w.FileBrowser()->Files(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (const auto& [name, spy] : spies) QCOMPARE(spy->count(), name == action ? 1 : 0);
+  }
+
+  void phoneNumbersHaveAMenuItem() {
+    TMainWindow& w = Fresh();
+    int asked = 0;
+    w.phoneNumbersHook = [&] { ++asked; };
+    QAction* item = w.findChild<QAction*>("Phonenumbers1");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("&Phone numbers\u2026"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    QVERIFY(w.findChild<QMenu*>("Transfer1")->actions().contains(item));
+    item->trigger();
+    QCOMPARE(asked, 1);
+  }
+
+  void saveAsksForANameOnlyTheFirstTime() {
+    TMainWindow& w = Fresh();
+    TypeText("First");
+    const QString file = start_->filePath("show.kvs");
+    AnswerFileDialog(start_->filePath("show"));  // ".kvs" is added
+    Trigger("Save1");
+    QVERIFY(Bytes(file).find("First") != std::string::npos);
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - show.kvs"));
+
+    // The second time no dialog opens: one that did would be refused here.
+    TypeText("Second");
+    bool dialog = false;
+    QTimer watch;  // ends with this test, unlike a look-out that waits for a dialog
+    connect(&watch, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        dialog = true;
+        d->reject();
+      }
+    });
+    watch.start(10);
+    Trigger("Save1");
+    QVERIFY(!dialog);
+    const std::string saved = Bytes(file);
+    QVERIFY(saved.find("Second") != std::string::npos);
+    QVERIFY(saved.find("First") == std::string::npos);
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - show.kvs"));
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  }
+
+  void frameFilesFromAFileManagerFillSlots() {
+    TMainWindow& w = Fresh();
+    QTemporaryDir elsewhere;  // not the file list's folder
+    const QString square = QString::fromStdString(guitest::WriteSquareIlda(elsewhere.path()));
+    const QString other = QString::fromStdString(
+        guitest::WriteIldaPath(elsewhere.path(), "TRI.ILD", {{-16000, -16000}, {16000, -16000}, {0, 16000}}));
+    TEditGrid* g = Grid(TGridKind::Anim);
+
+    // Refused: not a frame file, a file that is not there, files of two folders.
+    QFile text(elsewhere.filePath("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+    QTemporaryDir third;
+    const QString far = QString::fromStdString(guitest::WriteSquareIlda(third.path()));
+    for (const QStringList& files : {QStringList{text.fileName()},
+                                     QStringList{elsewhere.filePath("gone.ild")}, QStringList{square, far}}) {
+      auto mime = UriList(files);
+      QVERIFY2(!guitest::DragAndDrop(g->viewport(), QPoint(40, 40), mime.get()), qPrintable(files.join(",")));
+    }
+
+    // Onto the grid: the files fill free slots in the drag's order, as a drop of the list does.
+    auto mime = UriList({square, other});
+    QVERIFY(guitest::DragAndDrop(g->viewport(), QPoint(40, 40), mime.get()));
+    std::vector<std::string> filled;
+    for (int i = 0; i < document::kSlotsPerKind; ++i)
+      if (!Doc().Anim(i).filename.empty()) filled.push_back(Doc().Anim(i).filename);
+    QCOMPARE(filled, (std::vector<std::string>{square.toStdString(), other.toStdString()}));
+
+    // Onto a pad key in animation mode.
+    w.SwitchMode(editors::TPadMode::Anims);
+    QWidget* pad = w.PadOverlay();
+    const editors::TPadRect b = editors::TPadModel::ButtonRect(9);
+    const QPoint inButton = QPoint(b.left + 10, b.top + 10) - pad->pos();
+    mime = UriList({other});
+    QVERIFY(guitest::DragAndDrop(pad, inButton, mime.get()));
+    QCOMPARE(Doc().Anim(9).filename, other.toStdString());
+    QVERIFY(w.Core().Modified());
+  }
+
+  void sessionFileDropLoadsAfterTheQuestion() {
+    TMainWindow& w = Fresh();
+    const QString file = SavedShow("dropped", "Saved");
+    TypeText("Unsaved");
+    auto mime = UriList(QStringList{file});
+    // Dropped anywhere, here onto the text grid that takes no files itself.
+    QWidget* over = Grid(TGridKind::Text)->viewport();
+    QString asked;
+    Answer(QMessageBox::Cancel, &asked);
+    QVERIFY(guitest::DragAndDrop(over, QPoint(30, 30), mime.get()));
+    QTRY_COMPARE(asked, QString("Save changes to dropped.kvs?"));
+    QCOMPARE(TextCell(), std::string("Unsaved"));
+
+    asked.clear();
+    Answer(QMessageBox::Discard, &asked);
+    QVERIFY(guitest::DragAndDrop(over, QPoint(30, 30), mime.get()));
+    QTRY_COMPARE(TextCell(), std::string("Saved"));
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(!w.Core().Modified());
+
+    // Two files, or a file that is no session, are no session drop.
+    mime = UriList(QStringList{file, file});
+    QVERIFY(!guitest::DragAndDrop(over, QPoint(30, 30), mime.get()));
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  }
+
+  void recentSessionsNewestFirstAtMostEightAndPruned() {
+    Fresh();
+    const QString first = SavedShow("s0", "Zero");
+    QStringList files{first};
+    for (int i = 1; i < 9; ++i) {
+      files << start_->filePath(QString("s%1.kvs").arg(i));
+      QVERIFY(QFile::copy(first, files.back()));
+    }
+    for (const QString& f : files) win_->LoadSessionFile(f);
+    win_->LoadSessionFile(files[4]);  // again: it moves to the front
+    const QStringList expected{files[4], files[8], files[7], files[6],
+                               files[5], files[3], files[2], files[1]};
+    QCOMPARE(RecentFiles(), expected);
+
+    // Kept in xsp.ini: a new window on the same settings has the same list.
+    win_.reset();
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString());
+    win_->Messages().interceptor = [this](const QString&, const QString& text) { messages_ << text; };
+    QCOMPARE(RecentFiles(), expected);
+
+    // A file that is gone: a message, and it leaves the list.
+    QVERIFY(QFile::remove(files[8]));
+    win_->findChild<QAction*>("RecentSession2")->trigger();
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].startsWith(files[8] + " no longer exists"), qPrintable(messages_[0]));
+    QStringList pruned = expected;
+    pruned.removeAll(files[8]);
+    QCOMPARE(RecentFiles(), pruned);
+    // One that is there loads and comes first.
+    win_->findChild<QAction*>("RecentSession3")->trigger();
+    QCOMPARE(win_->Core().SessionFile().string(), files[6].toStdString());
+    QCOMPARE(RecentFiles().front(), files[6]);
+    QCOMPARE(messages_.size(), 1);
+  }
+};
+
+QTEST_MAIN(TestWindowHabits)
+#include "test_window_habits.moc"
