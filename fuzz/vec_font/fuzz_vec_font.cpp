@@ -17,6 +17,17 @@
 #include "text/sms_font.h"
 #include "text/vec_font.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Every input builds and frees a few megabytes of glyph frames. With the
+// sanitizer's default 256 MB quarantine each input lands on fresh pages and
+// the page faults take a third of the run; 64 MB still holds the freed memory
+// of many inputs, so a use after free within an input is still caught.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+#endif
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kSizes[] = {16, 24, 32, 48};
   const int fontSize = size > 0 ? kSizes[data[size - 1] % 4] : 48;

@@ -32,6 +32,7 @@ void EncodeGlyphSet(const TGlyphSet& glyphs, card::TCardAnim& font, const TEncod
     if (m < 2) continue;
 
     card::TCardFrame* cf = font.AddFrame();
+    cf->ReservePoints(static_cast<size_t>(m));
     cf->repeat = 10;
     const frame::FramePoint& p0 = g.PointAt(0);
     cf->colourPoint.SetControl(GlyphPointCode(p0.Status, p0.Hold, 255, m > 2 ? g.PointAt(1).Status : 255));

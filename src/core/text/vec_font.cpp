@@ -30,6 +30,11 @@ void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, co
     minX = std::min(minX, x);
     maxX = std::max(maxX, x);
   };
+  // A glyph's points number about two per polyline point (the lit step
+  // points are more); one reservation spares most regrowth.
+  size_t estimate = 0;
+  for (const TPolyline& line : polylines) estimate += 2 * line.size() + 3;
+  f.ReservePoints(static_cast<int32_t>(std::min<size_t>(estimate, frame::MaxFramePoints)));
   for (const TPolyline& line : polylines) {
     if (line.empty()) continue;
     if (f.Count() >= frame::MaxFramePoints) {
