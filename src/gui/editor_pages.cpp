@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLayout>
+#include <QMenu>
 #include <QTimer>
 
+#include "card_check_dialog.h"
 #include "chaser_view.h"
 #include "dlg_dmxvals.h"
 #include "dlg_import.h"
@@ -58,6 +60,17 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
   auto menu = [&](const char* name, void (TEditorPages::*fn)()) {
     if (auto* a = window.findChild<QAction*>(name)) connect(a, &QAction::triggered, this, fn);
   };
+  // An animation slot's frame file as an ILDA file.
+  if (TEditGrid* grid = gridsView_->Grid(document::TGridKind::Anim); grid && grid->ContextMenu()) {
+    QAction* exportIlda = grid->ContextMenu()->addAction("Export as ILDA\u2026");
+    exportIlda->setObjectName("ExportIlda1");
+    connect(exportIlda, &QAction::triggered, this, [this, grid] {
+      const int slot = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+      std::string hint;
+      ExportFrameFileAsIlda(&window_, window_.Core().Document().Anim(slot).filename, &hint);
+      if (!hint.empty()) window_.ShowHint(qthost::FromAnsi(hint));
+    });
+  }
   menu("PosSizeEffects1", &TEditorPages::OpenPosSize);
   menu("DMX1", &TEditorPages::OpenDMXVals);
   menu("MenuSettings1", &TEditorPages::OpenZPSettings);

@@ -9,6 +9,7 @@
 
 #include "about_box.h"
 #include "display.h"
+#include "card_check_dialog.h"
 #include "font_dialog.h"
 #include "main_window.h"
 #include "options_dialog.h"
@@ -73,6 +74,9 @@ void TMainWindow::BuildMenus() {
           &TMainWindow::onReadCard);
   connect(AddItem(transfer, "showCFcardcontents1", "&show CF-card contents"), &QAction::triggered, this,
           &TMainWindow::onCardContents);
+  connect(AddItem(transfer, "verifyCFcard1", "Verify CF-card"), &QAction::triggered, this, [this] {
+    if (!Busy()) ShowCardVerification(this, qthost::ToPath(CardDrive()));
+  });
   transfer->addSeparator();
   connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,
           &TMainWindow::onCreateRawFiles);

@@ -53,6 +53,7 @@ TOptionDlg::TOptionDlg(QWidget* parent) : QDialog(parent) {
   slowCf_ = addCheck("SlowCFCheckBox", "Slow CF");
   // Set only in the file; the box exists so that its value passes through.
   slowCf_->setVisible(false);
+  verify_ = addCheck("VerifyAfterWriteCheckBox", "Verify after writing");
 
   auto* formatLabel = new QLabel("Animation format::", this);
   formatLabel->setObjectName("AnimFormatLabel");
@@ -124,6 +125,7 @@ void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
     }
   }
   laserDevice_->setCurrentIndex(device);
+  verify_->setChecked(v.verifyAfterWrite);
 }
 
 options::TOptionsDialogValues TOptionDlg::Values() const {
@@ -140,6 +142,7 @@ options::TOptionsDialogValues TOptionDlg::Values() const {
   // The last entry is "none", whatever the devices are called.
   const auto device = static_cast<std::size_t>(std::max(laserDevice_->currentIndex(), 0));
   v.laserDevice = device < laserNames_.size() ? laserNames_[device] : std::string(options::kNoLaserDevice);
+  v.verifyAfterWrite = verify_->isChecked();
   return v;
 }
 

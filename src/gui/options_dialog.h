@@ -45,4 +45,5 @@ class TOptionDlg : public QDialog {
   QLineEdit* framePaths_ = nullptr;
   QComboBox* laserDevice_ = nullptr;
   std::vector<std::string> laserNames_;  // the devices offered before "none"
+  QCheckBox* verify_ = nullptr;
 };

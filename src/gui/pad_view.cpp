@@ -124,6 +124,8 @@ void TMainWindow::onPreviewFile(const QString& path) {
   filePreview_.filename = qthost::ToPath(path);
   Player().Preview(filePreview_, display_, display_->width(), display_->height());
   ShowPreviewError(filePreview_);
+  // A damaged file plays what it kept; say what it lost.
+  if (!filePreview_.warnings.empty()) ShowHint(qthost::FromAnsi(filePreview_.warnings.front()));
 }
 
 void TMainWindow::ShowPreviewError(const anim::TAnimSlot& anim) {

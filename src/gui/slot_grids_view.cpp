@@ -165,6 +165,7 @@ TEditGrid::TEditGrid(QWidget* parent) : QTableView(parent) {
     if (onPaste) onPaste(Selection());
   });
   auto* menu = new QMenu(this);
+  menu_ = menu;
   menu->setObjectName("PopupMenu1");
   menu->addAction(copyAction_);
   menu->addAction(pasteAction_);

@@ -98,6 +98,8 @@ class TEditGrid : public QTableView {
   /// vertical header).
   void SetGridModel(TGridTableModel* model, const std::vector<int>& widths);
   TGridTableModel* GridModel() const { return model_; }
+  /// The grid's context menu (copy, paste and what a page adds).
+  QMenu* ContextMenu() const { return menu_; }
 
   /// The selected block in grid coordinates; the current cell when nothing else is selected.
   editors::TGridRect Selection() const;
@@ -159,6 +161,7 @@ class TEditGrid : public QTableView {
   void RowSectionMoved(int logical, int oldVisual, int newVisual);
 
   TGridTableModel* model_ = nullptr;
+  QMenu* menu_ = nullptr;
   editors::TGridEditMode mode_;
   QPointer<QLineEdit> editor_;
   QString editorOriginal_;

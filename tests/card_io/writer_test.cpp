@@ -2,6 +2,7 @@
 // animations carried to the same or another card, skipped slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "card/card_reader.h"
@@ -76,9 +77,11 @@ TEST(CardWriter, ShowWithoutAnimations) {
   for (const auto& c : dev->Calls())
     if (c.write && c.offset == kOrigin * 512) ++headerWrites;
   EXPECT_EQ(headerWrites, 2);
-  // The name table was written last.
-  ASSERT_FALSE(dev->Calls().empty());
-  EXPECT_EQ(dev->Calls().back().offset, (kOrigin + 23) * 512);
+  // The name table was written last (the verify pass only reads).
+  auto lastWrite =
+      std::find_if(dev->Calls().rbegin(), dev->Calls().rend(), [](const auto& c) { return c.write; });
+  ASSERT_NE(lastWrite, dev->Calls().rend());
+  EXPECT_EQ(lastWrite->offset, (kOrigin + 23) * 512);
 }
 
 TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {

@@ -90,10 +90,12 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   o.ReadStartup();
   options::TOptionsDialogValues v = o.OpenDialog();
   EXPECT_EQ(v.mode, TStartMode::Anim);
+  EXPECT_TRUE(v.verifyAfterWrite);  // on unless the file turns it off
   v.mode = TStartMode::Text;
   v.shift = true;
   v.v13AnimFormat = true;
   v.AllowHD = true;
+  v.verifyAfterWrite = false;
   host::TRecordingMessages msgs;
   ASSERT_TRUE(o.CloseDialog(v, msgs));
   EXPECT_EQ(msgs.count, 0);
@@ -106,6 +108,8 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   next.ReadStartup();
   EXPECT_TRUE(next.Values().shift);
   EXPECT_TRUE(next.Values().v13AnimFormat);
+  EXPECT_FALSE(next.Values().verifyAfterWrite);
+  EXPECT_NE(ReadIni().find("VerifyAfterWrite=0"), std::string::npos);
   EXPECT_EQ(next.Values().fps, 33);
   EXPECT_TRUE(next.Values().oem);
   EXPECT_EQ(next.Values().DriveName, "");

@@ -183,14 +183,49 @@ TEST(IldaReader, EndsAndErrors) {
   AppendIldaHeader(one, 1, 1);
   P1(one, 0, 0, 0, 0);
 
-  {  // a closing header ends the file whatever follows
+  // Damaged files keep their complete frames and say what was left out.
+  struct Damage {
+    const char* name;
+    Bytes tail;  // appended after the one good frame
+    int frames;
+    const char* warning;  // nullptr: no warning
+  };
+  Bytes closing, cutSection, strayHeader, trueColourTable;
+  AppendIldaHeader(closing, 0, 0);
+  closing.insert(closing.end(), 7, 0xEE);
+  AppendIldaHeader(cutSection, 0, 3);
+  P0(cutSection, 1, 1, 1, 0, 0);
+  cutSection.push_back(1);
+  strayHeader.assign(40, 0xEE);
+  AppendIldaHeader(trueColourTable, 3, 2);
+  trueColourTable.insert(trueColourTable.end(), {1, 2, 3, 4, 5, 6});
+  AppendIldaHeader(trueColourTable, 1, 1);
+  P1(trueColourTable, 16, 16, 0, 0);
+  const Damage damages[] = {
+      {"nothing after the frame", {}, 1, nullptr},
+      {"bytes after the closing header", closing, 1, "7 bytes after the closing header ignored"},
+      {"a section cut short", cutSection, 1, "ends inside section 2; that section was dropped, 1 frame read"},
+      {"a header cut short", Bytes(31, 0), 1, "ends inside a section header; 31 bytes"},
+      {"bytes that are no ILDA header", strayHeader, 1, "40 bytes after the last section are no ILDA data"},
+      {"a format-3 true-colour table", trueColourTable, 2,
+       "Section 2 (format 3, a true-colour table) skipped"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
     Bytes b = one;
-    AppendIldaHeader(b, 0, 0);
-    b.insert(b.end(), 7, 0xEE);
-    Loaded l;
-    Read(l, b);
-    EXPECT_TRUE(l.ok);
-    EXPECT_EQ(l.anim.FrameCount(), 1);
+    b.insert(b.end(), d.tail.begin(), d.tail.end());
+    TAnimSlot a;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(anim::ReadIlda(a, b, error, &warnings)) << error;
+    EXPECT_EQ(a.FrameCount(), d.frames);
+    for (int i = 0; i < a.FrameCount(); ++i) EXPECT_EQ(a.GetFrame(i)->Count(), 1);
+    if (d.warning == nullptr) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(d.warning), std::string::npos) << warnings[0];
+    }
   }
   {  // empty input: no frames, success
     Loaded l;
@@ -198,26 +233,13 @@ TEST(IldaReader, EndsAndErrors) {
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.anim.FrameCount(), 0);
   }
-  {  // a section cut short leaves its frame empty and the load succeeds
-    Bytes b = one;
-    AppendIldaHeader(b, 0, 3);
-    P0(b, 1, 1, 1, 0, 0);
-    b.push_back(1);
+  {  // too short for a single header: a failure
     Loaded l;
-    Read(l, b);
-    EXPECT_TRUE(l.ok);
-    ASSERT_EQ(l.anim.FrameCount(), 2);
-    EXPECT_EQ(l.anim.GetFrame(1)->Count(), 0);
-  }
-  {  // a header cut short clears everything
-    Bytes b = one;
-    b.insert(b.end(), 31, 0);
-    Loaded l;
-    Read(l, b);
+    Read(l, Bytes(31, 0));
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.anim.FrameCount(), 0);
   }
-  for (uint8_t code : {3, 6, 255}) {  // unknown format code: a header error
+  for (uint8_t code : {6, 255}) {  // unknown format code of an ILDA header: the size is unknown, a failure
     Bytes b = one;
     AppendIldaHeader(b, code, 1);
     b.insert(b.end(), 8, 0);
@@ -233,8 +255,8 @@ TEST(IldaReader, EndsAndErrors) {
     for (int i = 0; i < 3000; ++i) P1(b, i * 16, 0, 0, 1);
     Loaded l;
     Read(l, b);
-    EXPECT_TRUE(l.ok);
-    EXPECT_EQ(l.anim.GetFrame(0)->Count(), 0);  // the section ended early
+    EXPECT_FALSE(l.ok);  // the only section ended early: nothing complete to keep
+    EXPECT_EQ(l.anim.FrameCount(), 0);
     b.resize(32 + 6 * 3000);
     b[24] = static_cast<uint8_t>(3000 >> 8);
     b[25] = static_cast<uint8_t>(3000 & 0xFF);
@@ -256,13 +278,15 @@ TEST(IldaReader, RealFiles) {
   const Case cases[] = {
       {"ILDA12K.ild", true, 1},         {"lines.ild", true, 1},
       {"rainbowcircle.ild", true, 360}, {"laserdac_writer_test.ild", true, 57},
-      {"formatt.ild", false, 0},  // carries a non-standard format 3 section
+      {"formatt.ild", true, 3},  // its format-3 true-colour table is skipped
   };
   for (const auto& c : cases) {
     TAnimSlot a;
     std::string error;
-    const bool ok = anim::ReadIlda(a, (dir / c.file).string(), error);
+    std::vector<std::string> warnings;
+    const bool ok = anim::ReadIlda(a, (dir / c.file).string(), error, &warnings);
     EXPECT_EQ(ok, c.ok) << c.file << ": " << error;
+    EXPECT_EQ(warnings.size(), std::string(c.file) == "formatt.ild" ? 1u : 0u) << c.file;
     EXPECT_EQ(a.FrameCount(), c.frames) << c.file;
     for (int i = 0; i < a.FrameCount(); ++i) {
       const frame::TFrameObj* f = a.GetFrame(i);
@@ -283,4 +307,14 @@ TEST(IldaReader, RealFiles) {
   for (int k = 0; k < tc->Count(); ++k)
     colours.insert({tc->PointAt(k).R, tc->PointAt(k).G, tc->PointAt(k).B});
   EXPECT_GT(colours.size(), 10u);
+
+  // The same file without its last 10 bytes (it has no closing header, so
+  // they belong to the last frame) keeps the 359 complete frames.
+  std::ifstream in(dir / "rainbowcircle.ild", std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.resize(bytes.size() - 10);
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(anim::ReadIlda(a, bytes, error, &warnings));
+  EXPECT_EQ(a.FrameCount(), 359);
+  EXPECT_EQ(warnings.size(), 1u);
 }

@@ -70,6 +70,7 @@ class TFaultyDevice : public fsio::TSectorDevice {
   bool Flush() override;
   uint64_t Size() override { return inner_->Size(); }
   std::string LastError() const override;
+  bool DropCache() override { return inner_->DropCache(); }
 
   int failWrite;
   int failRead;

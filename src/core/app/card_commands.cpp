@@ -215,12 +215,12 @@ void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
   card.SetStageCallback([progress, show](int slot, const std::string& stage) {
     if (stage.empty())
       progress->SetAction(card::kStageConverting);
-    else if (stage == card::kStageFinishing)
+    else if (stage == card::kStageFinishing || slot < 0)
       progress->SetAction(stage);
     else
       progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
     // The slot count runs to 63, so the bar is full at slot 62 already.
-    progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
+    if (slot >= 0) progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
     // Between slots too, so that a Cancel is seen while animations convert.
     progress->ProcessEvents();
   });
@@ -248,7 +248,9 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   progress.SetWorkLabel("Write in progress");
   progress.ProcessEvents();
 
-  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_, &cancel_);
+  card::TWriteOptions options;
+  options.verify = ctx.settings.verifyAfterWrite;
+  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
   if (!ok) {
     lastError_ = card.lastError;

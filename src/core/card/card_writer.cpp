@@ -34,8 +34,8 @@ std::string MegabytesText(uint32_t sectors, bool roundUp) {
 class TWriter {
  public:
   TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report,
-          const std::atomic<bool>* cancel)
-      : card_(card), show_(show), report_(report), cancel_(cancel) {}
+          const std::atomic<bool>* cancel, const TWriteOptions& options)
+      : card_(card), show_(show), report_(report), cancel_(cancel), options_(options) {}
 
   bool Run(const std::string& driveName);
 
@@ -64,11 +64,14 @@ class TWriter {
     }
     return !ok_;
   }
+  bool Verify();
 
   TCardImage& card_;
   document::TShowDocument& show_;
   TWriteReport& report_;
   const std::atomic<bool>* cancel_;
+  const TWriteOptions& options_;
+  TWrittenSectors written_;
   int handle_ = -1;
   uint32_t origin_ = 0;
   bool ok_ = true;
@@ -81,6 +84,8 @@ bool TWriter::Write(const void* data, size_t length, int64_t offset, const char*
     card_.lastError = std::string("Cannot write ") + what + " to the card";
     const std::string why = fsio::LastCardError();
     if (!why.empty()) card_.lastError += ": " + why;
+  } else if (options_.verify) {
+    written_.Add(offset, static_cast<const uint8_t*>(data), length);
   }
   return ok_;
 }
@@ -145,6 +150,8 @@ bool TWriter::Run(const std::string& driveName) {
       card_.lastError = "Cannot finish writing to the card: " + fsio::LastCardError();
     }
   }
+  // A card that does not hold what was written fails like any other write.
+  if (ok_ && options_.verify) Verify();
   if (!ok_) {
     // Whatever failed, the directory must not point at sectors that were not
     // written: the player then finds an empty show.
@@ -159,6 +166,21 @@ bool TWriter::Run(const std::string& driveName) {
     return false;
   }
   return true;
+}
+
+bool TWriter::Verify() {
+  card_.Stage(-1, kStageVerifying);
+  if (!fsio::DropCardCache(handle_)) {
+    ok_ = false;
+    card_.lastError = "Cannot read the card back for verification: " + fsio::LastCardError();
+    return false;
+  }
+  const fsio::TTransferCallback progress = fsio::GetTransferCallback();
+  const std::optional<uint32_t> bad = written_.FirstDifference(handle_, progress);
+  if (!bad) return true;
+  ok_ = false;
+  card_.lastError = kVerificationFailed + std::to_string(*bad);
+  return false;
 }
 
 bool TWriter::WriteFixedBlocks() {
@@ -344,7 +366,8 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
     return true;
   }
   if (StopIfCancelled()) return false;
-  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor), cancel_)) {
+  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor), cancel_,
+                       options_.verify ? &written_ : nullptr)) {
     ok_ = false;
     if (CancelRequested()) {
       card_.lastError = kCancelled;
@@ -397,7 +420,7 @@ std::string TWriteReport::SkippedText(const std::string& heading) const {
 }
 
 bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
-                     const std::atomic<bool>* cancel) {
+                     const std::atomic<bool>* cancel, TWrittenSectors* written) {
   const size_t sectors = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
   // The chunk writes must not report on their own: the copy reports once per chunk.
   fsio::TTransferCallback callback = fsio::TakeTransferCallback();
@@ -412,6 +435,7 @@ bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
     const size_t from = done * kSectorBytes;
     const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
     ok = fsio::WriteCardData(handle, bytes.data() + from, len, offset);
+    if (ok && written) written->Add(offset, bytes.data() + from, len);
     done += n;
     if (callback) callback(static_cast<int>(done * 100 / sectors));
     offset += static_cast<int64_t>(n * kSectorBytes);
@@ -446,10 +470,65 @@ bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
   return true;
 }
 
+namespace {
+
+// 64-bit hash of one sector (FNV offset basis, multiply-rotate over words).
+uint64_t SectorHash(const uint8_t* sector) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < kSectorBytes; i += 8) {
+    h ^= byteorder::GetLE32(sector + i) | (uint64_t{byteorder::GetLE32(sector + i + 4)} << 32);
+    h *= 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+}  // namespace
+
+void TWrittenSectors::Add(int64_t offset, const uint8_t* data, size_t length) {
+  const auto first = static_cast<uint64_t>(offset) / kSectorBytes;
+  for (size_t done = 0; done < length; done += kSectorBytes) {
+    TSector sector{};
+    std::copy_n(data + done, std::min<size_t>(kSectorBytes, length - done), sector.begin());
+    sectors_.emplace_back(first + done / kSectorBytes, SectorHash(sector.data()));
+  }
+}
+
+std::optional<uint32_t> TWrittenSectors::FirstDifference(int handle,
+                                                         const std::function<void(int)>& progress) const {
+  // The last write of a sector is what it must hold.
+  std::vector<std::pair<uint64_t, uint64_t>> expected(sectors_.rbegin(), sectors_.rend());
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  expected.erase(std::unique(expected.begin(), expected.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 expected.end());
+  constexpr size_t kRun = 2048;  // sectors read at once
+  std::vector<uint8_t> buffer(kRun * kSectorBytes);
+  int reported = -1;
+  for (size_t i = 0; i < expected.size();) {
+    // A run of consecutive sectors, read in one go.
+    size_t n = 1;
+    while (i + n < expected.size() && n < kRun && expected[i + n].first == expected[i].first + n) ++n;
+    const auto cardSector = [&](size_t k) {
+      return static_cast<uint32_t>(expected[k].first + kSectorBaseOffset);
+    };
+    if (!fsio::ReadCardData(handle, buffer.data(), n * kSectorBytes,
+                            static_cast<int64_t>(expected[i].first * kSectorBytes)))
+      return cardSector(i);
+    for (size_t k = 0; k < n; ++k)
+      if (SectorHash(buffer.data() + k * kSectorBytes) != expected[i + k].second) return cardSector(i + k);
+    i += n;
+    const int percent = static_cast<int>(i * 100 / expected.size());
+    if (progress && percent != reported) progress(reported = percent);
+  }
+  return std::nullopt;
+}
+
 bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
-               TWriteReport* report, const std::atomic<bool>* cancel) {
+               TWriteReport* report, const std::atomic<bool>* cancel, const TWriteOptions& options) {
   TWriteReport local;
-  TWriter writer(card, show, report ? *report : local, cancel);
+  TWriter writer(card, show, report ? *report : local, cancel, options);
   return writer.Run(driveName);
 }
 

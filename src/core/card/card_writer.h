@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +59,36 @@ bool LooksReadFromCard(int slot, const std::string& name, const std::string& fra
 /// card.lastError of a write that stopped because it was asked to.
 inline constexpr char kCancelled[] = "Cancelled";
 
+/// How a write goes.
+struct TWriteOptions {
+  /// After the last write, read every sector written back from the card
+  /// itself (its cached pages dropped first) and compare; a difference fails
+  /// the write with "Verification failed at card sector N".
+  bool verify = true;
+};
+
+/// Start of the error of a write whose read-back differs: "... at card sector N".
+inline constexpr char kVerificationFailed[] = "Verification failed at card sector ";
+/// Stage word of the verify pass (reported with slot -1).
+inline constexpr char kStageVerifying[] = "Verifying";
+
+/// The sectors a write put on a card, as a 64-bit hash of each sector's 512
+/// bytes as they were sent (the rest of a last partial sector as zeros).
+class TWrittenSectors {
+ public:
+  /// Notes a sector-aligned write of length bytes at volume byte offset.
+  void Add(int64_t offset, const uint8_t* data, size_t length);
+  /// Reads every noted sector back and compares it with its last write. The
+  /// card sector number (volume sector + 32) of the first difference, or of
+  /// the first sector that cannot be read; nothing when all agree.
+  /// progress (when set) gets 0..100.
+  std::optional<uint32_t> FirstDifference(int handle, const std::function<void(int)>& progress) const;
+  size_t Count() const { return sectors_.size(); }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> sectors_;  // volume sector, hash
+};
+
 /// Writes the card image to driveName. The records, tables, names of texts,
 /// beams and chasers, the SMS font and the phone buffer must be filled
 /// already; the animations come from the show's animation slots (loaded when
@@ -66,14 +98,16 @@ inline constexpr char kCancelled[] = "Cancelled";
 /// write ends as a failed one (lastError kCancelled); before the drive was
 /// opened the card is not touched at all.
 bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
-               TWriteReport* report = nullptr, const std::atomic<bool>* cancel = nullptr);
+               TWriteReport* report = nullptr, const std::atomic<bool>* cancel = nullptr,
+               const TWriteOptions& options = {});
 
 /// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
 /// * 100 / sectors to the transfer callback (which the chunk writes themselves
 /// do not call). Returns the result of the last chunk; stops before the next
-/// chunk, false, once cancel is set.
+/// chunk, false, once cancel is set. Each chunk written is noted in written
+/// when given.
 bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
-                     const std::atomic<bool>* cancel = nullptr);
+                     const std::atomic<bool>* cancel = nullptr, TWrittenSectors* written = nullptr);
 
 /// Rewrites the next-frame sector numbers in the frame headers of an animation
 /// image for its placement at card sector newStart. False, leaving the image

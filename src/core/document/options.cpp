@@ -64,6 +64,7 @@ void TOptions::ReadStartup() {
   values_.SlowCF = flag(kCard, "SlowCF");
   values_.v13AnimFormat = flag(kFormat, "New_1_3");
   values_.keepColour = flag(kFormat, "keepcolor");
+  values_.verifyAfterWrite = ini_.Get(kCard, "VerifyAfterWrite", "1") != "0";
   int32_t fps = 10;
   if (!document::ParseInt32(ini_.Get(kPlayback, "fps", "10"), fps)) fps = 10;
   values_.fps = std::clamp<int32_t>(fps, 0, 50);
@@ -93,6 +94,7 @@ TOptionsDialogValues TOptions::OpenDialog() {
   v.keepColour = values_.keepColour;
   v.FramePaths = values_.FramePaths;
   v.laserDevice = values_.laserDevice;
+  v.verifyAfterWrite = values_.verifyAfterWrite;
   return v;
 }
 
@@ -136,6 +138,7 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
   if (!WriteKey(kFormat, "keepcolor", Bool(v.keepColour), sink)) return false;
   if (!WriteKey(kFiles, "FramePaths", v.FramePaths, sink)) return false;
   if (!WriteKey(kLaser, "Device", v.laserDevice, sink)) return false;
+  if (!WriteKey(kCard, "VerifyAfterWrite", Bool(v.verifyAfterWrite), sink)) return false;
   values_.AllowHD = v.AllowHD;
   values_.AllowBigHD = v.AllowBigHD;
   values_.SlowCF = v.SlowCF;
@@ -143,6 +146,7 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
   values_.keepColour = v.keepColour;
   values_.FramePaths = v.FramePaths;
   values_.laserDevice = v.laserDevice;
+  values_.verifyAfterWrite = v.verifyAfterWrite;
   return true;
 }
 

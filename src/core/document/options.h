@@ -32,6 +32,7 @@ struct TProgramSettings {
   bool SlowCF = false;           ///< copied into the player settings' slowcf byte at each card write
   bool v13AnimFormat = false;    ///< player V 1.3 animation format
   bool keepColour = false;       ///< keep colour in blanked points
+  bool verifyAfterWrite = true;  ///< read a written card back and compare ("Verify after writing")
   int fps = 10;                  ///< preview frames per second, 0..50
   bool shift = false;            ///< show all 64 pad buttons
   bool oem = false;              ///< player settings dialog shows the OEM text
@@ -59,6 +60,7 @@ struct TOptionsDialogValues {
   std::string FramePaths;
   /// The laser output device, as TProgramSettings::laserDevice.
   std::string laserDevice;
+  bool verifyAfterWrite = true;
 };
 
 class TOptions {
@@ -88,8 +90,8 @@ class TOptions {
   TOptionsDialogValues OpenDialog();
 
   /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
-  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour, FramePaths and the laser output
-  /// device, then applies the five flags, FramePaths and the device in memory (mode and
+  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour, VerifyAfterWrite, FramePaths and the
+  /// laser output device, then applies the six flags, FramePaths and the device in memory (mode and
   /// shift count from the next start only; the caller applies the device to the devices). A refused
   /// write shows "Unable to write to <file>" and ends there: later keys are not
   /// written and nothing is applied in memory. True when all went through.

@@ -63,6 +63,7 @@ bool TAnimSlot::Load(const std::string& path) {
   filename = path;
   raw = false;
   lastError.clear();
+  warnings.clear();
   if (path.empty()) return false;
   switch (FrameFileKindOf(path)) {
     case TFrameFileKind::RecordFamily:
@@ -78,7 +79,7 @@ bool TAnimSlot::Load(const std::string& path) {
       loaded = true;
       return true;
     case TFrameFileKind::Ilda:
-      loaded = ReadIlda(*this, path, lastError);
+      loaded = ReadIlda(*this, path, lastError, &warnings);
       return loaded;
     case TFrameFileKind::None:
       break;

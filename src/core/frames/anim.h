@@ -54,6 +54,9 @@ class TAnimSlot {
   /// Why the last Load returned false ("Read beyond end of file", ...);
   /// empty after a successful load.
   std::string lastError;
+  /// What the last Load repaired or left out of a damaged file (sections
+  /// skipped, a cut-off end); shown to the user even though the load worked.
+  std::vector<std::string> warnings;
 
   /// Drops the frames; name and filename stay; raw is not touched.
   virtual void Clear();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frames/anim.h"
 
@@ -46,12 +47,16 @@ const TIldaPalette& DefaultIldaPalette();
 inline constexpr size_t kIldaHeaderSize = 32;
 
 /// Reads ILDA data held in memory into anim (cleared first). Formats 0 and 1
-/// (indexed 3D/2D), 2 (palette), 4 and 5 (true colour 3D/2D). A header that
-/// cannot be read or carries an unknown format code clears anim and gives
-/// false; a section that ends early leaves its frame empty.
-bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error);
+/// (indexed 3D/2D), 2 (palette), 4 and 5 (true colour 3D/2D); format-3
+/// true-colour tables are skipped. A header with an unknown format code
+/// clears anim and gives false. Data cut short, or followed by bytes that are
+/// no ILDA section, keep every complete frame; each such repair adds a line to
+/// *warnings. Data too short for a single header give false.
+bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error,
+              std::vector<std::string>* warnings = nullptr);
 
 /// Opens path (or what the locate callback offers) and reads it; filename stays.
-bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error);
+bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
+              std::vector<std::string>* warnings = nullptr);
 
 }  // namespace anim

@@ -5,7 +5,12 @@
 //   2  palette         red, green, blue                                3 bytes
 //   4  3D true colour  x, y, z, status, blue, green, red              10 bytes
 //   5  2D true colour  x, y, status, blue, green, red                  8 bytes
+//   3  true-colour table (LaserBoy)  red, green, blue         3 bytes, skipped
 // Only bit 6 (blanked) of the status byte is used.
+//
+// Damaged files keep what can be read: a section cut short at the end of the
+// file, a header cut short and bytes that are no ILDA header after the last
+// section each end the file with a warning, the complete frames kept.
 #include <algorithm>
 
 #include "common/byteorder.h"
@@ -63,16 +68,18 @@ struct Format5 {
 
 // Reads one section of `records` points into a new frame. Repeated points
 // become one point with a larger Hold.
+// A section cut short adds no frame and gives false.
 template <typename Format>
-void ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
+bool ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
+  if (src.Remaining() < uint64_t{records} * Format::kSize) return false;
   frame::TFrameObj* f = anim.AddFrame();
-  f->ReservePoints(static_cast<int32_t>(std::min<uint64_t>(records, src.Remaining() / Format::kSize)));
+  f->ReservePoints(static_cast<int32_t>(records));
   frame::TPointObj* prev = nullptr;
   for (uint32_t k = 0; k < records; ++k) {
     const uint8_t* rec = src.Take(Format::kSize);
-    if (rec == nullptr) {
-      f->Clear();  // a section cut short leaves its frame empty
-      return;
+    if (rec == nullptr) {  // the file shrank while it was read
+      f->Clear();
+      return false;
     }
     // Signed 16-bit division truncates toward zero: X, Z 0..4095, Y 1..4096.
     const int32_t x = byteorder::GetBES16(rec);
@@ -98,32 +105,56 @@ void ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const
     }
     prev = f->AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
   }
+  return true;
 }
 
-bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error) {
+bool HasSignature(const uint8_t* header) {
+  return header[0] == 'I' && header[1] == 'L' && header[2] == 'D' && header[3] == 'A';
+}
+
+std::string FrameCountText(int32_t frames) {
+  return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+}
+
+bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error, std::vector<std::string>* warnings) {
+  auto warn = [&](std::string text) {
+    if (warnings) warnings->push_back(std::move(text));
+  };
   TIldaPalette palette = DefaultIldaPalette();
+  int section = 0;
   while (!src.AtEnd()) {
+    const uint64_t left = src.Remaining();
     const uint8_t* header = src.Take(kIldaHeaderSize);
     if (header == nullptr) {
-      anim.Clear();
-      error = "Read beyond end of file";
-      return false;
+      if (anim.FrameCount() == 0) {
+        anim.Clear();
+        error = "Read beyond end of file";
+        return false;
+      }
+      warn("The file ends inside a section header; " + std::to_string(left) + " bytes at its end ignored, " +
+           FrameCountText(anim.FrameCount()) + " read");
+      break;
     }
+    ++section;
     const uint32_t records = byteorder::GetBE16(header + kCountOffset);
-    if (records == 0) break;  // the closing header; whatever follows is ignored
+    if (records == 0) {  // the closing header
+      if (!src.AtEnd()) warn(std::to_string(src.Remaining()) + " bytes after the closing header ignored");
+      break;
+    }
     const uint8_t code = header[kFormatOffset];
+    bool complete = true;
     switch (code) {
       case 0:
-        ReadPointSection<Format0>(anim, src, records, palette);
+        complete = ReadPointSection<Format0>(anim, src, records, palette);
         break;
       case 1:
-        ReadPointSection<Format1>(anim, src, records, palette);
+        complete = ReadPointSection<Format1>(anim, src, records, palette);
         break;
       case 4:
-        ReadPointSection<Format4>(anim, src, records, palette);
+        complete = ReadPointSection<Format4>(anim, src, records, palette);
         break;
       case 5:
-        ReadPointSection<Format5>(anim, src, records, palette);
+        complete = ReadPointSection<Format5>(anim, src, records, palette);
         break;
       case 2:
         // A palette for the indexed sections that follow; it adds no frame.
@@ -133,10 +164,37 @@ bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error) {
           if (k < palette.size()) palette[k] = {e[0], e[1], e[2]};
         }
         break;
+      case 3: {
+        // A true-colour table for the next indexed section: its size is known,
+        // its colours are not used.
+        const uint64_t bytes = uint64_t{records} * 3;
+        complete = src.Remaining() >= bytes;
+        for (uint64_t done = 0; complete && done < bytes;) {
+          const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes - done, TByteSource::kMaxTake));
+          if (src.Take(n) == nullptr) complete = false;
+          done += n;
+        }
+        if (complete) warn("Section " + std::to_string(section) + " (format 3, a true-colour table) skipped");
+        break;
+      }
       default:
+        if (!HasSignature(header) && anim.FrameCount() > 0) {
+          warn(std::to_string(left) + " bytes after the last section are no ILDA data and were ignored");
+          return true;
+        }
         anim.Clear();
         error = "Unknown ILDA format code " + std::to_string(code);
         return false;
+    }
+    if (!complete) {
+      if (anim.FrameCount() == 0) {
+        anim.Clear();
+        error = "Read beyond end of file";
+        return false;
+      }
+      warn("The file ends inside section " + std::to_string(section) + "; that section was dropped, " +
+           FrameCountText(anim.FrameCount()) + " read");
+      break;
     }
   }
   return true;
@@ -149,18 +207,20 @@ const TIldaPalette& DefaultIldaPalette() {
   return palette;
 }
 
-bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error) {
+bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error,
+              std::vector<std::string>* warnings) {
   anim.Clear();
   TByteSource src(bytes);
-  return ReadSections(anim, src, error);
+  return ReadSections(anim, src, error, warnings);
 }
 
-bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error) {
+bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
+              std::vector<std::string>* warnings) {
   anim.Clear();
   std::string opened;
   std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kIldaFileFilter, opened, error);
   if (!src) return false;
-  return ReadSections(anim, *src, error);
+  return ReadSections(anim, *src, error, warnings);
 }
 
 }  // namespace anim

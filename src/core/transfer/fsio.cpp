@@ -199,6 +199,19 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
   return true;
 }
 
+bool DropCardCache(int handle) {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  if (!device) {
+    SetError("Card drive not open");
+    return false;
+  }
+  if (!device->DropCache()) {
+    SetError(device->LastError());
+    return false;
+  }
+  return true;
+}
+
 bool WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {

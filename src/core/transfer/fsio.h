@@ -90,6 +90,10 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
 /// sector before it are read back first and kept.
 bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
 
+/// Flushes what was written to the drive and drops its cached pages, so that
+/// the reads that follow come from the card itself.
+bool DropCardCache(int handle);
+
 /// Data origin D (first sector of the data area) from the volume's boot
 /// sector. Empty, with the reason, unless the drive holds a FAT16 volume:
 /// the boot sector signature 0x55AA, 512-byte sectors, FAT12/16 layout fields

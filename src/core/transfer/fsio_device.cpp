@@ -128,6 +128,22 @@ bool TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset)
   return true;
 }
 
+bool TImageFileDevice::DropCache() {
+  if (fd_ < 0) return false;
+  if (::fdatasync(fd_) != 0) {
+    error_ = ErrnoText("Cannot flush", path_);
+    return false;
+  }
+  // Clean pages only: after the flush every page of the volume is clean.
+  const int rc = ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+  if (rc != 0) {
+    errno = rc;
+    error_ = ErrnoText("Cannot drop the cached pages of", path_);
+    return false;
+  }
+  return true;
+}
+
 uint64_t TImageFileDevice::MeasureOpen() {
   struct stat st {};
   if (fstat(fd_, &st) != 0) return 0;

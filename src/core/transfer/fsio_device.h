@@ -47,6 +47,9 @@ class TSectorDevice {
   virtual uint64_t Size() = 0;
   /// Text of the last failure, for a message the caller may show.
   virtual std::string LastError() const = 0;
+  /// Puts what was written on the medium and forgets cached copies, so that
+  /// the next read comes from the medium itself. Nothing to do by default.
+  virtual bool DropCache() { return true; }
 };
 
 /// A FAT volume image in a regular file. Open locks the file (advisory flock)
@@ -66,6 +69,8 @@ class TImageFileDevice : public TSectorDevice {
   bool Flush() override;
   uint64_t Size() override;
   std::string LastError() const override { return error_; }
+  /// fdatasync, then drops the file's pages from the page cache.
+  bool DropCache() override;
 
  protected:
   /// open(2) flags beyond the access mode; the block device adds O_EXCL.

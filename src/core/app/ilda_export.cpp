@@ -1,0 +1,68 @@
+#include "app/ilda_export.h"
+
+#include <cstdio>
+
+#include "card/card_anim_frames.h"
+#include "frames/anim.h"
+
+namespace app {
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "Cannot open " + path;
+    return false;
+  }
+  bytes.clear();
+  uint8_t buf[1 << 16];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) error = "Cannot read " + path;
+  return ok;
+}
+
+}  // namespace
+
+bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames, std::string& name,
+                     std::vector<std::string>& warnings, std::string& error) {
+  name = std::filesystem::path(path).stem().string();
+  if (anim::FrameFileKindOf(path) == anim::TFrameFileKind::Ara) {
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(path, image, error)) return false;
+    const card::TDecodedAnim decoded = card::DecodeCardAnim(image);
+    if (decoded.error) {
+      error = path + " is no playable card animation: " + decoded.error->what;
+      return false;
+    }
+    frames = card::ToIldaFrames(decoded);
+    return true;
+  }
+  anim::TAnimSlot slot;
+  if (!slot.Load(path)) {
+    error = "Cannot read " + path + (slot.lastError.empty() ? std::string() : ": " + slot.lastError);
+    return false;
+  }
+  warnings = slot.warnings;
+  frames = anim::IldaFramesOf(slot);
+  return true;
+}
+
+bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, anim::TIldaFormat format,
+                     std::vector<std::string>& warnings, std::string& error) {
+  std::vector<anim::TIldaFrame> frames;
+  std::string name;
+  if (!FrameFileAsIlda(path, frames, name, warnings, error)) return false;
+  return anim::WriteIldaFile(out, frames, format, name, error);
+}
+
+bool ExportCardAnim(const std::string& driveName, int slot, const std::filesystem::path& out,
+                    anim::TIldaFormat format, std::string& error) {
+  card::TDecodedAnim decoded;
+  if (!card::ReadCardAnim(driveName, slot, decoded, error)) return false;
+  return anim::WriteIldaFile(out, card::ToIldaFrames(decoded), format, decoded.name, error);
+}
+
+}  // namespace app

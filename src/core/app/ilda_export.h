@@ -1,0 +1,29 @@
+#pragma once
+// Export to ILDA: any frame file (ILDA, the record family, a raw card
+// animation .ara) or an animation on a card, written as an ILDA file.
+// Repeated points (Hold, a card point's dwell) are written as repeated points.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frames/ilda_writer.h"
+
+namespace app {
+
+/// The frames of a frame file as ILDA frames, and the name for the ILDA
+/// headers (the file's base name). False with error set when the file cannot
+/// be read; warnings get what a damaged file lost.
+bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames, std::string& name,
+                     std::vector<std::string>& warnings, std::string& error);
+
+/// FrameFileAsIlda saved as out.
+bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, anim::TIldaFormat format,
+                     std::vector<std::string>& warnings, std::string& error);
+
+/// Animation slot (0..63) of the card in driveName saved as out, decoded from
+/// the card's own bytes.
+bool ExportCardAnim(const std::string& driveName, int slot, const std::filesystem::path& out,
+                    anim::TIldaFormat format, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// Card animations as frames again: decoded points as editor frames (for the
+// preview screen and the laser) and as ILDA frames (for export), and the
+// bytes of one animation read from a card.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card/card_anim_decoder.h"
+#include "frames/ilda_writer.h"
+
+namespace anim {
+class TAnimSlot;
+}
+
+namespace card {
+
+/// Fills anim (cleared first) with the decoded frames: a lit point gets
+/// Status 1, a blanked one 0, the dwell becomes Hold, the frame's Repeat is
+/// kept. Points beyond a frame's capacity are dropped (count returned).
+int32_t ToEditorFrames(const TDecodedAnim& decoded, anim::TAnimSlot& anim);
+
+/// The decoded frames for an ILDA file: each point written 1 + dwell times,
+/// blanked when its move is not lit.
+std::vector<anim::TIldaFrame> ToIldaFrames(const TDecodedAnim& decoded);
+
+/// The image of animation slot (0..63) on the card in driveName and the card
+/// sector it starts at. False with error set when the card or the slot cannot
+/// be read or the slot is empty.
+bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8_t>& image,
+                       uint32_t& startSector, std::string& error);
+
+/// ReadCardAnimImage decoded; a decoding error is returned in error too, with
+/// the frames decoded before it kept in decoded.
+bool ReadCardAnim(const std::string& driveName, int slot, TDecodedAnim& decoded, std::string& error);
+
+}  // namespace card
