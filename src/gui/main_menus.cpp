@@ -8,8 +8,8 @@
 #include <QPrinter>
 
 #include "about_box.h"
-#include "display.h"
 #include "card_check_dialog.h"
+#include "display.h"
 #include "font_dialog.h"
 #include "main_window.h"
 #include "options_dialog.h"

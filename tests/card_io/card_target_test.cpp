@@ -155,14 +155,19 @@ TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
   app::TCardCommands cmd;
 
   struct : app::ICardProgress {
-    void SetAction(const std::string& t) override { last = t; }
-    std::string last;
+    void SetAction(const std::string& t) override {
+      if (actions.empty() || actions.back() != t) actions.push_back(t);
+    }
+    std::vector<std::string> actions;
   } progress;
   auto ctx = show.Context(&progress);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   EXPECT_EQ(dev->access(), fsio::TAccess::ReadWrite);
   EXPECT_GE(dev->flushes(), 1);
-  EXPECT_EQ(progress.last, "Finishing");
+  // Flushed, then read back from the card.
+  ASSERT_GE(progress.actions.size(), 2u);
+  EXPECT_EQ(progress.actions[progress.actions.size() - 2], "Finishing");
+  EXPECT_EQ(progress.actions.back(), "Verifying");
 
   // A write-protected card: reads and listings work, a write is refused before anything.
   dev->writeProtected = true;

@@ -28,9 +28,9 @@ int64_t CardSectorOffset(uint32_t cardSector) { return (int64_t{cardSector} - 32
 // when a font is found, the SMS font.
 struct WrittenCard {
   WrittenCard() {
-    cardtest::FormatBoot(device->Bytes());
-    cardtest::WriteIlda(dir / "a.ild", 4, 300, 1);
-    cardtest::WriteIlda(dir / "b.ild", 2, 40, 2);
+    test_support::FormatBoot(device->Bytes());
+    test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 300, 1));
+    test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(2, 40, 2));
     show.SetAnimFile(0, dir / "a.ild", "Alpha");
     show.SetAnimFile(5, dir / "b.ild", "Beta");
     show.doc.Text(2).val = "Hello world";
@@ -48,9 +48,10 @@ struct WrittenCard {
   card::TVerifyReport Verify() { return card::VerifyCard("card"); }
   uint8_t* AtCardSector(uint32_t n) { return device->Bytes().data() + CardSectorOffset(n); }
 
-  std::shared_ptr<test_support::TMemoryDevice> device = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
+  std::shared_ptr<test_support::TMemoryDevice> device =
+      std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   fsio::TScopedDeviceOpener opener{device};
-  cardtest::TTempDir dir;
+  test_support::TTempDir dir;
   cardtest::TShow show;
   text::TGlyphSet glyphs;
   bool hasFont = false;
@@ -199,11 +200,11 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto device = std::make_shared<TForgetfulCard>(kCardBytes, k.badSector);
-    cardtest::FormatBoot(device->Bytes());
+    test_support::FormatBoot(device->Bytes());
     fsio::TScopedDeviceOpener opener(device);
-    cardtest::TTempDir dir;
+    test_support::TTempDir dir;
     cardtest::TShow show;
-    cardtest::WriteIlda(dir / "a.ild", 4, 300, 1);
+    test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 300, 1));
     show.SetAnimFile(0, dir / "a.ild", "Alpha");
     show.doc.RefreshEditors(show.grids);
     app::TCardCommands cmd;
@@ -227,7 +228,7 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
     EXPECT_EQ(device->drops, 0);
   }
   auto sound = std::make_shared<TForgetfulCard>(kCardBytes, 0);
-  cardtest::FormatBoot(sound->Bytes());
+  test_support::FormatBoot(sound->Bytes());
   fsio::TScopedDeviceOpener opener(sound);
   cardtest::TShow show;
   app::TCardCommands cmd;

@@ -44,7 +44,7 @@ bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8
     error = "There is no animation slot " + std::to_string(slot + 1) + " (1-64)";
     return false;
   }
-  const int handle = fsio::OpenCardDrive(driveName);
+  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
   if (handle < 0) {
     error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
     return false;

@@ -566,7 +566,7 @@ TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes) {
 }
 
 TVerifyReport VerifyCard(const std::string& driveName) {
-  const int handle = fsio::OpenCardDrive(driveName);
+  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
   if (handle < 0) {
     TVerifyReport report;
     report.error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
