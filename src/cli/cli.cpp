@@ -29,6 +29,12 @@ int UsageError(const CLI::App& command) {
   return 2;
 }
 
+std::optional<anim::TIldaFormat> ParseIldaFormat(const std::string& text) {
+  int code = 0;
+  if (!ParseCount(text, code)) return std::nullopt;
+  return anim::IldaFormatOf(code);
+}
+
 bool ParseCount(const std::string& text, int& out) {
   if (text.empty() || text.size() > 6) return false;
   int v = 0;

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "common/host.h"
+#include "frames/ilda_writer.h"
 
 namespace cli {
 
@@ -35,6 +37,9 @@ int UsageError(const CLI::App& command);
 
 /// A decimal number 0..999999 without sign or blanks.
 bool ParseCount(const std::string& text, int& out);
+
+/// An ILDA format code given as --format: "5", "4", "1" or "0".
+std::optional<anim::TIldaFormat> ParseIldaFormat(const std::string& text);
 
 /// Prints "xsp-cli: message" to stderr and returns the exit code 1.
 int Fail(const std::string& message);

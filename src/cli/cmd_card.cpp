@@ -9,9 +9,15 @@
 #include <string>
 
 #include "app/card_commands.h"
+#include "app/ilda_export.h"
 #include "app/xsp_core.h"
+#include "card/card_anim_frames.h"
+#include "card/card_verifier.h"
 #include "cli.h"
 #include "common/win1252.h"
+#include "frame_png.h"
+#include "frames/anim.h"
+#include "frames/frame.h"
 
 namespace {
 
@@ -63,6 +69,12 @@ struct TCardArgs {
   std::string csv;
   bool json = false;
   bool noOverwrite = false;
+  bool noVerify = false;
+  std::string anim;
+  std::string frame;
+  std::string out;
+  std::string format = "5";
+  std::string size = "216x212";
 };
 
 // Ctrl+C or a termination during a write stops it as the window's Cancel
@@ -108,6 +120,8 @@ int Write(const TCardArgs& a) {
   if (replaces && a.noOverwrite)
     return cli::Fail("card write: " + drive + " holds a show with " + std::to_string(onCard->animations) +
                      " animation(s); nothing written (leave out --no-overwrite to replace it)");
+  // For this write only: the setting in xsp.ini stays as it is.
+  s.core.Options().Values().verifyAfterWrite = !a.noVerify;
   bool written = false;
   {
     TCancelOnSignal cancel(s.core.Cards());
@@ -123,6 +137,7 @@ int Write(const TCardArgs& a) {
   std::cout << "wrote " << r.animationsWritten << " animation(s) to " << drive;
   if (r.animationsInPlace) std::cout << ", " << r.animationsInPlace << " left in place";
   if (!r.skipped.empty()) std::cout << ", " << r.skipped.size() << " skipped";
+  if (!a.noVerify) std::cout << ", verified";
   if (replaces) std::cout << "; replaced a show with " << onCard->animations << " animation(s)";
   std::cout << "\n";
   // The report of what was left out went to stderr; a script sees it in the code.
@@ -193,6 +208,86 @@ int Phones(const TCardArgs& a) {
   return 0;
 }
 
+// Exit codes of card verify.
+constexpr int kValid = 0;
+constexpr int kFindings = 1;
+constexpr int kUnreadable = 2;
+
+int Verify(const TCardArgs& a) {
+  if (a.files.size() != 1) return cli::Fail("card verify: give DRIVE (see --help)");
+  const std::string& drive = a.files[0];
+  const card::TVerifyReport r = card::VerifyCard(drive);
+  if (a.json) {
+    cli::Json findings = cli::Json::array();
+    for (const card::TFinding& f : r.findings)
+      findings.push_back(
+          {{"region", cli::Utf8(f.region)}, {"cardSector", f.cardSector}, {"what", cli::Utf8(f.what)}});
+    cli::Json o{{"drive", drive}, {"readable", r.readable}, {"valid", r.Valid()}};
+    if (!r.readable) o["error"] = cli::Utf8(r.error);
+    o["dataOrigin"] = r.dataOrigin;
+    o["emptyShow"] = r.emptyShow;
+    o["animations"] = r.animations;
+    o["points"] = r.points;
+    o["findings"] = std::move(findings);
+    if (cli::PrintJson(o) != 0) return kUnreadable;
+  } else if (!r.readable) {
+    std::cerr << "xsp-cli: card verify: " << r.error << "\n";
+  } else if (r.findings.empty()) {
+    std::cout << drive << ": the card is valid (" << r.animations << " animation(s), " << r.points
+              << " points" << (r.emptyShow ? ", no show" : "") << ")\n";
+  } else {
+    std::cout << win1252::ToUtf8(r.Text());
+    std::cout << drive << ": " << r.findings.size() << " finding(s)\n";
+  }
+  if (!r.readable) return kUnreadable;
+  return r.findings.empty() ? kValid : kFindings;
+}
+
+// --anim N (1..64) as a slot index.
+bool SlotOf(const std::string& text, int& slot) {
+  int n = 0;
+  if (!cli::ParseCount(text, n) || n < 1 || n > 64) return false;
+  slot = n - 1;
+  return true;
+}
+
+int Export(const TCardArgs& a) {
+  if (a.files.size() != 1 || a.out.empty())
+    return cli::Fail("card export: give DRIVE, --anim N and --out F.ild (see --help)");
+  int slot = 0;
+  if (!SlotOf(a.anim, slot)) return cli::Fail("card export: --anim N needs an animation slot 1..64");
+  const auto format = cli::ParseIldaFormat(a.format);
+  if (!format) return cli::Fail("card export: --format must be 5, 4, 1 or 0");
+  std::string error;
+  if (!app::ExportCardAnim(a.files[0], slot, a.out, *format, error))
+    return cli::Fail("card export: " + error);
+  return 0;
+}
+
+int Render(const TCardArgs& a) {
+  if (a.files.size() != 1 || a.out.empty())
+    return cli::Fail("card render: give DRIVE, --anim N, --frame K and --out F.png (see --help)");
+  int slot = 0;
+  if (!SlotOf(a.anim, slot)) return cli::Fail("card render: --anim N needs an animation slot 1..64");
+  int index = 0;
+  if (!cli::ParseCount(a.frame, index)) return cli::Fail("card render: --frame K needs a number from 0");
+  int width = 0, height = 0;
+  if (!cli::ParsePictureSize(a.size, width, height))
+    return cli::Fail("card render: --size must be WxH, each 1..8192");
+  card::TDecodedAnim decoded;
+  std::string error;
+  if (!card::ReadCardAnim(a.files[0], slot, decoded, error)) return cli::Fail("card render: " + error);
+  anim::TAnimSlot frames;
+  card::ToEditorFrames(decoded, frames);
+  frame::TFrameObj* f = frames.GetFrame(index);
+  if (f == nullptr) {
+    return cli::Fail("card render: animation " + a.anim + " has " + std::to_string(frames.FrameCount()) +
+                     " frames, no frame " + std::to_string(index));
+  }
+  if (!cli::SaveFramePng(*f, width, height, a.out, &error)) return cli::Fail(error);
+  return 0;
+}
+
 void AddCard(CLI::App& group) {
   group.footer(
       "The show on a CompactFlash card (a block device or a FAT volume image file).\n"
@@ -200,7 +295,8 @@ void AddCard(CLI::App& group) {
       "without asking and says what show it replaced; --no-overwrite refuses instead. Ctrl+C\n"
       "stops a write: the card then holds an empty show, never half of one.\n\n"
       "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
-      "3 written but animation slots were left out (listed on stderr).");
+      "3 written but animation slots were left out (listed on stderr).\n"
+      "card verify: 0 the card is valid, 1 findings (listed), 2 the drive cannot be read.");
   auto args = std::make_shared<TCardArgs>();
   group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
   auto add = [&group, &args](const char* name, const char* summary, const char* files,
@@ -212,18 +308,35 @@ void AddCard(CLI::App& group) {
     return sub;
   };
   CLI::App* write =
-      add("write", "load the session into the start-up show and write it to DRIVE", "SESSION", Write);
+      add("write", "load the session into the start-up show and write it to DRIVE and read it back",
+          "SESSION", Write);
   write->add_option("--to", args->to, "the card drive to write");
   write->add_flag("--no-overwrite", args->noOverwrite,
                   "write nothing when DRIVE already holds a show (exit code 1)");
+  write->add_flag("--no-verify", args->noVerify, "do not read the written sectors back and compare them");
   add("read", "read DRIVE into the start-up show and save it as a session", "DRIVE", Read)
       ->add_option("--session", args->session, "the session file to save");
   add("list", "the animations, texts and chasers on DRIVE", "DRIVE", List)
       ->add_flag("--json", args->json, "print the contents as JSON");
   add("phones", "the caller phone numbers the player stored on DRIVE", "DRIVE", Phones)
       ->add_option("--csv", args->csv, "save the numbers as CSV instead of printing them");
+  add("verify", "check DRIVE the way the player reads it and list what is wrong", "DRIVE", Verify)
+      ->add_flag("--json", args->json, "print the findings as JSON");
+  CLI::App* exportIlda =
+      add("export", "an animation on DRIVE as an ILDA file, decoded from the card's bytes", "DRIVE", Export);
+  exportIlda->add_option("--anim", args->anim, "the animation slot N, 1..64");
+  exportIlda->add_option("--out", args->out, "the ILDA file to write");
+  exportIlda->add_option("--format", args->format, "ILDA format 5 (2D true colour), 4 (3D), 1 or 0 (indexed)")
+      ->capture_default_str();
+  CLI::App* render =
+      add("render", "one frame of an animation on DRIVE drawn as the preview draws it, as a PNG", "DRIVE",
+          Render);
+  render->add_option("--anim", args->anim, "the animation slot N, 1..64");
+  render->add_option("--frame", args->frame, "the frame K, counted from 0");
+  render->add_option("--out", args->out, "the PNG picture to write");
+  render->add_option("--size", args->size, "picture size WxH")->capture_default_str();
 }
 
-const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones", AddCard};
+const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones, verify, export, render", AddCard};
 
 }  // namespace

@@ -1,10 +1,12 @@
-// xsp-cli frames: facts about a frame file and one frame drawn as a picture.
+// xsp-cli frames: facts about a frame file, one frame drawn as a picture, and
+// any frame file saved as ILDA.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "app/ilda_export.h"
 #include "cli.h"
 #include "frame_png.h"
 #include "frames/anim.h"
@@ -22,6 +24,12 @@ struct TRenderArgs {
   std::string frame;
   std::string out;
   std::string size = "216x212";
+};
+
+struct TExportArgs {
+  std::vector<std::string> files;
+  std::string out;
+  std::string format = "5";
 };
 
 const char* KindName(anim::TFrameFileKind kind) {
@@ -147,6 +155,20 @@ int Render(const TRenderArgs& args) {
   return 0;
 }
 
+int Export(const TExportArgs& args) {
+  if (args.files.size() != 1 || args.out.empty())
+    return cli::Fail("frames export: give FILE and --out F.ild (see --help)");
+  const auto format = cli::ParseIldaFormat(args.format);
+  if (!format) return cli::Fail("frames export: --format must be 5, 4, 1 or 0");
+  std::vector<std::string> warnings;
+  std::string error;
+  const bool ok = app::ExportFrameFile(args.files[0], args.out, *format, warnings, error);
+  // What a damaged file lost is said whether or not the export went through.
+  for (const std::string& w : warnings) std::cerr << "xsp-cli: " << args.files[0] << ": " << w << "\n";
+  if (!ok) return cli::Fail("frames export: " + error);
+  return 0;
+}
+
 void AddFrames(CLI::App& group) {
   group.footer(
       "Frame files: .ild (ILDA formats 0, 1, 2, 4, 5), .fla, .flx, .flc, and .ara (raw, no frames).");
@@ -165,8 +187,18 @@ void AddFrames(CLI::App& group) {
   render->add_option("--out", renderArgs->out, "the PNG picture to write");
   render->add_option("--size", renderArgs->size, "picture size WxH")->capture_default_str();
   cli::OnRun(*render, [renderArgs] { return Render(*renderArgs); });
+
+  CLI::App* exportIlda = group.add_subcommand(
+      "export", "A frame file (ILDA, .fla/.flx/.flc, .ara) saved as an ILDA file; held points are repeated");
+  auto exportArgs = std::make_shared<TExportArgs>();
+  exportIlda->add_option("FILE", exportArgs->files, "the frame file");
+  exportIlda->add_option("--out", exportArgs->out, "the ILDA file to write");
+  exportIlda
+      ->add_option("--format", exportArgs->format, "ILDA format 5 (2D true colour), 4 (3D), 1 or 0 (indexed)")
+      ->capture_default_str();
+  cli::OnRun(*exportIlda, [exportArgs] { return Export(*exportArgs); });
 }
 
-const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
+const cli::CommandGroup kFrames{"frames", "Frame files: info, render, export", AddFrames};
 
 }  // namespace

@@ -1,28 +1,17 @@
 #include "app/ilda_export.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "card/card_anim_frames.h"
+#include "common/regular_file.h"
 #include "frames/anim.h"
 
 namespace app {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "Cannot open " + path;
-    return false;
-  }
-  bytes.clear();
-  uint8_t buf[1 << 16];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) error = "Cannot read " + path;
-  return ok;
-}
+// A card animation is at most 65535 sectors long.
+constexpr uint64_t kMaxAraBytes = 65535ull * 512;
 
 }  // namespace
 
@@ -30,8 +19,9 @@ bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& fra
                      std::vector<std::string>& warnings, std::string& error) {
   name = std::filesystem::path(path).stem().string();
   if (anim::FrameFileKindOf(path) == anim::TFrameFileKind::Ara) {
-    std::vector<uint8_t> image;
-    if (!ReadWholeFile(path, image, error)) return false;
+    std::string bytes;
+    if (!common::ReadRegularFile(path, kMaxAraBytes, bytes, &error)) return false;
+    const std::vector<uint8_t> image(bytes.begin(), bytes.end());
     const card::TDecodedAnim decoded = card::DecodeCardAnim(image);
     if (decoded.error) {
       error = path + " is no playable card animation: " + decoded.error->what;
