@@ -108,13 +108,16 @@ TEST(CardVerifier, DamageIsFoundAndNamed) {
     const char* name;
     std::function<void(WrittenCard&)> damage;
     std::string region;
-    uint32_t cardSector;
-    const char* what;
+    uint32_t cardSector;  // 0: not checked
+    std::string what;
     bool needsFont = false;
   };
   const Case cases[] = {
+      // Named where the end record and the size disagree, with the frame header's place.
       {"frame header size", [&](WrittenCard& c) { c.AtCardSector(anim1)[frame2 + 8] ^= 0x01; },
-       "Anim 1 (Alpha)", anim1 + frame2 / 512, "frame 2 gives its size as"},
+       "Anim 1 (Alpha)", 0,
+       "frame header at card sector " + std::to_string(anim1 + frame2 / 512) + ", byte " +
+           std::to_string(frame2)},
       {"frame header reserved byte", [&](WrittenCard& c) { c.AtCardSector(anim1)[frame2 + 25] = 7; },
        "Anim 1 (Alpha)", anim1 + frame2 / 512, "frame 2 header bytes 22-29 are not 0"},
       {"end record", [&](WrittenCard& c) { c.AtCardSector(anim1)[endRecord] = 0x10; }, "Anim 1 (Alpha)", 0,

@@ -301,10 +301,22 @@ void TVerifier::CheckImage(const std::string& region, std::span<const uint8_t> i
     const std::string frame = "frame " + std::to_string(k + 1);
     const uint64_t begin = k == 0 ? 0 : f.offset;
     const uint64_t words = (f.recordEnd - begin) / 2;
-    if (f.words != words)
-      Find(region, sectorOf(f.offset),
-           frame + " gives its size as " + std::to_string(f.words) + " words, its records take " +
-               std::to_string(words));
+    // The player walks the records to the end record; the size in the frame
+    // header says where that end record must be. Either may be the damage, so
+    // the finding names both places.
+    const uint64_t sizeEnd = begin + 2 * uint64_t{f.words};
+    const std::string header = "frame header at card sector " + std::to_string(sectorOf(f.offset)) +
+                               ", byte " + std::to_string(f.offset);
+    if (f.words < words && sizeEnd >= f.offset + kFrameHeaderBytes + 6)
+      Find(region, sectorOf(sizeEnd - 6),
+           frame + " has no end record where its size (" + std::to_string(f.words) + " words, " + header +
+               ") ends, at byte " + std::to_string(sizeEnd - 6) + "; its records run on to byte " +
+               std::to_string(f.recordEnd));
+    else if (f.words != words)
+      Find(region, sectorOf(f.recordEnd - 6),
+           frame + " ends (end record at byte " + std::to_string(f.recordEnd - 6) +
+               ") before or after its size (" + std::to_string(f.words) + " words, " + header +
+               ") says: its records take " + std::to_string(words) + " words");
     const uint8_t* fh = image.data() + f.offset;
     const uint16_t colourLength = GetLE16(fh + 12);
     const int expectedLength = (fh[10] & 0xF0) == kColourMove ? 4 : 3;

@@ -1,0 +1,274 @@
+// xsp-cli on a real FAT16 volume image: a show with real ILDA files written,
+// checked, damaged, exported and copied, each step through the program a
+// script runs. What the program says is checked against the image's own bytes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card/card_anim_decoder.h"
+#include "common/byteorder.h"
+#include "frames/anim.h"
+#include "frames/frame.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kIlda = fs::path(XSP_SHARED_DATA_DIR) / "ilda";
+
+struct TRun {
+  int code = -1;
+  std::string output;  ///< stdout and stderr
+};
+
+// Runs xsp-cli with the arguments (each quoted) and the test's own configuration folder.
+TRun Cli(const std::vector<std::string>& args) {
+  std::string command =
+      "XDG_CONFIG_HOME='" + (fs::temp_directory_path() / "xsp-cli-card-test").string() + "' '" XSP_CLI "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " 2>&1";
+  TRun r;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) r.output.append(buffer.data(), n);
+  const int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool HaveMkfs() { return std::system("command -v mkfs.fat >/dev/null 2>&1") == 0; }
+
+// A FAT16 volume image of the given size in KiB.
+bool MakeVolume(const fs::path& image, int kib, const std::string& extra = {}) {
+  return std::system(("mkfs.fat -F 16 " + extra + " -C '" + image.string() + "' " + std::to_string(kib) +
+                      " >/dev/null 2>&1")
+                         .c_str()) == 0;
+}
+
+// The image of a card volume and the numbers a player finds in it.
+struct TVolume {
+  explicit TVolume(const fs::path& file) : bytes(test_support::ReadFileBytes(file)) {
+    const uint8_t* b = bytes.data();
+    origin = byteorder::GetLE16(b + 14) + uint32_t{b[16]} * byteorder::GetLE16(b + 22) +
+             byteorder::GetLE16(b + 17) / 16;
+  }
+  uint16_t Word(int w) const { return byteorder::GetLE16(bytes.data() + size_t{origin} * 512 + 2 * w); }
+  uint32_t Pair(int w) const { return (uint32_t{Word(w)} << 16) | Word(w + 1); }
+  size_t Offset(uint32_t cardSector) const { return (size_t{cardSector} - 32) * 512; }
+  uint32_t AnimSector(int slot) const { return Pair(101 + 2 * slot); }
+  uint32_t CharTableSector() const { return Pair(679); }
+  // The animation of a slot, as many bytes as its header says.
+  std::vector<uint8_t> AnimImage(int slot) const {
+    const size_t at = Offset(AnimSector(slot));
+    const size_t sectors = byteorder::GetLE16(bytes.data() + at + 12);
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at + sectors * 512)};
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t origin = 0;
+};
+
+void SaveBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The start-up session with frame files in animation slots 1-4.
+fs::path ShowWithRealFiles(const test_support::TTempDir& dir) {
+  const fs::path blank = dir / "blank.kvs";
+  EXPECT_EQ(Cli({"session", "new", blank.string()}).code, 0);
+  const struct {
+    const char* row;
+    const char* name;
+    const char* file;
+  } slots[] = {{"0;Anim01;", "LINES", "lines.ild"},
+               {"1;Anim02;", "RAINBOW", "rainbowcircle.ild"},
+               {"2;Anim03;", "TEST12K", "ILDA12K.ild"},
+               {"3;Anim04;", "WRITER", "laserdac_writer_test.ild"}};
+  const std::vector<uint8_t> bytes = test_support::ReadFileBytes(blank);
+  std::string text(bytes.begin(), bytes.end());
+  for (const auto& s : slots) {
+    const std::string row = std::string(s.row) + "\r\n";
+    const size_t at = text.find(row);
+    EXPECT_NE(at, std::string::npos) << s.row;
+    if (at == std::string::npos) continue;
+    text.replace(at, row.size(), std::string(s.row, 2) + s.name + ";" + (kIlda / s.file).string() + "\r\n");
+  }
+  const fs::path show = dir / "show.kvs";
+  std::ofstream(show, std::ios::binary) << text;
+  return show;
+}
+
+class CardCli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!HaveMkfs() || !fs::exists(kIlda / "rainbowcircle.ild")) return;
+    dir_ = new test_support::TTempDir;
+    show_ = ShowWithRealFiles(*dir_);
+    card_ = *dir_ / "card.img";
+    ASSERT_TRUE(MakeVolume(card_, 32768));
+    const TRun w = Cli({"card", "write", show_.string(), "--to", card_.string()});
+    ASSERT_EQ(w.code, 0) << w.output;
+    EXPECT_NE(w.output.find("wrote 4 animation(s)"), std::string::npos) << w.output;
+    EXPECT_NE(w.output.find("verified"), std::string::npos) << w.output;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "mkfs.fat (dosfstools) or the shared ILDA files are missing";
+  }
+  static fs::path Scratch(const std::string& name) { return *dir_ / name; }
+
+  static test_support::TTempDir* dir_;
+  static fs::path show_;
+  static fs::path card_;
+};
+
+test_support::TTempDir* CardCli::dir_ = nullptr;
+fs::path CardCli::show_;
+fs::path CardCli::card_;
+
+// The written card is valid; one byte flipped in a frame header, in an end
+// record or in the character table makes the card invalid, and the finding
+// names the region and the card sector where the byte lies.
+TEST_F(CardCli, VerifyFindsDamageAndNamesWhere) {
+  const TVolume v(card_);
+  const TRun clean = Cli({"card", "verify", card_.string()});
+  EXPECT_EQ(clean.code, 0) << clean.output;
+  EXPECT_NE(clean.output.find("the card is valid (4 animation(s)"), std::string::npos) << clean.output;
+
+  const uint32_t anim1 = v.AnimSector(0);
+  const size_t frameHeader = v.Offset(anim1) + 42;  // frame 1 follows the animation header
+  const size_t frameWords = byteorder::GetLE16(v.bytes.data() + frameHeader + 8);
+  const size_t endRecord = v.Offset(anim1) + 2 * frameWords - 6;  // the last 3-word record of frame 1
+  ASSERT_EQ(v.bytes[endRecord], 0) << "frame 1 does not end with an end record";
+  const uint32_t chars = v.CharTableSector();
+  ASSERT_NE(chars, 0u) << "no SMS font on the card";
+
+  const std::string endRecordAt =
+      "Anim 1 (LINES), card sector " + std::to_string(anim1 + (endRecord - v.Offset(anim1)) / 512) + ": ";
+  const std::string frameHeaderAt = "frame header at card sector " + std::to_string(anim1) + ", byte 42";
+  const struct {
+    const char* name;
+    size_t offset;
+    uint8_t flip;  // XOR
+    std::string where;
+    std::string what;
+  } cases[] = {
+      {"frame size in a frame header", frameHeader + 8, 0x02, endRecordAt, frameHeaderAt},
+      {"end record", endRecord, 0x10, endRecordAt, "frame 1 has no end record where its size"},
+      {"next-frame pointer in a frame header", v.Offset(v.AnimSector(1)) + 42 + 4, 0x01,
+       "Anim 2 (RAINBOW), card sector " + std::to_string(v.AnimSector(1)) + ": ", "frame 1 points"},
+      {"character table", v.Offset(chars) + 256 + 1, 0x80,
+       "character table, card sector " + std::to_string(chars) + ": ", "glyph 0 has lead-in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> damaged = v.bytes;
+    damaged[c.offset] ^= c.flip;
+    const fs::path file = Scratch("damaged.img");
+    SaveBytes(file, damaged);
+    const TRun r = Cli({"card", "verify", file.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    const size_t line = r.output.find(c.where);
+    ASSERT_NE(line, std::string::npos) << r.output;
+    EXPECT_NE(r.output.substr(line, r.output.find('\n', line) - line).find(c.what), std::string::npos)
+        << r.output;
+  }
+  // A drive that cannot be read at all is told apart from a damaged card.
+  EXPECT_EQ(Cli({"card", "verify", Scratch("missing.img").string()}).code, 2);
+}
+
+// The point sequence an ILDA file must hold for a decoded card frame: each
+// point 1 + dwell times, blanked where the move to it is dark.
+struct TIldaPointSeen {
+  int x, y;
+  bool lit;
+  uint8_t r, g, b;
+  bool operator==(const TIldaPointSeen& o) const {
+    return x == o.x && y == o.y && lit == o.lit && (!lit || (r == o.r && g == o.g && b == o.b));
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const TIldaPointSeen& p) {
+  return os << "(" << p.x << "," << p.y << (p.lit ? " lit " : " dark ") << int{p.r} << "/" << int{p.g} << "/"
+            << int{p.b} << ")";
+}
+
+std::vector<TIldaPointSeen> Expected(const card::TDecodedFrame& f) {
+  std::vector<TIldaPointSeen> out;
+  for (const card::TDecodedPoint& p : f.points)
+    out.insert(out.end(), size_t{p.dwell} + 1, TIldaPointSeen{p.x, p.y, p.lit, p.r, p.g, p.b});
+  return out;
+}
+
+std::vector<TIldaPointSeen> Seen(const frame::TFrameObj& f) {
+  std::vector<TIldaPointSeen> out;
+  for (int i = 0; i < f.Count(); ++i) {
+    // The reader gives a repeated point back as one point held longer.
+    const frame::FramePoint& p = f.PointAt(i);
+    out.insert(out.end(), size_t{p.Hold} + 1, TIldaPointSeen{p.X, p.Y, p.Status != 0, p.R, p.G, p.B});
+  }
+  return out;
+}
+
+// Positions in order with repeats run together: what the card keeps of the source file.
+std::vector<std::pair<int, int>> Path(const std::vector<std::pair<int, int>>& points) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& p : points)
+    if (out.empty() || out.back() != p) out.push_back(p);
+  return out;
+}
+
+// An animation exported from the card is the card's animation: its frames,
+// and in each frame the same points (positions, lit or blanked, colours of
+// lit points) in the same order, a dwell written as repeated points. Its
+// path is the source file's path.
+TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
+  const TVolume v(card_);
+  const struct {
+    int slot;
+    const char* source;
+  } slots[] = {{0, "lines.ild"}, {1, "rainbowcircle.ild"}, {2, "ILDA12K.ild"}};
+  for (const auto& s : slots) {
+    SCOPED_TRACE(s.source);
+    const fs::path out = Scratch("export.ild");
+    const TRun r =
+        Cli({"card", "export", card_.string(), "--anim", std::to_string(s.slot + 1), "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    const card::TDecodedAnim onCard = card::DecodeCardAnim(v.AnimImage(s.slot), v.AnimSector(s.slot));
+    ASSERT_FALSE(onCard.error) << onCard.error->what;
+    anim::TAnimSlot exported;
+    ASSERT_TRUE(exported.Load(out.string())) << exported.lastError;
+    anim::TAnimSlot source;
+    ASSERT_TRUE(source.Load((kIlda / s.source).string())) << source.lastError;
+    ASSERT_EQ(exported.FrameCount(), static_cast<int>(onCard.frames.size()));
+    ASSERT_EQ(exported.FrameCount(), source.FrameCount());
+    for (int k = 0; k < exported.FrameCount(); ++k) {
+      const std::vector<TIldaPointSeen> seen = Seen(*exported.GetFrame(k));
+      ASSERT_EQ(seen, Expected(onCard.frames[static_cast<size_t>(k)])) << "frame " << k;
+      std::vector<std::pair<int, int>> a, b;
+      for (const TIldaPointSeen& p : seen) a.emplace_back(p.x, p.y);
+      const frame::TFrameObj& f = *source.GetFrame(k);
+      for (int i = 0; i < f.Count(); ++i)
+        if (f.PointAt(i).X != 0 || f.PointAt(i).Y != 4095) b.emplace_back(f.PointAt(i).X, f.PointAt(i).Y);
+      ASSERT_EQ(Path(a), Path(b)) << "frame " << k;
+    }
+  }
+}
+
+}  // namespace
