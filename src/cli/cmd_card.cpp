@@ -71,6 +71,7 @@ struct TCardArgs {
   bool noOverwrite = false;
   bool noVerify = false;
   std::string anim;
+  std::string text;
   std::string frame;
   std::string out;
   std::string format = "5";
@@ -252,15 +253,19 @@ bool SlotOf(const std::string& text, int& slot) {
 }
 
 int Export(const TCardArgs& a) {
-  if (a.files.size() != 1 || a.out.empty())
-    return cli::Fail("card export: give DRIVE, --anim N and --out F.ild (see --help)");
+  if (a.files.size() != 1 || a.out.empty() || a.anim.empty() == a.text.empty())
+    return cli::Fail("card export: give DRIVE, --anim N or --text N, and --out F.ild (see --help)");
+  const bool text = !a.text.empty();
   int slot = 0;
-  if (!SlotOf(a.anim, slot)) return cli::Fail("card export: --anim N needs an animation slot 1..64");
+  if (!SlotOf(text ? a.text : a.anim, slot))
+    return cli::Fail(text ? "card export: --text N needs a text slot 1..64"
+                          : "card export: --anim N needs an animation slot 1..64");
   const auto format = cli::ParseIldaFormat(a.format);
   if (!format) return cli::Fail("card export: --format must be 5, 4, 1 or 0");
   std::string error;
-  if (!app::ExportCardAnim(a.files[0], slot, a.out, *format, error))
-    return cli::Fail("card export: " + error);
+  const bool exported = text ? app::ExportCardText(a.files[0], slot, a.out, *format, error)
+                             : app::ExportCardAnim(a.files[0], slot, a.out, *format, error);
+  if (!exported) return cli::Fail("card export: " + error);
   return 0;
 }
 
@@ -323,8 +328,11 @@ void AddCard(CLI::App& group) {
   add("verify", "check DRIVE the way the player reads it and list what is wrong", "DRIVE", Verify)
       ->add_flag("--json", args->json, "print the findings as JSON");
   CLI::App* exportIlda =
-      add("export", "an animation on DRIVE as an ILDA file, decoded from the card's bytes", "DRIVE", Export);
+      add("export", "an animation or a running text on DRIVE as an ILDA file, from the card's bytes", "DRIVE",
+          Export);
   exportIlda->add_option("--anim", args->anim, "the animation slot N, 1..64");
+  exportIlda->add_option("--text", args->text,
+                         "the text slot N, 1..64: one frame per scroll step, drawn with the card's SMS font");
   exportIlda->add_option("--out", args->out, "the ILDA file to write");
   exportIlda->add_option("--format", args->format, "ILDA format 5 (2D true colour), 4 (3D), 1 or 0 (indexed)")
       ->capture_default_str();

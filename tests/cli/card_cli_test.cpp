@@ -19,6 +19,9 @@
 #include "frames/frame.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "text/font_choice.h"
+#include "text/glyph_set.h"
+#include "text/running_text.h"
 
 namespace {
 
@@ -226,6 +229,13 @@ std::vector<TIldaPointSeen> Seen(const frame::TFrameObj& f) {
   return out;
 }
 
+std::vector<TIldaPointSeen> Lit(const std::vector<TIldaPointSeen>& points) {
+  std::vector<TIldaPointSeen> out;
+  for (const TIldaPointSeen& p : points)
+    if (p.lit) out.push_back(p);
+  return out;
+}
+
 // Positions in order with repeats run together: what the card keeps of the source file.
 std::vector<std::pair<int, int>> Path(const std::vector<std::pair<int, int>>& points) {
   std::vector<std::pair<int, int>> out;
@@ -235,9 +245,10 @@ std::vector<std::pair<int, int>> Path(const std::vector<std::pair<int, int>>& po
 }
 
 // An animation exported from the card is the card's animation: its frames,
-// and in each frame the same points (positions, lit or blanked, colours of
-// lit points) in the same order, a dwell written as repeated points. Its
-// path is the source file's path.
+// and in each frame the same lit points (positions, colours) in the same
+// order, a dwell written as repeated points; the source file's points are
+// all there in order. (The ILDA reader adds dark travel points to long
+// blanked moves, so dark points are only looked for, not counted.)
 TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
   const TVolume v(card_);
   const struct {
@@ -260,15 +271,53 @@ TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
     ASSERT_EQ(exported.FrameCount(), source.FrameCount());
     for (int k = 0; k < exported.FrameCount(); ++k) {
       const std::vector<TIldaPointSeen> seen = Seen(*exported.GetFrame(k));
-      ASSERT_EQ(seen, Expected(onCard.frames[static_cast<size_t>(k)])) << "frame " << k;
-      std::vector<std::pair<int, int>> a, b;
-      for (const TIldaPointSeen& p : seen) a.emplace_back(p.x, p.y);
+      ASSERT_EQ(Lit(seen), Lit(Expected(onCard.frames[static_cast<size_t>(k)]))) << "frame " << k;
       const frame::TFrameObj& f = *source.GetFrame(k);
-      for (int i = 0; i < f.Count(); ++i)
-        if (f.PointAt(i).X != 0 || f.PointAt(i).Y != 4095) b.emplace_back(f.PointAt(i).X, f.PointAt(i).Y);
-      ASSERT_EQ(Path(a), Path(b)) << "frame " << k;
+      size_t found = 0;
+      for (int i = 0; i < f.Count(); ++i) {
+        const frame::FramePoint& p = f.PointAt(i);
+        if (p.X == 0 && p.Y == 4095) continue;  // not kept on a card
+        while (found < seen.size() && (seen[found].x != p.X || seen[found].y != p.Y)) ++found;
+        ASSERT_LT(found, seen.size()) << "frame " << k << ": source point " << i << " is not in the export";
+      }
     }
   }
+}
+
+// A running text exported from the card is the text the player scrolls: one
+// frame per step, each with the lit strokes of the glyphs the editor's running
+// text shows at that step, drawn from the card's SMS font. (The ILDA reader
+// adds dark travel points to long blanked moves, so dark points are not
+// compared.)
+TEST_F(CardCli, ExportedTextScrollsAsTheRunningText) {
+  text::TGlyphSet glyphs;
+  document::TFontChoice record;
+  std::string error;
+  if (!text::BuildStartupGlyphs(glyphs, record, error)) GTEST_SKIP() << "no start-up font: " << error;
+  const fs::path out = Scratch("text.ild");
+  const TRun r = Cli({"card", "export", card_.string(), "--text", "64", "--out", out.string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  anim::TAnimSlot exported;
+  ASSERT_TRUE(exported.Load(out.string())) << exported.lastError;
+
+  const text::TTextLayout layout = text::LayoutText("SMS to Laser", glyphs);
+  ASSERT_EQ(exported.FrameCount(), text::StepCount(layout));
+  frame::TFrameObj step;
+  for (int k = 0; k < exported.FrameCount(); ++k) {
+    text::ComposeStep(step, layout, text::StepOffset(layout, k));
+    std::vector<std::pair<int, int>> seen, shown;
+    for (const TIldaPointSeen& p : Seen(*exported.GetFrame(k)))
+      if (p.lit) seen.emplace_back(p.x, p.y);
+    for (int i = 0; i < step.Count(); ++i)
+      if (step.PointAt(i).Status != 0) shown.emplace_back(step.PointAt(i).X, step.PointAt(i).Y);
+    seen = Path(seen);
+    shown = Path(shown);
+    ASSERT_EQ(seen, shown) << "step " << k;
+  }
+  // A slot without text says so.
+  const TRun empty = Cli({"card", "export", card_.string(), "--text", "1", "--out", out.string()});
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_NE(empty.output.find("Text slot 1 is empty on the card"), std::string::npos) << empty.output;
 }
 
 }  // namespace

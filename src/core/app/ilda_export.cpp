@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/card_playback.h"
 #include "card/card_anim_frames.h"
 #include "common/regular_file.h"
 #include "frames/anim.h"
@@ -53,6 +54,14 @@ bool ExportCardAnim(const std::string& driveName, int slot, const std::filesyste
   card::TDecodedAnim decoded;
   if (!card::ReadCardAnim(driveName, slot, decoded, error)) return false;
   return anim::WriteIldaFile(out, card::ToIldaFrames(decoded), format, decoded.name, error);
+}
+
+bool ExportCardText(const std::string& driveName, int slot, const std::filesystem::path& out,
+                    anim::TIldaFormat format, std::string& error) {
+  anim::TAnimSlot frames;
+  std::string name;
+  if (!CardTextFrames(driveName, slot, frames, name, error)) return false;
+  return anim::WriteIldaFile(out, anim::IldaFramesOf(frames), format, name, error);
 }
 
 }  // namespace app

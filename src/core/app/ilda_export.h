@@ -26,4 +26,9 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
 bool ExportCardAnim(const std::string& driveName, int slot, const std::filesystem::path& out,
                     anim::TIldaFormat format, std::string& error);
 
+/// Text slot (0..63) of the card in driveName saved as out: one ILDA frame
+/// per scroll step, drawn with the card's SMS font as the player draws it.
+bool ExportCardText(const std::string& driveName, int slot, const std::filesystem::path& out,
+                    anim::TIldaFormat format, std::string& error);
+
 }  // namespace app

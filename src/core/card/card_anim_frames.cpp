@@ -1,6 +1,7 @@
 #include "card/card_anim_frames.h"
 
 #include "card/card_image.h"
+#include "card/card_records.h"
 #include "common/byteorder.h"
 #include "frames/anim.h"
 #include "transfer/fsio.h"
@@ -38,43 +39,133 @@ std::vector<anim::TIldaFrame> ToIldaFrames(const TDecodedAnim& decoded) {
   return frames;
 }
 
+namespace {
+
+// A card opened for reading with its data origin and header.
+class TOpenCard {
+ public:
+  bool Open(const std::string& driveName, std::string& error) {
+    handle_ = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
+    if (handle_ < 0) {
+      error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+      return false;
+    }
+    const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle_);
+    if (!origin || !fsio::ReadCardData(handle_, header_.data(), header_.size(),
+                                       RelativeSectorOffset(*origin, region_sector::kHeader))) {
+      error = "Cannot read the card header of \"" + driveName + "\": " + fsio::LastCardError();
+      return false;
+    }
+    origin_ = *origin;
+    return true;
+  }
+  ~TOpenCard() {
+    if (handle_ >= 0) fsio::CloseCardDrive(handle_);
+  }
+  TOpenCard() = default;
+  TOpenCard(const TOpenCard&) = delete;
+  TOpenCard& operator=(const TOpenCard&) = delete;
+
+  uint16_t Word(int w) const { return byteorder::GetLE16(header_.data() + 2 * w); }
+  uint32_t Pair(int w) const { return (uint32_t{Word(w)} << 16) | Word(w + 1); }
+  bool Read(uint8_t* dst, size_t length, int64_t offset) const {
+    return offset >= 0 && fsio::ReadCardData(handle_, dst, length, offset);
+  }
+  bool ReadRelative(uint8_t* dst, size_t length, uint32_t relative) const {
+    return Read(dst, length, RelativeSectorOffset(origin_, relative));
+  }
+
+ private:
+  int handle_ = -1;
+  uint32_t origin_ = 0;
+  std::array<uint8_t, kHeaderBytes> header_{};
+};
+
+// Card sector numbers below the sector base lie before the volume.
+bool ReadAtCardSector(const TOpenCard& card, uint8_t* dst, size_t length, uint32_t cardSector) {
+  return cardSector >= kSectorBaseOffset && card.Read(dst, length, CardSectorOffset(cardSector));
+}
+
+std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
+
+}  // namespace
+
 bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8_t>& image,
                        uint32_t& startSector, std::string& error) {
   if (slot < 0 || slot >= kCardSlots) {
-    error = "There is no animation slot " + std::to_string(slot + 1) + " (1-64)";
+    error = "There is no animation slot " + SlotNumber(slot) + " (1-64)";
     return false;
   }
-  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0) {
-    error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
-    return false;
-  }
-  fsio::TCardDriveGuard guard(handle);
-  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle);
-  std::array<uint8_t, kHeaderBytes> header{};
-  if (!origin || !fsio::ReadCardData(handle, header.data(), header.size(),
-                                     RelativeSectorOffset(*origin, region_sector::kHeader))) {
-    error = "Cannot read the card header of \"" + driveName + "\": " + fsio::LastCardError();
-    return false;
-  }
-  const int w = header_word::kAnimPairs + 2 * slot;
-  startSector = (uint32_t{byteorder::GetLE16(header.data() + 2 * w)} << 16) |
-                byteorder::GetLE16(header.data() + 2 * w + 2);
+  TOpenCard card;
+  if (!card.Open(driveName, error)) return false;
+  startSector = card.Pair(header_word::kAnimPairs + 2 * slot);
   if (startSector < kSectorBaseOffset) {
-    error = "Animation slot " + std::to_string(slot + 1) + " is empty on the card";
+    error = "Animation slot " + SlotNumber(slot) + " is empty on the card";
     return false;
   }
   TSector first{};
-  if (!fsio::ReadCardData(handle, first.data(), first.size(), CardSectorOffset(startSector))) {
-    error = "Cannot read animation " + std::to_string(slot + 1) + " from the card: " + fsio::LastCardError();
+  if (!ReadAtCardSector(card, first.data(), first.size(), startSector)) {
+    error = "Cannot read animation " + SlotNumber(slot) + " from the card: " + fsio::LastCardError();
     return false;
   }
   const uint16_t sectors = byteorder::GetLE16(first.data() + 12);
   image.assign(size_t{sectors} * kSectorBytes, 0);
-  if (sectors == 0 ||
-      !fsio::ReadCardData(handle, image.data(), image.size(), CardSectorOffset(startSector))) {
-    error = "Cannot read animation " + std::to_string(slot + 1) + " (" + std::to_string(sectors) +
+  if (sectors == 0 || !ReadAtCardSector(card, image.data(), image.size(), startSector)) {
+    error = "Cannot read animation " + SlotNumber(slot) + " (" + std::to_string(sectors) +
             " sectors) from the card: " + fsio::LastCardError();
+    return false;
+  }
+  return true;
+}
+
+bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::string& error) {
+  if (slot < 0 || slot >= kCardSlots) {
+    error = "There is no text slot " + SlotNumber(slot) + " (1-64)";
+    return false;
+  }
+  TOpenCard card;
+  if (!card.Open(driveName, error)) return false;
+  const uint32_t fontSector = card.Pair(header_word::kFontAnim);
+  const uint16_t fontSectors = card.Word(header_word::kFontSize);
+  const uint32_t tableSector = card.Pair(header_word::kCharTable);
+  if (fontSector == 0 || fontSectors == 0 || tableSector == 0) {
+    error = "The card holds no SMS font: the player cannot draw its texts";
+    return false;
+  }
+  std::vector<uint8_t> font(size_t{fontSectors} * kSectorBytes);
+  TSector table{};
+  TSector record{};
+  std::array<uint8_t, 2048> names{};  // the name table
+  const uint32_t recordSector = card.Pair(header_word::kTextPairs + 2 * slot);
+  if (!ReadAtCardSector(card, font.data(), font.size(), fontSector) ||
+      !ReadAtCardSector(card, table.data(), table.size(), tableSector) ||
+      !ReadAtCardSector(card, record.data(), record.size(), recordSector) ||
+      !card.ReadRelative(names.data(), names.size(), region_sector::kNames)) {
+    error =
+        "Cannot read text " + SlotNumber(slot) + " and the SMS font from the card: " + fsio::LastCardError();
+    return false;
+  }
+  // The font's frame pointers count from relative sector 32, without the sector base.
+  text.font = DecodeCardAnim(font, region_sector::kAllocated);
+  if (text.font.error) {
+    error = "The SMS font on the card cannot be played: " + text.font.error->what;
+    return false;
+  }
+  for (size_t j = 0; j < text.leadIn.size(); ++j) {
+    text.leadIn[j] = static_cast<int16_t>(byteorder::GetLE16(table.data() + 2 * j));
+    text.advance[j] = static_cast<int16_t>(byteorder::GetLE16(table.data() + 256 + 2 * j));
+  }
+  text.glyphs.clear();
+  for (size_t i = TTextRecord::kTextOffset; i < size_t{TTextRecord::kTextOffset} + TTextRecord::kMaxChars;
+       ++i) {
+    if (record[i] == 0) break;
+    text.glyphs.push_back(record[i]);
+  }
+  const size_t entry = 8 * static_cast<size_t>(64 + slot);
+  text.name.assign(reinterpret_cast<const char*>(names.data() + entry), 8);
+  while (!text.name.empty() && text.name.back() == ' ') text.name.pop_back();
+  if (text.glyphs.empty()) {
+    error = "Text slot " + SlotNumber(slot) + " is empty on the card";
     return false;
   }
   return true;
@@ -86,7 +177,7 @@ bool ReadCardAnim(const std::string& driveName, int slot, TDecodedAnim& decoded,
   if (!ReadCardAnimImage(driveName, slot, image, start, error)) return false;
   decoded = DecodeCardAnim(image, start);
   if (decoded.error) {
-    error = "Animation " + std::to_string(slot + 1) + " on the card cannot be played: " + decoded.error->what;
+    error = "Animation " + SlotNumber(slot) + " on the card cannot be played: " + decoded.error->what;
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // preview screen and the laser) and as ILDA frames (for export), and the
 // bytes of one animation read from a card.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,5 +35,20 @@ bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8
 /// ReadCardAnimImage decoded; a decoding error is returned in error too, with
 /// the frames decoded before it kept in decoded.
 bool ReadCardAnim(const std::string& driveName, int slot, TDecodedAnim& decoded, std::string& error);
+
+/// What the player needs to draw text slot s of a card: the text record's
+/// glyph numbers, the character table and the SMS font.
+struct TCardText {
+  std::string name;             ///< the slot's name table entry, trailing spaces cut
+  std::vector<uint8_t> glyphs;  ///< one glyph number per character (0x20 is the space glyph)
+  std::array<int16_t, 128> leadIn{};
+  std::array<int16_t, 128> advance{};
+  TDecodedAnim font;  ///< the SMS font; frame k draws glyph k
+};
+
+/// Reads text slot (0..63) of the card in driveName. False with error set
+/// when the card cannot be read, holds no SMS font or the font cannot be
+/// played, or the slot's text is empty.
+bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::string& error);
 
 }  // namespace card

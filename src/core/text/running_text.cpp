@@ -11,26 +11,47 @@ constexpr int32_t kWindow = 1000;
 constexpr int32_t kLeftEdge = 12;
 constexpr int32_t kScrollStep = 10;
 
-}  // namespace
-
-TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs) {
+// The layout of n characters; code(i) gives character i's table index,
+// leadIn(c), advance(c) and glyph(c) what the tables hold for it.
+template <typename Code, typename LeadIn, typename Advance, typename Glyph>
+TTextLayout Layout(size_t n, Code code, LeadIn leadIn, Advance advance, Glyph glyph) {
   TTextLayout l;
-  const size_t n = text.size();
   l.position.resize(n + 1);
   l.glyph.resize(n, nullptr);
   uint16_t x = kWindow;
   uint16_t prevAdvance = 0;
   for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = static_cast<uint8_t>(text[i]);
-    if (i > 0) x = static_cast<uint16_t>(x + prevAdvance + static_cast<uint16_t>(glyphs.LeadIn[c]));
+    const size_t c = code(i);
+    if (i > 0) x = static_cast<uint16_t>(x + prevAdvance + static_cast<uint16_t>(leadIn(c)));
     l.position[i] = static_cast<int16_t>(x);
-    prevAdvance = static_cast<uint16_t>(glyphs.Advance[c]);
-    if (glyphs.GlyphIndex[c] != -1) l.glyph[i] = glyphs.GetFrame(glyphs.GlyphIndex[c]);
+    prevAdvance = static_cast<uint16_t>(advance(c));
+    l.glyph[i] = glyph(c);
   }
   l.position[n] = static_cast<int16_t>(static_cast<uint16_t>(x + prevAdvance));
   l.startOffset = static_cast<uint16_t>(l.position[n > 0 ? 1 : 0]);
   l.end = l.position[n];
   return l;
+}
+
+}  // namespace
+
+TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs) {
+  return Layout(
+      text.size(), [&](size_t i) { return size_t{static_cast<uint8_t>(text[i])}; },
+      [&](size_t c) { return glyphs.LeadIn[c]; }, [&](size_t c) { return glyphs.Advance[c]; },
+      [&](size_t c) -> const frame::TFrameObj* {
+        return glyphs.GlyphIndex[c] != -1 ? glyphs.GetFrame(glyphs.GlyphIndex[c]) : nullptr;
+      });
+}
+
+TTextLayout LayoutGlyphNumbers(std::span<const uint8_t> glyphNumbers, std::span<const int16_t> leadIn,
+                               std::span<const int16_t> advance,
+                               std::span<const frame::TFrameObj* const> frames) {
+  return Layout(
+      glyphNumbers.size(), [&](size_t i) { return size_t{glyphNumbers[i]}; },
+      [&](size_t c) { return c < leadIn.size() ? leadIn[c] : int16_t{0}; },
+      [&](size_t c) { return c < advance.size() ? advance[c] : int16_t{0}; },
+      [&](size_t c) { return c < frames.size() ? frames[c] : nullptr; });
 }
 
 void ComposeStep(frame::TFrameObj& f, const TTextLayout& layout, int32_t o) {

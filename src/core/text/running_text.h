@@ -3,6 +3,7 @@
 // right to left through a window 1000 text units wide, one frame per step.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct TTextLayout {
 
 /// Lays out text (Windows-1252 bytes) with the glyph set's tables.
 TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs);
+
+/// Lays out a text as a card holds it: glyph numbers, with the card's
+/// character table (lead-in and advance per glyph number; numbers past the
+/// table have neither) and glyph frames by number (nullptr or past the end:
+/// no glyph).
+TTextLayout LayoutGlyphNumbers(std::span<const uint8_t> glyphNumbers, std::span<const int16_t> leadIn,
+                               std::span<const int16_t> advance,
+                               std::span<const frame::TFrameObj* const> frames);
 
 /// Fills f with the step at scroll offset o: every glyph wholly inside window
 /// coordinates 12..1000, then a dark run back from the end of the visible text
