@@ -3,6 +3,7 @@
 // FAT volume image file.
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "app/ilda_export.h"
 #include "app/xsp_core.h"
 #include "card/card_anim_frames.h"
+#include "card/card_copy.h"
 #include "card/card_verifier.h"
 #include "cli.h"
 #include "common/win1252.h"
@@ -244,6 +246,52 @@ int Verify(const TCardArgs& a) {
   return r.findings.empty() ? kValid : kFindings;
 }
 
+// Ctrl+C or a termination during a copy stops it: the target then holds an
+// empty show, never half of one.
+std::atomic<bool> g_copyCancel{false};
+
+extern "C" void CancelCopy(int) { g_copyCancel.store(true); }
+
+int Copy(const TCardArgs& a) {
+  if (a.files.size() != 2) return cli::Fail("card copy: give SOURCE and TARGET (see --help)");
+  const std::string& source = a.files[0];
+  const std::string& target = a.files[1];
+  const auto onTarget = app::TCardCommands::ShowOnCard(target);
+  const bool replaces = onTarget && onTarget->holdsShow;
+  if (replaces && a.noOverwrite)
+    return cli::Fail("card copy: " + target + " holds a show with " + std::to_string(onTarget->animations) +
+                     " animation(s); nothing copied (leave out --no-overwrite to replace it)");
+  card::TCopyOptions options;
+  options.verify = !a.noVerify;
+  options.cancel = &g_copyCancel;
+  TerminalProgress progress;
+  progress.SetWorkLabel("Copy in progress");
+  options.progress = [&progress](int percent) { progress.SetTransfer(percent); };
+  card::TCopyReport r;
+  bool copied = false;
+  {
+    g_copyCancel.store(false);
+    const auto oldInt = std::signal(SIGINT, CancelCopy);
+    const auto oldTerm = std::signal(SIGTERM, CancelCopy);
+    copied = card::CopyCard(source, target, options, r);
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+  }
+  progress.End();
+  if (!copied)
+    return cli::Fail("card copy: " + r.error +
+                     (r.cleared ? " (" + target + " now holds an empty show)" : ""));
+  std::cout << "copied "
+            << (r.emptyShow ? std::string("an empty show") : std::to_string(r.animations) + " animation(s)")
+            << " (" << r.sectors << " sectors) from " << source << " to " << target;
+  if (r.sourceOrigin != r.targetOrigin)
+    std::cout << ", moved from data sector " << r.sourceOrigin << " to " << r.targetOrigin;
+  if (!a.noVerify) std::cout << ", verified";
+  if (replaces) std::cout << "; replaced a show with " << onTarget->animations << " animation(s)";
+  std::cout << "\n";
+  return 0;
+}
+
 // --anim N (1..64) as a slot index.
 bool SlotOf(const std::string& text, int& slot) {
   int n = 0;
@@ -299,6 +347,8 @@ void AddCard(CLI::App& group) {
       "Progress goes to stderr when it is a terminal. Writing overwrites the card's data area\n"
       "without asking and says what show it replaced; --no-overwrite refuses instead. Ctrl+C\n"
       "stops a write: the card then holds an empty show, never half of one.\n\n"
+      "card copy puts the whole show of one card on another (moved to its data area, checked\n"
+      "before and after); the target may be of another size or layout.\n\n"
       "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
       "3 written but animation slots were left out (listed on stderr).\n"
       "card verify: 0 the card is valid, 1 findings (listed), 2 the drive cannot be read.");
@@ -327,6 +377,13 @@ void AddCard(CLI::App& group) {
       ->add_option("--csv", args->csv, "save the numbers as CSV instead of printing them");
   add("verify", "check DRIVE the way the player reads it and list what is wrong", "DRIVE", Verify)
       ->add_flag("--json", args->json, "print the findings as JSON");
+  CLI::App* copy = add("copy",
+                       "the whole show on SOURCE to TARGET, moved to TARGET's data area, checked before and "
+                       "after, and read back",
+                       "SOURCE TARGET", Copy);
+  copy->add_flag("--no-overwrite", args->noOverwrite,
+                 "copy nothing when TARGET already holds a show (exit code 1)");
+  copy->add_flag("--no-verify", args->noVerify, "do not read the written sectors back and compare them");
   CLI::App* exportIlda =
       add("export", "an animation or a running text on DRIVE as an ILDA file, from the card's bytes", "DRIVE",
           Export);
@@ -345,6 +402,7 @@ void AddCard(CLI::App& group) {
   render->add_option("--size", args->size, "picture size WxH")->capture_default_str();
 }
 
-const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones, verify, export, render", AddCard};
+const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones, verify, copy, export, render",
+                              AddCard};
 
 }  // namespace

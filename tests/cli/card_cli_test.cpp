@@ -53,9 +53,9 @@ TRun Cli(const std::vector<std::string>& args) {
 
 bool HaveMkfs() { return std::system("command -v mkfs.fat >/dev/null 2>&1") == 0; }
 
-// A FAT16 volume image of the given size in KiB.
-bool MakeVolume(const fs::path& image, int kib, const std::string& extra = {}) {
-  return std::system(("mkfs.fat -F 16 " + extra + " -C '" + image.string() + "' " + std::to_string(kib) +
+// A FAT volume image (FAT16 unless extra says otherwise) of the given size in KiB.
+bool MakeVolume(const fs::path& image, int kib, const std::string& extra = "-F 16") {
+  return std::system(("mkfs.fat " + extra + " -C '" + image.string() + "' " + std::to_string(kib) +
                       " >/dev/null 2>&1")
                          .c_str()) == 0;
 }
@@ -281,6 +281,70 @@ TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
         ASSERT_LT(found, seen.size()) << "frame " << k << ": source point " << i << " is not in the export";
       }
     }
+  }
+}
+
+// card copy: the show goes to a card of another size and layout, moved to its
+// data area; the copy checks clean, lists the same contents and plays the same
+// frames. Copies that cannot be made leave the target as it was.
+TEST_F(CardCli, CopyToAnotherCardChecksCleanAndListsTheSame) {
+  const fs::path target = Scratch("copy.img");
+  ASSERT_TRUE(MakeVolume(target, 65536, "-F 16 -s 8"));
+  ASSERT_NE(TVolume(target).origin, TVolume(card_).origin) << "the copy would not move";
+  const TRun c = Cli({"card", "copy", card_.string(), target.string()});
+  ASSERT_EQ(c.code, 0) << c.output;
+  EXPECT_NE(c.output.find("copied 4 animation(s)"), std::string::npos) << c.output;
+  EXPECT_NE(c.output.find(", verified"), std::string::npos) << c.output;
+
+  const TRun check = Cli({"card", "verify", target.string()});
+  EXPECT_EQ(check.code, 0) << check.output;
+  const TRun listSource = Cli({"card", "list", card_.string(), "--json"});
+  const TRun listCopy = Cli({"card", "list", target.string(), "--json"});
+  ASSERT_EQ(listCopy.code, 0) << listCopy.output;
+  EXPECT_EQ(listCopy.output, listSource.output);
+  for (const char* slot : {"1", "2", "4"}) {
+    ASSERT_EQ(
+        Cli({"card", "export", card_.string(), "--anim", slot, "--out", Scratch("a.ild").string()}).code, 0);
+    ASSERT_EQ(
+        Cli({"card", "export", target.string(), "--anim", slot, "--out", Scratch("b.ild").string()}).code, 0);
+    EXPECT_EQ(test_support::ReadFileBytes(Scratch("a.ild")), test_support::ReadFileBytes(Scratch("b.ild")))
+        << "animation " << slot;
+  }
+  ASSERT_EQ(Cli({"card", "export", target.string(), "--text", "64", "--out", Scratch("t.ild").string()}).code,
+            0);
+
+  // Refused copies: the target keeps its bytes and the reason is given.
+  const fs::path small = Scratch("small.img");
+  ASSERT_TRUE(MakeVolume(small, 1024, "-F 12"));
+  std::vector<uint8_t> damaged = TVolume(card_).bytes;
+  damaged[TVolume(card_).Offset(TVolume(card_).AnimSector(0)) + 42 + 8] ^= 0x02;
+  SaveBytes(Scratch("damaged.img"), damaged);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    fs::path target;
+    const char* says;
+  } refused[] = {
+      {"target too small", {card_.string(), small.string()}, small, "Nothing copied; use a larger card"},
+      {"same card", {card_.string(), card_.string()}, card_, "are the same card; nothing copied"},
+      {"damaged source",
+       {Scratch("damaged.img").string(), target.string()},
+       target,
+       "does not pass the card check (1 finding(s), the first: Anim 1 (LINES)"},
+      {"target holds a show",
+       {card_.string(), target.string(), "--no-overwrite"},
+       target,
+       "holds a show with 4 animation(s); nothing copied"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::vector<uint8_t> before = test_support::ReadFileBytes(r.target);
+    std::vector<std::string> args = {"card", "copy"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const TRun run = Cli(args);
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find(r.says), std::string::npos) << run.output;
+    EXPECT_TRUE(test_support::ReadFileBytes(r.target) == before) << "the target changed";
   }
 }
 

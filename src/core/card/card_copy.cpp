@@ -1,0 +1,262 @@
+#include "card/card_copy.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "card/card_image.h"
+#include "card/card_verifier.h"
+#include "card/card_writer.h"
+#include "common/byteorder.h"
+#include "transfer/fsio.h"
+
+namespace card {
+
+namespace {
+
+using byteorder::GetLE16;
+using byteorder::PutLE16;
+
+// The header pairs that hold card sector numbers (words 11-12 count sectors).
+bool HoldsCardSector(int w) {
+  if (w >= 1 && w <= 9) return w % 2 == 1;
+  if (w == header_word::kEndOfData) return true;
+  if (w >= header_word::kAnimPairs && w < header_word::kFirstRead)
+    return (w - header_word::kAnimPairs) % 2 == 0;
+  return w == header_word::kFontAnim || w == header_word::kCharTable || w == header_word::kAreaA ||
+         w == header_word::kAreaB || w == header_word::kPhone;
+}
+
+bool SameDrive(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+// An animation of the source: where it starts (relative sector) and its size.
+struct TAnimExtent {
+  uint32_t relative = 0;
+  uint32_t sectors = 0;
+};
+
+// The header of an empty show: all zero but the marker.
+std::array<uint8_t, kHeaderBytes> ClearedHeader() {
+  std::array<uint8_t, kHeaderBytes> h{};
+  PutLE16(h.data() + 2 * header_word::kMarker, kHeaderMarker);
+  return h;
+}
+
+class TCopier {
+ public:
+  TCopier(const std::string& source, const std::string& target, const TCopyOptions& options,
+          TCopyReport& report)
+      : source_(source), target_(target), options_(options), report_(report) {}
+  ~TCopier() {
+    fsio::CloseCardDrive(in_);
+    fsio::CloseCardDrive(out_);
+  }
+  TCopier(const TCopier&) = delete;
+  TCopier& operator=(const TCopier&) = delete;
+
+  bool Run();
+
+ private:
+  bool Fail(std::string error) {
+    report_.error = std::move(error);
+    return false;
+  }
+  bool FailWithDevice(const std::string& what) {
+    const std::string why = fsio::LastCardError();
+    return Fail(why.empty() ? what : what + ": " + why);
+  }
+  bool Cancelled() const { return options_.cancel && options_.cancel->load(); }
+  bool Prepare();
+  bool Write(const uint8_t* data, size_t length, uint32_t relative, const char* what);
+  bool CopyRaw(uint32_t from, uint32_t to);
+  bool CopyAnimation(const TAnimExtent& a);
+  bool CopyAll();
+  void Progress(uint32_t relative) {
+    if (options_.progress && report_.sectors > 0)
+      options_.progress(static_cast<int>(uint64_t{relative} * 100 / report_.sectors));
+  }
+
+  const std::string& source_;
+  const std::string& target_;
+  const TCopyOptions& options_;
+  TCopyReport& report_;
+  int in_ = -1;
+  int out_ = -1;
+  std::array<uint8_t, kHeaderBytes> header_{};
+  std::vector<TAnimExtent> anims_;
+  uint32_t end_ = region_sector::kAllocated;  // relative sector after the card image
+  TWrittenSectors written_;
+  bool begun_ = false;  // the first write was made
+};
+
+bool TCopier::Prepare() {
+  if (SameDrive(source_, target_))
+    return Fail("\"" + source_ + "\" and \"" + target_ + "\" are the same card; nothing copied");
+  // Only a card the player can follow is copied: what the check finds would
+  // be copied along and the target would hold the same faults.
+  const TVerifyReport check = VerifyCard(source_);
+  if (!check.readable) return Fail(check.error);
+  if (!check.findings.empty()) {
+    const TFinding& f = check.findings.front();
+    return Fail("\"" + source_ + "\" does not pass the card check (" + std::to_string(check.findings.size()) +
+                " finding(s), the first: " + f.region + ", card sector " + std::to_string(f.cardSector) +
+                ": " + f.what + "); nothing copied");
+  }
+  report_.emptyShow = check.emptyShow;
+  report_.animations = check.animations;
+
+  in_ = fsio::OpenCardDrive(source_, fsio::TAccess::Read);
+  if (in_ < 0) return FailWithDevice("Cannot open the card drive \"" + source_ + "\"");
+  const std::optional<uint32_t> from = fsio::CardDataOrigin(in_);
+  if (!from) return FailWithDevice("Cannot find the data area of \"" + source_ + "\"");
+  report_.sourceOrigin = *from;
+  if (!fsio::ReadCardData(in_, header_.data(), header_.size(), RelativeSectorOffset(*from, 0)))
+    return FailWithDevice("Cannot read the card header of \"" + source_ + "\"");
+  const uint32_t sourceBase = *from + kSectorBaseOffset;
+  auto pair = [&](int w) {
+    return (uint32_t{GetLE16(header_.data() + 2 * w)} << 16) | GetLE16(header_.data() + 2 * w + 2);
+  };
+  if (!check.emptyShow) {
+    end_ = pair(header_word::kEndOfData) - sourceBase;
+    for (int s = 0; s < kCardSlots; ++s) {
+      const uint32_t start = pair(header_word::kAnimPairs + 2 * s);
+      if (start == 0) continue;
+      std::array<uint8_t, kSectorBytes> first{};
+      if (!fsio::ReadCardData(in_, first.data(), first.size(), CardSectorOffset(start)))
+        return FailWithDevice("Cannot read animation " + std::to_string(s + 1) + " of \"" + source_ + "\"");
+      anims_.push_back({start - sourceBase, GetLE16(first.data() + 12)});
+    }
+    std::sort(anims_.begin(), anims_.end(),
+              [](const TAnimExtent& a, const TAnimExtent& b) { return a.relative < b.relative; });
+  }
+  report_.sectors = end_;
+
+  out_ = fsio::OpenCardDrive(target_, fsio::TAccess::ReadWrite);
+  if (out_ < 0) return FailWithDevice("Cannot open the card drive \"" + target_ + "\"");
+  const std::optional<uint32_t> to = fsio::CardDataOrigin(out_);
+  if (!to) return FailWithDevice("Cannot find the data area of \"" + target_ + "\"");
+  report_.targetOrigin = *to;
+  // The writer's rule: the image must end within the capacity (the drive's
+  // sectors less the sector base, at most the 2 GiB card transfers reach).
+  const uint32_t targetBase = *to + kSectorBaseOffset;
+  const uint64_t driveSectors = fsio::OpenDriveBytes(out_) / kSectorBytes;
+  const uint64_t capacity =
+      std::min<uint64_t>(driveSectors > targetBase ? driveSectors - targetBase : 0, kCardWindowEnd);
+  if (uint64_t{targetBase} + end_ > capacity)
+    return Fail("The show takes " + std::to_string(end_) + " sectors of the data area; \"" + target_ +
+                "\" has room for " + std::to_string(capacity > targetBase ? capacity - targetBase : 0) +
+                ". Nothing copied; use a larger card");
+
+  // The header for the target: its sector numbers moved to the target's base.
+  for (int w = 0; w < kHeaderWords; ++w) {
+    if (!HoldsCardSector(w)) continue;
+    const uint32_t n = pair(w);
+    if (n == 0) continue;
+    const uint32_t moved = n - sourceBase + targetBase;
+    PutLE16(header_.data() + 2 * w, static_cast<uint16_t>(moved >> 16));
+    PutLE16(header_.data() + 2 * w + 2, static_cast<uint16_t>(moved & 0xFFFF));
+  }
+  return true;
+}
+
+bool TCopier::Write(const uint8_t* data, size_t length, uint32_t relative, const char* what) {
+  if (Cancelled()) return Fail(kCancelled);
+  begun_ = true;
+  const int64_t offset = RelativeSectorOffset(report_.targetOrigin, relative);
+  if (!fsio::WriteCardData(out_, data, length, offset))
+    return FailWithDevice(std::string("Cannot write ") + what + " to \"" + target_ + "\"");
+  if (options_.verify) written_.Add(offset, data, length);
+  return true;
+}
+
+// Sectors [from, to) as they are.
+bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
+  std::vector<uint8_t> chunk(size_t{fsio::kCopySectors} * kSectorBytes);
+  for (uint32_t r = from; r < to;) {
+    const uint32_t n = std::min(fsio::kCopySectors, to - r);
+    const size_t bytes = size_t{n} * kSectorBytes;
+    if (!fsio::ReadCardData(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
+      return FailWithDevice("Cannot read relative sector " + std::to_string(r) + " of \"" + source_ + "\"");
+    if (!Write(chunk.data(), bytes, r, "the card image")) return false;
+    r += n;
+    Progress(r);
+  }
+  return true;
+}
+
+bool TCopier::CopyAnimation(const TAnimExtent& a) {
+  std::vector<uint8_t> image(size_t{a.sectors} * kSectorBytes);
+  if (!fsio::ReadCardData(in_, image.data(), image.size(),
+                          RelativeSectorOffset(report_.sourceOrigin, a.relative)))
+    return FailWithDevice("Cannot read an animation of \"" + source_ + "\"");
+  if (!RelocateImage(image, report_.targetOrigin + kSectorBaseOffset + a.relative))
+    return Fail("An animation of \"" + source_ + "\" cannot be moved: its frame sizes do not describe it");
+  if (!Write(image.data(), image.size(), a.relative, "an animation")) return false;
+  Progress(a.relative + a.sectors);
+  return true;
+}
+
+bool TCopier::CopyAll() {
+  // Until the last write the target holds an empty show, never half of one.
+  const auto empty = ClearedHeader();
+  if (!Write(empty.data(), empty.size(), region_sector::kHeader, "the card header")) return false;
+  constexpr uint32_t kFixedEnd = region_sector::kAllocated;
+  if (!CopyRaw(region_sector::kBlock1, kFixedEnd)) return false;
+  uint32_t r = kFixedEnd;
+  for (const TAnimExtent& a : anims_) {
+    if (!CopyRaw(r, a.relative) || !CopyAnimation(a)) return false;
+    r = a.relative + a.sectors;
+  }
+  if (!CopyRaw(r, end_)) return false;
+  if (!Write(header_.data(), header_.size(), region_sector::kHeader, "the card header")) return false;
+  if (!fsio::FlushCardDrive(out_)) return FailWithDevice("Cannot finish writing to \"" + target_ + "\"");
+  if (options_.verify) {
+    if (!fsio::DropCardCache(out_))
+      return FailWithDevice("Cannot read \"" + target_ + "\" back for verification");
+    const std::optional<uint32_t> bad = written_.FirstDifference(out_, {});
+    if (bad) return Fail(kVerificationFailed + std::to_string(*bad));
+  }
+  return true;
+}
+
+bool TCopier::Run() {
+  if (Cancelled()) return Fail(kCancelled);
+  if (!Prepare()) return false;
+  if (CopyAll()) {
+    fsio::CloseCardDrive(out_);
+    out_ = -1;
+    // The copy as the player will read it.
+    const TVerifyReport check = VerifyCard(target_);
+    if (check.Valid()) return true;
+    out_ = fsio::OpenCardDrive(target_, fsio::TAccess::ReadWrite);
+    Fail("The copy on \"" + target_ + "\" does not pass the card check: " +
+         (check.readable
+              ? check.findings.front().region + ", card sector " +
+                    std::to_string(check.findings.front().cardSector) + ": " + check.findings.front().what
+              : check.error));
+  }
+  // The directory must not point at sectors that were not written.
+  if (!begun_) return false;
+  const auto empty = ClearedHeader();
+  if (out_ >= 0) {
+    fsio::WriteCardData(out_, empty.data(), empty.size(), RelativeSectorOffset(report_.targetOrigin, 0));
+    fsio::FlushCardDrive(out_);
+  }
+  report_.cleared = true;
+  return false;
+}
+
+}  // namespace
+
+bool CopyCard(const std::string& source, const std::string& target, const TCopyOptions& options,
+              TCopyReport& report) {
+  report = {};
+  TCopier copier(source, target, options, report);
+  return copier.Run();
+}
+
+}  // namespace card
