@@ -9,6 +9,7 @@
 
 #include "about_box.h"
 #include "card_check_dialog.h"
+#include "card_page.h"
 #include "display.h"
 #include "font_dialog.h"
 #include "main_window.h"
@@ -76,6 +77,9 @@ void TMainWindow::BuildMenus() {
           &TMainWindow::onCardContents);
   connect(AddItem(transfer, "verifyCFcard1", "Verify CF-card"), &QAction::triggered, this, [this] {
     if (!Busy()) ShowCardVerification(this, qthost::ToPath(CardDrive()));
+  });
+  connect(AddItem(transfer, "cardPage1", "CF-card &page\u2026"), &QAction::triggered, this, [this] {
+    if (!Busy()) ShowCardPage(*this, qthost::ToPath(CardDrive()));
   });
   transfer->addSeparator();
   connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,

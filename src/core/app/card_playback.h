@@ -6,11 +6,18 @@
 
 #include <string>
 
-namespace anim {
-class TAnimSlot;
-}
+#include "frames/anim.h"
 
 namespace app {
+
+/// Frames held in memory for the preview: a stopped preview releases a
+/// slot's frames so that they are read from its file again, but these have
+/// no file, so Clear keeps them; Drop lets them go.
+class TCardFrames : public anim::TAnimSlot {
+ public:
+  void Clear() override {}
+  void Drop() { anim::TAnimSlot::Clear(); }
+};
 
 /// Animation slot (0..63) of the card in driveName as frames; name is the
 /// animation header's. False with error set when it cannot be read or played.

@@ -1,0 +1,134 @@
+#include "card_page.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/card_commands.h"
+#include "app/card_playback.h"
+#include "app/ilda_export.h"
+#include "display.h"
+#include "main_window.h"
+#include "qt_host.h"
+
+TCardPage::TCardPage(TMainWindow& window, std::string driveName)
+    : TContentForm(&window), window_(window), drive_(std::move(driveName)) {
+  setObjectName("CardPage");
+  setWindowTitle("  CF-Card " + qthost::FromPath(drive_));
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose);
+  hint_ = new QLabel(this);
+  hint_->setObjectName("CardPageHint");
+  hint_->setWordWrap(true);
+  export_ = new QPushButton("Export as ILDA\u2026", this);
+  export_->setObjectName("ExportIldaButton");
+  export_->setEnabled(false);
+  auto* box = qobject_cast<QVBoxLayout*>(layout());
+  box->insertWidget(1, hint_);
+  box->insertWidget(2, export_, 0, Qt::AlignLeft);
+  connect(export_, &QPushButton::clicked, this, &TCardPage::onExport);
+  // One selection across the lists: picking in one clears the other.
+  connect(animLB, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0) return;
+    textLB->setCurrentRow(-1);
+    Play(TKind::Anim, row);
+  });
+  connect(textLB, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0) return;
+    animLB->setCurrentRow(-1);
+    Play(TKind::Text, row);
+  });
+  // The preview must not play frames that go away with the page.
+  connect(this, &QDialog::finished, this, &TCardPage::Stop);
+}
+
+bool TCardPage::Refresh() {
+  Stop();
+  const auto contents = window_.Core().CardContents(drive_);
+  if (!contents) {
+    const std::string cause = window_.CardCommands().LastError();
+    window_.Messages().ShowMessage(app::kCardProblemCaption,
+                                   "Error while reading the CF card" + (cause.empty() ? "" : "\n" + cause));
+    return false;
+  }
+  Fill(contents->anims, contents->texts, contents->chasers);
+  hint_->setText("Select an animation or a text to play it as the player will");
+  return true;
+}
+
+QString TCardPage::Hint() const { return hint_->text(); }
+
+void TCardPage::Stop() {
+  window_.Player().StopPreview(frames_);
+  frames_.Drop();
+  kind_ = TKind::None;
+  slot_ = -1;
+  export_->setEnabled(false);
+}
+
+void TCardPage::Play(TKind kind, int slot) {
+  window_.StopPreview();
+  Stop();
+  std::string name, error;
+  const bool ok = kind == TKind::Anim ? app::CardAnimFrames(drive_, slot, frames_, name, error)
+                                      : app::CardTextFrames(drive_, slot, frames_, name, error);
+  if (!ok) {
+    frames_.Drop();
+    window_.Display()->Blank();
+    hint_->setText(qthost::FromAnsi(error));
+    return;
+  }
+  frames_.name = name;
+  kind_ = kind;
+  slot_ = slot;
+  export_->setEnabled(true);
+  hint_->setText(QString("%1 %2 (%3): %4 frames from the card")
+                     .arg(kind == TKind::Anim ? "Animation" : "Text")
+                     .arg(slot + 1)
+                     .arg(qthost::FromAnsi(name))
+                     .arg(frames_.FrameCount()));
+  TDisplay* d = window_.Display();
+  window_.Player().Preview(frames_, d, d->width(), d->height());
+}
+
+void TCardPage::onExport() {
+  if (kind_ == TKind::None) return;
+  const QString proposed = QString("%1%2.ild").arg(kind_ == TKind::Anim ? "anim" : "text").arg(slot_ + 1);
+  const QString out = QFileDialog::getSaveFileName(this, "Export as ILDA", proposed, "Ilda-files (*.ild)");
+  if (out.isEmpty()) return;
+  std::string error;
+  const std::filesystem::path file = qthost::ToPath(out);
+  const bool ok = kind_ == TKind::Anim
+                      ? app::ExportCardAnim(drive_, slot_, file, anim::TIldaFormat::TrueColour2D, error)
+                      : app::ExportCardText(drive_, slot_, file, anim::TIldaFormat::TrueColour2D, error);
+  if (!ok) {
+    QMessageBox::warning(this, app::kCardProblemCaption, qthost::FromAnsi("Cannot export as ILDA: " + error));
+    return;
+  }
+  hint_->setText("Exported " + out);
+}
+
+void TCardPage::SetDriveName(const std::string& driveName) {
+  Stop();
+  drive_ = driveName;
+  setWindowTitle("  CF-Card " + qthost::FromPath(drive_));
+}
+
+void ShowCardPage(TMainWindow& window, const std::string& driveName) {
+  auto* page = window.findChild<TCardPage*>("CardPage");
+  if (page)
+    page->SetDriveName(driveName);
+  else
+    page = new TCardPage(window, driveName);
+  if (!page->Refresh()) {
+    page->close();
+    return;
+  }
+  page->show();
+  page->raise();
+  page->activateWindow();
+}

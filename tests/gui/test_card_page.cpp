@@ -1,0 +1,107 @@
+// The card page through its widgets: a card written by the window is listed,
+// and what is selected plays on the preview screen from the card's own bytes.
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "../support/gui_test_support.h"
+#include "card_page.h"
+#include "display.h"
+#include "main_window.h"
+#include "support/files.h"
+#include "support/memory_card.h"
+
+class TestCardPage : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir files_;
+
+  // Clicks row of a list as a user does.
+  static void ClickRow(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+
+ private Q_SLOTS:
+  void selectedAnimationAndTextPlayFromTheCard() {
+    QTemporaryDir config;
+    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
+    TMainWindow w(config.path().toStdString(), files_.path().toStdString());
+    QStringList messages;
+    w.Messages().interceptor = [&](const QString& caption, const QString& text) {
+      messages << caption + text;
+    };
+    w.show();
+
+    // A card image holding a show with a square in animation slot 1.
+    std::vector<uint8_t> volume(8u << 20);
+    test_support::FormatBoot(volume);
+    const QString image = files_.filePath("card.img");
+    test_support::WriteFileBytes(image.toStdString(), volume);
+    w.Core().Document().Anim(0).filename = guitest::WriteSquareIlda(files_.path());
+    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "square");
+    QVERIFY(w.Core().WriteCard(image.toStdString()));
+    // Another show in the editor: what plays comes from the card.
+    w.Core().Document().Anim(0).filename.clear();
+    w.CardDriveBox()->setEditText(image);
+
+    w.findChild<QAction*>("cardPage1")->trigger();
+    auto* page = w.findChild<TCardPage*>("CardPage");
+    QVERIFY(page);
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->animLB->count(), 64);
+    QCOMPARE(page->animLB->item(0)->text(), QString("1: square  "));
+    QCOMPARE(page->textLB->item(63)->text(), QString("64: SMS to Laser"));
+
+    const int before = w.Display()->FramesDrawn();
+    ClickRow(page->animLB, 0);
+    QTRY_VERIFY(w.Display()->FramesDrawn() > before);
+    QTRY_COMPARE(w.Display()->Picture().pixelColor(108, 212 * 1048 / 4096), QColor(255, 0, 0));
+    QVERIFY(w.Player().Running());
+    QVERIFY2(page->Hint().startsWith("Animation 1 (square): 1 frames"), qPrintable(page->Hint()));
+    QVERIFY(page->findChild<QPushButton*>("ExportIldaButton")->isEnabled());
+
+    // An empty slot says so and plays nothing.
+    ClickRow(page->animLB, 1);
+    QVERIFY(!w.Player().Running());
+    QCOMPARE(page->Hint(), QString("Animation slot 2 is empty on the card"));
+    QVERIFY(!page->findChild<QPushButton*>("ExportIldaButton")->isEnabled());
+
+    // The running text, scrolled with the card's SMS font.
+    const int textBefore = w.Display()->FramesDrawn();
+    ClickRow(page->textLB, 63);
+    QTRY_VERIFY(w.Display()->FramesDrawn() > textBefore + 2);
+    QVERIFY2(page->Hint().startsWith("Text 64 (Text64): "), qPrintable(page->Hint()));
+    QCOMPARE(page->animLB->currentRow(), -1);
+
+    // Closing the page stops what it plays.
+    page->close();
+    QVERIFY(!w.Player().Running());
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join("\n")));
+  }
+
+  void aCardThatCannotBeReadOpensNoPage() {
+    QTemporaryDir config;
+    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
+    TMainWindow w(config.path().toStdString(), files_.path().toStdString());
+    QStringList messages;
+    w.Messages().interceptor = [&](const QString& caption, const QString& text) {
+      messages << caption + text;
+    };
+    const QString image = files_.filePath("blank.img");
+    std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
+    w.CardDriveBox()->setEditText(image);
+    w.findChild<QAction*>("cardPage1")->trigger();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith("Problem:Error while reading the CF card\n"), qPrintable(messages[0]));
+    auto* page = w.findChild<TCardPage*>("CardPage");
+    QVERIFY(!page || !page->isVisible());
+  }
+};
+
+QTEST_MAIN(TestCardPage)
+#include "test_card_page.moc"
