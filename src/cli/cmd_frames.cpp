@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/ilda_export.h"
 #include "cli.h"
 #include "frame_png.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
+#include "frames/frame_stream.h"
 
 namespace {
 
@@ -69,61 +71,114 @@ FrameFacts Facts(const frame::TFrameObj& f) {
   return r;
 }
 
-bool LoadOrFail(anim::TAnimSlot& a, const std::string& path, int& exitCode) {
-  if (!a.Load(path)) {
-    exitCode = cli::Fail(path + ": " + (a.lastError.empty() ? std::string("cannot load") : a.lastError));
-    return false;
-  }
-  return true;
-}
-
 cli::Json FactsJson(const FrameFacts& f) {
   cli::Json o{{"points", f.points}, {"dark", f.dark}, {"lit", f.lit}, {"repeat", f.repeat}};
   o["bbox"] = f.points > 0 ? cli::Json{f.minX, f.minY, f.maxX, f.maxY} : cli::Json(nullptr);
   return o;
 }
 
+// Text that can only be printed once the whole file is read (the heading
+// counts the frames): kept in memory up to a limit, beyond it in an unnamed
+// temporary file, so that a file of millions of frames needs no more memory
+// than a small one.
+class TDeferredText {
+ public:
+  TDeferredText() = default;
+  TDeferredText(const TDeferredText&) = delete;
+  TDeferredText& operator=(const TDeferredText&) = delete;
+  ~TDeferredText() {
+    if (spill_) std::fclose(spill_);
+  }
+  std::string& Buffer() { return text_; }
+  // Moves the buffer out to the temporary file once it has grown large.
+  bool Settle() {
+    if (text_.size() < kKeep) return true;
+    if (!spill_) spill_ = std::tmpfile();
+    if (!spill_ || std::fwrite(text_.data(), 1, text_.size(), spill_) != text_.size()) return false;
+    text_.clear();
+    return true;
+  }
+  bool CopyTo(std::ostream& out) {
+    if (spill_) {
+      std::rewind(spill_);
+      std::vector<char> chunk(1 << 16);
+      size_t got = 0;
+      while ((got = std::fread(chunk.data(), 1, chunk.size(), spill_)) > 0)
+        out.write(chunk.data(), static_cast<std::streamsize>(got));
+      if (std::ferror(spill_)) return false;
+    }
+    out << text_;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKeep = 1 << 20;
+  std::string text_;
+  std::FILE* spill_ = nullptr;
+};
+
+int LoadFailure(const std::string& path, const anim::TFrameStreamResult& r) {
+  return cli::Fail(path + ": " + (r.error.empty() ? std::string("cannot load") : r.error));
+}
+
 int Info(const TInfoArgs& args) {
   if (args.files.size() != 1) return cli::Fail("frames info: expected one FILE (see --help)");
   const std::string& path = args.files[0];
-  anim::TAnimSlot a;
-  int code = 0;
-  if (!LoadOrFail(a, path, code)) return code;
+  // The frames pass by one at a time; only their facts are kept, as text.
+  TDeferredText frames;
+  long total = 0;
+  bool spilled = true;
+  int64_t index = 0;
+  const anim::TFrameStreamResult r = anim::StreamFrameFile(path, [&](frame::TFrameObj& f) {
+    const FrameFacts facts = Facts(f);
+    std::string& text = frames.Buffer();
+    total += facts.points;
+    if (args.json) {
+      std::string frame = FactsJson(facts).dump(2);
+      for (size_t at = frame.find('\n'); at != std::string::npos; at = frame.find('\n', at + 1)) {
+        frame.insert(at + 1, "    ");
+      }
+      text += index ? ",\n    " : "[\n    ";
+      text += frame;
+    } else {
+      char line[160];
+      int n = std::snprintf(line, sizeof line, "frame %lld: %d points (%d dark, %d lit), repeat %d",
+                            static_cast<long long>(index), facts.points, facts.dark, facts.lit, facts.repeat);
+      text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+      if (facts.points > 0) {
+        n = std::snprintf(line, sizeof line, ", box %d,%d - %d,%d", facts.minX, facts.minY, facts.maxX,
+                          facts.maxY);
+        text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+      }
+      text += '\n';
+    }
+    ++index;
+    spilled = frames.Settle();
+    return spilled;
+  });
+  if (!spilled) return cli::Fail("frames info: cannot keep the frame facts in a temporary file");
+  if (!r.ok) return LoadFailure(path, r);
 
   std::ostream& out = std::cout;
   if (args.json) {
-    // Streamed a frame at a time (a large file has millions of frames), laid
-    // out as cli::PrintJson lays out the whole object.
+    // Laid out a frame at a time (a large file has millions of frames) as
+    // cli::PrintJson lays out the whole object.
     cli::Json head{{"file", path},
                    {"kind", KindName(anim::FrameFileKindOf(path))},
-                   {"raw", a.raw},
-                   {"frames", a.FrameCount()},
+                   {"raw", r.raw},
+                   {"frames", r.frames},
                    {"frame", cli::Json::array()}};
     std::string text = head.dump(2, ' ', false, cli::Json::error_handler_t::replace);
     text.resize(text.size() - std::string("[]\n}").size());  // up to "frame": [
     out << text;
-    if (a.FrameCount() == 0) out << "[]";
-    for (int i = 0; i < a.FrameCount(); ++i) {
-      std::string frame = FactsJson(Facts(*a.GetFrame(i))).dump(2);
-      for (size_t at = frame.find('\n'); at != std::string::npos; at = frame.find('\n', at + 1)) {
-        frame.insert(at + 1, "    ");
-      }
-      out << (i ? ",\n    " : "[\n    ") << frame;
-    }
-    if (a.FrameCount() > 0) out << "\n  ]";
+    if (r.frames == 0) out << "[]";
+    frames.CopyTo(out);
+    if (r.frames > 0) out << "\n  ]";
     out << "\n}\n";
   } else {
-    long total = 0;
-    for (int i = 0; i < a.FrameCount(); ++i) total += a.GetFrame(i)->Count();
-    out << path << ": " << KindName(anim::FrameFileKindOf(path)) << (a.raw ? ", raw (copied as it is)" : "")
-        << ", " << a.FrameCount() << " frames, " << total << " points\n";
-    for (int i = 0; i < a.FrameCount(); ++i) {
-      const FrameFacts f = Facts(*a.GetFrame(i));
-      out << "frame " << i << ": " << f.points << " points (" << f.dark << " dark, " << f.lit
-          << " lit), repeat " << f.repeat;
-      if (f.points > 0) out << ", box " << f.minX << "," << f.minY << " - " << f.maxX << "," << f.maxY;
-      out << "\n";
-    }
+    out << path << ": " << KindName(anim::FrameFileKindOf(path)) << (r.raw ? ", raw (copied as it is)" : "")
+        << ", " << r.frames << " frames, " << total << " points\n";
+    frames.CopyTo(out);
   }
   out.flush();
   return out ? 0 : cli::Fail("frames info: cannot write the output");
@@ -141,17 +196,25 @@ int Render(const TRenderArgs& args) {
     return cli::Fail("frames render: --size must be WxH, each 1..8192");
   }
 
-  anim::TAnimSlot a;
-  int code = 0;
-  if (!LoadOrFail(a, args.files[0], code)) return code;
-  frame::TFrameObj* f = a.GetFrame(index);
-  if (f == nullptr) {
-    return cli::Fail("frames render: " + args.files[0] + " has " + std::to_string(a.FrameCount()) +
+  // The chosen frame is copied out; the rest of the file is still read, so a
+  // file that turns out unreadable draws nothing.
+  frame::TFrameObj chosen;
+  int64_t seen = 0;
+  const anim::TFrameStreamResult r = anim::StreamFrameFile(args.files[0], [&](frame::TFrameObj& f) {
+    if (seen++ == index) {
+      chosen.AppendFrame(f, 0, 0, 0);
+      chosen.Repeat = f.Repeat;
+    }
+    return true;
+  });
+  if (!r.ok) return LoadFailure(args.files[0], r);
+  if (index >= r.frames) {
+    return cli::Fail("frames render: " + args.files[0] + " has " + std::to_string(r.frames) +
                      " frames, no frame " + std::to_string(index));
   }
 
   std::string error;
-  if (!cli::SaveFramePng(*f, width, height, outPath, &error)) return cli::Fail(error);
+  if (!cli::SaveFramePng(chosen, width, height, outPath, &error)) return cli::Fail(error);
   return 0;
 }
 

@@ -112,6 +112,16 @@ void TFrameObj::Clear() {
   count_ = 0;
 }
 
+void TFrameObj::Reset() {
+  points_.clear();
+  capacity_ = 0;
+  count_ = 0;
+  current_ = 0;
+  Repeat = 10;
+  cursor_ = TPointObj{};
+  cursor_.owner = this;
+}
+
 int32_t TFrameObj::ToScreen(int32_t v, int32_t extent) {
   const auto product = static_cast<int32_t>(static_cast<int64_t>(v) * extent);
   return product / 4096;

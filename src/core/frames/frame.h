@@ -105,6 +105,10 @@ class TFrameObj {
   void UpdateCurrent();
   /// Frees the points: capacity 0, count 0; the current index stays.
   void Clear();
+  /// Makes the frame as a new one (no points, Repeat 10, a zeroed Cursor,
+  /// current index 0) but keeps its point memory, for a reader that fills one
+  /// frame after the other.
+  void Reset();
   /// Storage hint for n points (a reader that knows its record count); does
   /// not change Capacity().
   void ReservePoints(int32_t n);

@@ -7,7 +7,8 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path, const char* filter,
+std::unique_ptr<TByteSource> OpenFrameFile(const std::string& slotFile, const std::string& path,
+                                           const char* filter, const TLocateFrameFile* locate,
                                            std::string& openedPath, std::string& error) {
   std::string current = path;
   for (;;) {
@@ -21,12 +22,11 @@ std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::str
       error = source->OpenError();
       return nullptr;
     }
-    const TLocateFrameFile& locate = TAnimSlot::LocateCallback();
     std::optional<std::string> answer;
     // An empty answer means "ask again", as an empty name in a file dialog does.
     do {
-      if (!locate) break;
-      answer = locate(FileNamePart(anim.filename), filter);
+      if (locate == nullptr || !*locate) break;
+      answer = (*locate)(FileNamePart(slotFile), filter);
     } while (answer && answer->empty());
     if (!answer) {
       error = "Cannot open file " + current;

@@ -10,11 +10,12 @@
 
 namespace anim {
 
-/// Opens path as a regular file. On failure asks TAnimSlot::LocateCallback() with
-/// the file-name part of anim.filename and filter, and tries again with the
+/// Opens path as a regular file. On failure asks locate (when given and set)
+/// with the file-name part of slotFile and filter, and tries again with the
 /// path it returns (an empty answer asks again). Returns nullptr with error set
 /// when there is no callback or it gives up; openedPath is the path opened.
-std::unique_ptr<TByteSource> OpenFrameFile(const TAnimSlot& anim, const std::string& path, const char* filter,
+std::unique_ptr<TByteSource> OpenFrameFile(const std::string& slotFile, const std::string& path,
+                                           const char* filter, const TLocateFrameFile* locate,
                                            std::string& openedPath, std::string& error);
 
 /// The part of a path after its last '/' or '\'.

@@ -2,6 +2,9 @@
 // The frame file readers: the eleven-byte record family (.fla, .flx, .flc) and
 // ILDA (.ild). Each works on bytes; the path variants open the file (asking the
 // shared "locate this file" callback when it cannot be opened) and read it.
+// Underneath, both readers hand their frames to a sink: an animation that
+// keeps them all, or a stream that passes them on one at a time
+// (frame_stream.h).
 
 #include <array>
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "frames/anim.h"
+#include "frames/byte_source.h"
 
 namespace anim {
 
@@ -58,5 +62,48 @@ bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& erro
 /// Opens path (or what the locate callback offers) and reads it; filename stays.
 bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
               std::vector<std::string>* warnings = nullptr);
+
+/// Where a reader puts the frames it reads.
+class IFrameSink {
+ public:
+  virtual ~IFrameSink() = default;
+  /// An empty frame for the next frame of the file.
+  virtual frame::TFrameObj& BeginFrame() = 0;
+  /// The frame from BeginFrame is as complete as the file made it (a reader
+  /// that fails part-way ends its last frame too). False: read no further.
+  virtual bool EndFrame(frame::TFrameObj& frame) = 0;
+  /// The frames so far do not count: the file is unreadable as a whole.
+  virtual void DropFrames() = 0;
+  /// A record-family file's header was read from openedPath.
+  virtual void HeaderRead(const std::string& openedPath) { (void)openedPath; }
+};
+
+/// Reads record-family data from src into sink. False with error set when
+/// the data end early (the frames ended so far stand). progress, when given,
+/// receives (frame + 1) * 100 / frames per frame and 0 at the end.
+bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, const std::string& openedPath,
+                      const TProgressCallback* progress, std::string& error);
+
+/// Reads ILDA data from src into sink as ReadIlda reads it into an
+/// animation: false with error set (after DropFrames) when the data hold no
+/// frame or name an unknown format; repairs of a damaged file add to *warnings.
+bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
+                    std::vector<std::string>* warnings = nullptr);
+
+/// The sink of the whole-file readers: every frame is kept in anim.
+class TAnimSink : public IFrameSink {
+ public:
+  explicit TAnimSink(TAnimSlot& anim, bool keepOpenedPath) : anim_(anim), keepOpenedPath_(keepOpenedPath) {}
+  frame::TFrameObj& BeginFrame() override { return *anim_.AddFrame(); }
+  bool EndFrame(frame::TFrameObj&) override { return true; }
+  void DropFrames() override { anim_.Clear(); }
+  void HeaderRead(const std::string& openedPath) override {
+    if (keepOpenedPath_) anim_.filename = openedPath;
+  }
+
+ private:
+  TAnimSlot& anim_;
+  bool keepOpenedPath_;
+};
 
 }  // namespace anim

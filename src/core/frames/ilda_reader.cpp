@@ -12,6 +12,7 @@
 // file, a header cut short and bytes that are no ILDA header after the last
 // section each end the file with a warning, the complete frames kept.
 #include <algorithm>
+#include <climits>
 
 #include "common/byteorder.h"
 #include "frames/byte_source.h"
@@ -66,20 +67,24 @@ struct Format5 {
   static constexpr bool kIndexed = false;
 };
 
+enum class TSection { Complete, CutShort, Stop };
+
 // Reads one section of `records` points into a new frame. Repeated points
-// become one point with a larger Hold.
-// A section cut short adds no frame and gives false.
+// become one point with a larger Hold. A section cut short adds no frame;
+// Stop when the sink wants no more frames.
 template <typename Format>
-bool ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const TIldaPalette& palette) {
-  if (src.Remaining() < uint64_t{records} * Format::kSize) return false;
-  frame::TFrameObj* f = anim.AddFrame();
-  f->ReservePoints(static_cast<int32_t>(records));
+TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, const TIldaPalette& palette,
+                          int64_t& frames) {
+  if (src.Remaining() < uint64_t{records} * Format::kSize) return TSection::CutShort;
+  frame::TFrameObj& f = sink.BeginFrame();
+  ++frames;
+  f.ReservePoints(static_cast<int32_t>(records));
   frame::TPointObj* prev = nullptr;
   for (uint32_t k = 0; k < records; ++k) {
     const uint8_t* rec = src.Take(Format::kSize);
     if (rec == nullptr) {  // the file shrank while it was read
-      f->Clear();
-      return false;
+      f.Clear();
+      return sink.EndFrame(f) ? TSection::CutShort : TSection::Stop;
     }
     // Signed 16-bit division truncates toward zero: X, Z 0..4095, Y 1..4096.
     const int32_t x = byteorder::GetBES16(rec);
@@ -100,12 +105,12 @@ bool ReadPointSection(TAnimSlot& anim, TByteSource& src, uint32_t records, const
         prev->G == c.g && prev->B == c.b &&
         ((prev->Status == 0 && blanked) || (prev->Status == 1 && !blanked))) {
       ++prev->Hold;
-      f->UpdateCurrent();
+      f.UpdateCurrent();
       continue;
     }
-    prev = f->AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
+    prev = f.AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
   }
-  return true;
+  return sink.EndFrame(f) ? TSection::Complete : TSection::Stop;
 }
 
 bool HasSignature(const uint8_t* header) {
@@ -116,23 +121,27 @@ std::string FrameCountText(int32_t frames) {
   return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
 }
 
-bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error, std::vector<std::string>* warnings) {
+}  // namespace
+
+bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error, std::vector<std::string>* warnings) {
   auto warn = [&](std::string text) {
     if (warnings) warnings->push_back(std::move(text));
   };
   TIldaPalette palette = DefaultIldaPalette();
   int section = 0;
+  int64_t frames = 0;  // frames begun, as many as a whole-file read keeps
+  auto countText = [&] { return FrameCountText(static_cast<int32_t>(std::min<int64_t>(frames, INT32_MAX))); };
   while (!src.AtEnd()) {
     const uint64_t left = src.Remaining();
     const uint8_t* header = src.Take(kIldaHeaderSize);
     if (header == nullptr) {
-      if (anim.FrameCount() == 0) {
-        anim.Clear();
+      if (frames == 0) {
+        sink.DropFrames();
         error = "Read beyond end of file";
         return false;
       }
       warn("The file ends inside a section header; " + std::to_string(left) + " bytes at its end ignored, " +
-           FrameCountText(anim.FrameCount()) + " read");
+           countText() + " read");
       break;
     }
     ++section;
@@ -142,19 +151,19 @@ bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error, std::ve
       break;
     }
     const uint8_t code = header[kFormatOffset];
-    bool complete = true;
+    TSection read = TSection::Complete;
     switch (code) {
       case 0:
-        complete = ReadPointSection<Format0>(anim, src, records, palette);
+        read = ReadPointSection<Format0>(sink, src, records, palette, frames);
         break;
       case 1:
-        complete = ReadPointSection<Format1>(anim, src, records, palette);
+        read = ReadPointSection<Format1>(sink, src, records, palette, frames);
         break;
       case 4:
-        complete = ReadPointSection<Format4>(anim, src, records, palette);
+        read = ReadPointSection<Format4>(sink, src, records, palette, frames);
         break;
       case 5:
-        complete = ReadPointSection<Format5>(anim, src, records, palette);
+        read = ReadPointSection<Format5>(sink, src, records, palette, frames);
         break;
       case 2:
         // A palette for the indexed sections that follow; it adds no frame.
@@ -168,39 +177,39 @@ bool ReadSections(TAnimSlot& anim, TByteSource& src, std::string& error, std::ve
         // A true-colour table for the next indexed section: its size is known,
         // its colours are not used.
         const uint64_t bytes = uint64_t{records} * 3;
-        complete = src.Remaining() >= bytes;
+        bool complete = src.Remaining() >= bytes;
         for (uint64_t done = 0; complete && done < bytes;) {
           const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes - done, TByteSource::kMaxTake));
           if (src.Take(n) == nullptr) complete = false;
           done += n;
         }
+        if (!complete) read = TSection::CutShort;
         if (complete) warn("Section " + std::to_string(section) + " (format 3, a true-colour table) skipped");
         break;
       }
       default:
-        if (!HasSignature(header) && anim.FrameCount() > 0) {
+        if (!HasSignature(header) && frames > 0) {
           warn(std::to_string(left) + " bytes after the last section are no ILDA data and were ignored");
           return true;
         }
-        anim.Clear();
+        sink.DropFrames();
         error = "Unknown ILDA format code " + std::to_string(code);
         return false;
     }
-    if (!complete) {
-      if (anim.FrameCount() == 0) {
-        anim.Clear();
+    if (read == TSection::Stop) return true;
+    if (read == TSection::CutShort) {
+      if (frames == 0) {
+        sink.DropFrames();
         error = "Read beyond end of file";
         return false;
       }
       warn("The file ends inside section " + std::to_string(section) + "; that section was dropped, " +
-           FrameCountText(anim.FrameCount()) + " read");
+           countText() + " read");
       break;
     }
   }
   return true;
 }
-
-}  // namespace
 
 const TIldaPalette& DefaultIldaPalette() {
   static const TIldaPalette palette = BuildDefaultPalette();
@@ -211,16 +220,19 @@ bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& erro
               std::vector<std::string>* warnings) {
   anim.Clear();
   TByteSource src(bytes);
-  return ReadSections(anim, src, error, warnings);
+  TAnimSink sink(anim, false);
+  return ReadIldaFrames(sink, src, error, warnings);
 }
 
 bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
               std::vector<std::string>* warnings) {
   anim.Clear();
   std::string opened;
-  std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kIldaFileFilter, opened, error);
+  std::unique_ptr<TByteSource> src =
+      OpenFrameFile(anim.filename, path, kIldaFileFilter, &TAnimSlot::LocateCallback(), opened, error);
   if (!src) return false;
-  return ReadSections(anim, *src, error, warnings);
+  TAnimSink sink(anim, false);
+  return ReadIldaFrames(sink, *src, error, warnings);
 }
 
 }  // namespace anim

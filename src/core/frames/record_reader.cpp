@@ -39,8 +39,10 @@ std::string UpperExtension(const std::string& path) {
   return ext;
 }
 
-bool ReadRecords(TAnimSlot& anim, TByteSource& src, TRecordKind kind, std::string& error,
-                 const std::string* openedPath) {
+}  // namespace
+
+bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, const std::string& openedPath,
+                      const TProgressCallback* progress, std::string& error) {
   const uint8_t* rec = nullptr;
   const int headerRecords = kind == TRecordKind::Fla ? 2 : 1;
   for (int h = 0; h < headerRecords; ++h) {
@@ -51,28 +53,28 @@ bool ReadRecords(TAnimSlot& anim, TByteSource& src, TRecordKind kind, std::strin
     }
   }
   const int32_t frames = byteorder::GetLE16(rec + kW0);
-  if (openedPath != nullptr) anim.filename = *openedPath;
+  sink.HeaderRead(openedPath);
 
-  const TProgressCallback& progress = TAnimSlot::ProgressCallback();
+  const bool report = progress != nullptr && *progress;
   const bool flx = kind == TRecordKind::Flx;
   for (int32_t i = 0; i < frames; ++i) {
-    if (progress) progress((i + 1) * 100 / frames);
-    frame::TFrameObj* f = anim.AddFrame();
-    rec = src.Take(kFrameRecordSize);
-    if (rec == nullptr) {
+    if (report) (*progress)((i + 1) * 100 / frames);
+    frame::TFrameObj* f = &sink.BeginFrame();
+    // A file that ends early keeps the frames read so far, this one included.
+    auto endEarly = [&] {
+      sink.EndFrame(*f);
       error = kReadPastEnd;
       return false;
-    }
+    };
+    rec = src.Take(kFrameRecordSize);
+    if (rec == nullptr) return endEarly();
     const int32_t points = byteorder::GetLE16(rec + kW0);
     if (kind == TRecordKind::Fla) f->Repeat = byteorder::GetLE16(rec + kW1) + 1;
     f->ReservePoints(static_cast<int32_t>(
         std::min<uint64_t>(static_cast<uint64_t>(points), src.Remaining() / kFrameRecordSize)));
     for (int32_t j = 0; j < points; ++j) {
       rec = src.Take(kFrameRecordSize);
-      if (rec == nullptr) {
-        error = kReadPastEnd;
-        return false;
-      }
+      if (rec == nullptr) return endEarly();
       const uint8_t status = rec[kStatus];
       const uint16_t w0 = byteorder::GetLE16(rec + kW0);
       const uint16_t w1 = byteorder::GetLE16(rec + kW1);
@@ -85,12 +87,11 @@ bool ReadRecords(TAnimSlot& anim, TByteSource& src, TRecordKind kind, std::strin
       f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)), status,
                   hold, r, g, b);
     }
+    if (!sink.EndFrame(*f)) break;
   }
-  if (progress) progress(0);
+  if (report) (*progress)(0);
   return true;
 }
-
-}  // namespace
 
 TRecordKind RecordKindOf(const std::string& path) {
   const std::string ext = UpperExtension(path);
@@ -102,15 +103,18 @@ TRecordKind RecordKindOf(const std::string& path) {
 bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error) {
   anim.Clear();
   TByteSource src(bytes);
-  return ReadRecords(anim, src, kind, error, nullptr);
+  TAnimSink sink(anim, false);
+  return ReadRecordFrames(sink, src, kind, std::string(), &TAnimSlot::ProgressCallback(), error);
 }
 
 bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error) {
   anim.Clear();
   std::string opened;
-  std::unique_ptr<TByteSource> src = OpenFrameFile(anim, path, kRecordFileFilter, opened, error);
+  std::unique_ptr<TByteSource> src =
+      OpenFrameFile(anim.filename, path, kRecordFileFilter, &TAnimSlot::LocateCallback(), opened, error);
   if (!src) return false;
-  return ReadRecords(anim, *src, RecordKindOf(opened), error, &opened);
+  TAnimSink sink(anim, true);
+  return ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, &TAnimSlot::ProgressCallback(), error);
 }
 
 }  // namespace anim
