@@ -7,7 +7,6 @@
 #include "card/card_anim.h"
 #include "card/card_anim_convert.h"
 #include "cli.h"
-#include "frames/anim.h"
 
 namespace {
 
@@ -26,23 +25,21 @@ int Convert(const TConvertArgs& args) {
   card::TConvertOptions options;
   options.v13AnimFormat = args.v13AnimFormat;
   options.keepColor = args.keepColour;
-  options.releaseEditorFrames = true;  // hold one copy of the animation, as a card write does
   if (args.files.size() != 1) return cli::Fail("anim convert: expected one FRAMEFILE (see --help)");
   if (out.empty()) return cli::Fail("anim convert: --out F.ara is required");
   const std::string& path = args.files[0];
 
-  anim::TAnimSlot editor;
-  if (!editor.Load(path)) {
-    if (editor.raw)
-      return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
+  // Converted as it is read: one frame of the file is held at a time.
+  const std::string cardName = name.empty() ? std::filesystem::path(path).filename().string() : name;
+  card::TFileConversion converted = card::ConvertFrameFile(path, cardName, options, {});
+  if (converted.read.raw)
+    return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
+  if (!converted.read.ok) {
     return cli::Fail(path + ": " +
-                     (editor.lastError.empty() ? std::string("cannot load") : editor.lastError));
+                     (converted.read.error.empty() ? std::string("cannot load") : converted.read.error));
   }
-  editor.name = name.empty() ? std::filesystem::path(path).filename().string() : name;
-
-  card::TCardAnim card;
+  card::TCardAnim& card = converted.card;
   std::string error;
-  if (!card::ConvertEditorAnim(card, editor, options, &error)) return cli::Fail(error);
   card.startSector = 0;
   const uint16_t sectors = card.ComputeLayout();
   if (!card.layoutError.empty()) return cli::Fail(card.layoutError);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/byteorder.h"
@@ -63,62 +64,94 @@ bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertO
   card.ClearFrames();
   card.SetName(CardAnimName(editor.name));
   const fsio::TTransferCallback progress = fsio::GetTransferCallback();
-
-  // The point visited last, carried from frame to frame: whether the previous
-  // frame ended dark decides the colour point of the next.
-  frame::FramePoint previous{};
+  TFrameConverter converter(card, options);
   for (int32_t k = 0; k < frameCount; ++k) {
     if (progress) progress(static_cast<int>((int64_t{k} + 1) * 100 / frameCount));
     frame::TFrameObj* source = editor.GetFrame(k);
-    const int32_t n = source->Count();
-    if (n < 2) continue;
-
-    TCardFrame* f = card.AddFrame();
-    f->ReservePoints(static_cast<size_t>(n));
-    f->repeat = static_cast<int16_t>(source->Repeat);
-
-    TRGB last{};
-    uint8_t after = source->PointAt(1).Status;
-    TRGB first = previous.Status == 0 ? TRGB{} : ColourOf(source->PointAt(0));
-    uint8_t colourControl =
-        MoveControl(options.keepColor ? 0 : 3, previous.Hold, 0, first, after, last, options.v13AnimFormat);
-    f->colourPoint = TCardPoint{};
-    f->colourPoint.SetControl(colourControl);
-    f->colourPoint.SetRed(first.r);
-    f->colourPoint.SetGreen(first.g);
-    f->colourPoint.SetBlue(first.b);
-
-    bool litSeen = false;
-    for (int32_t i = 0; i < n; ++i) {
-      const frame::FramePoint& p = source->PointAt(i);
-      previous = p;
-      if (options.keepColor && !litSeen && p.Status != 0) {
-        // The colour point carries the frame's first lit colour; its control byte stays.
-        litSeen = true;
-        f->colourPoint.SetRed(p.R);
-        f->colourPoint.SetGreen(p.G);
-        f->colourPoint.SetBlue(p.B);
-      }
-      if (i < n - 1) {
-        const frame::FramePoint& target = source->PointAt(i + 1);
-        // The record of the second-to-last point always carries black.
-        TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
-        after = i < n - 2 ? source->PointAt(i + 2).Status : uint8_t{255};
-        uint8_t control =
-            MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options.v13AnimFormat);
-        if ((control & 0xF0) == kColourMove) {
-          f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
-        } else {
-          f->AddPoint(control, CardX(p), CardY(p), 0, 0, 0);
-        }
-      } else {
-        // The end record is stored even at x 0, y' 0: the player needs it to
-        // find the end of the frame.
-        f->AddRecord(kEndOfFrame, CardX(p), CardY(p), 0, 0, 0);
-      }
-    }
+    converter.Add(*source);
     if (options.releaseEditorFrames) source->Clear();
   }
+  return true;
+}
+
+void TFrameConverter::Add(const frame::TFrameObj& source) {
+  const int32_t n = source.Count();
+  if (n < 2) return;
+
+  TCardFrame* f = card_.AddFrame();
+  f->ReservePoints(static_cast<size_t>(n));
+  f->repeat = static_cast<int16_t>(source.Repeat);
+
+  // Whether the previous frame ended dark decides the colour point.
+  TRGB last{};
+  uint8_t after = source.PointAt(1).Status;
+  TRGB first = previous_.Status == 0 ? TRGB{} : ColourOf(source.PointAt(0));
+  uint8_t colourControl =
+      MoveControl(options_.keepColor ? 0 : 3, previous_.Hold, 0, first, after, last, options_.v13AnimFormat);
+  f->colourPoint = TCardPoint{};
+  f->colourPoint.SetControl(colourControl);
+  f->colourPoint.SetRed(first.r);
+  f->colourPoint.SetGreen(first.g);
+  f->colourPoint.SetBlue(first.b);
+
+  bool litSeen = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const frame::FramePoint& p = source.PointAt(i);
+    previous_ = p;
+    if (options_.keepColor && !litSeen && p.Status != 0) {
+      // The colour point carries the frame's first lit colour; its control byte stays.
+      litSeen = true;
+      f->colourPoint.SetRed(p.R);
+      f->colourPoint.SetGreen(p.G);
+      f->colourPoint.SetBlue(p.B);
+    }
+    if (i < n - 1) {
+      const frame::FramePoint& target = source.PointAt(i + 1);
+      // The record of the second-to-last point always carries black.
+      TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
+      after = i < n - 2 ? source.PointAt(i + 2).Status : uint8_t{255};
+      uint8_t control =
+          MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options_.v13AnimFormat);
+      if ((control & 0xF0) == kColourMove) {
+        f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
+      } else {
+        f->AddPoint(control, CardX(p), CardY(p), 0, 0, 0);
+      }
+    } else {
+      // The end record is stored even at x 0, y' 0: the player needs it to
+      // find the end of the frame.
+      f->AddRecord(kEndOfFrame, CardX(p), CardY(p), 0, 0, 0);
+    }
+  }
+}
+
+TFileConversion ConvertFrameFile(const std::string& path, const std::string& slotName,
+                                 const TConvertOptions& options, const anim::TFrameStreamOptions& readOptions,
+                                 const std::atomic<bool>* cancel) {
+  TFileConversion out;
+  out.card.SetName(CardAnimName(slotName));
+  TFrameConverter converter(out.card, options);
+  out.read = anim::StreamFrameFile(
+      path,
+      [&](frame::TFrameObj& f) {
+        if (cancel && cancel->load()) return false;
+        converter.Add(f);
+        return true;
+      },
+      readOptions);
+  return out;
+}
+
+bool TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion,
+                        std::string* error) {
+  anim::TakeStreamOutcome(editor, conversion.read);
+  card.raw = editor.raw;
+  if (editor.raw) return MeasureRawFile(card, editor.filename, error);
+  // Load would have kept no frame: the card animation stays as it was.
+  if (conversion.read.framesKept < 1) return true;
+  card.ClearFrames();
+  std::copy(conversion.card.header.begin(), conversion.card.header.begin() + 8, card.header.begin());
+  card.frames = std::move(conversion.card.frames);
   return true;
 }
 

@@ -2,9 +2,12 @@
 // Conversion of an editor animation (frames of laser points) into the card
 // animation the player reads.
 
+#include <atomic>
 #include <string>
 
 #include "card/card_anim.h"
+#include "frames/frame.h"
+#include "frames/frame_stream.h"
 
 namespace anim {
 class TAnimSlot;
@@ -31,5 +34,39 @@ struct TConvertOptions {
 /// False, with error set, only when a raw file cannot be opened or read.
 bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options,
                        std::string* error = nullptr);
+
+/// Converts editor frames one after the other into a card animation,
+/// carrying from frame to frame what the next frame's colour point depends on.
+class TFrameConverter {
+ public:
+  TFrameConverter(TCardAnim& card, const TConvertOptions& options) : card_(card), options_(options) {}
+  /// Appends the card frame of source; a frame of fewer than 2 points adds none.
+  void Add(const frame::TFrameObj& source);
+
+ private:
+  TCardAnim& card_;
+  TConvertOptions options_;
+  frame::FramePoint previous_{};
+};
+
+/// A frame file converted as it is read, a frame at a time: the editor frames
+/// are never all held. Apply it to a slot with TakeFileConversion.
+struct TFileConversion {
+  anim::TFrameStreamResult read;  ///< how reading the file ended
+  TCardAnim card;                 ///< the converted frames and name (when read.framesKept > 0)
+};
+
+/// Reads path (the frame file of a slot named slotName) and converts each
+/// frame as it arrives. cancel, when set, stops the reading (read.stopped).
+/// readOptions chooses the callbacks (none: safe on any thread).
+TFileConversion ConvertFrameFile(const std::string& path, const std::string& slotName,
+                                 const TConvertOptions& options, const anim::TFrameStreamOptions& readOptions,
+                                 const std::atomic<bool>* cancel = nullptr);
+
+/// Leaves card and editor (whose filename was converted) as editor.Load,
+/// ConvertEditorAnim and editor.Clear would have left them. False, with error
+/// set, only when a raw file cannot be opened or read.
+bool TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion,
+                        std::string* error = nullptr);
 
 }  // namespace card

@@ -3,13 +3,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
 
+#include "card/card_anim_convert.h"
 #include "common/byteorder.h"
 #include "common/regular_file.h"
 #include "document/show_document.h"
 #include "frames/anim.h"
+#include "frames/frame_stream.h"
 
 namespace card {
 
@@ -31,6 +40,111 @@ std::string MegabytesText(uint32_t sectors, bool roundUp) {
   return text;
 }
 
+// Converts the frame file of the next animation slot on a second thread while
+// the current one is written: one conversion at a time, so at most the
+// animation being written and the next one are held. It only reads the file;
+// the slot and the card image are changed on the writing thread when the
+// conversion is taken, and a conversion whose slot changed in between (or
+// whose file could not be opened, which may ask the user) is done again there.
+class TNextSlotConverter {
+ public:
+  TNextSlotConverter() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  ~TNextSlotConverter() {
+    stop_ = true;
+    thread_.request_stop();
+  }
+  TNextSlotConverter(const TNextSlotConverter&) = delete;
+  TNextSlotConverter& operator=(const TNextSlotConverter&) = delete;
+
+  bool Idle() {
+    std::lock_guard lock(mutex_);
+    return !job_;
+  }
+
+  void Start(int slot, const std::string& path, const std::string& name, const TConvertOptions& options) {
+    std::lock_guard lock(mutex_);
+    job_ = TJob{slot, path, name, options};
+    result_.reset();
+    done_ = false;
+    percent_ = 0;
+    wake_.notify_all();
+  }
+
+  // The conversion of slot's file, when it was started for that file, name
+  // and options and finished readable; waits for it, calling pump with the
+  // share read about every 50 ms (a window keeps answering). Nothing when the
+  // writer must convert the slot itself; cancel stops the wait.
+  std::optional<TFileConversion> Take(int slot, const std::string& path, const std::string& name,
+                                      const TConvertOptions& options, const std::atomic<bool>* cancel,
+                                      const fsio::TTransferCallback& pump) {
+    std::unique_lock lock(mutex_);
+    if (!job_ || job_->slot != slot) return std::nullopt;
+    while (!done_) {
+      if (cancel && cancel->load()) {
+        stop_ = true;  // the conversion in progress ends early; its result is dropped
+        wake_.wait(lock, [&] { return done_; });
+        stop_ = false;
+        break;
+      }
+      wake_.wait_for(lock, std::chrono::milliseconds(50), [&] { return done_; });
+      if (!done_ && pump) {
+        const int percent = percent_;
+        lock.unlock();
+        pump(percent);
+        lock.lock();
+      }
+    }
+    const TJob job = *job_;
+    job_.reset();
+    std::optional<TFileConversion> out = std::move(result_);
+    result_.reset();
+    if (!out || out->read.stopped || !out->read.opened || job.path != path || job.name != name ||
+        job.options.v13AnimFormat != options.v13AnimFormat || job.options.keepColor != options.keepColor)
+      return std::nullopt;
+    return out;
+  }
+
+ private:
+  struct TJob {
+    int slot = 0;
+    std::string path;
+    std::string name;
+    TConvertOptions options;
+  };
+
+  void Run(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, stop, [&] { return job_ && !done_; });
+      if (stop.stop_requested()) return;
+      const TJob job = *job_;
+      lock.unlock();
+      std::optional<TFileConversion> out;
+      try {
+        anim::TFrameStreamOptions read;  // no dialog and no progress from this thread
+        read.slotFile = job.path;
+        read.readProgress = [this](int percent) { percent_ = percent; };
+        out = ConvertFrameFile(job.path, job.name, job.options, read, &stop_);
+      } catch (const std::exception&) {
+        out.reset();  // the writer converts the slot itself and meets the same fault there
+      }
+      lock.lock();
+      result_ = std::move(out);
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::optional<TJob> job_;
+  std::optional<TFileConversion> result_;
+  bool done_ = false;
+  std::atomic<int> percent_{0};
+  std::atomic<bool> stop_{false};
+  std::jthread thread_;  // last: started once everything it uses exists
+};
+
 class TWriter {
  public:
   TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report,
@@ -51,6 +165,10 @@ class TWriter {
   bool WriteFontAndAreas();
   bool WriteRecords();
   bool WriteAnimations();
+  bool ConvertSlot(int s, bool& loadFailed, bool& stopped);
+  void ConvertNextSlotAhead(int s);
+  bool KeepsCardAnimation(int s) const;
+  TConvertOptions ConvertOptions() const;
   bool WriteAnimation(int s, uint16_t size, bool fromCard);
   bool ImageOf(int s, bool fromCard, std::vector<uint8_t>& image);
   bool SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector);
@@ -75,6 +193,7 @@ class TWriter {
   int handle_ = -1;
   uint32_t origin_ = 0;
   bool ok_ = true;
+  std::optional<TNextSlotConverter> next_;
 };
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
@@ -246,34 +365,95 @@ void TWriter::Skip(int s, TSkippedSlot::Reason reason, std::string detail) {
   report_.skipped.push_back({s, show_.Anim(s).name, reason, std::move(detail)});
 }
 
+// A slot read back from a card keeps the card's animation while its file is
+// the one it had then.
+bool TWriter::KeepsCardAnimation(int s) const {
+  const auto k = static_cast<size_t>(s);
+  return card_.anims[k].readBack && card_.kept[k].Complete() &&
+         card_.kept[k].editorFile == show_.Anim(s).filename;
+}
+
+TConvertOptions TWriter::ConvertOptions() const {
+  TConvertOptions options;
+  options.v13AnimFormat = card_.v13AnimFormat;
+  options.keepColor = card_.keepColour;
+  options.releaseEditorFrames = true;
+  return options;
+}
+
+// Starts converting the next slot after s whose frames come from a frame file.
+void TWriter::ConvertNextSlotAhead(int s) {
+  if (!next_) next_.emplace();
+  if (!next_->Idle()) return;
+  for (int t = s + 1; t < kCardSlots; ++t) {
+    const anim::TAnimSlot& editor = show_.Anim(t);
+    if (KeepsCardAnimation(t) || editor.loaded || editor.filename.empty()) continue;
+    const anim::TFrameFileKind kind = anim::FrameFileKindOf(editor.filename);
+    if (kind != anim::TFrameFileKind::Ilda && kind != anim::TFrameFileKind::RecordFamily) continue;
+    next_->Start(t, editor.filename, editor.name, ConvertOptions());
+    return;
+  }
+}
+
+// Fills card animation s from its editor animation: a loaded one from its
+// frames, any other from its file, read and converted a frame at a time
+// (ahead on the second thread when it could be). False ends the write.
+bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
+  anim::TAnimSlot& editor = show_.Anim(s);
+  TCardAnim& ca = card_.anims[static_cast<size_t>(s)];
+  const TConvertOptions options = ConvertOptions();
+  // Taken even when it is not used, so that the next slot can be started.
+  std::optional<TFileConversion> conversion;
+  if (next_) {
+    conversion = next_->Take(s, editor.filename, editor.name, options, cancel_, fsio::GetTransferCallback());
+  }
+  if (editor.loaded || editor.filename.empty()) {
+    card_.converting = true;
+    const bool converted = card_.ConvertAnim(ca, editor);
+    card_.converting = false;
+    return converted;
+  }
+  if (!conversion) {
+    anim::TFrameStreamOptions read = anim::TFrameStreamOptions::Shared();
+    read.progress = nullptr;  // the share of the file read is the progress
+    read.slotFile = editor.filename;
+    const fsio::TTransferCallback progress = fsio::GetTransferCallback();
+    if (progress) read.readProgress = progress;
+    conversion = ConvertFrameFile(editor.filename, editor.name, options, read, cancel_);
+  }
+  if (conversion->read.stopped) {
+    stopped = true;
+    editor.Clear();
+    return true;
+  }
+  const bool framesKept = conversion->read.framesKept > 0;
+  card_.lastError.clear();
+  const bool converted = TakeFileConversion(ca, editor, std::move(*conversion), &card_.lastError);
+  loadFailed = !editor.raw && !framesKept && !editor.lastError.empty();
+  return converted;
+}
+
 bool TWriter::WriteAnimations() {
   for (int s = 0; s < kCardSlots && !StopIfCancelled(); ++s) {
     const auto k = static_cast<size_t>(s);
     anim::TAnimSlot& editor = show_.Anim(s);
     TCardAnim& ca = card_.anims[k];
-    TKeptImage& kept = card_.kept[k];
 
-    // A slot read back from a card keeps the card's animation while its file
-    // is the one it had then; given another file it is converted like any slot.
-    bool fromCard = ca.readBack;
-    if (fromCard && (!kept.Complete() || kept.editorFile != editor.filename)) {
+    // Given another file, a slot read back from a card is converted like any slot.
+    const bool fromCard = KeepsCardAnimation(s);
+    if (ca.readBack && !fromCard) {
       ca.readBack = false;
-      kept.Clear();
-      fromCard = false;
+      card_.kept[k].Clear();
     }
 
     if (!fromCard && LooksReadFromCard(s, editor.name, editor.filename)) ++report_.withoutFrameFile;
     card_.Stage(s, kStageLoading);
-    bool loadFailed = false;
-    if (!fromCard && !editor.loaded && !editor.filename.empty()) {
-      editor.Load(editor.filename);
-      loadFailed = !editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty();
-    }
     card_.Stage(s, kStageConverting);
+    bool loadFailed = false;
     if (!fromCard) {
-      card_.converting = true;
-      const bool converted = card_.ConvertAnim(ca, editor);
-      card_.converting = false;
+      bool stopped = false;
+      const bool converted = ConvertSlot(s, loadFailed, stopped);
+      if (stopped) continue;  // the loop's test ends the write as cancelled
       if (!converted) {
         // A raw animation file that cannot be read ends the write.
         ok_ = false;
@@ -281,6 +461,8 @@ bool TWriter::WriteAnimations() {
         break;
       }
     }
+    // The next slot is read and converted while this one goes to the card.
+    ConvertNextSlotAhead(s);
     card_.params.SetName(s, editor.name);
     if (loadFailed) Skip(s, TSkippedSlot::Reason::Unreadable, editor.lastError);
     editor.Clear();
@@ -351,7 +533,9 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   const auto k = static_cast<size_t>(s);
   TCardAnim& ca = card_.anims[k];
   std::vector<uint8_t> image;
-  if (!ImageOf(s, fromCard, image)) {
+  const bool imaged = ImageOf(s, fromCard, image);
+  ca.ClearFrames();  // the image holds them now
+  if (!imaged) {
     ok_ = false;
     card_.lastError = "Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name);
     if (ca.raw) card_.lastError += " from " + show_.Anim(s).filename;

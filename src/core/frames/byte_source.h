@@ -43,6 +43,8 @@ class TByteSource {
 
   /// Bytes not yet taken, as far as known (the file size minus what was taken).
   uint64_t Remaining() const;
+  /// The size of the file (or of the memory) read.
+  uint64_t Size() const { return fileSize_; }
 
   static constexpr size_t kMaxTake = 4096;
 

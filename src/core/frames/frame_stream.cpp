@@ -1,5 +1,6 @@
 #include "frames/frame_stream.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "frames/byte_source.h"
@@ -12,7 +13,9 @@ namespace {
 // Hands each frame on and then reuses it (and its point memory) for the next.
 class TStreamSink : public IFrameSink {
  public:
-  TStreamSink(const TFrameVisitor& visit, TFrameStreamResult& result) : visit_(visit), result_(result) {}
+  TStreamSink(const TFrameVisitor& visit, const TProgressCallback& readProgress, TFrameStreamResult& result)
+      : visit_(visit), readProgress_(readProgress), result_(result) {}
+  void ReadFrom(const TByteSource& src) { src_ = &src; }
   frame::TFrameObj& BeginFrame() override {
     frame_.Reset();
     return frame_;
@@ -20,6 +23,11 @@ class TStreamSink : public IFrameSink {
   bool EndFrame(frame::TFrameObj& frame) override {
     ++result_.frames;
     ++result_.framesKept;
+    if (readProgress_ && src_ != nullptr && src_->Size() > 0) {
+      const uint64_t size = src_->Size();
+      const auto percent = static_cast<int>((size - std::min(size, src_->Remaining())) * 100 / size);
+      if (percent != percent_) readProgress_(percent_ = percent);
+    }
     if (visit_(frame)) return true;
     result_.stopped = true;
     return false;
@@ -29,7 +37,10 @@ class TStreamSink : public IFrameSink {
 
  private:
   const TFrameVisitor& visit_;
+  const TProgressCallback& readProgress_;
   TFrameStreamResult& result_;
+  const TByteSource* src_ = nullptr;
+  int percent_ = -1;
   frame::TFrameObj frame_;
 };
 
@@ -47,14 +58,17 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
   TFrameStreamResult result;
   if (path.empty()) return result;
   const std::string& slotFile = options.slotFile.empty() ? path : options.slotFile;
-  TStreamSink sink(visit, result);
+  TStreamSink sink(visit, options.readProgress, result);
   std::string opened;
   switch (FrameFileKindOf(path)) {
     case TFrameFileKind::RecordFamily: {
       std::unique_ptr<TByteSource> src =
           OpenFrameFile(slotFile, path, kRecordFileFilter, options.locate, opened, result.error);
       if (src) {
-        result.ok = ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, options.progress, result.error);
+        result.opened = true;
+        sink.ReadFrom(*src);
+        result.ok =
+            ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, options.progress, result.error);
       }
       return result;
     }
@@ -65,7 +79,11 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
     case TFrameFileKind::Ilda: {
       std::unique_ptr<TByteSource> src =
           OpenFrameFile(slotFile, path, kIldaFileFilter, options.locate, opened, result.error);
-      if (src) result.ok = ReadIldaFrames(sink, *src, result.error, &result.warnings);
+      if (src) {
+        result.opened = true;
+        sink.ReadFrom(*src);
+        result.ok = ReadIldaFrames(sink, *src, result.error, &result.warnings);
+      }
       return result;
     }
     case TFrameFileKind::None:

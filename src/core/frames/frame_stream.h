@@ -25,8 +25,12 @@ struct TFrameStreamOptions {
   /// The slot's file as Load would know it: its file-name part is what locate
   /// is asked for (empty: the path read).
   std::string slotFile;
-  /// Loading progress of record-family files (nullptr or empty: none).
+  /// Loading progress of record-family files, as Load reports it (nullptr or
+  /// empty: none).
   const TProgressCallback* progress = nullptr;
+  /// After each frame: the share of the file read so far, 0..100, whenever it
+  /// changes (empty: none).
+  TProgressCallback readProgress;
 
   /// The callbacks TAnimSlot::Load uses (those installed for every animation).
   static TFrameStreamOptions Shared();
@@ -36,6 +40,7 @@ struct TFrameStreamOptions {
 struct TFrameStreamResult {
   bool ok = false;       ///< what TAnimSlot::Load would return
   bool raw = false;      ///< an .ara file: no frames, it goes to the card as it is
+  bool opened = false;   ///< the frame file was opened (not an .ara, which is not opened)
   bool stopped = false;  ///< the visitor asked to stop
   /// Frames handed to the visitor.
   int64_t frames = 0;
