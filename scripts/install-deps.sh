@@ -13,6 +13,8 @@ packages=(
   clang-format clang-tidy
   libcli11-dev nlohmann-json3-dev
   dosfstools xvfb xauth ccache
+  # the window start-up benchmark watches the X server for the window being mapped
+  libxcb1-dev
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)
   libusb-1.0-0-dev libola-dev libnm-dev
   # packaging: man pages, icons, the .deb and its checks

@@ -2,13 +2,18 @@
 //  (a) 64 raw .ara animations (about --mb MB in all) written to a volume image
 //      file, against dd of the same bytes into an image of the same size on
 //      the same disk (conv=notrunc,fsync: both end flushed);
-//  (b) 64 generated ILDA animations of the same size written to a volume image:
-//      input MB/s of the whole write and the share of loading, converting and
-//      writing; plus the peak memory against the largest animation.
+//  (b) 64 generated ILDA animations of the same size written to a volume image
+//      (the frame files from the page cache): input MB/s of the whole write and
+//      the share of loading, converting and writing, beside dd of the written
+//      bytes into an image of the same size; the write runs in a process of
+//      its own, whose peak memory is set against the largest animation.
+// Neither write verifies the card afterwards (dd does not either).
 // Usage: bench_card_write [--mb N] [--dir DIR]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,7 +120,10 @@ struct Show {
     doc.Anim(s).loaded = false;
     grids.SetCell(document::TGridKind::Anim, 1, s + 1, "Anim" + std::to_string(s));
   }
-  app::TCardContext Context(app::ICardProgress* p) { return {doc, grids, settings, nullptr, messages, p}; }
+  app::TCardContext Context(app::ICardProgress* p) {
+    settings.verifyAfterWrite = false;
+    return {doc, grids, settings, nullptr, messages, p};
+  }
   document::TShowDocument doc;
   document::TGridText grids;
   options::TProgramSettings settings;
@@ -144,11 +152,66 @@ struct StageClock : app::ICardProgress {
   Clock::time_point since;
 };
 
+// The (b) write in a process of its own: the show of dir/anim0..63.ild (none
+// with --empty) written to volume; prints seconds and the stage shares.
+int WriteIldaShow(const fs::path& dir, const fs::path& volume, bool empty) {
+  Show ilda;
+  for (int s = 0; s < 64 && !empty; ++s) ilda.SetFile(s, dir / ("anim" + std::to_string(s) + ".ild"), false);
+  StageClock clock;
+  app::TCardCommands writer;
+  auto ctx = ilda.Context(&clock);
+  const auto t0 = Clock::now();
+  const bool ok = writer.WriteToCard(ctx, volume.string());
+  const auto t1 = Clock::now();
+  const double stageSum = std::max(1e-9, clock.spent[0] + clock.spent[1] + clock.spent[2]);
+  std::printf("%.6f %d %.1f %.1f %.1f\n", Seconds(t0, t1), writer.LastWriteReport().animationsWritten,
+              100 * clock.spent[0] / stageSum, 100 * clock.spent[1] / stageSum,
+              100 * clock.spent[2] / stageSum);
+  return ok ? 0 : 1;
+}
+
+struct TChild {
+  std::string out;
+  long peakKiB = 0;
+  bool ok = false;
+};
+
+// Runs this program again with args; its output and peak memory.
+TChild RunSelf(const std::vector<std::string>& args) {
+  TChild c;
+  int fds[2];
+  if (::pipe(fds) != 0) return c;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    std::vector<char*> argv{const_cast<char*>("/proc/self/exe")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char buf[256];
+  ssize_t got;
+  while ((got = ::read(fds[0], buf, sizeof buf)) > 0) c.out.append(buf, static_cast<size_t>(got));
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+    c.peakKiB = usage.ru_maxrss;
+    c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double mb = 200;
   fs::path dir;
+  if (argc == 5 && std::string(argv[1]) == "--write-ilda-show")
+    return WriteIldaShow(argv[2], argv[3], std::string(argv[4]) == "empty");
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--mb")
@@ -238,20 +301,34 @@ int main(int argc, char** argv) {
   const auto c1 = Clock::now();
   const long rssA = PeakRssKiB();
 
-  // (b) the ILDA show to an image file.
+  // (b) the ILDA show to an image file, in a process of its own; then an
+  // empty show the same way, for the memory a write needs without animations.
+  uint64_t largestIlda = 0;
+  for (int s = 0; s < 64; ++s)
+    largestIlda = std::max<uint64_t>(largestIlda, fs::file_size(dir / ("anim" + std::to_string(s) + ".ild")));
   const fs::path volB = dir / "cardB.img";
   MakeVolume(volB, rawBytes);
-  StageClock clock;
-  app::TCardCommands writerB;
-  auto bctx = ilda.Context(&clock);
   ::sync();
-  const auto b0 = Clock::now();
-  const bool okB = writerB.WriteToCard(bctx, volB.string());
-  const auto b1 = Clock::now();
-  const long rssB = PeakRssKiB();
+  const TChild b = RunSelf({"--write-ilda-show", dir.string(), volB.string(), "show"});
+  double tB = 0, share[3] = {0, 0, 0};
+  int writtenB = 0;
+  const bool okB = b.ok && std::sscanf(b.out.c_str(), "%lf %d %lf %lf %lf", &tB, &writtenB, &share[0],
+                                       &share[1], &share[2]) == 5;
+  const fs::path volE = dir / "cardE.img";
+  MakeVolume(volE, rawBytes);
+  const TChild e = RunSelf({"--write-ilda-show", dir.string(), volE.string(), "empty"});
+  // dd of the bytes the write put on the volume, into an image of the same size.
+  MakeVolume(dir / "copyB.img", rawBytes);
+  const uint64_t written = rawBytes + (2u << 20);
+  const std::string ddB = "dd if=" + volB.string() + " of=" + (dir / "copyB.img").string() +
+                          " bs=1M count=" + std::to_string(written >> 20) + " conv=notrunc,fsync 2>/dev/null";
+  ::sync();
+  const auto db0 = Clock::now();
+  const int ddBrc = std::system(ddB.c_str());
+  const auto db1 = Clock::now();
+  const double tDDB = Seconds(db0, db1);
 
-  const double tA = Seconds(a0, a1), tDD = Seconds(d0, d1), tB = Seconds(b0, b1), tCopy = Seconds(c0, c1);
-  const double stageSum = clock.spent[0] + clock.spent[1] + clock.spent[2];
+  const double tA = Seconds(a0, a1), tDD = Seconds(d0, d1), tCopy = Seconds(c0, c1);
   std::printf(
       "card_write: (a) %d raw animations, %.1f MB: write %.3f s, dd into an image %.3f s, ratio %.2f%s\n",
       writerA.LastWriteReport().animationsWritten, rawBytes / 1e6, tA, tDD, tA / tDD,
@@ -261,14 +338,17 @@ int main(int argc, char** argv) {
       "card_write: (b) %d ILDA animations, %.1f MB input: %.3f s, %.1f MB/s; loading %.0f%%, converting "
       "%.0f%%, "
       "writing %.0f%%%s\n",
-      writerB.LastWriteReport().animationsWritten, ildaBytes / 1e6, tB, ildaBytes / 1e6 / tB,
-      100 * clock.spent[0] / stageSum, 100 * clock.spent[1] / stageSum, 100 * clock.spent[2] / stageSum,
+      writtenB, ildaBytes / 1e6, tB, ildaBytes / 1e6 / tB, share[0], share[1], share[2],
       okB ? "" : " (FAILED)");
+  std::printf("card_write: (b) dd of the %.1f MB written into an image %.3f s, %.1f MB/s; ratio %.2f%s\n",
+              written / 1e6, tDDB, written / 1e6 / tDDB, tB / tDDB, ddBrc == 0 ? "" : " (FAILED)");
   std::printf(
-      "card_write: peak RSS %.1f MB after setup, %.1f MB after (a), %.1f MB after (b); largest animation "
-      "%.1f MB, "
-      "show %.1f MB\n",
-      rssBefore / 1024.0, rssA / 1024.0, rssB / 1024.0, largest / 1e6, rawBytes / 1e6);
+      "card_write: (b) peak memory %.1f MB, %.1f MB with an empty show: %.1f MB for the animations; largest "
+      "animation %.1f MB as ILDA, %.1f MB on the card\n",
+      b.peakKiB / 1024.0, e.peakKiB / 1024.0, (b.peakKiB - e.peakKiB) / 1024.0, largestIlda / 1048576.0,
+      largest / 1048576.0);
+  std::printf("card_write: (a) peak RSS %.1f MB after setup, %.1f MB after (a)\n", rssBefore / 1024.0,
+              rssA / 1024.0);
   if (own) fs::remove_all(dir);
-  return okA && okB ? 0 : 1;
+  return okA && okB && e.ok ? 0 : 1;
 }
