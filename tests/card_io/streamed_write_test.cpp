@@ -24,6 +24,7 @@ struct TWritten {
   std::string skipped;
   std::vector<std::string> filenames;
   std::vector<std::string> errors;
+  std::vector<std::vector<std::string>> warnings;
 };
 
 TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool keepColour) {
@@ -47,6 +48,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
     EXPECT_EQ(a.FrameCount(), 0);
     w.filenames.push_back(a.filename);
     w.errors.push_back(a.lastError);
+    w.warnings.push_back(a.warnings);
   }
   return w;
 }
@@ -65,10 +67,13 @@ TEST(CardWriteStreamed, SameCardAsSlotsLoadedBeforehand) {
     test_support::WriteIlda(path, test_support::RandomFrames(sizes[k][0], sizes[k][1], k));
     slots.push_back({k == 4 ? 40 : k, path.string()});
   }
-  // A file that turns out unreadable at its end, one that is missing, a
-  // record-family file and a raw animation file.
+  // A file cut short inside its first section (unreadable), one cut short at
+  // its end (its complete frames kept, with a warning), one that is missing,
+  // a record-family file and a raw animation file.
   std::vector<uint8_t> cut = test_support::IldaBytes(test_support::RandomFrames(5, 80, 9));
-  cut.resize(cut.size() - 10);
+  test_support::WriteFileBytes(dir / "damaged.ild", std::vector<uint8_t>(cut.begin(), cut.end() - 50));
+  slots.push_back({9, (dir / "damaged.ild").string()});
+  cut.resize(40);
   test_support::WriteFileBytes(dir / "cut.ild", cut);
   slots.push_back({5, (dir / "cut.ild").string()});
   slots.push_back({6, (dir / "missing.ild").string()});
@@ -111,6 +116,8 @@ TEST(CardWriteStreamed, SameCardAsSlotsLoadedBeforehand) {
       EXPECT_NE(streamed.skipped.find("Anim 7"), std::string::npos) << streamed.skipped;
       EXPECT_EQ(streamed.filenames, loaded.filenames);
       EXPECT_EQ(streamed.errors, loaded.errors);
+      EXPECT_EQ(streamed.warnings, loaded.warnings);
+      EXPECT_EQ(streamed.warnings[5].size(), 1u);  // the damaged file
     }
   }
 }
