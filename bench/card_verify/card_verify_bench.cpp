@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ namespace {
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
+}
+
+// CPU time of this thread (user and system): on a shared machine the wall
+// clock also counts the time other processes had the core.
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // A card animation of about `bytes` bytes: frames of 2000 points on a turning
@@ -62,13 +71,15 @@ card::TCardAnim MakeAnim(size_t bytes) {
   return a;
 }
 
-double PlainRead(const fs::path& file, uint64_t& bytes) {
+double PlainRead(const fs::path& file, uint64_t& bytes, double& cpu) {
   const int fd = ::open(file.c_str(), O_RDONLY);
   std::vector<char> buf(1 << 20);
   bytes = 0;
+  const double c0 = CpuSeconds();
   const auto t0 = Clock::now();
   for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) bytes += static_cast<uint64_t>(n);
   const auto t1 = Clock::now();
+  cpu = CpuSeconds() - c0;
   ::close(fd);
   return Seconds(t0, t1);
 }
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     boot[16] = 2;
     byteorder::PutLE16(&boot[17], 512);
     byteorder::PutLE16(&boot[22], 256);
+    byteorder::PutLE32(&boot[32], static_cast<uint32_t>(volume / 512));  // the volume's sectors
     boot[510] = 0x55, boot[511] = 0xAA;
     std::FILE* f = std::fopen(image.c_str(), "wb");
     std::fwrite(boot.data(), 1, boot.size(), f);
@@ -127,24 +139,29 @@ int main(int argc, char** argv) {
   show.SyncFromEditors(grids);
   for (int s = 0; s < 64; ++s) {
     grids.SetCell(document::TGridKind::Anim, 1, s + 1, "bench" + std::to_string(s));
-    grids.SetCell(document::TGridKind::Anim, 2, s + 1, ara.string());
+    show.Anim(s).filename = ara.string();
   }
   app::TCardCommands commands;
   app::TCardContext ctx{show, grids, settings, nullptr, messages};
-  if (!commands.WriteToCard(ctx, image.string())) {
-    std::fprintf(stderr, "write failed: %s\n", commands.LastError().c_str());
+  if (!commands.WriteToCard(ctx, image.string()) || commands.LastWriteReport().animationsWritten != 64) {
+    std::fprintf(stderr, "write failed: %s %s\n", commands.LastError().c_str(),
+                 commands.LastWriteReport().SkippedText().c_str());
     return 1;
   }
 
   uint64_t readBytes = 0;
-  PlainRead(image, readBytes);  // warm the page cache
-  double plain = 1e9, verify = 1e9;
+  double cpu = 0;
+  PlainRead(image, readBytes, cpu);  // warm the page cache
+  double plain = 1e9, verify = 1e9, plainCpu = 1e9, verifyCpu = 1e9;
   card::TVerifyReport report;
-  for (int run = 0; run < 3; ++run) {
-    plain = std::min(plain, PlainRead(image, readBytes));
+  for (int run = 0; run < 5; ++run) {
+    plain = std::min(plain, PlainRead(image, readBytes, cpu));
+    plainCpu = std::min(plainCpu, cpu);
+    const double c0 = CpuSeconds();
     const auto t0 = Clock::now();
     report = card::VerifyCard(image.string());
     verify = std::min(verify, Seconds(t0, Clock::now()));
+    verifyCpu = std::min(verifyCpu, CpuSeconds() - c0);
   }
   std::printf("card verify: %d animations, %.1f MB of animations, %.1f M points, %s\n", report.animations,
               64.0 * static_cast<double>(animBytes) / 1e6, static_cast<double>(report.points) / 1e6,
@@ -155,20 +172,27 @@ int main(int argc, char** argv) {
   std::printf("  verify:                          %.3f s (%.0f MB/s)\n", verify,
               static_cast<double>(readBytes) / 1e6 / verify);
   std::printf("  ratio verify / plain read: %.2fx (aim <= 1.5x)\n", verify / plain);
+  std::printf("  CPU time (this thread): plain read %.3f s, verify %.3f s, ratio %.2fx\n", plainCpu,
+              verifyCpu, verifyCpu / plainCpu);
 
   // Decoding one animation into points.
   const std::vector<uint8_t> bytes = anim.Serialize();
-  double best = 1e9;
+  double best = 1e9, bestCpu = 1e9;
   uint64_t points = 0;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < 20; ++run) {
+    const double c0 = CpuSeconds();
     const auto t0 = Clock::now();
     const card::TDecodedAnim decoded = card::DecodeCardAnim(bytes, anim.startSector);
     best = std::min(best, Seconds(t0, Clock::now()));
+    bestCpu = std::min(bestCpu, CpuSeconds() - c0);
     points = decoded.PointCount();
     if (decoded.error) std::printf("decode error: %s\n", decoded.error->what.c_str());
   }
-  std::printf("card animation decode: %.1f M points in %.3f s: %.1f M points/s (aim >= 50)\n",
-              static_cast<double>(points) / 1e6, best, static_cast<double>(points) / 1e6 / best);
+  std::printf(
+      "card animation decode: %.1f M points in %.3f s: %.1f M points/s (aim >= 50); CPU time %.3f s: %.1f M "
+      "points/s\n",
+      static_cast<double>(points) / 1e6, best, static_cast<double>(points) / 1e6 / best, bestCpu,
+      static_cast<double>(points) / 1e6 / bestCpu);
   fs::remove_all(work);
   return 0;
 }
