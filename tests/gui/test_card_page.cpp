@@ -20,6 +20,13 @@ class TestCardPage : public QObject {
  private:
   QTemporaryDir files_;
 
+  // The window's messages, collected instead of shown.
+  static void Catch(TMainWindow& w, QStringList& messages) {
+    w.Messages().interceptor = [&messages](const QString& caption, const QString& text) {
+      messages << caption + text;
+    };
+  }
+
   // Clicks row of a list as a user does.
   static void ClickRow(QListWidget* list, int row) {
     list->scrollToItem(list->item(row));
@@ -27,14 +34,13 @@ class TestCardPage : public QObject {
   }
 
  private Q_SLOTS:
+  void init() { TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys")); }
+
   void selectedAnimationAndTextPlayFromTheCard() {
     QTemporaryDir config;
-    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
     TMainWindow w(config.path().toStdString(), files_.path().toStdString());
     QStringList messages;
-    w.Messages().interceptor = [&](const QString& caption, const QString& text) {
-      messages << caption + text;
-    };
+    Catch(w, messages);
     w.show();
 
     // A card image holding a show with a square in animation slot 1.
@@ -86,12 +92,9 @@ class TestCardPage : public QObject {
 
   void aCardThatCannotBeReadOpensNoPage() {
     QTemporaryDir config;
-    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
     TMainWindow w(config.path().toStdString(), files_.path().toStdString());
     QStringList messages;
-    w.Messages().interceptor = [&](const QString& caption, const QString& text) {
-      messages << caption + text;
-    };
+    Catch(w, messages);
     const QString image = files_.filePath("blank.img");
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
     w.CardDriveBox()->setEditText(image);

@@ -132,8 +132,15 @@ TEST_F(CardIo, ReadsWholeSectorsFromAlignedOffsets) {
   ASSERT_TRUE(fsio::ReadCardData(handle_, longRead.data(), longRead.size(), 0));
   EXPECT_EQ(card_->Calls(), (std::vector<TDeviceCall>{{false, 0, 25600}, {false, 25600, 4608}}));
   EXPECT_TRUE(progress_.empty()) << "reads report no progress";
+  // A bulk read (checks and copies) takes whole sectors in one call, the part of the last apart.
+  std::vector<uint8_t> bulk(30000);
+  card_->ClearCalls();
+  ASSERT_TRUE(fsio::ReadCardBulk(handle_, bulk.data(), bulk.size(), 0));
+  EXPECT_EQ(card_->Calls(), (std::vector<TDeviceCall>{{false, 0, 29696}, {false, 29696, 512}}));
+  EXPECT_EQ(bulk, longRead);
 
   EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 512, 100)) << "offset inside a sector";
+  EXPECT_FALSE(fsio::ReadCardBulk(handle_, back.data(), 512, 100)) << "offset inside a sector";
   EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 1024, static_cast<int64_t>(card_->Size()) - 512))
       << "beyond the end of the drive";
 }

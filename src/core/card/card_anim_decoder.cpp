@@ -44,7 +44,13 @@ bool DecodeRecords(std::span<const uint8_t> image, uint32_t at, TMove move, int 
                    TDecodedFrame& frame, std::optional<TDecodeError>& error) {
   const uint8_t* data = image.data();
   const size_t size = image.size();
-  if constexpr (kKeepPoints) frame.points.reserve((size - at) / 6 < 4096 ? (size - at) / 6 : 4096);
+  if constexpr (kKeepPoints) {
+    // Records are 3 words at least: the frame's size bounds its points (a
+    // size that lies only costs a regrowth).
+    const size_t headerWords = frameNumber == 1 ? 36 : 15;
+    const size_t bySize = frame.words > headerWords ? (frame.words - headerWords) / 3 : 1;
+    frame.points.reserve(std::min({bySize, (size - at) / 6, size_t{65535}}));
+  }
   size_t p = at;
   uint32_t count = 0;
   for (;; ++count) {

@@ -69,7 +69,7 @@ class TOpenCard {
   uint16_t Word(int w) const { return byteorder::GetLE16(header_.data() + 2 * w); }
   uint32_t Pair(int w) const { return (uint32_t{Word(w)} << 16) | Word(w + 1); }
   bool Read(uint8_t* dst, size_t length, int64_t offset) const {
-    return offset >= 0 && fsio::ReadCardData(handle_, dst, length, offset);
+    return offset >= 0 && fsio::ReadCardBulk(handle_, dst, length, offset);
   }
   bool ReadRelative(uint8_t* dst, size_t length, uint32_t relative) const {
     return Read(dst, length, RelativeSectorOffset(origin_, relative));

@@ -179,7 +179,7 @@ bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
   for (uint32_t r = from; r < to;) {
     const uint32_t n = std::min(fsio::kCopySectors, to - r);
     const size_t bytes = size_t{n} * kSectorBytes;
-    if (!fsio::ReadCardData(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
+    if (!fsio::ReadCardBulk(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
       return FailWithDevice("Cannot read relative sector " + std::to_string(r) + " of \"" + source_ + "\"");
     if (!Write(chunk.data(), bytes, r, "the card image")) return false;
     r += n;
@@ -190,7 +190,7 @@ bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
 
 bool TCopier::CopyAnimation(const TAnimExtent& a) {
   std::vector<uint8_t> image(size_t{a.sectors} * kSectorBytes);
-  if (!fsio::ReadCardData(in_, image.data(), image.size(),
+  if (!fsio::ReadCardBulk(in_, image.data(), image.size(),
                           RelativeSectorOffset(report_.sourceOrigin, a.relative)))
     return FailWithDevice("Cannot read an animation of \"" + source_ + "\"");
   if (!RelocateImage(image, report_.targetOrigin + kSectorBaseOffset + a.relative))

@@ -86,6 +86,7 @@ class TVerifier {
   std::array<uint16_t, kHeaderWords> header_{};
   uint32_t fontFrames_ = 0;
   bool hasFont_ = false;
+  std::vector<uint8_t> buffer_;  // the animation being checked
 };
 
 bool TVerifier::CheckBoot() {
@@ -266,8 +267,11 @@ void TVerifier::CheckAnimation(int s, uint32_t start) {
          "its size (" + std::to_string(sectors) + " sectors, header offset 12) does not fit the volume");
     return;
   }
-  std::vector<uint8_t> image(size_t{sectors} * kSector);
-  if (!ReadCardSectors(image.data(), image.size(), start)) {
+  // One buffer for every animation: it grows to the largest and is not cleared.
+  const size_t bytes = size_t{sectors} * kSector;
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+  const std::span<const uint8_t> image(buffer_.data(), bytes);
+  if (!ReadCardSectors(buffer_.data(), bytes, start)) {
     Find(region, start, "cannot be read");
     return;
   }
@@ -588,7 +592,7 @@ TVerifyReport VerifyCard(const std::string& driveName) {
   const uint64_t size = fsio::DriveCapacity(driveName);
   TVerifyReport report = VerifyCardVolume(
       [&](uint8_t* dst, size_t length, int64_t offset) {
-        return offset >= 0 && fsio::ReadCardData(handle, dst, length, offset);
+        return offset >= 0 && fsio::ReadCardBulk(handle, dst, length, offset);
       },
       size);
   if (!report.readable && !report.error.empty()) report.error += " of \"" + driveName + "\"";

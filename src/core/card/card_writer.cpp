@@ -697,7 +697,7 @@ std::optional<uint32_t> TWrittenSectors::FirstDifference(int handle,
     const auto cardSector = [&](size_t k) {
       return static_cast<uint32_t>(expected[k].first + kSectorBaseOffset);
     };
-    if (!fsio::ReadCardData(handle, buffer.data(), n * kSectorBytes,
+    if (!fsio::ReadCardBulk(handle, buffer.data(), n * kSectorBytes,
                             static_cast<int64_t>(expected[i].first * kSectorBytes)))
       return cardSector(i);
     for (size_t k = 0; k < n; ++k)

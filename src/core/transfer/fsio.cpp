@@ -172,16 +172,28 @@ size_t ChunkFor(size_t length) {
 
 }  // namespace
 
-bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
+namespace {
+
+// The device of a read of length bytes at offset; nullptr (with the error)
+// when the drive is not open or the read is not allowed there.
+std::shared_ptr<TSectorDevice> DeviceForRead(int handle, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
     SetError("Card drive not open");
-    return false;
+    return nullptr;
   }
   if (offset % kSectorSize != 0 || !WithinCardRange(offset, length)) {
     SetError("Card read outside the first 2 GiB or not at a sector start");
-    return false;
+    return nullptr;
   }
+  return device;
+}
+
+}  // namespace
+
+bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
+  std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
+  if (!device) return false;
   auto* out = static_cast<uint8_t*>(dst);
   std::vector<uint8_t> chunk(ChunkFor(length));
   uint64_t done = 0;
@@ -197,6 +209,26 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
     done += static_cast<uint64_t>(got);
   }
   return true;
+}
+
+bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
+  std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
+  if (!device) return false;
+  auto* out = static_cast<uint8_t*>(dst);
+  const uint64_t whole = length / kSectorSize * kSectorSize;
+  uint64_t done = 0;
+  while (done < whole) {
+    const uint64_t n = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize, whole - done);
+    const int64_t got = device->Read(out + done, n, static_cast<uint64_t>(offset) + done);
+    if (got <= 0) {
+      SetError(got < 0 ? device->LastError() : "Card read beyond the end of the drive");
+      return false;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  // The rest of a last sector (or of a short read) as ReadCardData reads it.
+  return done >= length ||
+         ReadCardData(handle, out + done, length - done, offset + static_cast<int64_t>(done));
 }
 
 bool DropCardCache(int handle) {

@@ -90,6 +90,11 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
 /// sector before it are read back first and kept.
 bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
 
+/// ReadCardData for checks and copies of whole regions: whole sectors go
+/// straight into dst in 1 MiB device calls (kCopySectors), only a last
+/// sector read in part through a buffer.
+bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset);
+
 /// Flushes what was written to the drive and drops its cached pages, so that
 /// the reads that follow come from the card itself.
 bool DropCardCache(int handle);
