@@ -28,8 +28,8 @@ int Raw(const TRawArgs& given, const CLI::App& command) {
     return cli::Fail("raw: cannot load " + args[0]);
 
   // Which files exist before, so that only the ones written are listed.
-  std::vector<std::filesystem::file_time_type> before(64);
-  for (int s = 0; s < 64; ++s) {
+  std::vector<std::filesystem::file_time_type> before(document::kSlotsPerKind);
+  for (int s = 0; s < document::kSlotsPerKind; ++s) {
     std::error_code ec;
     const auto& file = core.Document().Anim(s).filename;
     if (!file.empty())
@@ -37,7 +37,7 @@ int Raw(const TRawArgs& given, const CLI::App& command) {
           std::filesystem::last_write_time(app::TCardCommands::RawFileName(file), ec);
   }
   if (!core.CreateRawFiles()) return cli::Fail("raw: " + core.Cards().LastError());
-  for (int s = 0; s < 64; ++s) {
+  for (int s = 0; s < document::kSlotsPerKind; ++s) {
     const anim::TAnimSlot& a = core.Document().Anim(s);
     if (a.filename.empty() || a.raw) continue;
     std::error_code ec;

@@ -161,13 +161,15 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
   // Frame files load with progress on the transfer bar; a file that moved is
   // looked for with the user.
-  anim::TAnimSlot::SetProgressCallback([this](int percent) {
+  anim::TFrameLoadHooks loadHooks;
+  loadHooks.progress = [this](int percent) {
     fsioProgress_->setValue(percent);
     QCoreApplication::processEvents();
-  });
-  anim::TAnimSlot::SetLocateCallback([this](const std::string& fileName, const std::string& filter) {
+  };
+  loadHooks.locate = [this](const std::string& fileName, const std::string& filter) {
     return LocateFrameFile(fileName, filter);
-  });
+  };
+  core_->SetFrameLoadHooks(std::move(loadHooks));
   filePreview_.name = "Preview";
 
   fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
@@ -221,9 +223,10 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
 TMainWindow::~TMainWindow() {
   // The preview thread must end before the widgets it draws on go away.
-  if (core_) core_->DetachPreview();
-  anim::TAnimSlot::SetProgressCallback(nullptr);
-  anim::TAnimSlot::SetLocateCallback(nullptr);
+  if (core_) {
+    core_->DetachPreview();
+    core_->SetFrameLoadHooks({});
+  }
 }
 
 void TMainWindow::BuildLayout() {

@@ -27,7 +27,8 @@ struct TWritten {
   std::vector<std::vector<std::string>> warnings;
 };
 
-TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool keepColour) {
+TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool keepColour,
+               const anim::TFrameLoadHooks* hooks = nullptr) {
   test_support::TMemoryCard card;
   TShow show;
   show.settings.v13AnimFormat = v13;
@@ -38,6 +39,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
   }
   app::TCardCommands cmd;
   auto ctx = show.Context();
+  ctx.frameLoadHooks = hooks;
   TWritten w;
   w.ok = cmd.WriteToCard(ctx, "card");
   w.bytes = card.Bytes();
@@ -134,14 +136,14 @@ TEST(CardWriteStreamed, AMissingFileIsAskedForOnTheWritingThread) {
   std::vector<std::string> asked;
   const std::thread::id writing = std::this_thread::get_id();
   bool sameThread = true;
-  anim::TAnimSlot::SetLocateCallback([&](const std::string& name, const std::string&) {
+  anim::TFrameLoadHooks hooks;
+  hooks.locate = [&](const std::string& name, const std::string&) {
     asked.push_back(name);
     sameThread = sameThread && std::this_thread::get_id() == writing;
     return std::optional<std::string>((dir / "found.ild").string());
-  });
-  const TWritten streamed =
-      Write({{0, (dir / "first.ild").string()}, {1, (dir / "lost.ild").string()}}, false, false, false);
-  anim::TAnimSlot::SetLocateCallback(nullptr);
+  };
+  const TWritten streamed = Write({{0, (dir / "first.ild").string()}, {1, (dir / "lost.ild").string()}},
+                                  false, false, false, &hooks);
   EXPECT_TRUE(streamed.ok);
   EXPECT_EQ(asked, std::vector<std::string>{"lost.ild"});
   EXPECT_TRUE(sameThread);

@@ -32,11 +32,12 @@ Bytes SmallIlda() {
   return b;
 }
 
-// Installs a locate callback for one test and removes it afterwards.
-struct LocateScope {
-  explicit LocateScope(anim::TLocateFrameFile cb) { TAnimSlot::SetLocateCallback(std::move(cb)); }
-  ~LocateScope() { TAnimSlot::SetLocateCallback(nullptr); }
-};
+// Load hooks that only answer where a missing file went.
+anim::TFrameLoadHooks Locating(anim::TLocateFrameFile locate) {
+  anim::TFrameLoadHooks hooks;
+  hooks.locate = std::move(locate);
+  return hooks;
+}
 
 }  // namespace
 
@@ -140,14 +141,14 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
   {  // an empty answer asks again; the record family keeps the path it opened
     std::vector<std::pair<std::string, std::string>> asked;
     std::vector<std::optional<std::string>> answers = {"", (dir / "found.fla").string()};
-    LocateScope scope([&](const std::string& name, const std::string& filter) {
+    const anim::TFrameLoadHooks hooks = Locating([&](const std::string& name, const std::string& filter) {
       asked.emplace_back(name, filter);
       auto answer = answers.front();
       answers.erase(answers.begin());
       return answer;
     });
     TAnimSlot a;
-    EXPECT_TRUE(a.Load((dir / "old" / "gone.flx").string()));
+    EXPECT_TRUE(a.Load((dir / "old" / "gone.flx").string(), hooks));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{"gone.flx", "Framelist|*.fla; *.flx; *.flc"}));
     EXPECT_EQ(a.filename, (dir / "found.fla").string());
@@ -155,24 +156,24 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
   }
   {  // ILDA: the replacement is read but the slot keeps its old path
     std::string filter;
-    LocateScope scope([&](const std::string&, const std::string& f) {
+    const anim::TFrameLoadHooks hooks = Locating([&](const std::string&, const std::string& f) {
       filter = f;
       return std::optional<std::string>((dir / "found.ild").string());
     });
     TAnimSlot a;
-    EXPECT_TRUE(a.Load((dir / "gone.ild").string()));
+    EXPECT_TRUE(a.Load((dir / "gone.ild").string(), hooks));
     EXPECT_EQ(filter, "Ilda-files|*.ild");
     EXPECT_EQ(a.filename, (dir / "gone.ild").string());
     EXPECT_EQ(a.FrameCount(), 1);
   }
   {  // cancel
     int asked = 0;
-    LocateScope scope([&](const std::string&, const std::string&) {
+    const anim::TFrameLoadHooks hooks = Locating([&](const std::string&, const std::string&) {
       ++asked;
       return std::optional<std::string>();
     });
     TAnimSlot a;
-    EXPECT_FALSE(a.Load((dir / "gone.fla").string()));
+    EXPECT_FALSE(a.Load((dir / "gone.fla").string(), hooks));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(a.loaded);
   }
@@ -185,14 +186,15 @@ TEST(AnimLoad, NamesOfThingsThatAreNoFilesAreRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo((dir / "pipe.flc").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "zero.fla");
   bool asked = false;
-  LocateScope scope([&](const std::string&, const std::string&) -> std::optional<std::string> {
-    asked = true;
-    return std::nullopt;
-  });
+  const anim::TFrameLoadHooks hooks =
+      Locating([&](const std::string&, const std::string&) -> std::optional<std::string> {
+        asked = true;
+        return std::nullopt;
+      });
   for (const char* name : {"folder.ild", "pipe.ild", "pipe.flc", "zero.fla"}) {
     SCOPED_TRACE(name);
     TAnimSlot a;
-    EXPECT_FALSE(a.Load((dir / name).string()));
+    EXPECT_FALSE(a.Load((dir / name).string(), hooks));
     EXPECT_EQ(a.FrameCount(), 0);
     EXPECT_EQ(a.lastError, "Cannot open file " + (dir / name).string() + ": not a regular file");
   }

@@ -145,17 +145,22 @@ TEST(RecordReader, HugeCountsAreBoundedByTheFrameLimit) {
 }
 
 TEST(RecordReader, ReportsProgressPerFrameAndZeroAtTheEnd) {
-  std::vector<int> seen;
-  TAnimSlot::SetProgressCallback([&](int p) { seen.push_back(p); });
+  const test_support::TTempDir dir;
   Bytes b;
   Record(b, 3);
   for (int i = 0; i < 3; ++i) Record(b, 0);
-  Loaded l;
-  Read(l, TRecordKind::Flc, b);
-  TAnimSlot::SetProgressCallback(nullptr);
-  EXPECT_TRUE(l.ok);
-  EXPECT_EQ(l.anim.FrameCount(), 3);
+  test_support::WriteFileBytes(dir / "three.flc", b);
+  std::vector<int> seen;
+  anim::TFrameLoadHooks hooks;
+  hooks.progress = [&](int p) { seen.push_back(p); };
+  TAnimSlot a;
+  EXPECT_TRUE(a.Load((dir / "three.flc").string(), hooks));
+  EXPECT_EQ(a.FrameCount(), 3);
   EXPECT_EQ(seen, (std::vector<int>{33, 66, 100, 0}));
+
+  seen.clear();
+  EXPECT_TRUE(a.Load((dir / "three.flc").string()));
+  EXPECT_TRUE(seen.empty()) << "hooks belong to one load, not to every animation";
 }
 
 TEST(RecordReader, KindByExtension) {

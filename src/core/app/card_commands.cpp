@@ -121,7 +121,7 @@ void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
   for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
     const int row = s + 1;
-    progress.SetProgress((s + 1) * 100 / 64);
+    progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     progress.ProcessEvents();
 
     p.animeffects.SetSlot(s, show.animeffects[k]);
@@ -129,17 +129,17 @@ void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
     p.SetAnimSlot(s, {CellSettings(grids, TGridKind::Anim, row, animDefaults), show.animplacement[k]});
     p.SetTextSlot(s, {CellSettings(grids, TGridKind::Text, row, textDefaults), show.textplacement[k]});
 
-    p.SetName(128 + s, show.Beam(s).name);
+    p.SetName(document::kFirstBeam + s, show.Beam(s).name);
     card.beams[k].name = show.Beam(s).name;
 
     card::TTextRecord& t = card.texts[k];
     t.name = grids.Cell(TGridKind::Text, 1, row);
     t.text = grids.Cell(TGridKind::Text, 2, row);
-    p.SetName(64 + s, t.name);
+    p.SetName(document::kFirstText + s, t.name);
 
     card::TChaserRecord& c = card.chasers[k];
     c.name = show.Chaser(s).name;
-    p.SetName(192 + s, c.name);
+    p.SetName(document::kFirstChaser + s, c.name);
     c.Assign(show.Chaser(s));
 
     p.SetChaserSpeeds(s, show.chasesettings[k].bpm, show.chasesettings[k].bpca);
@@ -155,23 +155,23 @@ void RestoreShowFromCard(const card::TCardImage& card, TCardContext& ctx) {
   const card::TParameterBlocks& p = card.params;
 
   for (int s = 0; s < card::kCardSlots; ++s) {
-    progress.SetProgress((s + 1) * 100 / 64);
+    progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     progress.ProcessEvents();
-    show.Text(s).name = p.Name(64 + s);
+    show.Text(s).name = p.Name(document::kFirstText + s);
     show.Text(s).val = card.texts[static_cast<size_t>(s)].text;
     ctx.grids.SetCell(TGridKind::Text, 1, s + 1, show.Text(s).name);
     ctx.grids.SetCell(TGridKind::Text, 2, s + 1, show.Text(s).val);
   }
   for (int s = 0; s < card::kCardSlots; ++s) {
-    show.Chaser(s).name = p.Name(192 + s);
+    show.Chaser(s).name = p.Name(document::kFirstChaser + s);
     card.chasers[static_cast<size_t>(s)].AssignTo(show.Chaser(s));
   }
   show.animdmx.Buffer() = p.animdmx;
   show.textdmx.Buffer() = p.textdmx;
   show.beamdmx.Buffer() = p.beamdmx;
   for (int s = 0; s < card::kCardSlots; ++s) {
-    progress.SetProgress((s + 1) * 100 / 64);
-    show.Beam(s).name = p.Name(128 + s);
+    progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
+    show.Beam(s).name = p.Name(document::kFirstBeam + s);
     show.Anim(s).name = p.Name(s);
     progress.SetTransfer(0);
     progress.ProcessEvents();
@@ -212,6 +212,7 @@ void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
     progress->SetTransfer(percent);
     progress->ProcessEvents();
   });
+  card.frameLoadHooks = ctx.frameLoadHooks ? *ctx.frameLoadHooks : anim::TFrameLoadHooks{};
   card.SetStageCallback([progress, show](int slot, const std::string& stage) {
     if (stage.empty())
       progress->SetAction(card::kStageConverting);
@@ -328,19 +329,19 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   progress.SetWorkLabel("Conversion in progress");
   TCardContents out;
   for (int s = 0; s < card::kCardSlots; ++s) {
-    progress.SetProgress((s + 1) * 100 / 64);
+    progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     progress.ProcessEvents();
     out.textValues.push_back(card->texts[static_cast<size_t>(s)].text);
     out.texts.push_back(Numbered(s, out.textValues.back()));
   }
   for (int s = 0; s < card::kCardSlots; ++s) {
-    out.chaserNames.push_back(card->params.Name(192 + s));
+    out.chaserNames.push_back(card->params.Name(document::kFirstChaser + s));
     out.chaserEmpty.push_back(card->chasers[static_cast<size_t>(s)].IsEmpty());
     out.chasers.push_back(
         Numbered(s, out.chaserEmpty.back() ? std::string("-empty-") : out.chaserNames.back()));
   }
   for (int s = 0; s < card::kCardSlots; ++s) {
-    progress.SetProgress((s + 1) * 100 / 64);
+    progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     out.animNames.push_back(card->params.Name(s));
     out.anims.push_back(Numbered(s, out.animNames.back()));
     progress.SetTransfer(0);
@@ -378,7 +379,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     if (fromCard) continue;
     ca.readBack = false;
     if (!editor.loaded && !editor.filename.empty()) {
-      editor.Load(editor.filename);
+      editor.Load(editor.filename, card.frameLoadHooks);
       if (!editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty())
         lastReport_.skipped.push_back(
             {s, editor.name, card::TSkippedSlot::Reason::Unreadable, editor.lastError});

@@ -63,6 +63,8 @@ struct TCardContext {
   const text::TGlyphSet* glyphs = nullptr;
   host::IMessageSink& messages;
   ICardProgress* progress = nullptr;
+  /// Handed to every frame file a command loads; nullptr: no hooks.
+  const anim::TFrameLoadHooks* frameLoadHooks = nullptr;
 };
 
 /// The lists of the card contents dialog.

@@ -108,7 +108,13 @@ preview::TPreviewPlayer& TXspCore::AttachPreview(preview::TUiThreadCalls ui) {
   DetachPreview();
   player_ = std::make_unique<preview::TPreviewPlayer>(std::move(ui));
   player_->SetFrameRate(options_.Values().fps);
+  player_->SetFrameLoadHooks(frameLoadHooks_);
   return *player_;
+}
+
+void TXspCore::SetFrameLoadHooks(anim::TFrameLoadHooks hooks) {
+  frameLoadHooks_ = std::move(hooks);
+  if (player_) player_->SetFrameLoadHooks(frameLoadHooks_);
 }
 
 void TXspCore::DetachPreview() {
@@ -232,8 +238,8 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {
-  return TCardContext{*doc_,  grids_,  options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
-                      *sink_, progress};
+  return TCardContext{*doc_,  grids_,   options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
+                      *sink_, progress, &frameLoadHooks_};
 }
 
 bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {

@@ -128,6 +128,11 @@ class TXspCore {
   preview::TPreviewPlayer& AttachPreview(preview::TUiThreadCalls ui = {});
   /// Stops a running preview and drops the player.
   void DetachPreview();
+  /// What every frame file load of this core asks of the host (progress, and
+  /// where a missing file went): the preview's, the card commands' and the
+  /// card write's. Empty hooks, the default: no progress, and a file that
+  /// cannot be opened fails its load.
+  void SetFrameLoadHooks(anim::TFrameLoadHooks hooks);
   /// The pad's "Preview" button: the preview's output to the current laser
   /// device on or off. False when no player is attached.
   bool SwitchLaserOutput(bool on);
@@ -237,6 +242,7 @@ class TXspCore {
   uint64_t saved_revision_ = 0;
   std::filesystem::path session_file_;
   std::unique_ptr<preview::TPreviewPlayer> player_;
+  anim::TFrameLoadHooks frameLoadHooks_;
 };
 
 }  // namespace app

@@ -120,6 +120,8 @@ class TCardImage {
   TSmsAreas sms;            ///< SMS and phone-number areas and their capacities
 
   TStageCallback stageCallback;
+  /// Handed to every frame file a write loads.
+  anim::TFrameLoadHooks frameLoadHooks;
   /// Set while an editor animation is converted for writing: the editor
   /// frames are released as they are converted.
   bool converting = false;

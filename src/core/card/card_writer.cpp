@@ -414,7 +414,7 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
     return converted;
   }
   if (!conversion) {
-    anim::TFrameStreamOptions read = anim::TFrameStreamOptions::Shared();
+    anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(card_.frameLoadHooks);
     read.progress = nullptr;  // the share of the file read is the progress
     read.slotFile = editor.filename;
     const fsio::TTransferCallback progress = fsio::GetTransferCallback();

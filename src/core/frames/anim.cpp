@@ -7,17 +7,6 @@
 namespace anim {
 namespace {
 
-// Shared by every animation of the program; set once by the host at start-up.
-TProgressCallback& SharedProgress() {
-  static TProgressCallback callback;
-  return callback;
-}
-
-TLocateFrameFile& SharedLocate() {
-  static TLocateFrameFile callback;
-  return callback;
-}
-
 std::string UpperAscii(std::string s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -59,7 +48,7 @@ frame::TFrameObj* TAnimSlot::GetFrame(int32_t i) const {
   return frames_[static_cast<size_t>(i)].get();
 }
 
-bool TAnimSlot::Load(const std::string& path) {
+bool TAnimSlot::Load(const std::string& path, const TFrameLoadHooks& hooks) {
   filename = path;
   raw = false;
   lastError.clear();
@@ -69,7 +58,7 @@ bool TAnimSlot::Load(const std::string& path) {
     case TFrameFileKind::RecordFamily:
       // A file that ends early keeps the frames read so far; loaded stays
       // false from the reader's Clear.
-      if (!ReadRecordFile(*this, path, lastError)) return false;
+      if (!ReadRecordFile(*this, path, lastError, hooks)) return false;
       loaded = true;
       return true;
     case TFrameFileKind::Ara:
@@ -79,7 +68,7 @@ bool TAnimSlot::Load(const std::string& path) {
       loaded = true;
       return true;
     case TFrameFileKind::Ilda:
-      loaded = ReadIlda(*this, path, lastError, &warnings);
+      loaded = ReadIlda(*this, path, lastError, &warnings, hooks);
       return loaded;
     case TFrameFileKind::None:
       break;
@@ -88,10 +77,5 @@ bool TAnimSlot::Load(const std::string& path) {
   loaded = false;
   return false;
 }
-
-void TAnimSlot::SetProgressCallback(TProgressCallback callback) { SharedProgress() = std::move(callback); }
-const TProgressCallback& TAnimSlot::ProgressCallback() { return SharedProgress(); }
-void TAnimSlot::SetLocateCallback(TLocateFrameFile callback) { SharedLocate() = std::move(callback); }
-const TLocateFrameFile& TAnimSlot::LocateCallback() { return SharedLocate(); }
 
 }  // namespace anim

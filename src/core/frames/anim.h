@@ -27,6 +27,14 @@ using TProgressCallback = std::function<void(int percent)>;
 using TLocateFrameFile =
     std::function<std::optional<std::string>(const std::string& fileName, const std::string& filter)>;
 
+/// What a frame file load may ask of the program that runs it. Either may be
+/// empty: no progress is shown, and a file that cannot be opened fails the
+/// load.
+struct TFrameLoadHooks {
+  TProgressCallback progress;
+  TLocateFrameFile locate;
+};
+
 /// Title of the dialog a window host shows for TLocateFrameFile.
 inline constexpr char kFrameFileDialogTitle[] = "Framefile not found";
 /// Dialog filters handed to TLocateFrameFile.
@@ -72,15 +80,8 @@ class TAnimSlot {
   /// Sets filename to path and reads the file with the reader its name selects
   /// (see FrameFileKindOf); .ara files only set raw. Returns the new loaded
   /// flag; an empty path or an unknown kind gives false.
-  bool Load(const std::string& path);
-
-  /// Installs the progress callback shared by every animation (nullptr: none).
-  static void SetProgressCallback(TProgressCallback callback);
-  static const TProgressCallback& ProgressCallback();
-  /// Installs the "locate this file" callback shared by every animation
-  /// (nullptr: a file that cannot be opened fails the load).
-  static void SetLocateCallback(TLocateFrameFile callback);
-  static const TLocateFrameFile& LocateCallback();
+  /// hooks report the load's progress and ask where a missing file went.
+  bool Load(const std::string& path, const TFrameLoadHooks& hooks = {});
 
  private:
   std::vector<std::unique_ptr<frame::TFrameObj>> frames_;

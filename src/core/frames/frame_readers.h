@@ -31,9 +31,10 @@ inline constexpr size_t kFrameRecordSize = 11;
 /// far stay.
 bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error);
 
-/// Opens path (or what the locate callback offers) and reads it; stores the
-/// path finally opened as anim.filename.
-bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error);
+/// Opens path (or what hooks.locate offers) and reads it, reporting progress to
+/// hooks.progress; stores the path finally opened as anim.filename.
+bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error,
+                    const TFrameLoadHooks& hooks = {});
 
 /// One ILDA colour.
 struct TRgb {
@@ -59,9 +60,9 @@ inline constexpr size_t kIldaHeaderSize = 32;
 bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error,
               std::vector<std::string>* warnings = nullptr);
 
-/// Opens path (or what the locate callback offers) and reads it; filename stays.
+/// Opens path (or what hooks.locate offers) and reads it; filename stays.
 bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
-              std::vector<std::string>* warnings = nullptr);
+              std::vector<std::string>* warnings = nullptr, const TFrameLoadHooks& hooks = {});
 
 /// Where a reader puts the frames it reads.
 class IFrameSink {

@@ -46,10 +46,10 @@ class TStreamSink : public IFrameSink {
 
 }  // namespace
 
-TFrameStreamOptions TFrameStreamOptions::Shared() {
+TFrameStreamOptions TFrameStreamOptions::From(const TFrameLoadHooks& hooks) {
   TFrameStreamOptions options;
-  options.locate = &TAnimSlot::LocateCallback();
-  options.progress = &TAnimSlot::ProgressCallback();
+  options.locate = &hooks.locate;
+  options.progress = &hooks.progress;
   return options;
 }
 

@@ -32,8 +32,8 @@ struct TFrameStreamOptions {
   /// changes (empty: none).
   TProgressCallback readProgress;
 
-  /// The callbacks TAnimSlot::Load uses (those installed for every animation).
-  static TFrameStreamOptions Shared();
+  /// The hooks a TAnimSlot::Load would be given (which must outlive the read).
+  static TFrameStreamOptions From(const TFrameLoadHooks& hooks);
 };
 
 /// How a streamed read ended.

@@ -123,7 +123,8 @@ std::string FrameCountText(int32_t frames) {
 
 }  // namespace
 
-bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error, std::vector<std::string>* warnings) {
+bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
+                    std::vector<std::string>* warnings) {
   auto warn = [&](std::string text) {
     if (warnings) warnings->push_back(std::move(text));
   };
@@ -225,11 +226,11 @@ bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& erro
 }
 
 bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
-              std::vector<std::string>* warnings) {
+              std::vector<std::string>* warnings, const TFrameLoadHooks& hooks) {
   anim.Clear();
   std::string opened;
   std::unique_ptr<TByteSource> src =
-      OpenFrameFile(anim.filename, path, kIldaFileFilter, &TAnimSlot::LocateCallback(), opened, error);
+      OpenFrameFile(anim.filename, path, kIldaFileFilter, &hooks.locate, opened, error);
   if (!src) return false;
   TAnimSink sink(anim, false);
   return ReadIldaFrames(sink, *src, error, warnings);

@@ -104,17 +104,18 @@ bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind
   anim.Clear();
   TByteSource src(bytes);
   TAnimSink sink(anim, false);
-  return ReadRecordFrames(sink, src, kind, std::string(), &TAnimSlot::ProgressCallback(), error);
+  return ReadRecordFrames(sink, src, kind, std::string(), nullptr, error);
 }
 
-bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error) {
+bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error,
+                    const TFrameLoadHooks& hooks) {
   anim.Clear();
   std::string opened;
   std::unique_ptr<TByteSource> src =
-      OpenFrameFile(anim.filename, path, kRecordFileFilter, &TAnimSlot::LocateCallback(), opened, error);
+      OpenFrameFile(anim.filename, path, kRecordFileFilter, &hooks.locate, opened, error);
   if (!src) return false;
   TAnimSink sink(anim, true);
-  return ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, &TAnimSlot::ProgressCallback(), error);
+  return ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, &hooks.progress, error);
 }
 
 }  // namespace anim

@@ -46,7 +46,7 @@ void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas,
   EndThread();
   thread_.reset();
   thread_ = std::make_unique<TDrawThread>(shared_, ui_, &animation, canvas, width, height);
-  if (!animation.loaded) animation.Load(animation.filename);
+  if (!animation.loaded) animation.Load(animation.filename, frameLoadHooks_);
   thread_->Start();
   if (animation.FrameCount() == 0) StopPreview(animation);
 }

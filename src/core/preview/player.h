@@ -44,6 +44,9 @@ class TPreviewPlayer {
   /// up after its current step.
   void SetOutputMethods(TOperation stop, TDrawOperation draw, TOperation start);
 
+  /// Handed to the load of an animation that is not loaded yet.
+  void SetFrameLoadHooks(anim::TFrameLoadHooks hooks) { frameLoadHooks_ = std::move(hooks); }
+
   /// Steps per second; 0 pauses the preview until the rate is positive again.
   void SetFrameRate(int32_t fps) { shared_.frameRate = fps; }
   int32_t FrameRate() const { return shared_.frameRate.load(); }
@@ -64,6 +67,7 @@ class TPreviewPlayer {
   void EndThread();
 
   TUiThreadCalls ui_;
+  anim::TFrameLoadHooks frameLoadHooks_;
   TPreviewShared shared_;
   std::unique_ptr<TDrawThread> thread_;
 };
