@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -18,11 +19,18 @@
 
 namespace guitest {
 
+// How long a look-out waits for its dialog. Measured on the clock, not in
+// ticks: on a loaded machine a dialog can take seconds to come up, and a
+// look-out that gave up early left the dialog open and the test hanging.
+inline constexpr int kModalWaitMs = 30000;
+
 // Runs fn on the next modal dialog of type T once it is up.
 template <class T>
 void OnModal(std::function<void(T*)> fn) {
   QTimer::singleShot(0, [fn] {
-    for (int i = 0; i < 300; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kModalWaitMs) {
       if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
         fn(d);
         return;
@@ -39,10 +47,11 @@ void OnModal(std::function<void(T*)> fn) {
 template <class T>
 void WhenModal(std::function<void(T*)> fn) {
   auto* poll = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, fn, tries] {
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, fn, waited] {
     auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!d && ++*tries < 500) return;
+    if (!d && waited->elapsed() < kModalWaitMs) return;
     poll->stop();
     poll->deleteLater();
     if (d) fn(d);

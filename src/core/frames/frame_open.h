@@ -1,6 +1,6 @@
 #pragma once
 // Opening a frame file for a reader: when the file cannot be opened, the
-// shared "locate this file" callback may offer another path.
+// load's "locate this file" hook may offer another path.
 
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@ namespace anim {
 /// Opens path as a regular file. On failure asks locate (when given and set)
 /// with the file-name part of slotFile and filter, and tries again with the
 /// path it returns (an empty answer asks again). Returns nullptr with error set
-/// when there is no callback or it gives up; openedPath is the path opened.
+/// when there is no locate hook or it gives up; openedPath is the path opened.
 std::unique_ptr<TByteSource> OpenFrameFile(const std::string& slotFile, const std::string& path,
                                            const char* filter, const TLocateFrameFile* locate,
                                            std::string& openedPath, std::string& error);

@@ -1,7 +1,7 @@
 #pragma once
 // The frame file readers: the eleven-byte record family (.fla, .flx, .flc) and
 // ILDA (.ild). Each works on bytes; the path variants open the file (asking the
-// shared "locate this file" callback when it cannot be opened) and read it.
+// load's "locate this file" hook when it cannot be opened) and read it.
 // Underneath, both readers hand their frames to a sink: an animation that
 // keeps them all, or a stream that passes them on one at a time
 // (frame_stream.h).
