@@ -4,10 +4,36 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "frames/frame_file_list.h"
+
+TElidingLineEdit::TElidingLineEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { setToolTip(t); });
+}
+
+void TElidingLineEdit::paintEvent(QPaintEvent* e) {
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, nullptr, this);
+  const int room = contents.width() - 2 * 2 - textMargins().left() - textMargins().right();
+  if (hasFocus() || fontMetrics().horizontalAdvance(text()) <= room) {
+    QLineEdit::paintEvent(e);
+    return;
+  }
+  // Only the picture is elided: text() stays whole.
+  QPainter p(this);
+  QStyleOptionFrame frame;
+  initStyleOption(&frame);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, this);
+  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this);
+  r.adjust(2 + textMargins().left(), 0, -2 - textMargins().right(), 0);
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+             fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+}
 
 TAnimFilesList::TAnimFilesList(QWidget* parent) : QListWidget(parent) {
   setObjectName("AnimFilesListBox");
@@ -38,6 +64,10 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   drives_ = new QComboBox(this);
   drives_->setObjectName("DriveComboBox1");
   layout->addWidget(drives_);
+  path_ = new TElidingLineEdit(this);
+  path_->setObjectName("DirectoryPath");
+  path_->setReadOnly(true);
+  layout->addWidget(path_);
   auto* lists = new QHBoxLayout;
   lists->setSpacing(2);
   dirs_ = new QListWidget(this);
@@ -112,6 +142,7 @@ void TFileBrowser::SetDirectory(const QString& dir) {
     it->setData(Qt::UserRole, fi.absoluteFilePath());
   }
   dirs_->setToolTip(clean);
+  path_->setText(QDir::toNativeSeparators(clean));
 
   files_->clear();
   files_->addItems(FrameFiles(clean));

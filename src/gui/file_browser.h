@@ -2,11 +2,22 @@
 // The file browser of the "Anims" page: a drive box, the directory list and
 // the list of frame files in the chosen directory.
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 #include <QWidget>
 
 class QComboBox;
+
+/// A line edit that, while it has no focus, shows a text too long for it
+/// with its middle elided; the whole text is its tooltip.
+class TElidingLineEdit : public QLineEdit {
+ public:
+  explicit TElidingLineEdit(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
 
 /// The multi-selection list of frame files; drags carry the files as URLs.
 class TAnimFilesList : public QListWidget {
@@ -26,7 +37,7 @@ class TFileBrowser : public QWidget {
   explicit TFileBrowser(QWidget* parent = nullptr);
 
   /// Frame file names in dir: "*.ara", then "*.fla", "*.flc", "*.flx", "*.ild"
-  /// (extensions compared without case), each group in directory order.
+  /// (extensions compared without case), each group in natural order (b2 before b10).
   static QStringList FrameFiles(const QString& dir);
 
   /// Changes to dir (stored without a trailing separator) and refills both lists.
@@ -36,6 +47,8 @@ class TFileBrowser : public QWidget {
   TAnimFilesList* Files() const { return files_; }
   QListWidget* Directories() const { return dirs_; }
   QComboBox* Drives() const { return drives_; }
+  /// The current folder's path (read-only).
+  QLineEdit* Path() const { return path_; }
 
  Q_SIGNALS:
   /// A file of the list was double-clicked: its full path.
@@ -45,6 +58,7 @@ class TFileBrowser : public QWidget {
  private:
   void FillDrives();
   QComboBox* drives_ = nullptr;
+  TElidingLineEdit* path_ = nullptr;
   QListWidget* dirs_ = nullptr;
   TAnimFilesList* files_ = nullptr;
   QString dir_;

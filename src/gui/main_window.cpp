@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "about_box.h"
 #include "card_progress.h"
@@ -75,6 +79,25 @@ constexpr TKeyPlace kFunctionKeys[] = {
 constexpr int kRowTops[4] = {239, 285, 339, 385};
 constexpr int kColumnLefts[16] = {7, 53, 99, 145, 199, 245, 291, 337, 391, 437, 483, 529, 583, 629, 675, 721};
 
+// The player's front: everything above the hint line keeps this size and place.
+constexpr int kFrontHeight = 431;
+constexpr int kHintHeight = 25;
+const QSize kMinimumClient(860, 616);
+
+/// The client area: the front stays put, the hint line and the editors below
+/// follow its size.
+class TClientArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QSize)> onResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (onResize) onResize(size());
+  }
+};
+
 QString SelName(int n) { return QString("Sel%1").arg(n, 2, 10, QChar('0')); }
 
 void SetTextColour(QWidget* w, const QColor& text, const QColor& ground) {
@@ -106,7 +129,8 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
 TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
                          const std::vector<std::filesystem::path>& pluginDirs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, pluginDirs, driveRoots), &messages_)),
       startDir_(startDir) {
   setObjectName("XSPmain");
@@ -134,9 +158,12 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   BuildLayout();
   BuildMenus();
   setAcceptDrops(true);  // session files from a file manager
-  // Fixed border: neither resizable nor maximisable.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  layout()->activate();
+  // The size the window was left at (never below the player's 860 x 616),
+  // maximised again when it was.
+  const options::TWindowPlacement& placement = settings.window;
+  normalClientSize_ = QSize(placement.width, placement.height).expandedTo(kMinimumClient);
+  resize(normalClientSize_.width(), normalClientSize_.height() + menuBar()->sizeHint().height());
+  if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   hintLabel_->clear();
 
   RefreshCardDriveList();
@@ -230,9 +257,11 @@ TMainWindow::~TMainWindow() {
 }
 
 void TMainWindow::BuildLayout() {
-  client_ = new QWidget(this);
+  auto* client = new TClientArea(this);
+  client_ = client;
   client_->setObjectName("ClientArea");
-  client_->setFixedSize(860, 616);
+  client_->setMinimumSize(kMinimumClient);
+  client_->resize(kMinimumClient);
   client_->setAutoFillBackground(true);
   QPalette pal = client_->palette();
   pal.setColor(QPalette::Window, kWindowColour);
@@ -270,7 +299,9 @@ void TMainWindow::BuildLayout() {
   SetTextColour(cfLabel, kSilver, kWindowColour);
   cfCardNameCombo_ = new QComboBox(client_);
   cfCardNameCombo_->setObjectName("CFCardNameCombo");
-  cfCardNameCombo_->setEditable(true);
+  // A long image path loses its middle; the whole of it is the tooltip.
+  cfCardNameCombo_->setLineEdit(new TElidingLineEdit(cfCardNameCombo_));
+  cfCardNameCombo_->view()->setTextElideMode(Qt::ElideMiddle);
   cfCardNameCombo_->setInsertPolicy(QComboBox::NoInsert);
   cfCardNameCombo_->setGeometry(712, 28, 118, 22);
   cfCardNameCombo_->setToolTip("Card drive, or a card image file");
@@ -352,8 +383,9 @@ void TMainWindow::BuildLayout() {
 
   // Hint line.
   auto* panel3 = new QFrame(client_);
+  hintPanel_ = panel3;
   panel3->setObjectName("Panel3");
-  panel3->setGeometry(0, 431, 860, 25);
+  panel3->setGeometry(0, kFrontHeight, 860, kHintHeight);
   panel3->setAutoFillBackground(true);
   QPalette navy = panel3->palette();
   navy.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -361,6 +393,7 @@ void TMainWindow::BuildLayout() {
   hintLabel_ = new QLabel(panel3);
   hintLabel_->setObjectName("HintLabel");
   hintLabel_->setGeometry(8, 5, 840, 16);
+  hintLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   QFont bold = hintLabel_->font();
   bold.setBold(true);
   hintLabel_->setFont(bold);
@@ -371,6 +404,18 @@ void TMainWindow::BuildLayout() {
 
   image1->lower();
   image2->lower();
+
+  // The hint line and the editors take all the width, the editors all the
+  // height below the front.
+  client->onResize = [this](QSize size) {
+    hintPanel_->setGeometry(0, kFrontHeight, size.width(), kHintHeight);
+    hintLabel_->resize(size.width() - 20, hintLabel_->height());
+    editorPanel_->setGeometry(0, kFrontHeight + kHintHeight, size.width(),
+                              size.height() - kFrontHeight - kHintHeight);
+    // The file browser grows a little too, the grids take the rest.
+    fileBrowser_->setFixedWidth(std::clamp(size.width() / 4, 300, 480));
+    if (!isMaximized() && !isFullScreen()) normalClientSize_ = size;
+  };
 }
 
 void TMainWindow::AddLightAndCaption(TKey& key, const QString& captionText) {
@@ -450,8 +495,9 @@ void TMainWindow::BuildGroupFrames() {
 
 void TMainWindow::BuildNotebook() {
   auto* panel1 = new QFrame(client_);
+  editorPanel_ = panel1;
   panel1->setObjectName("Panel1");
-  panel1->setGeometry(0, 456, 860, 160);
+  panel1->setGeometry(0, kFrontHeight + kHintHeight, 860, 160);
   panel1->setAutoFillBackground(true);
   QPalette white = panel1->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -543,7 +589,10 @@ void TMainWindow::WriteExitSettings() {
   if (exitWritten_) return;
   exitWritten_ = true;
   const std::string drive = qthost::ToPath(cfCardNameCombo_->currentText());
-  core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_);
+  if (!core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_))
+    return;
+  core_->Options().WriteWindowPlacement(
+      {normalClientSize_.width(), normalClientSize_.height(), isMaximized()}, messages_);
 }
 
 void TMainWindow::RefreshCardDriveList() {

@@ -217,6 +217,9 @@ class TMainWindow : public QMainWindow {
   QProgressBar* fsioProgress_ = nullptr;
   QPushButton* cancelWriteButton_ = nullptr;  // shown in the progress panel during a write
   QLabel* hintLabel_ = nullptr;
+  QFrame* hintPanel_ = nullptr;    // the hint line, full width
+  QFrame* editorPanel_ = nullptr;  // the notebook's panel below it, all the rest
+  QSize normalClientSize_;         // the client's size while neither maximised nor full screen
   QStackedWidget* notebook_ = nullptr;
   TFileBrowser* fileBrowser_ = nullptr;
   QLabel* fontSaveLabel_ = nullptr;

@@ -54,6 +54,8 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   const int col = index.column() + 1, row = index.row() + 1;
   if (role == Qt::DisplayRole || role == Qt::EditRole)
     return col == pathColumn_ ? qthost::FromPath(read_(col, row)) : qthost::FromAnsi(read_(col, row));
+  if (role == Qt::ToolTipRole && col == pathColumn_ && !read_(col, row).empty())
+    return qthost::FromPath(read_(col, row));
   if (role == Qt::BackgroundRole && IsReadOnly(col)) return QColor(224, 224, 224);
   return {};
 }
@@ -121,7 +123,9 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
-  QStyledItemDelegate::paint(painter, option, index);
+  QStyleOptionViewItem opt(option);
+  if (index.column() + 1 == grid_->elidedColumn) opt.textElideMode = Qt::ElideMiddle;
+  QStyledItemDelegate::paint(painter, opt, index);
   if (!grid_->paintCell) return;
   painter->save();
   grid_->paintCell(painter, option.rect, index.column() + 1, index.row() + 1);
@@ -189,9 +193,29 @@ void TEditGrid::SetGridModel(TGridTableModel* model, const std::vector<int>& wid
     const int section = static_cast<int>(c) - 1;
     if (widths[c] == 0)
       setColumnHidden(section, true);  // zero-width columns hold values the user does not see
-    else
-      setColumnWidth(section, widths[c]);
+    else                               // never narrower than the column's title
+      setColumnWidth(section, std::max(widths[c], horizontalHeader()->sectionSizeHint(section)));
   }
+}
+
+void TEditGrid::SetStretchColumn(int gridCol) {
+  stretchColumn_ = gridCol;
+  stretchMinimum_ = columnWidth(gridCol - 1);
+  FitStretchColumn();
+}
+
+void TEditGrid::FitStretchColumn() {
+  if (stretchColumn_ < 1 || !model_) return;
+  const int section = stretchColumn_ - 1;
+  int others = 0;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (c != section && !isColumnHidden(c)) others += columnWidth(c);
+  setColumnWidth(section, std::max(stretchMinimum_, viewport()->width() - others));
+}
+
+void TEditGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  FitStretchColumn();
 }
 
 void TEditGrid::SetRowMoves(std::function<void(int, int)> fn) {
@@ -438,9 +462,14 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
   hint_ = window.findChild<QLabel*>("HintLabel");
 
   // "Anims": the grid and "Clear anim" left of the file browser.
-  MakeGrid(TGridKind::Anim, "AnimEditStringGrid", {20, 55, 220, 66, 53, 53, 53, 53});
-  Model(TGridKind::Anim)->SetPathColumn(2);  // "File"
-  MakeGrid(TGridKind::Text, "TextEditSG", {20, 55, 473, 66, 53, 53, 53, 53});
+  // "File" and the text's "Value" take the width the window gives the grid;
+  // a long path loses its middle, the whole of it shows as a tooltip.
+  MakeGrid(TGridKind::Anim, "AnimEditStringGrid", {20, 55, 120, 66, 53, 53, 53, 53});
+  Model(TGridKind::Anim)->SetPathColumn(2);
+  Grid(TGridKind::Anim)->elidedColumn = 2;
+  Grid(TGridKind::Anim)->SetStretchColumn(2);
+  MakeGrid(TGridKind::Text, "TextEditSG", {20, 55, 300, 66, 53, 53, 53, 53});
+  Grid(TGridKind::Text)->SetStretchColumn(2);
   MakeGrid(TGridKind::Beam, "BeamGrid", {20, 55, 60, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50});
 
   auto install = [&](const char* page, QWidget* content) {
@@ -583,7 +612,7 @@ bool TSlotGridsView::FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* 
   if (urls.isEmpty()) return false;
   if (list && FilesOfListDrag(urls, *list, dir, names)) return true;
   // A drag from another application (a file manager): existing frame files of
-  // one folder, in the drag's order.
+  // one folder, in the file list's order.
   QString folder;
   QStringList files;
   for (const QUrl& url : urls) {
@@ -597,6 +626,8 @@ bool TSlotGridsView::FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* 
   dir = qthost::ToPath(folder);
   names.clear();
   for (const QString& s : files) names.push_back(qthost::ToPath(s));
+  // Slots fill in the order the file list shows, whatever order the drag had.
+  anim::SortFrameFiles(names);
   return true;
 }
 

@@ -100,6 +100,11 @@ class TEditGrid : public QTableView {
   TGridTableModel* GridModel() const { return model_; }
   /// The grid's context menu (copy, paste and what a page adds).
   QMenu* ContextMenu() const { return menu_; }
+  /// The grid column that takes the width the others leave (never narrower
+  /// than its width now), so the grid fills a wider window.
+  void SetStretchColumn(int gridCol);
+  /// A grid column whose long texts lose their middle rather than their end (paths).
+  int elidedColumn = -1;
 
   /// The selected block in grid coordinates; the current cell when nothing else is selected.
   editors::TGridRect Selection() const;
@@ -141,6 +146,7 @@ class TEditGrid : public QTableView {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -159,6 +165,7 @@ class TEditGrid : public QTableView {
   void EditorCreated(QLineEdit* editor, const QModelIndex& index);
   void DoubleClickAt(QPoint global);
   void RowSectionMoved(int logical, int oldVisual, int newVisual);
+  void FitStretchColumn();
 
   TGridTableModel* model_ = nullptr;
   QMenu* menu_ = nullptr;
@@ -170,6 +177,8 @@ class TEditGrid : public QTableView {
   QAction* pasteAction_ = nullptr;
   std::function<void(int, int)> onRowMoved_;
   bool revertingMove_ = false;
+  int stretchColumn_ = -1;
+  int stretchMinimum_ = 0;
 };
 
 /// The three slot grids of the main window ("Anims", "Texte", "Beams"), the
@@ -192,7 +201,7 @@ class TSlotGridsView : public QObject {
   /// Files of a drop: a drag of the file list gives its directory and
   /// selected names in list order; a drag from another application gives the
   /// folder and names of its frame files when they all exist and share one
-  /// folder. Nothing for other drags.
+  /// folder, in the file list's order. Nothing for other drags.
   static bool FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* list, std::string& dir,
                           std::vector<std::string>& names);
 

@@ -104,6 +104,7 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   EXPECT_FALSE(o.Values().shift);  // counts from the next start
 
   ASSERT_TRUE(o.WriteAtExit("", 33, true, msgs));
+  ASSERT_TRUE(o.WriteWindowPlacement({1200, 800, true}, msgs));
   TOptions next(dir);
   next.ReadStartup();
   EXPECT_TRUE(next.Values().shift);
@@ -113,6 +114,9 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   EXPECT_EQ(next.Values().fps, 33);
   EXPECT_TRUE(next.Values().oem);
   EXPECT_EQ(next.Values().DriveName, "");
+  EXPECT_EQ(next.Values().window.width, 1200);
+  EXPECT_EQ(next.Values().window.height, 800);
+  EXPECT_TRUE(next.Values().window.maximised);
   EXPECT_EQ(next.ReadMode(), TStartMode::Text);
   EXPECT_NE(ReadIni().find("[Other]\nkeep=me\n"), std::string::npos);
 

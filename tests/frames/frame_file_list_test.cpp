@@ -30,3 +30,27 @@ TEST(FrameFileList, GroupsByExtensionInFixedOrderIgnoringCase) {
 
   EXPECT_TRUE(anim::ListFrameFiles(dir / "absent").empty());
 }
+
+TEST(FrameFileList, SortsEachGroupInNaturalOrder) {
+  const test_support::TTempDir dir;
+  for (const char* name : {"b10.ild", "B2.ild", "b1.ild", "a.fla", "b02.ild", "b2.ild", "c.ild"})
+    test_support::WriteFileBytes(dir / name, {});
+  const std::vector<std::string> expected = {"a.fla",  "b1.ild",  "B2.ild", "b02.ild",
+                                             "b2.ild", "b10.ild", "c.ild"};
+  EXPECT_EQ(anim::ListFrameFiles(dir.Path()), expected);
+}
+
+TEST(FrameFileList, NaturalOrder) {
+  struct TCase {
+    const char* a;
+    const char* b;
+    bool less;
+  };
+  const TCase cases[] = {
+      {"b2", "b10", true},     {"b10", "b2", false},     {"B2", "b10", true},
+      {"b", "b1", true},       {"b1", "b", false},       {"x9y", "x10a", true},
+      {"007", "8", true},      {"a0010b", "a10c", true}, {"shot1.ild", "shot1a.ild", true},
+      {"same", "same", false}, {"tron", "Tron", false},  {"Tron", "tron", true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(anim::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}

@@ -97,10 +97,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.findChild<QLabel*>("HintLabel")->text(), QString());
   }
 
-  void windowIsFixedAndLaidOutAsThePlayer() {
+  void windowIsLaidOutAsThePlayer() {
     TMainWindow& w = Fresh();
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     struct Place {
       const char* name;
       QRect rect;

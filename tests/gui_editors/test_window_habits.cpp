@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
+#include <map>
 
 #include "../support/gui_test_support.h"
 #include "editor_window_fixture.h"
@@ -139,8 +140,8 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       QVERIFY2(!guitest::DragAndDrop(g->viewport(), QPoint(40, 40), mime.get()), qPrintable(files.join(",")));
     }
 
-    // Onto the grid: the files fill free slots in the drag's order, as a drop of the list does.
-    auto mime = UriList({square, other});
+    // Onto the grid: the files fill free slots in the file list's order, as a drop of the list does.
+    auto mime = UriList({other, square});
     QVERIFY(guitest::DragAndDrop(g->viewport(), QPoint(40, 40), mime.get()));
     std::vector<std::string> filled;
     for (int i = 0; i < document::kSlotsPerKind; ++i)
@@ -156,6 +157,67 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QVERIFY(guitest::DragAndDrop(pad, inButton, mime.get()));
     QCOMPARE(Doc().Anim(9).filename, other.toStdString());
     QVERIFY(w.Core().Modified());
+  }
+
+  void fileListSortsNaturallyAndADropFillsSlotsInThatOrder() {
+    TMainWindow& w = Fresh();
+    for (const char* name : {"b10.ild", "b2.ild", "b1.ild"})
+      guitest::WriteIldaPath(start_->path(), name, {{0, 0}});
+    TFileBrowser* browser = w.FileBrowser();
+    browser->SetDirectory(start_->path());
+    QCOMPARE(browser->Path()->text(), QDir::toNativeSeparators(QDir(start_->path()).absolutePath()));
+    QStringList shown, paths;
+    for (int i = 0; i < browser->Files()->count(); ++i) {
+      shown << browser->Files()->item(i)->text();
+      paths << start_->filePath(shown.back());
+      browser->Files()->item(i)->setSelected(true);
+    }
+    QCOMPARE(shown, (QStringList{"b1.ild", "b2.ild", "b10.ild"}));
+    // Slot 1 is taken: the three go to the free slots 2, 3 and 4 in list order.
+    Cells().SetCell(TGridKind::Anim, 2, 1, "/somewhere/taken.ild");
+    Doc().Anim(0).filename = "/somewhere/taken.ild";
+    TEditGrid* g = Grid(TGridKind::Anim);
+    auto mime = UriList(paths);
+    QVERIFY(guitest::DragAndDrop(g->viewport(), QPoint(40, 40), mime.get()));
+    for (int i = 0; i < 3; ++i) QCOMPARE(Doc().Anim(i + 1).filename, paths[i].toStdString());
+  }
+
+  void resizingKeepsTheFrontAndGrowsTheEditors() {
+    TMainWindow& w = Fresh();
+    QWidget* client = w.centralWidget();
+    QCOMPARE(client->size(), QSize(860, 616));
+    const char* front[] = {"Sel01",        "Sel32",  "SBLoop",          "SBBeat",
+                           "DisplayPanel", "Image2", "CFCardNameCombo", "FPSSpin"};
+    std::map<std::string, QRect> before;
+    for (const char* name : front) before[name] = w.findChild<QWidget*>(name)->geometry();
+    TEditGrid* g = Grid(TGridKind::Anim);
+    const int rowsBefore = g->viewport()->height() / g->rowHeight(0);
+
+    // A maximised window on a 1920 x 1080 screen, less a title bar and a panel.
+    w.resize(1920, 1040);
+    QTRY_COMPARE(w.width(), 1920);
+    QCoreApplication::processEvents();
+    for (const char* name : front) QCOMPARE(w.findChild<QWidget*>(name)->geometry(), before[name]);
+    auto* editors = w.findChild<QWidget*>("Panel1");
+    QCOMPARE(editors->geometry(), QRect(0, 456, client->width(), client->height() - 456));
+    QCOMPARE(w.findChild<QWidget*>("Panel3")->width(), client->width());
+    const int rows = g->viewport()->height() / g->rowHeight(0);
+    QVERIFY2(rows >= 30, qPrintable(QString("%1 rows, %2 before").arg(rows).arg(rowsBefore)));
+    // The file column takes the added width.
+    QVERIFY(g->columnWidth(1) > 800);
+
+    // Never smaller than the player's front; the size is kept in xsp.ini.
+    w.resize(400, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(client->size().expandedTo(QSize(860, 616)), client->size());
+    w.resize(1000, 700);
+    QTRY_COMPARE(w.width(), 1000);
+    const QSize kept = client->size();
+    w.close();
+    TMainWindow again(config_->path().toStdString(), start_->path().toStdString());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.centralWidget()->size(), kept);
   }
 
   void sessionFileDropLoadsAfterTheQuestion() {

@@ -17,6 +17,7 @@ constexpr const char* kStartup = "startup";
 constexpr const char* kFiles = "Files";
 constexpr const char* kLaser = "Laser";
 constexpr const char* kRecent = "Recent";
+constexpr const char* kWindow = "Window";
 
 const char* Bool(bool b) { return b ? "1" : "0"; }
 }  // namespace
@@ -72,6 +73,13 @@ void TOptions::ReadStartup() {
   values_.oem = flag(kStartup, "oem");
   values_.FramePaths = ini_.Get(kFiles, "FramePaths", "");
   values_.laserDevice = ini_.Get(kLaser, "Device", "");
+  auto size = [this](const char* key) {
+    int32_t v = 0;
+    return document::ParseInt32(ini_.Get(kWindow, key, "0"), v) && v > 0 && v <= 100000 ? int(v) : 0;
+  };
+  values_.window.width = size("Width");
+  values_.window.height = size("Height");
+  values_.window.maximised = flag(kWindow, "Maximised");
   values_.recentSessions.clear();
   for (size_t i = 1; i <= kRecentSessions; ++i) {
     const std::string file = ini_.Get(kRecent, "File" + std::to_string(i), "");
@@ -157,6 +165,14 @@ bool TOptions::WriteAtExit(const std::string& drive_name, int fps, bool oem, hos
   values_.fps = fps;
   if (!WriteKey(kStartup, "oem", Bool(oem), sink)) return false;
   values_.oem = oem;
+  return true;
+}
+
+bool TOptions::WriteWindowPlacement(const TWindowPlacement& placement, host::IMessageSink& sink) {
+  if (!WriteKey(kWindow, "Width", std::to_string(placement.width), sink)) return false;
+  if (!WriteKey(kWindow, "Height", std::to_string(placement.height), sink)) return false;
+  if (!WriteKey(kWindow, "Maximised", Bool(placement.maximised), sink)) return false;
+  values_.window = placement;
   return true;
 }
 

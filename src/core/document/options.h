@@ -24,6 +24,14 @@ TStartMode StartModeFromText(const std::string& text);
 /// The text written for a mode; empty for None.
 std::string StartModeText(TStartMode mode);
 
+/// The main window's size below its menu and whether it was maximised; a
+/// size of 0 means none was kept.
+struct TWindowPlacement {
+  int width = 0;
+  int height = 0;
+  bool maximised = false;
+};
+
 /// The settings as held in memory.
 struct TProgramSettings {
   std::string DriveName = "E:";  ///< preferred card drive
@@ -44,6 +52,8 @@ struct TProgramSettings {
   std::string laserDevice;
   /// Session files last loaded or saved, newest first, at most kRecentSessions.
   std::vector<std::string> recentSessions;
+  /// How the main window was left ([Window] Width, Height, Maximised).
+  TWindowPlacement window;
 };
 
 /// How many session files the recent list keeps.
@@ -100,6 +110,9 @@ class TOptions {
   /// At exit: DriveName, fps and oem, in that order; a refused write ends the
   /// sequence with "Unable to write to <file>".
   bool WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink);
+
+  /// At exit: the main window's size and maximised state.
+  bool WriteWindowPlacement(const TWindowPlacement& placement, host::IMessageSink& sink);
 
   /// A session file was loaded or saved: it goes first in the recent list
   /// (an older entry of it goes, and what falls past the last place), and the

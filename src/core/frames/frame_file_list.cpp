@@ -1,5 +1,6 @@
 #include "frames/frame_file_list.h"
 
+#include <algorithm>
 #include <array>
 
 namespace anim {
@@ -18,10 +19,53 @@ bool HasExtension(const std::string& name, const char* ext) {
   return true;
 }
 
+size_t Group(const std::string& name) {
+  for (size_t g = 0; g < kGroups.size(); ++g)
+    if (HasExtension(name, kGroups[g])) return g;
+  return kGroups.size();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
+bool NaturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Compare the runs by value: skip leading zeros, then the longer run is
+      // larger, then digit by digit.
+      size_t ia = i, jb = j;
+      while (ia < a.size() && a[ia] == '0') ++ia;
+      while (jb < b.size() && b[jb] == '0') ++jb;
+      size_t ea = ia, eb = jb;
+      while (ea < a.size() && IsDigit(a[ea])) ++ea;
+      while (eb < b.size() && IsDigit(b[eb])) ++eb;
+      if (ea - ia != eb - jb) return ea - ia < eb - jb;
+      const int c = a.compare(ia, ea - ia, b, jb, eb - jb);
+      if (c != 0) return c < 0;
+      i = ea;
+      j = eb;
+      continue;
+    }
+    const char ca = Lower(a[i]), cb = Lower(b[j]);
+    if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return j < b.size();
+  return a < b;
+}
+
+void SortFrameFiles(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const size_t ga = Group(a), gb = Group(b);
+    return ga != gb ? ga < gb : NaturalLess(a, b);
+  });
+}
+
 std::vector<std::string> ListFrameFiles(const std::filesystem::path& dir) {
-  // One pass over the directory keeps the file system's order inside each group.
   std::vector<std::string> names;
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec);
@@ -31,13 +75,11 @@ std::vector<std::string> ListFrameFiles(const std::filesystem::path& dir) {
     if (entry.is_directory(typeEc)) continue;
     names.push_back(entry.path().filename().string());
   }
-  std::vector<std::string> out;
-  for (const char* ext : kGroups) {
-    for (const auto& name : names) {
-      if (HasExtension(name, ext)) out.push_back(name);
-    }
-  }
-  return out;
+  names.erase(
+      std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !IsFrameFileName(n); }),
+      names.end());
+  SortFrameFiles(names);
+  return names;
 }
 
 bool IsFrameFileName(const std::string& name) {
