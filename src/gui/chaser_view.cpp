@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,6 +22,9 @@ using editors::TStepKind;
 namespace {
 
 constexpr int kRowHeight = 16;
+const QString kTimeTip = QString("Step time in beats, %1 to %2: double-click to change it")
+                             .arg(editors::TChaserEditor::kMinStepBeats)
+                             .arg(editors::TChaserEditor::kMaxStepBeats);
 
 /// In-place editing of the chaser names (first column only).
 class TNameDelegate : public QStyledItemDelegate {
@@ -31,6 +35,21 @@ class TNameDelegate : public QStyledItemDelegate {
     if (index.column() != 0) return nullptr;
     auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
     if (e) e->setValidator(new TAnsiValidator(e, -1, TAnsiValidator::TField::SlotName));
+    return e;
+  }
+};
+
+/// In-place editing of a step's "Time" (first column only): digits only. A
+/// number outside what the player plays is committed and refused with a
+/// message rather than reverted without a word.
+class TTimeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    if (index.column() != 0) return nullptr;
+    auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    if (e) e->setValidator(new QIntValidator(0, 999, e));
     return e;
   }
 };
@@ -136,7 +155,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   dataList_->setObjectName("ChaserDataList");
   SetupTree(dataList_, {"Time", "Name", "Nr"}, {70, 95});
   dataList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  dataList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Step times change in place (double-click or F2 on the row's "Time").
+  dataList_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  dataList_->setItemDelegate(new TTimeDelegate(dataList_));
+  dataList_->headerItem()->setToolTip(0, kTimeTip);
   dataList_->setDragEnabled(true);
   dataList_->setDragDropMode(QAbstractItemView::DragDrop);
   dataList_->setDefaultDropAction(Qt::CopyAction);
@@ -225,6 +247,27 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     editor_.SetStepSelection(dataList_->SelectedRows());
     UpdateButtons();
   });
+  connect(dataList_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (filling_ || column != 0 || (windowAlive && !windowAlive())) return;
+    bool number = false;
+    const int beats = item->text(0).trimmed().toInt(&number);
+    const int row = dataList_->indexOfTopLevelItem(item);
+    if (number && editor_.SetStepTime(row, beats)) {
+      if (onRefreshPad) onRefreshPad();  // the show changed
+    } else if (onRefused) {
+      onRefused(QString("A step time is a whole number of beats from %1 to %2; the step keeps %3.")
+                    .arg(editors::TChaserEditor::kMinStepBeats)
+                    .arg(editors::TChaserEditor::kMaxStepBeats)
+                    .arg(row >= 0 && row < static_cast<int>(editor_.Rows().size())
+                             ? QString::fromLatin1(editor_.Rows()[static_cast<size_t>(row)].time.c_str())
+                             : QString()));
+    }
+    // The row shows what the chaser holds.
+    filling_ = true;
+    if (row >= 0 && row < static_cast<int>(editor_.Rows().size()))
+      item->setText(0, QString::fromLatin1(editor_.Rows()[static_cast<size_t>(row)].time.c_str()));
+    filling_ = false;
+  });
   dataList_->acceptsDrop = [](const QMimeData* mime) { return mime->hasFormat(TChaserTree::kMimeType); };
   dataList_->onDrop = [this](const QMimeData* mime, int row) { Drop(mime, row); };
   connect(del_, &QToolButton::clicked, this, [this] {
@@ -288,7 +331,9 @@ void TChaserView::FillSteps() {
   dataList_->clear();
   for (const editors::TChaserStepRow& r : editor_.Rows()) {
     auto* item = new QTreeWidgetItem(dataList_);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setText(0, QString::fromLatin1(r.time.c_str()));
+    item->setToolTip(0, kTimeTip);
     item->setText(1, qthost::FromAnsi(r.name));
     item->setText(2, qthost::FromAnsi(r.nr));
   }

@@ -61,6 +61,8 @@ class TChaserView : public QWidget {
 
   /// Pad labels and lights after the steps changed.
   std::function<void()> onRefreshPad;
+  /// An edit the chaser did not take, with the reason to show.
+  std::function<void(const QString&)> onRefused;
   /// Whether the window's show still exists (a rename closed by a window being destroyed is dropped).
   std::function<bool()> windowAlive;
 

@@ -35,6 +35,7 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
     window_.Core().MarkChanged();
     window_.RefreshPad();
   };
+  chaserView_->onRefused = [this](const QString& why) { window_.ShowHint(why); };
   if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout())
     page->layout()->addWidget(chaserView_);
 

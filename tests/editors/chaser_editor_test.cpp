@@ -65,6 +65,30 @@ TEST_F(Chaser, AddUsesTheCurrentSourceList) {
   EXPECT_EQ(editor.Rows().back().nr, "T 1");
 }
 
+TEST_F(Chaser, StepTimesWithinWhatThePlayerPlays) {
+  UseSteps({0, 2});  // row 1 stands for step 2
+  struct TCase {
+    int row, beats;
+    bool taken;
+  };
+  const TCase cases[] = {{1, 1, true},    {1, 255, true}, {0, 120, true}, {1, 0, false},
+                         {1, 256, false}, {1, -4, false}, {2, 10, false}, {-1, 10, false}};
+  for (const TCase& c : cases) {
+    const std::vector<int> before = Order();
+    EXPECT_EQ(editor.SetStepTime(c.row, c.beats), c.taken) << c.row << ": " << c.beats;
+    if (!c.taken) {
+      EXPECT_EQ(Order(), before);
+      continue;
+    }
+    EXPECT_EQ(C().Step(c.row == 0 ? 0 : 2)->beats, c.beats);
+    EXPECT_EQ(editor.Rows()[static_cast<size_t>(c.row)].time, std::to_string(c.beats));
+  }
+  // A rebuild shows what the chaser holds.
+  editor.SelectChaser(editor.SelectedChaser());
+  EXPECT_EQ(editor.Rows()[0].time, "120");
+  EXPECT_EQ(editor.Rows()[1].time, "255");
+}
+
 TEST_F(Chaser, FullChaserAndGaps) {
   UseSteps({0, 2});
   ASSERT_EQ(editor.Rows().size(), 2u);

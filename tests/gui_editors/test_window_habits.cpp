@@ -7,6 +7,7 @@
 #include <map>
 
 #include "../support/gui_test_support.h"
+#include "chaser_view.h"
 #include "editor_window_fixture.h"
 #include "file_browser.h"
 #include "pad_overlay.h"
@@ -218,6 +219,38 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.centralWidget()->size(), kept);
+  }
+
+  void chaserStepTimesChangeInPlaceWithinThePlayersRange() {
+    TMainWindow& w = Fresh();
+    w.SwitchMode(editors::TPadMode::Chasers);
+    TChaserView* chasers = Pages().Chasers();
+    Pages().ChaserEditor().AddChaserStep(4, editors::TStepKind::Anim);
+    chasers->RefreshChaserEditor();
+    TChaserTree* steps = chasers->ChaserDataList();
+    QCOMPARE(steps->topLevelItemCount(), 1);
+    auto type = [&](const QString& text) {
+      steps->editItem(steps->topLevelItem(0), 0);
+      auto* editor = steps->findChild<QLineEdit*>();
+      QVERIFY(editor);
+      editor->selectAll();
+      QTest::keyClicks(editor, text);
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    };
+    auto* hint = w.findChild<QLabel*>("HintLabel");
+    type("12");
+    QCOMPARE(int{Doc().Chaser(0).Step(0)->beats}, 12);
+    QVERIFY(w.Core().Modified());
+    QCOMPARE(hint->text(), QString());
+    // Out of range: refused with a word, the step and the row keep 12.
+    for (const char* refused : {"0", "256"}) {
+      type(refused);
+      QCOMPARE(int{Doc().Chaser(0).Step(0)->beats}, 12);
+      QCOMPARE(steps->topLevelItem(0)->text(0), QString("12"));
+      QVERIFY2(hint->text().contains("1 to 255"), qPrintable(hint->text()));
+    }
   }
 
   void sessionFileDropLoadsAfterTheQuestion() {

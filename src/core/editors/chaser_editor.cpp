@@ -104,6 +104,17 @@ void TChaserEditor::MoveStep(int from_row, int to_row) {
   RefreshPad();
 }
 
+bool TChaserEditor::SetStepTime(int row, int beats) {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || beats < kMinStepBeats || beats > kMaxStepBeats)
+    return false;
+  const TChaserStepRow& shown = rows_[static_cast<size_t>(row)];
+  slots::TChaserStep* step = doc_.Chaser(selected_).Step(shown.step);
+  if (!step) return false;
+  step->beats = static_cast<uint8_t>(beats);
+  rows_[static_cast<size_t>(row)].time = std::to_string(beats);
+  return true;
+}
+
 const std::string& TChaserEditor::SourceName(TStepKind kind, int i) const {
   if (i < 0 || i >= kSlots) return kEmpty;
   return source_names_[Src(kind)][static_cast<size_t>(i)];

@@ -53,6 +53,13 @@ class TChaserEditor {
   void DeleteSelected();
   /// Drag of row from_row onto row to_row (-1: the drop lies on no row).
   void MoveStep(int from_row, int to_row);
+  /// The step times the player plays, in beats (a card stores one byte per
+  /// step and plays 0 as 1).
+  static constexpr int kMinStepBeats = 1;
+  static constexpr int kMaxStepBeats = 255;
+  /// The "Time" of the step shown in row (beats); false, changing nothing,
+  /// for a row that is not there or beats outside kMinStepBeats..kMaxStepBeats.
+  bool SetStepTime(int row, int beats);
 
   // --- source lists ---
   /// Slot names shown in a source list (as of the last RefreshChaserEditor).
