@@ -184,6 +184,75 @@ TEST_F(CoreTest, ModifiedFollowsEditsAndIsClearedByLoadSaveAndNew) {
   EXPECT_TRUE(core.SessionFile().empty());
 }
 
+TEST_F(CoreTest, UndoAndRedoRestoreTheShowAndTheSavedMark) {
+  app::TXspCore core(dir);
+  core.StartUp();
+  auto bytes = [&](const char* name) {
+    EXPECT_TRUE(core.SaveSession(dir / name));
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_FALSE(core.History().CanUndo());
+  EXPECT_FALSE(core.RecordAction("nothing"));  // the show did not change
+  const std::string start = bytes("start.kvs");
+
+  core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello");
+  ASSERT_TRUE(core.RecordAction("edit of row 3"));
+  slots::TChaserStep& step = *core.Document().Chaser(0).Step(0);
+  step.kind = 1;
+  step.slot = 4;
+  step.beats = 9;
+  core.MarkChanged();
+  ASSERT_TRUE(core.RecordAction("adding chaser steps"));
+  EXPECT_EQ(core.History().UndoAction(), "adding chaser steps");
+
+  ASSERT_TRUE(core.Undo());
+  EXPECT_EQ(core.History().RedoAction(), "adding chaser steps");
+  EXPECT_EQ(core.History().UndoAction(), "edit of row 3");
+  EXPECT_EQ(core.Document().Chaser(0).Step(0)->kind, 0);
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 3), "Hello");
+  EXPECT_TRUE(core.Modified());
+  ASSERT_TRUE(core.Undo());
+  EXPECT_FALSE(core.Modified());  // back at what was saved
+  EXPECT_FALSE(core.Undo());
+  EXPECT_EQ(bytes("undone.kvs"), start);
+
+  ASSERT_TRUE(core.Redo());
+  ASSERT_TRUE(core.Redo());
+  EXPECT_FALSE(core.Redo());
+  EXPECT_TRUE(core.Modified());
+  EXPECT_EQ(core.Document().Chaser(0).Step(0)->beats, 9);
+  const std::string after = bytes("redone.kvs");
+  EXPECT_NE(after.find("Hello"), std::string::npos);
+
+  // "New session" is an action: undone, the show before it comes back, untitled and modified.
+  core.NewSession();
+  EXPECT_EQ(core.History().UndoAction(), "New session");
+  EXPECT_FALSE(core.Modified());
+  ASSERT_TRUE(core.Undo());
+  EXPECT_TRUE(core.Modified());
+  EXPECT_TRUE(core.SessionFile().empty());
+  EXPECT_EQ(bytes("back.kvs"), after);
+
+  // A new action drops what Redo would have reached; the oldest actions go past the depth.
+  for (int i = 0; i < 150; ++i) {
+    core.Grids().SetCell(TGridKind::Text, 2, 4, std::to_string(i));
+    ASSERT_TRUE(core.RecordAction("edit of row 4"));
+  }
+  EXPECT_FALSE(core.History().CanRedo());
+  EXPECT_EQ(core.History().UndoSteps(), app::TShowHistory::kDepth);
+  while (core.Undo()) {
+  }
+  EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 4), "49");
+
+  // A load starts the history afresh.
+  ASSERT_EQ(core.LoadSession(dir / "start.kvs"), session::TLoadResult::Loaded);
+  EXPECT_FALSE(core.History().CanUndo());
+  EXPECT_FALSE(core.History().CanRedo());
+}
+
 TEST_F(CoreTest, ResaveIsStable) {
   app::TXspCore core(dir);
   core.StartUp();

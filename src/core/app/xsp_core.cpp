@@ -1,5 +1,6 @@
 #include "app/xsp_core.h"
 
+#include <array>
 #include <exception>
 #include <new>
 #include <string>
@@ -180,6 +181,8 @@ void TXspCore::StartUp() {
   start_mode_ = options_.ReadMode();
   doc.ResetPlayerSettings(new_1_3);
   // The start-up show is nothing the user could lose.
+  history_.Reset(*doc_, grids_);
+  recorded_revision_ = Revision();
   MarkSaved();
   starting_up_ = false;
 }
@@ -189,6 +192,9 @@ void TXspCore::NewSession() {
   if (resetCardImage) resetCardImage();
   doc_->NewSession(grids_, options_.Values().v13AnimFormat);
   session_file_.clear();
+  // An action of its own: the show before it can be had back (as an untitled one).
+  ++changes_;
+  RecordAction("New session");
   MarkSaved();
 }
 
@@ -222,6 +228,8 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
     }
     doc_->RefreshEditors(grids_);
     session_file_ = file;
+    history_.Reset(*doc_, grids_);
+    recorded_revision_ = Revision();
     MarkSaved();
   }
   return result;
@@ -235,6 +243,55 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
   session_file_ = file;
   MarkSaved();
   return true;
+}
+
+bool TXspCore::RecordAction(const std::string& action) {
+  if (Revision() == recorded_revision_) return false;
+  history_.Record(action, *doc_, grids_);
+  recorded_revision_ = Revision();
+  return true;
+}
+
+bool TXspCore::Undo() {
+  const TShowState* state = history_.Undo();
+  if (state) RestoreState(*state);
+  return state != nullptr;
+}
+
+bool TXspCore::Redo() {
+  const TShowState* state = history_.Redo();
+  if (state) RestoreState(*state);
+  return state != nullptr;
+}
+
+void TXspCore::RestoreState(const TShowState& state) {
+  // Frames are about to go or come back: nothing may play them meanwhile.
+  if (stopPreview) stopPreview();
+  std::array<std::string, document::kSlotsPerKind> files;
+  for (int k = 0; k < document::kSlotsPerKind; ++k) files[static_cast<size_t>(k)] = doc_->Anim(k).filename;
+  const document::TFontChoice font = doc_->font;
+  doc_->CopyShowFrom(*state.doc);
+  grids_.CopyTextFrom(state.grids);
+  for (int k = 0; k < document::kSlotsPerKind; ++k) {
+    anim::TAnimSlot& a = doc_->Anim(k);
+    if (a.filename == files[static_cast<size_t>(k)]) continue;
+    a.Clear();
+    // A file that cannot be read now leaves the slot without frames, as a
+    // session load does; the file name stays.
+    if (!a.filename.empty()) {
+      const std::string name = a.filename;
+      a.Load(name);
+    }
+  }
+  const document::TFontChoice& now = doc_->font;
+  if (now.ttf != font.ttf || now.name != font.name || now.size != font.size || now.style != font.style) {
+    const document::TFontChoice wanted = now;
+    if (fontHook) fontHook(wanted);
+    doc_->font = wanted;  // the state's choice, even when its glyphs could not be built
+  }
+  ++changes_;
+  recorded_revision_ = Revision();
+  if (history_.AtSaved()) saved_revision_ = Revision();
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {

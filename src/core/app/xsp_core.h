@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/card_commands.h"
+#include "app/show_history.h"
 #include "common/host.h"
 #include "devices/devices.h"
 #include "devices/riya.h"
@@ -172,7 +173,26 @@ class TXspCore {
   /// dialog values, a card read, an import).
   void MarkChanged() { ++changes_; }
   /// The show as it is now counts as saved.
-  void MarkSaved() { saved_revision_ = Revision(); }
+  void MarkSaved() {
+    saved_revision_ = Revision();
+    history_.MarkSaved();
+  }
+
+  // --- undo and redo ---
+  /// The states of the show between actions. A load starts it afresh; "New
+  /// session" is an action of its own; saves, card writes and settings are none.
+  const TShowHistory& History() const { return history_; }
+  /// After an action changed the show: keeps the state it left, named by
+  /// action ("drop of tron1.ild"). False when the show did not change since
+  /// the last state kept (nothing is kept then).
+  bool RecordAction(const std::string& action);
+  /// Takes the last action back / does the next one again: the document and
+  /// the grid text of that state, frames loaded again from the files where an
+  /// animation's file changed, the glyph set rebuilt where the font choice
+  /// changed; the preview stops first. Back at the saved state the show is
+  /// not modified. False when there was nothing to undo or redo.
+  bool Undo();
+  bool Redo();
   /// The session file the show was last loaded from or saved to; empty for a
   /// new show.
   const std::filesystem::path& SessionFile() const { return session_file_; }
@@ -218,6 +238,7 @@ class TXspCore {
 
  private:
   void StopPreviewIfAny();
+  void RestoreState(const TShowState& state);
 
   // Destroyed bottom-up: the player goes first, while the document, the
   // glyph set, the running text and the devices it plays with still exist.
@@ -240,6 +261,8 @@ class TXspCore {
   std::string font_error_;
   uint64_t changes_ = 0;
   uint64_t saved_revision_ = 0;
+  uint64_t recorded_revision_ = 0;  // the revision the history's current state was taken at
+  TShowHistory history_;
   std::filesystem::path session_file_;
   std::unique_ptr<preview::TPreviewPlayer> player_;
   anim::TFrameLoadHooks frameLoadHooks_;

@@ -112,4 +112,11 @@ void TGridText::SetChaserCaption(int i, std::string text) {
   ++revision_;
 }
 
+void TGridText::CopyTextFrom(const TGridText& other) {
+  if (&other == this) return;
+  grids_ = other.grids_;
+  chaser_captions_ = other.chaser_captions_;
+  ++revision_;
+}
+
 }  // namespace document

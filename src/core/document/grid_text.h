@@ -46,6 +46,10 @@ class TGridText {
   const std::string& ChaserCaption(int i) const;
   void SetChaserCaption(int i, std::string text);
 
+  /// Takes every cell and caption of other (a state kept for undo); the
+  /// revision grows rather than being copied.
+  void CopyTextFrom(const TGridText& other);
+
   /// Grows on every change of a cell or caption (setting the text a cell
   /// already holds is no change), so views can tell that they must reload.
   unsigned Revision() const { return revision_; }
