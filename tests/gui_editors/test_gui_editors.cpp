@@ -108,17 +108,25 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
       const char* name;
       int columns;
       int nameWidth, thirdWidth;
+      bool stretches;  // the third column takes the width the others leave
     };
-    for (const Case& c :
-         {Case{TGridKind::Anim, "AnimEditStringGrid", 8, 55, 220},
-          Case{TGridKind::Text, "TextEditSG", 8, 55, 473}, Case{TGridKind::Beam, "BeamGrid", 15, 55, 60}}) {
+    for (const Case& c : {Case{TGridKind::Anim, "AnimEditStringGrid", 8, 55, 120, true},
+                          Case{TGridKind::Text, "TextEditSG", 8, 55, 300, true},
+                          Case{TGridKind::Beam, "BeamGrid", 15, 55, 60, false}}) {
       auto* g = win_->findChild<TEditGrid*>(c.name);
       QVERIFY2(g, c.name);
       QCOMPARE(g->model()->columnCount(), c.columns - 1);
       QCOMPARE(g->model()->rowCount(), 64);
       QCOMPARE(g->verticalHeader()->width(), 20);
       QCOMPARE(g->columnWidth(0), c.nameWidth);
-      QCOMPARE(g->columnWidth(1), c.thirdWidth);
+      QVERIFY(g->columnWidth(1) >= c.thirdWidth);
+      int total = 0;
+      for (int col = 0; col < g->model()->columnCount(); ++col) {
+        // Every title fits its column.
+        QVERIFY2(g->columnWidth(col) >= g->horizontalHeader()->sectionSizeHint(col), c.name);
+        total += g->columnWidth(col);
+      }
+      if (c.stretches && g->columnWidth(1) > c.thirdWidth) QCOMPARE(total, g->viewport()->width());
       QCOMPARE(g->verticalHeader()->defaultSectionSize(), 16);
       QCOMPARE(g->model()->headerData(0, Qt::Vertical).toString(), QString("1"));
       QCOMPARE(g->model()->headerData(63, Qt::Vertical).toString(), QString("64"));
