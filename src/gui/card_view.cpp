@@ -72,7 +72,10 @@ void TMainWindow::ReportCardFailure(const char* what) {
 
 void TMainWindow::onReadCard() {
   if (Busy() || !MaySetShowAside()) return;
-  if (!core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress())) ReportCardFailure(kCardReadError);
+  if (!core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress()))
+    ReportCardFailure(kCardReadError);
+  else
+    ShowChanged("read from CF-card");
   UpdateTitle();
 }
 
@@ -176,6 +179,43 @@ void TMainWindow::UpdateTitle() {
   QString title = QString(kProgramCaption) + " - " + ShowName();
   if (core_->Modified()) title += " *";
   if (windowTitle() != title) setWindowTitle(title);
+  UpdateEditMenu();
+}
+
+void TMainWindow::ShowChanged(const QString& action) {
+  core_->RecordAction(action.toStdString());
+  UpdateTitle();
+}
+
+void TMainWindow::UpdateEditMenu() {
+  if (!undoAction_ || !redoAction_) return;
+  const app::TShowHistory& history = core_->History();
+  // The names are labels of the window's own making (UTF-8); a "&" in a file name is no mnemonic.
+  auto label = [](const char* verb, const std::string& action) {
+    return action.empty() ? QString(verb)
+                          : QString(verb) + " " + QString::fromStdString(action).replace("&", "&&");
+  };
+  undoAction_->setText(label("&Undo", history.UndoAction()));
+  undoAction_->setEnabled(history.CanUndo());
+  redoAction_->setText(label("&Redo", history.RedoAction()));
+  redoAction_->setEnabled(history.CanRedo());
+}
+
+void TMainWindow::onUndo() {
+  if (Busy() || !core_->Undo()) return;
+  ShowRestoredState();
+}
+
+void TMainWindow::onRedo() {
+  if (Busy() || !core_->Redo()) return;
+  ShowRestoredState();
+}
+
+void TMainWindow::ShowRestoredState() {
+  display_->Blank();
+  if (showRestoredStateHook) showRestoredStateHook();
+  RefreshPad();
+  UpdateTitle();
 }
 
 void TMainWindow::ShowHint(const QString& text) { hintLabel_->setText(text); }

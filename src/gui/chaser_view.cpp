@@ -214,6 +214,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     });
     connect(t, &QTreeWidget::itemDoubleClicked, this, [this, kind] {
       SetCurrentSource(kind, false);
+      action_ = "adding chaser steps";
       editor_.DoubleClickSource(kind);
       FillSteps();
     });
@@ -234,7 +235,11 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   connect(chaserList_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (filling_ || column != 0 || (windowAlive && !windowAlive())) return;
     const int i = chaserList_->indexOfTopLevelItem(item);
-    if (const std::optional<std::string> name = qthost::ToAnsi(item->text(0))) editor_.RenameChaser(i, *name);
+    if (const std::optional<std::string> name = qthost::ToAnsi(item->text(0))) {
+      editor_.RenameChaser(i, *name);
+      action_ = "renaming a chaser";
+      if (onRefreshPad) onRefreshPad();
+    }
     // The caption shows what the list keeps (at most 8 characters).
     filling_ = true;
     item->setText(0, qthost::FromAnsi(editor_.ChaserCaption(i)));
@@ -253,6 +258,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     const int beats = item->text(0).trimmed().toInt(&number);
     const int row = dataList_->indexOfTopLevelItem(item);
     if (number && editor_.SetStepTime(row, beats)) {
+      action_ = "step time";
       if (onRefreshPad) onRefreshPad();  // the show changed
     } else if (onRefused) {
       onRefused(QString("A step time is a whole number of beats from %1 to %2; the step keeps %3.")
@@ -271,10 +277,12 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   dataList_->acceptsDrop = [](const QMimeData* mime) { return mime->hasFormat(TChaserTree::kMimeType); };
   dataList_->onDrop = [this](const QMimeData* mime, int row) { Drop(mime, row); };
   connect(del_, &QToolButton::clicked, this, [this] {
+    action_ = "deleting chaser steps";
     editor_.DeleteSelected();
     FillSteps();
   });
   connect(use_, &QToolButton::clicked, this, [this] {
+    action_ = "adding chaser steps";
     editor_.AddSelected();
     FillSteps();
   });
@@ -343,6 +351,13 @@ void TChaserView::FillSteps() {
   UpdateButtons();
 }
 
+void TChaserView::ShowRestoredState() {
+  editor_.ReloadLists();
+  FillCaptions();
+  FillSources();
+  FillSteps();
+}
+
 void TChaserView::RefreshChaserEditor() {
   editor_.RefreshChaserEditor();
   FillCaptions();
@@ -372,11 +387,13 @@ void TChaserView::Drop(const QMimeData* mime, int row) {
   if (payload.startsWith("S:")) {
     const int from = payload.mid(2).toInt();
     if (row < 0 || from < 0) return;
+    action_ = "moving a chaser step";
     editor_.MoveStep(from, row);
   } else if (payload == "A" || payload == "T" || payload == "B") {
     const TStepKind kind = payload == "A"   ? TStepKind::Anim
                            : payload == "T" ? TStepKind::Text
                                             : TStepKind::Beam;
+    action_ = "adding chaser steps";
     editor_.DropFromSource(kind);
   } else {
     return;

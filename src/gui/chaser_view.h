@@ -61,6 +61,11 @@ class TChaserView : public QWidget {
 
   /// Pad labels and lights after the steps changed.
   std::function<void()> onRefreshPad;
+  /// What the last change of a chaser was, for the Edit menu ("adding chaser steps").
+  const QString& LastAction() const { return action_; }
+  /// The lists again as the document and the grid text hold them, chaser
+  /// names from the grid text (after an undo or redo).
+  void ShowRestoredState();
   /// An edit the chaser did not take, with the reason to show.
   std::function<void(const QString&)> onRefused;
   /// Whether the window's show still exists (a rename closed by a window being destroyed is dropped).
@@ -82,4 +87,5 @@ class TChaserView : public QWidget {
   QToolButton* use_ = nullptr;
   QToolButton* del_ = nullptr;
   bool filling_ = false;
+  QString action_;
 };

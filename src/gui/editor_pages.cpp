@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QTimer>
@@ -33,6 +34,7 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
   // The chaser editor refreshes the pad after each change of a chaser's steps.
   chaserView_->onRefreshPad = [this] {
     window_.Core().MarkChanged();
+    window_.ShowChanged(chaserView_->LastAction());
     window_.RefreshPad();
   };
   chaserView_->onRefused = [this](const QString& why) { window_.ShowHint(why); };
@@ -54,6 +56,10 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
   gridsView_->windowAlive = alive;
   chaserView_->windowAlive = alive;
   window.refreshChaserEditorHook = [this, token] { RefreshChaserEditor(); };
+  window.showRestoredStateHook = [this] {
+    chaserView_->ShowRestoredState();
+    gridsView_->ReloadAll();
+  };
   window.posSizeDialogHook = [this] { OpenPosSize(); };
   window.dmxDialogHook = [this] { OpenDMXVals(); };
   window.importSessionHook = [this] { ImportSession(); };
@@ -89,20 +95,28 @@ void TEditorPages::RefreshChaserEditor() {
 
 void TEditorPages::OpenPosSize() {
   if (possize_->isVisible()) return;
-  if (possize_->Run(window_.Core().Document())) window_.Core().MarkChanged();
+  if (possize_->Run(window_.Core().Document())) {
+    window_.Core().MarkChanged();
+    window_.ShowChanged("Pos/Size/Effects");
+  }
   window_.UpdateTitle();
 }
 
 void TEditorPages::OpenDMXVals() {
   if (dmxvals_->isVisible()) return;
-  if (dmxvals_->Run(window_.Core().Document())) window_.Core().MarkChanged();
+  if (dmxvals_->Run(window_.Core().Document())) {
+    window_.Core().MarkChanged();
+    window_.ShowChanged("DMX values");
+  }
   window_.UpdateTitle();
 }
 
 void TEditorPages::OpenZPSettings() {
   if (zpsettings_->isVisible()) return;
-  if (zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem))
+  if (zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem)) {
     window_.Core().MarkChanged();
+    window_.ShowChanged("player settings");
+  }
   window_.UpdateTitle();
 }
 
@@ -128,7 +142,10 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
   app::TXspCore& core = window_.Core();
   const bool imported =
       session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks, window_.Messages());
-  if (imported && chosen) core.MarkChanged();
+  if (imported && chosen) {
+    core.MarkChanged();
+    window_.ShowChanged("import of " + QFileInfo(file).fileName());
+  }
   window_.UpdateTitle();
   return imported;
 }
@@ -147,6 +164,7 @@ void TEditorPages::KestravaFont() {
     return;
   }
   window_.Core().MarkChanged();
+  window_.ShowChanged("Kestrava font");
   window_.UpdateTitle();
 }
 

@@ -68,6 +68,18 @@ void TMainWindow::BuildMenus() {
   connect(AddKeyedItem(file, "Exit1", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
           &TMainWindow::onExit);
 
+  // Undo and redo of every change of the show, named after the action.
+  QMenu* edit = AddMenu(bar, "Edit1", "&Edit");
+  undoAction_ = AddItem(edit, "Undo1", "&Undo");
+  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undoAction_->setShortcutContext(Qt::WindowShortcut);
+  connect(undoAction_, &QAction::triggered, this, &TMainWindow::onUndo);
+  redoAction_ = AddItem(edit, "Redo1", "&Redo");
+  redoAction_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redoAction_->setShortcutContext(Qt::WindowShortcut);
+  connect(redoAction_, &QAction::triggered, this, &TMainWindow::onRedo);
+
   QMenu* transfer = AddMenu(bar, "Transfer1", "&Transfer");
   connect(AddItem(transfer, "writetoCFcard1", "&write to CF-card"), &QAction::triggered, this,
           &TMainWindow::onWriteCard);
@@ -142,7 +154,10 @@ void TMainWindow::onTrueTypeFont() {
   if (!current.ttf) current = document::TFontChoice{};
   dialog.Fill(current);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (core_->BuildGlyphs(dialog.Choice())) core_->MarkChanged();
+  if (core_->BuildGlyphs(dialog.Choice())) {
+    core_->MarkChanged();
+    ShowChanged("TrueType font");
+  }
   UpdateTitle();
 }
 

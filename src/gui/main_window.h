@@ -135,6 +135,13 @@ class TMainWindow : public QMainWindow {
   void UpdateTitle();
   /// Shows text in the hint line below the pad.
   void ShowHint(const QString& text);
+  /// After an action changed the show: the state it left is kept for undo
+  /// under its name ("drop of tron1.ild"), and the title and the Edit menu
+  /// follow.
+  void ShowChanged(const QString& action);
+  /// Hook that shows the grids and the chaser lists again after an undo or
+  /// redo restored a state (chaser names as that state has them).
+  std::function<void()> showRestoredStateHook;
 
   /// Where block devices are looked for; tests point it at a fake tree.
   static inline fsio::TDriveRoots driveRoots{};
@@ -149,6 +156,8 @@ class TMainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private Q_SLOTS:
+  void onUndo();
+  void onRedo();
   void onLoadSession();
   void onSaveSession();
   void onSave();
@@ -229,6 +238,12 @@ class TMainWindow : public QMainWindow {
   TAboutBox* aboutForm_ = nullptr;
   TOptionDlg* optionDlg_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  /// Undo and redo show the actions they would take back or do again.
+  void UpdateEditMenu();
+  /// A state restored: preview, lists, grids, pad and title follow.
+  void ShowRestoredState();
 
   qthost::TMessageBoxes messages_{this};
   std::unique_ptr<app::TXspCore> core_;

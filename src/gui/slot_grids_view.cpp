@@ -512,8 +512,9 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
     std::string dir;
     std::vector<std::string> names;
     if (!FilesOfDrag(mime->urls(), list, dir, names)) return;
-    model_.DropOnGrid(dir, names);
+    if (model_.DropOnGrid(dir, names).empty()) return;
     Model(TGridKind::Anim)->Reload();
+    window_.ShowChanged(DropName(names));
     window_.ShowPadState();
   };
   if (auto* pad = qobject_cast<TPadOverlay*>(window.PadOverlay())) {
@@ -528,6 +529,7 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
       if (!FilesOfDrag(urls, list, dir, names)) return;
       if (model_.DropOnPad(p.x(), p.y(), dir, names).empty()) return;
       Model(TGridKind::Anim)->Reload();
+      window_.ShowChanged(DropName(names));
       window_.ShowPadState();
     };
   }
@@ -574,6 +576,9 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
       [this, kind](int c, int r, const std::string& text) {
         if (windowAlive && !windowAlive()) return;
         model_.SetCell(kind, c, r, text);
+        window_.ShowChanged(QString("edit of %1, row %2")
+                                .arg(qthost::FromAnsi(window_.Core().Grids().Cell(kind, c, 0)))
+                                .arg(r));
         if (kind == TGridKind::Text) window_.ShowPadState();
       },
       this);
@@ -585,13 +590,23 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   models_[k] = model;
   grid->onCopy = [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); };
   grid->onPaste = [this, model](TGridRect sel) {
-    if (model_.Paste(CurrentPage(), sel)) model->Reload();
+    if (!model_.Paste(CurrentPage(), sel)) return;
+    model->Reload();
+    window_.ShowChanged("paste");
+    window_.ShowPadState();
   };
   grid->SetRowMoves([this, kind](int from, int to) {
     model_.MoveRow(kind, from, to);
+    window_.Core().MarkChanged();  // the slots' settings and placement move too
+    window_.ShowChanged(QString("move of row %1 to %2").arg(from).arg(to));
     window_.RefreshPad();
   });
   return grid;
+}
+
+QString TSlotGridsView::DropName(const std::vector<std::string>& names) {
+  if (names.size() == 1) return "drop of " + qthost::FromPath(names.front());
+  return QString("drop of %1 files").arg(names.size());
 }
 
 editors::TEditorPage TSlotGridsView::CurrentPage() const {
@@ -657,6 +672,7 @@ void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {
   if (picker_->exec() != QDialog::Accepted) return;
   model_.SetPickedColour(selection.left, selection.top, picker_->Selected());
   Model(TGridKind::Beam)->Reload();
+  window_.ShowChanged(QString("colour of row %1").arg(selection.top));
 }
 
 void TSlotGridsView::onClearAnim() {
@@ -664,6 +680,8 @@ void TSlotGridsView::onClearAnim() {
   model_.SetNew13(window_.Core().Options().Values().v13AnimFormat);
   model_.ClearAnims(Grid(TGridKind::Anim)->Selection());
   Model(TGridKind::Anim)->Reload();
+  window_.Core().MarkChanged();  // the slots lose their frames and names as well
+  window_.ShowChanged("Clear anim");
   window_.ShowPadState();
 }
 

@@ -211,6 +211,8 @@ class TSlotGridsView : public QObject {
  private:
   static bool FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesList& list, std::string& dir,
                               std::vector<std::string>& names);
+  /// The name of a drop for the Edit menu: "drop of tron1.ild", "drop of 3 files".
+  static QString DropName(const std::vector<std::string>& names);
   TEditGrid* MakeGrid(document::TGridKind kind, const char* name, const std::vector<int>& widths);
   editors::TEditorPage CurrentPage() const;
   void onBeamDoubleClick(editors::TGridRect selection);

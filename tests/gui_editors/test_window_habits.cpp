@@ -1,13 +1,16 @@
 // The window's everyday habits: shortcuts, "Save" to the show's own file,
 // frame files and session files dropped from a file manager, and the
 // "Recent sessions" submenu.
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 #include <map>
 
 #include "../support/gui_test_support.h"
 #include "chaser_view.h"
+#include "dlg_dmxvals.h"
 #include "editor_window_fixture.h"
 #include "file_browser.h"
 #include "pad_overlay.h"
@@ -251,6 +254,99 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       QCOMPARE(steps->topLevelItem(0)->text(0), QString("12"));
       QVERIFY2(hint->text().contains("1 to 255"), qPrintable(hint->text()));
     }
+  }
+
+  // Each action once through undo and redo: the session saved after the
+  // undo is the one saved before the action, the one after the redo the one
+  // saved right after it; back at the saved show the modified mark goes.
+  void undoAndRedoRestoreTheShow_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("drop") << "drop"
+                          << "Undo drop of square.ild";
+    QTest::newRow("cell edit") << "cell edit"
+                               << "Undo edit of Value, row 1";
+    QTest::newRow("row move") << "row move"
+                              << "Undo move of row 1 to 3";
+    QTest::newRow("dialog OK") << "dialog OK"
+                               << "Undo DMX values";
+  }
+  void undoAndRedoRestoreTheShow() {
+    QFETCH(QString, action);
+    QFETCH(QString, label);
+    TMainWindow& w = Fresh();
+    const QString square = QString::fromStdString(guitest::WriteSquareIlda(start_->path()));
+    QAction* undo = w.findChild<QAction*>("Undo1");
+    QAction* redo = w.findChild<QAction*>("Redo1");
+    QVERIFY(!undo->isEnabled());
+    const QString show = start_->filePath("show.kvs");
+    AnswerFileDialog(show);
+    Trigger("SaveSession1");
+    const std::string before = Bytes(show);
+
+    if (action == "drop") {
+      auto mime = UriList({square});
+      QVERIFY(guitest::DragAndDrop(Grid(TGridKind::Anim)->viewport(), QPoint(40, 40), mime.get()));
+    } else if (action == "cell edit") {
+      TypeText("Hello");
+    } else if (action == "row move") {
+      Cells().SetCell(TGridKind::Beam, 3, 1, "3");  // row 1 differs from the rows it passes
+      Grid(TGridKind::Beam)->verticalHeader()->moveSection(0, 2);
+    } else {
+      guitest::OnModal<TDMXValsForm>([](TDMXValsForm* d) {
+        d->Channels()->setValue(8);
+        guitest::Click(d->findChild<QPushButton*>("OKBtn"));
+      });
+      Trigger("DMX1");
+    }
+    QVERIFY(w.Core().Modified());
+    QCOMPARE(undo->text().remove('&'), label);
+    Trigger("Save1");
+    const std::string after = Bytes(show);
+    QVERIFY(after != before);
+
+    Trigger("Undo1");
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text().remove('&'), "Redo" + label.mid(4));
+    QVERIFY(w.Core().Modified());  // what is saved now is the show after the action
+    const QString undone = start_->filePath("undone.kvs");
+    AnswerFileDialog(undone);
+    Trigger("SaveSession1");
+    QCOMPARE(Bytes(undone), before);
+    if (action == "drop") QVERIFY(Doc().Anim(0).filename.empty());
+
+    Trigger("Redo1");
+    QVERIFY(w.Core().Modified());
+    Trigger("Undo1");
+    QVERIFY(!w.Core().Modified());  // back at the saved show
+    QVERIFY(!w.windowTitle().endsWith("*"));
+    Trigger("Redo1");
+    QVERIFY(w.windowTitle().endsWith("*"));
+    Trigger("Save1");
+    QCOMPARE(Bytes(undone), after);
+    if (action == "drop") QCOMPARE(Doc().Anim(0).filename, square.toStdString());
+  }
+
+  void undoKeysReachTheEditMenu() {
+    TMainWindow& w = Fresh();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TypeText("One");
+    TypeText("Two");
+    w.FileBrowser()->Files()->setFocus();
+    QTest::keyClick(w.FileBrowser()->Files(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(TextCell(), std::string("One"));
+    QTest::keyClick(w.FileBrowser()->Files(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(TextCell(), std::string("Two"));
+    Trigger("Undo1");
+    QTest::keyClick(w.FileBrowser()->Files(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(TextCell(), std::string("Two"));
+    // New session is undone like any action.
+    QString asked;
+    Answer(QMessageBox::Discard, &asked);
+    Trigger("NewSession1");
+    QVERIFY(TextCell() != "Two");
+    Trigger("Undo1");
+    QCOMPARE(TextCell(), std::string("Two"));
   }
 
   void sessionFileDropLoadsAfterTheQuestion() {

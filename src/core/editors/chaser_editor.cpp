@@ -154,8 +154,12 @@ void TChaserEditor::AddChaserStep(int slot, TStepKind kind) {
 }
 
 void TChaserEditor::RefreshChaserEditor() {
+  for (int i = 0; i < kSlots; ++i) grids_.SetChaserCaption(i, doc_.Chaser(i).name);
+  ReloadLists();
+}
+
+void TChaserEditor::ReloadLists() {
   for (int i = 0; i < kSlots; ++i) {
-    grids_.SetChaserCaption(i, doc_.Chaser(i).name);
     source_names_[Src(TStepKind::Anim)][static_cast<size_t>(i)] = doc_.Anim(i).name;
     source_names_[Src(TStepKind::Text)][static_cast<size_t>(i)] = doc_.Text(i).name;
     source_names_[Src(TStepKind::Beam)][static_cast<size_t>(i)] = doc_.Beam(i).name;

@@ -85,6 +85,9 @@ class TChaserEditor {
   /// Rewrites the captions and source lists from the document and rebuilds
   /// the step list of the selected chaser.
   void RefreshChaserEditor();
+  /// As RefreshChaserEditor, but the captions stay as the grid text holds
+  /// them (a state restored by undo has its own).
+  void ReloadLists();
 
   /// Pad labels and lights; called after every change of steps.
   std::function<void()> onRefreshPad;
