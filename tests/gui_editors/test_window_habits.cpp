@@ -293,7 +293,7 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       Cells().SetCell(TGridKind::Beam, 3, 1, "3");  // row 1 differs from the rows it passes
       Grid(TGridKind::Beam)->verticalHeader()->moveSection(0, 2);
     } else {
-      guitest::OnModal<TDMXValsForm>([](TDMXValsForm* d) {
+      guitest::WhenModal<TDMXValsForm>([](TDMXValsForm* d) {
         d->Channels()->setValue(8);
         guitest::Click(d->findChild<QPushButton*>("OKBtn"));
       });
