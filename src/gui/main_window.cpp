@@ -18,7 +18,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-
 #include <algorithm>
 
 #include "about_box.h"
