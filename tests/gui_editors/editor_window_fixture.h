@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,10 +62,16 @@ class TEditorWindowFixture {
       guitest::Click(static_cast<QPushButton*>(box->button(button)));
     });
   }
+  // Answers the next file dialog with path, typed into its name field as the
+  // user does. selectFile() would leave that field alone once it has the focus,
+  // which depends on how soon the dialog was activated, and "OK" on an empty
+  // field keeps the dialog open.
   static void AnswerFileDialog(const QString& path) {
     guitest::WhenModal<QFileDialog>([path](QFileDialog* d) {
-      d->selectFile(path);
-      static_cast<QDialog*>(d)->accept();
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name);
+      name->setText(path);
+      static_cast<QDialog*>(d)->accept();  // the dialog's own checks run, as on "Save"/"Open"
     });
   }
 };

@@ -54,7 +54,10 @@ void WhenModal(std::function<void(T*)> fn) {
     if (!d && waited->elapsed() < kModalWaitMs) return;
     poll->stop();
     poll->deleteLater();
-    if (d) fn(d);
+    if (d)
+      fn(d);
+    else
+      qWarning("No %s came up within %d ms to be answered", T::staticMetaObject.className(), kModalWaitMs);
   });
   poll->start(10);
 }
