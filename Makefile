@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench sanitize tsan fuzz release clang install package clean
+.PHONY: deps configure build run test bench sanitize tsan fuzz release clang install package walkthrough-pictures clean
 
 deps:
 	./scripts/install-deps.sh
@@ -60,6 +60,12 @@ clang: deps
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# The pictures of docs/walkthrough.md: the window test that builds a first
+# show, run on a 1920 x 1080 Xvfb display, saves them as it goes.
+walkthrough-pictures: build
+	xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb XSP_WALKTHROUGH_PICTURES=$(CURDIR)/docs/walkthrough \
+	  ./$(BUILD)/tests/gui_editors/test_show_from_scratch showWrittenToACardImageAndReadBack
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-release build-clang

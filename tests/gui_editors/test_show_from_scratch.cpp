@@ -2,12 +2,18 @@
 // onto the pad, texts typed, a beam colour picked, a chaser of three steps,
 // DMX values and player settings; then saved and loaded back, and written to a
 // card image and read back.
+//
+// With XSP_WALKTHROUGH_PICTURES=DIR on a real display (QT_QPA_PLATFORM=xcb
+// under Xvfb), the window covers the screen and the pictures of
+// docs/walkthrough.md are saved to DIR as the steps go by; `make
+// walkthrough-pictures` runs it so.
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -37,6 +43,31 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
   Q_OBJECT
 
  private:
+  // Where the walkthrough's pictures go; empty when none are taken.
+  static QString PictureDir() { return qEnvironmentVariable("XSP_WALKTHROUGH_PICTURES"); }
+  // The window as the user sees it when pictures are taken: filling the
+  // screen, as a maximised window does (a bare Xvfb has no window manager to
+  // maximise it).
+  TMainWindow& FreshWindow() {
+    TMainWindow& w = Fresh();
+    if (!PictureDir().isEmpty()) w.setGeometry(w.screen()->availableGeometry());
+    return w;
+  }
+  // The whole screen, dialogs included, as picture name of the walkthrough.
+  static void Picture(const char* name) {
+    const QString dir = PictureDir();
+    if (dir.isEmpty()) return;
+    QTest::qWait(400);  // lets the preview draw and the dialogs settle
+    const QString file = QDir(dir).filePath(QString(name) + ".png");
+    QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(file), qPrintable(file));
+  }
+  // A click on pad button k, as the player's pad takes it: a preview.
+  void ClickPadButton(int k) {
+    const editors::TPadRect b = editors::TPadModel::ButtonRect(k);
+    QWidget* pad = win_->PadOverlay();
+    QTest::mouseClick(pad, Qt::LeftButton, {},
+                      QPoint(b.left + b.width / 2, b.top + b.height / 2) - pad->pos());
+  }
   void PressKey(const char* name) {
     QTest::mouseClick(win_->FunctionKey(name)->button, Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -85,11 +116,14 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QCOMPARE(Cells().Cell(TGridKind::Anim, 1, 1), std::string("square"));
     QCOMPARE(Cells().Cell(TGridKind::Anim, 1, 2), std::string("tri"));
     QCOMPARE(w.SlotKey(1).caption->text(), QString("tri"));
+    if (!PictureDir().isEmpty()) ClickPadButton(1);  // plays on the preview screen
+    Picture("01-files-dropped-on-pad");
 
     // Two texts typed into the text grid.
     PressKey("SBText");
     TypeIntoCell(Grid(TGridKind::Text), 2, 1, "HELLO WORLD");
     TypeIntoCell(Grid(TGridKind::Text), 2, 2, "Zephra 2026");
+    Picture("02-texts-typed");
 
     // Beam 1's first colour picked: blue, the seventh swatch of the top row.
     PressKey("SBBeam");
@@ -97,6 +131,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     OnModal<TColourPickerDialog>([](TColourPickerDialog* d) {
       QTest::mouseClick(d->Area(), Qt::LeftButton, {}, QPoint(6 * 15 + 7, 7));
       QCOMPARE(d->Selected(), 6);
+      Picture("03-beam-colour-picker");
       Click(d->findChild<QPushButton*>("OKBtn"));
     });
     DoubleClick(beams->viewport(), beams->CellRect(3, 1).center());
@@ -112,11 +147,13 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
       DoubleClick(source->viewport(), source->visualItemRect(source->topLevelItem(0)).center());
     }
     QCOMPARE(Steps(cv), QStringList({"0 A 1", "0 T 1", "0 B 1"}));
+    Picture("04-chaser-three-steps");
 
     // DMX values on the animation tab.
     OnModal<TDMXValsForm>([](TDMXValsForm* d) {
       TypeIntoCell(d->Grid(), 2, 1, "128");
       TypeIntoCell(d->Grid(), 3, 2, "255");
+      Picture("05-dmx-values");
       Click(d->findChild<QPushButton*>("OKBtn"));
     });
     Trigger("DMX1");
@@ -126,6 +163,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
       d->findChild<QLineEdit*>("SizeXEdit")->setText("80");
       d->findChild<QLineEdit*>("GlbBPMEdit")->setText("120");
       d->findChild<QComboBox*>("PModeCombo")->setCurrentIndex(1);
+      Picture("06-player-settings");
       Click(d->findChild<QPushButton*>("OKBtn"));
     });
     Trigger("MenuSettings1");
@@ -156,7 +194,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
   void cleanup() { win_.reset(); }
 
   void showSavedNewSessionAndLoadedBack() {
-    TMainWindow& w = Fresh();
+    TMainWindow& w = FreshWindow();
     BuildShow();
     if (QTest::currentTestFailed()) return;
     const QString saved = QDir(start_->path()).filePath("first.kvs");
@@ -188,7 +226,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QString mkfs = QStandardPaths::findExecutable("mkfs.fat");
     if (mkfs.isEmpty()) mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/sbin", "/usr/sbin"});
     if (mkfs.isEmpty()) QSKIP("mkfs.fat (dosfstools) is not installed");
-    TMainWindow& w = Fresh();
+    TMainWindow& w = FreshWindow();
     BuildShow();
     if (QTest::currentTestFailed()) return;
     const QString image = QDir(start_->path()).filePath("card.img");
@@ -216,6 +254,10 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
       anims = lines("animLB");
       texts = lines("textLB");
       chasers = lines("chaseLB");
+      if (PictureDir().isEmpty()) return;
+      form.show();
+      Picture("07-card-contents");
+      form.hide();
     };
     Trigger("showCFcardcontents1");
     QCOMPARE(anims, QStringList({"1: square  ", "2: tri     "}));
@@ -229,6 +271,12 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QCOMPARE(Cells().Cell(TGridKind::Beam, 3, 1), std::string("10"));
     Trigger("readfromCFcard1");
     CheckShowCameBack(true);
+    Picture("08-read-back-from-card");
+    if (!PictureDir().isEmpty()) {
+      PressKey("SBText");
+      ClickPadButton(0);  // runs text 1 on the preview screen
+      Picture("09-text-preview");
+    }
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
   }
 };
