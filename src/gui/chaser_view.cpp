@@ -148,8 +148,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
                                QAbstractItemView::SelectedClicked);
   chaserList_->setItemDelegate(new TNameDelegate(chaserList_));
   chaserList_->setDragEnabled(false);
-  chaserList_->setFixedWidth(130);
-  layout->addWidget(chaserList_);
+  // At the window's smallest size every list has the width it always had; a
+  // larger window shares the added width among them.
+  chaserList_->setMinimumWidth(130);
+  layout->addWidget(chaserList_, 1);
 
   dataList_ = new TChaserTree("S", this);
   dataList_->setObjectName("ChaserDataList");
@@ -162,8 +164,8 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   dataList_->setDragEnabled(true);
   dataList_->setDragDropMode(QAbstractItemView::DragDrop);
   dataList_->setDefaultDropAction(Qt::CopyAction);
-  dataList_->setFixedWidth(230);
-  layout->addWidget(dataList_);
+  dataList_->setMinimumWidth(230);
+  layout->addWidget(dataList_, 2);
 
   auto* buttons = new QVBoxLayout;
   use_ = new QToolButton(this);
@@ -186,10 +188,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   right->setSpacing(0);
   tab_ = new QTabBar(this);
   tab_->setObjectName("ChaseSelectTab");
-  tab_->setExpanding(false);
+  tab_->setExpanding(true);  // each tab stays over its list as the lists widen
   tab_->setDrawBase(false);
   for (const char* caption : {"Anims", "Texts", "Beams"}) tab_->addTab(caption);
-  tab_->setStyleSheet("QTabBar::tab { width: 140px; height: 16px; }");
+  tab_->setStyleSheet("QTabBar::tab { min-width: 140px; height: 16px; }");
   right->addWidget(tab_);
   auto* lists = new QHBoxLayout;
   lists->setSpacing(4);
@@ -204,7 +206,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setDragEnabled(true);
     t->setDragDropMode(QAbstractItemView::DragOnly);
-    t->setFixedWidth(150);
+    t->setMinimumWidth(150);
     const auto kind = static_cast<TStepKind>(k + 1);
     t->onPress = [this, kind] { SetCurrentSource(kind, false); };
     connect(t, &QTreeWidget::itemSelectionChanged, this, [this, t, kind] {
@@ -219,11 +221,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
       FillSteps();
     });
     sources_[k] = t;
-    lists->addWidget(t);
+    lists->addWidget(t, 1);
   }
-  lists->addStretch(1);
   right->addLayout(lists, 1);
-  layout->addLayout(right, 1);
+  layout->addLayout(right, 3);
 
   // Choosing and renaming chasers.
   connect(chaserList_, &QTreeWidget::itemSelectionChanged, this, [this] {

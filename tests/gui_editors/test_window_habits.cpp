@@ -207,8 +207,15 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QCOMPARE(w.findChild<QWidget*>("Panel3")->width(), client->width());
     const int rows = g->viewport()->height() / g->rowHeight(0);
     QVERIFY2(rows >= 30, qPrintable(QString("%1 rows, %2 before").arg(rows).arg(rowsBefore)));
-    // The file column takes the added width.
+    // The file column takes the added width, and so do the chaser page's lists.
     QVERIFY(g->columnWidth(1) > 800);
+    w.SwitchMode(editors::TPadMode::Chasers);
+    QCoreApplication::processEvents();
+    int chaserPage = 0;
+    for (const char* list :
+         {"ChaserList", "ChaserDataList", "ChaseSelectAnim", "ChaseSelectText", "ChaseSelectBeam"})
+      chaserPage += w.findChild<QWidget*>(list)->width();
+    QVERIFY2(chaserPage > 1700, qPrintable(QString::number(chaserPage)));
 
     // Never smaller than the player's front; the size is kept in xsp.ini.
     w.resize(400, 300);
