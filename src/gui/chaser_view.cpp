@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "ansi_validator.h"
 #include "qt_host.h"
@@ -284,7 +285,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   });
   connect(use_, &QToolButton::clicked, this, [this] {
     action_ = "adding chaser steps";
-    editor_.AddSelected();
+    AddSteps([this] { editor_.AddSelected(); });
     FillSteps();
   });
   connect(tab_, &QTabBar::currentChanged, this, [this](int index) {
@@ -383,6 +384,16 @@ void TChaserView::UpdateButtons() {
   del_->setEnabled(editor_.DeleteEnabled());
 }
 
+void TChaserView::AddSteps(const std::function<void()>& add) {
+  // The editor refreshes the pad after each step it adds; the window hears of
+  // the change once, so that one undo takes back everything the user added.
+  int added = 0;
+  auto refresh = std::exchange(editor_.onRefreshPad, [&added] { ++added; });
+  add();
+  editor_.onRefreshPad = std::move(refresh);
+  if (added > 0 && editor_.onRefreshPad) editor_.onRefreshPad();
+}
+
 void TChaserView::Drop(const QMimeData* mime, int row) {
   const QString payload = QString::fromLatin1(mime->data(TChaserTree::kMimeType));
   if (payload.startsWith("S:")) {
@@ -395,7 +406,7 @@ void TChaserView::Drop(const QMimeData* mime, int row) {
                            : payload == "T" ? TStepKind::Text
                                             : TStepKind::Beam;
     action_ = "adding chaser steps";
-    editor_.DropFromSource(kind);
+    AddSteps([this, kind] { editor_.DropFromSource(kind); });
   } else {
     return;
   }

@@ -78,6 +78,8 @@ class TChaserView : public QWidget {
   void SetCurrentSource(editors::TStepKind kind, bool focus);
   void UpdateButtons();
   void Drop(const QMimeData* mime, int row);
+  // Runs add, which may add several steps, as one change of the show.
+  void AddSteps(const std::function<void()>& add);
 
   editors::TChaserEditor& editor_;
   TChaserTree* chaserList_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 #include <map>
 
@@ -229,6 +230,21 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.centralWidget()->size(), kept);
+  }
+
+  void severalChaserStepsAddedAtOnceAreOneUndoStep() {
+    TMainWindow& w = Fresh();
+    w.SwitchMode(editors::TPadMode::Chasers);
+    TChaserView* chasers = Pages().Chasers();
+    QTreeWidget* anims = chasers->Source(editors::TStepKind::Anim);
+    for (int row : {0, 2, 5}) anims->topLevelItem(row)->setSelected(true);
+    QTest::mouseClick(chasers->findChild<QToolButton*>("usechasessb"), Qt::LeftButton);
+    QCOMPARE(chasers->ChaserDataList()->topLevelItemCount(), 3);
+    QCOMPARE(w.findChild<QAction*>("Undo1")->text().remove('&'), QString("Undo adding chaser steps"));
+    Trigger("Undo1");
+    QCOMPARE(chasers->ChaserDataList()->topLevelItemCount(), 0);
+    QVERIFY(!w.findChild<QAction*>("Undo1")->isEnabled());
+    QVERIFY(!w.Core().Modified());
   }
 
   void chaserStepTimesChangeInPlaceWithinThePlayersRange() {
