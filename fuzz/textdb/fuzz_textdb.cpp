@@ -6,15 +6,15 @@
 
 #include "common/host.h"
 #include "document/show_document.h"
-#include "session/TextDB.h"
 #include "session/import.h"
+#include "session/table_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  textdb::CTextDB db;
+  textdb::TTableFile db;
   db.Load(text);
   for (const auto& table : db.Tables()) {
-    for (const textdb::CRecord* rec = table->First(); rec; rec = table->Next()) {
+    for (const textdb::TRecord* rec = table->First(); rec; rec = table->Next()) {
       for (int i = -1; i <= rec->Columns(); ++i) {
         int32_t v = 0;
         std::string error;

@@ -87,11 +87,11 @@ bool TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
     return text::ApplyFontChoice(choice, glyphs_, doc_->font, error, setup_.startDir);
   });
   if (built) {
-    font_error_.clear();
+    fontError_.clear();
     return true;
   }
-  font_error_ = error.empty() ? "The font cannot be built" : error;
-  if (!starting_up_) sink_->ShowMessage(document::kErrorCaption, font_error_);
+  fontError_ = error.empty() ? "The font cannot be built" : error;
+  if (!startingUp_) sink_->ShowMessage(document::kErrorCaption, fontError_);
   return false;
 }
 
@@ -101,8 +101,8 @@ const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {
   list_options.allowHD = s.AllowHD;
   list_options.allowBigHD = s.AllowBigHD;
   list_options.storedName = s.DriveName;
-  card_drives_ = fsio::ListCardDrives(list_options, setup_.driveRoots);
-  return card_drives_;
+  cardDrives_ = fsio::ListCardDrives(list_options, setup_.driveRoots);
+  return cardDrives_;
 }
 
 preview::TPreviewPlayer& TXspCore::AttachPreview(preview::TUiThreadCalls ui) {
@@ -126,7 +126,7 @@ void TXspCore::DetachPreview() {
 
 bool TXspCore::SwitchLaserOutput(bool on) {
   if (!player_) return false;
-  laser_output_on_ = on;
+  laserOutputOn_ = on;
   preview::SwitchLaserOutput(*player_, lasers_, on);
   return true;
 }
@@ -138,19 +138,19 @@ bool TXspCore::ApplyLaserDevice() {
   // The preview thread must be done with the old device before it is halted.
   if (player_) player_->StopPreview(doc_->Anim(0));
   lasers_.Choose(choice);
-  if (player_) preview::SwitchLaserOutput(*player_, lasers_, laser_output_on_);
+  if (player_) preview::SwitchLaserOutput(*player_, lasers_, laserOutputOn_);
   return true;
 }
 
 void TXspCore::StartUp() {
-  starting_up_ = true;
+  startingUp_ = true;
   options_.ReadStartup();
   const bool new_1_3 = options_.Values().v13AnimFormat;
   RefreshCardDrives();
 
   // The probe opens the library's devices once, so it is made once per core.
   if (!riya_) riya_ = std::make_unique<devices::TRiyaDevice>(setup_.riyaLibraries);
-  riya_available_ = !setup_.riyaLibraries.empty() && riya_->LibraryAvailable();
+  riyaAvailable_ = !setup_.riyaLibraries.empty() && riya_->LibraryAvailable();
 
   if (player_) player_->SetFrameRate(options_.Values().fps);
 
@@ -178,20 +178,20 @@ void TXspCore::StartUp() {
   start_font.style = 0;
   if (fontHook) fontHook(start_font);
 
-  start_mode_ = options_.ReadMode();
+  startMode_ = options_.ReadMode();
   doc.ResetPlayerSettings(new_1_3);
   // The start-up show is nothing the user could lose.
   history_.Reset(*doc_, grids_);
-  recorded_revision_ = Revision();
+  recordedRevision_ = Revision();
   MarkSaved();
-  starting_up_ = false;
+  startingUp_ = false;
 }
 
 void TXspCore::NewSession() {
   if (stopPreview) stopPreview();
   if (resetCardImage) resetCardImage();
   doc_->NewSession(grids_, options_.Values().v13AnimFormat);
-  session_file_.clear();
+  sessionFile_.clear();
   // An action of its own: the show before it can be had back (as an untitled one).
   ++changes_;
   RecordAction("New session");
@@ -227,9 +227,9 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
       if (!a.filename.empty()) a.filename = find(a.filename);
     }
     doc_->RefreshEditors(grids_);
-    session_file_ = file;
+    sessionFile_ = file;
     history_.Reset(*doc_, grids_);
-    recorded_revision_ = Revision();
+    recordedRevision_ = Revision();
     MarkSaved();
   }
   return result;
@@ -240,15 +240,15 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
   if (!Guarded(*sink_, "Saving the session", false,
                [&] { return session::SaveSession(*doc_, file, *sink_); }))
     return false;
-  session_file_ = file;
+  sessionFile_ = file;
   MarkSaved();
   return true;
 }
 
 bool TXspCore::RecordAction(const std::string& action) {
-  if (Revision() == recorded_revision_) return false;
+  if (Revision() == recordedRevision_) return false;
   history_.Record(action, *doc_, grids_);
-  recorded_revision_ = Revision();
+  recordedRevision_ = Revision();
   return true;
 }
 
@@ -290,8 +290,8 @@ void TXspCore::RestoreState(const TShowState& state) {
     doc_->font = wanted;  // the state's choice, even when its glyphs could not be built
   }
   ++changes_;
-  recorded_revision_ = Revision();
-  if (history_.AtSaved()) saved_revision_ = Revision();
+  recordedRevision_ = Revision();
+  if (history_.AtSaved()) savedRevision_ = Revision();
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {

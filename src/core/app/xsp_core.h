@@ -83,7 +83,7 @@ class TXspCore {
   void StartUp();
 
   /// The pad mode read at start-up (None for an unknown mode text).
-  options::TStartMode StartMode() const { return start_mode_; }
+  options::TStartMode StartMode() const { return startMode_; }
 
   document::TShowDocument& Document() { return *doc_; }
   const document::TShowDocument& Document() const { return *doc_; }
@@ -111,12 +111,12 @@ class TXspCore {
   const devices::TRiyaDevice* Riya() const { return riya_.get(); }
   /// Whether the RIYA library and its six functions were found at start-up
   /// (the "Preview" light blinks then).
-  bool RiyaAvailable() const { return riya_available_; }
+  bool RiyaAvailable() const { return riyaAvailable_; }
   /// The preview player; nullptr until the host attached it.
   preview::TPreviewPlayer* Player() { return player_.get(); }
   /// The drives offered as the card drive, as listed at StartUp or by the
   /// last RefreshCardDrives.
-  const fsio::TCardDriveList& CardDrives() const { return card_drives_; }
+  const fsio::TCardDriveList& CardDrives() const { return cardDrives_; }
   /// Lists the card drives again from the current settings (after the
   /// options dialog).
   const fsio::TCardDriveList& RefreshCardDrives();
@@ -166,15 +166,15 @@ class TXspCore {
   /// every MarkChanged. An undo stack may remember and compare it.
   uint64_t Revision() const { return changes_ + grids_.Revision(); }
   /// The revision at the last load, save or "New session".
-  uint64_t SavedRevision() const { return saved_revision_; }
+  uint64_t SavedRevision() const { return savedRevision_; }
   /// Whether the show differs from what was last saved or loaded.
-  bool Modified() const { return Revision() != saved_revision_; }
+  bool Modified() const { return Revision() != savedRevision_; }
   /// A change of the show that the grid text does not see (chaser steps,
   /// dialog values, a card read, an import).
   void MarkChanged() { ++changes_; }
   /// The show as it is now counts as saved.
   void MarkSaved() {
-    saved_revision_ = Revision();
+    savedRevision_ = Revision();
     history_.MarkSaved();
   }
 
@@ -195,7 +195,7 @@ class TXspCore {
   bool Redo();
   /// The session file the show was last loaded from or saved to; empty for a
   /// new show.
-  const std::filesystem::path& SessionFile() const { return session_file_; }
+  const std::filesystem::path& SessionFile() const { return sessionFile_; }
 
   // --- card commands on the owned show, glyph set and card image ---
   /// What the card commands work on, built from the owned pieces (no glyph
@@ -231,7 +231,7 @@ class TXspCore {
   /// and, outside StartUp, the message is shown (caption "Error").
   bool BuildGlyphs(const document::TFontChoice& choice);
   /// Why the last glyph set build failed; empty after a successful one.
-  const std::string& LastFontError() const { return font_error_; }
+  const std::string& LastFontError() const { return fontError_; }
 
   /// Records the choice in the document without building anything.
   bool RecordFontChoice(const document::TFontChoice& choice);
@@ -253,17 +253,17 @@ class TXspCore {
   TCardCommands cards_;
   devices::TLaserDevices lasers_;
   std::unique_ptr<devices::TRiyaDevice> riya_;
-  fsio::TCardDriveList card_drives_;
-  options::TStartMode start_mode_ = options::TStartMode::None;
-  bool riya_available_ = false;
-  bool starting_up_ = false;
-  bool laser_output_on_ = false;
-  std::string font_error_;
+  fsio::TCardDriveList cardDrives_;
+  options::TStartMode startMode_ = options::TStartMode::None;
+  bool riyaAvailable_ = false;
+  bool startingUp_ = false;
+  bool laserOutputOn_ = false;
+  std::string fontError_;
   uint64_t changes_ = 0;
-  uint64_t saved_revision_ = 0;
-  uint64_t recorded_revision_ = 0;  // the revision the history's current state was taken at
+  uint64_t savedRevision_ = 0;
+  uint64_t recordedRevision_ = 0;  // the revision the history's current state was taken at
   TShowHistory history_;
-  std::filesystem::path session_file_;
+  std::filesystem::path sessionFile_;
   std::unique_ptr<preview::TPreviewPlayer> player_;
   anim::TFrameLoadHooks frameLoadHooks_;
 };

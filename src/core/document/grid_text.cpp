@@ -101,12 +101,12 @@ void TGridText::SwapRows(TGridKind kind, int a, int b) {
 
 const std::string& TGridText::ChaserCaption(int i) const {
   if (i < 0 || i >= kChasers) return kEmpty;
-  return chaser_captions_[static_cast<size_t>(i)];
+  return chaserCaptions_[static_cast<size_t>(i)];
 }
 
 void TGridText::SetChaserCaption(int i, std::string text) {
   if (i < 0 || i >= kChasers) return;
-  std::string& caption = chaser_captions_[static_cast<size_t>(i)];
+  std::string& caption = chaserCaptions_[static_cast<size_t>(i)];
   if (caption == text) return;
   caption = std::move(text);
   ++revision_;
@@ -115,7 +115,7 @@ void TGridText::SetChaserCaption(int i, std::string text) {
 void TGridText::CopyTextFrom(const TGridText& other) {
   if (&other == this) return;
   grids_ = other.grids_;
-  chaser_captions_ = other.chaser_captions_;
+  chaserCaptions_ = other.chaserCaptions_;
   ++revision_;
 }
 

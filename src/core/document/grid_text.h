@@ -59,7 +59,7 @@ class TGridText {
   std::string* At(TGridKind kind, int col, int row);
 
   std::array<Table, 3> grids_;
-  std::array<std::string, kChasers> chaser_captions_;
+  std::array<std::string, kChasers> chaserCaptions_;
   unsigned revision_ = 0;
 };
 

@@ -43,12 +43,12 @@ bool TBlockCopy::Copy(const TCellReader& read, TGridRect sel, int first_col, int
   cells.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int c = l; c <= r; ++c)
     for (int row = t; row <= b; ++row) cells.push_back(read(c, row));
-  has_block_ = true;
+  hasBlock_ = true;
   return true;
 }
 
 void TBlockCopy::Paste(const TCellWriter& write, TGridRect sel) const {
-  if (!has_block_ || height <= 0) return;
+  if (!hasBlock_ || height <= 0) return;
   const int sl = std::min(sel.left, sel.right), sr = std::max(sel.left, sel.right);
   const int st = std::min(sel.top, sel.bottom), sb = std::max(sel.top, sel.bottom);
   for (int c = std::max(sl, left); c <= std::min(sr, right); ++c)

@@ -48,7 +48,7 @@ using TCellWriter = std::function<void(int col, int row, const std::string& text
 /// over a taller selection; selected columns outside the block stay unchanged.
 class TBlockCopy {
  public:
-  bool HasBlock() const { return has_block_; }
+  bool HasBlock() const { return hasBlock_; }
 
   /// Copies the selection, limited to columns first_col..last_col and rows
   /// first_row..last_row of the grid (the fixed column and header row can
@@ -64,7 +64,7 @@ class TBlockCopy {
   std::vector<std::string> cells;
 
  private:
-  bool has_block_ = false;
+  bool hasBlock_ = false;
 };
 
 }  // namespace editors

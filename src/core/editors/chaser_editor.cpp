@@ -29,7 +29,7 @@ void TChaserEditor::SelectChaser(int i) {
 
 void TChaserEditor::Rebuild() {
   rows_.clear();
-  step_selection_.clear();
+  stepSelection_.clear();
   if (selected_ < 0) return;
   const slots::TChaser& c = doc_.Chaser(selected_);
   for (int s = 0; s < kSteps; ++s) {
@@ -76,12 +76,12 @@ void TChaserEditor::Rewrite(const std::vector<slots::TChaserStep>& used) {
 }
 
 void TChaserEditor::DeleteSelected() {
-  if (selected_ < 0 || step_selection_.empty()) return;
+  if (selected_ < 0 || stepSelection_.empty()) return;
   const std::vector<int> used = UsedSteps();
   std::vector<slots::TChaserStep> keep;
   for (size_t row = 0; row < used.size(); ++row) {
-    const bool selected = std::find(step_selection_.begin(), step_selection_.end(), static_cast<int>(row)) !=
-                          step_selection_.end();
+    const bool selected = std::find(stepSelection_.begin(), stepSelection_.end(), static_cast<int>(row)) !=
+                          stepSelection_.end();
     if (!selected) keep.push_back(*doc_.Chaser(selected_).Step(used[row]));
   }
   Rewrite(keep);
@@ -117,14 +117,14 @@ bool TChaserEditor::SetStepTime(int row, int beats) {
 
 const std::string& TChaserEditor::SourceName(TStepKind kind, int i) const {
   if (i < 0 || i >= kSlots) return kEmpty;
-  return source_names_[Src(kind)][static_cast<size_t>(i)];
+  return sourceNames_[Src(kind)][static_cast<size_t>(i)];
 }
 
 void TChaserEditor::SetSourceSelection(TStepKind kind, std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::erase_if(rows, [](int r) { return r < 0 || r >= kSlots; });
-  source_selection_[Src(kind)] = std::move(rows);
+  sourceSelection_[Src(kind)] = std::move(rows);
 }
 
 void TChaserEditor::AddFrom(TStepKind kind) {
@@ -160,9 +160,9 @@ void TChaserEditor::RefreshChaserEditor() {
 
 void TChaserEditor::ReloadLists() {
   for (int i = 0; i < kSlots; ++i) {
-    source_names_[Src(TStepKind::Anim)][static_cast<size_t>(i)] = doc_.Anim(i).name;
-    source_names_[Src(TStepKind::Text)][static_cast<size_t>(i)] = doc_.Text(i).name;
-    source_names_[Src(TStepKind::Beam)][static_cast<size_t>(i)] = doc_.Beam(i).name;
+    sourceNames_[Src(TStepKind::Anim)][static_cast<size_t>(i)] = doc_.Anim(i).name;
+    sourceNames_[Src(TStepKind::Text)][static_cast<size_t>(i)] = doc_.Text(i).name;
+    sourceNames_[Src(TStepKind::Beam)][static_cast<size_t>(i)] = doc_.Beam(i).name;
   }
   if (selected_ >= 0) SelectChaser(selected_);
 }

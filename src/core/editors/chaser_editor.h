@@ -45,10 +45,10 @@ class TChaserEditor {
   // --- step list ---
   const std::vector<TChaserStepRow>& Rows() const { return rows_; }
   /// Selected rows of the step list (indices into Rows()).
-  void SetStepSelection(std::vector<int> rows) { step_selection_ = std::move(rows); }
-  const std::vector<int>& StepSelection() const { return step_selection_; }
+  void SetStepSelection(std::vector<int> rows) { stepSelection_ = std::move(rows); }
+  const std::vector<int>& StepSelection() const { return stepSelection_; }
   /// The delete button is enabled exactly when steps are selected.
-  bool DeleteEnabled() const { return !step_selection_.empty(); }
+  bool DeleteEnabled() const { return !stepSelection_.empty(); }
   /// Deletes the selected steps and closes the gaps.
   void DeleteSelected();
   /// Drag of row from_row onto row to_row (-1: the drop lies on no row).
@@ -69,7 +69,7 @@ class TChaserEditor {
   /// A click on a source list or a change of the tab.
   void SetCurrentSource(TStepKind kind) { current_ = kind; }
   void SetSourceSelection(TStepKind kind, std::vector<int> rows);
-  const std::vector<int>& SourceSelection(TStepKind kind) const { return source_selection_[Src(kind)]; }
+  const std::vector<int>& SourceSelection(TStepKind kind) const { return sourceSelection_[Src(kind)]; }
   /// "<" is enabled exactly when the current source list has a selection.
   bool AddEnabled() const { return !SourceSelection(current_).empty(); }
   /// "<": the current list's selected slots, in slot order.
@@ -108,10 +108,10 @@ class TChaserEditor {
   document::TGridText& grids_;
   int selected_ = -1;
   std::vector<TChaserStepRow> rows_;
-  std::vector<int> step_selection_;
+  std::vector<int> stepSelection_;
   TStepKind current_ = TStepKind::Anim;
-  std::array<std::array<std::string, document::kSlotsPerKind>, 3> source_names_;
-  std::array<std::vector<int>, 3> source_selection_;
+  std::array<std::array<std::string, document::kSlotsPerKind>, 3> sourceNames_;
+  std::array<std::vector<int>, 3> sourceSelection_;
 };
 
 }  // namespace editors

@@ -6,12 +6,12 @@ namespace editors {
 
 void TGridEditMode::MousePress(int x, int y) {
   editing_ = false;
-  press_x_ = x;
-  press_y_ = y;
+  pressX_ = x;
+  pressY_ = y;
 }
 
 bool TGridEditMode::MouseRelease(int x, int y) {
-  if (std::abs(x - press_x_) <= kClickSlop && std::abs(y - press_y_) <= kClickSlop) editing_ = true;
+  if (std::abs(x - pressX_) <= kClickSlop && std::abs(y - pressY_) <= kClickSlop) editing_ = true;
   return editing_;
 }
 

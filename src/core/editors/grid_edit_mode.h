@@ -46,7 +46,7 @@ class TGridEditMode {
 
  private:
   bool editing_ = false;
-  int press_x_ = 0, press_y_ = 0;
+  int pressX_ = 0, pressY_ = 0;
 };
 
 }  // namespace editors

@@ -147,7 +147,7 @@ int TPadModel::BlinkTick() {
     if (used_[static_cast<size_t>(i)] && i != current_) lit_[static_cast<size_t>(i)] = show_on;
   for (TFunctionLight& l : fn_)
     if (l.active && !l.steady) l.on = show_on;
-  write_label_ = transfer_ && phase_;
+  writeLabel_ = transfer_ && phase_;
   if (phase_) {
     phase_ = false;
     interval_ = kDarkMs;
@@ -205,10 +205,10 @@ void TPadModel::SetLaserDevicePresent(bool present) {
 }
 
 void TPadModel::TogglePreview() {
-  laser_output_ = !laser_output_;
+  laserOutput_ = !laserOutput_;
   TFunctionLight& l = Fn(TFunctionButton::Preview);
-  l.steady = laser_output_;
-  l.on = laser_output_;
+  l.steady = laserOutput_;
+  l.on = laserOutput_;
 }
 
 void TPadModel::Escape() {
@@ -218,7 +218,7 @@ void TPadModel::Escape() {
 
 void TPadModel::SetTransferRunning(bool running) {
   transfer_ = running;
-  if (!running) write_label_ = false;
+  if (!running) writeLabel_ = false;
 }
 
 void TPadModel::SetCaption(int i, std::string caption, bool used) {

@@ -110,12 +110,12 @@ class TPadModel {
   int Current() const { return current_; }
   const TFunctionLight& Light(TFunctionButton b) const { return fn_[static_cast<size_t>(b)]; }
   bool LoopFlag() const { return loop_; }
-  bool LaserOutput() const { return laser_output_; }
+  bool LaserOutput() const { return laserOutput_; }
   bool BlinkPhase() const { return phase_; }
   /// Interval of the blink timer in milliseconds.
   int BlinkInterval() const { return interval_; }
   /// Whether the label "Write in progress" is visible (only during a card transfer).
-  bool WriteLabelVisible() const { return write_label_; }
+  bool WriteLabelVisible() const { return writeLabel_; }
 
   // --- operations ---
   /// Whether the chosen laser output device is present: "Preview" blinks when
@@ -168,12 +168,12 @@ class TPadModel {
   int current_ = -1;
   std::array<TFunctionLight, kFunctionButtonCount> fn_{};
   bool loop_ = false;
-  bool laser_output_ = false;
+  bool laserOutput_ = false;
   bool riya_ = false;
   bool phase_ = false;
   int interval_ = kDarkMs;
   bool transfer_ = false;
-  bool write_label_ = false;
+  bool writeLabel_ = false;
 };
 
 }  // namespace editors

@@ -193,7 +193,7 @@ void TSlotGrids::ClearAnims(TGridRect selection) {
     doc_.Anim(i).name.clear();
     doc_.Anim(i).filename.clear();
     if (pad_.Mode() == TPadMode::Anims) pad_.SetCaption(i, std::string(), false);
-    grids_.ResetGridRow(TGridKind::Anim, i, new_1_3_);
+    grids_.ResetGridRow(TGridKind::Anim, i, v13AnimFormat_);
   }
 }
 

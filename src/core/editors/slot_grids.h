@@ -50,7 +50,7 @@ class TSlotGrids {
   TSlotGrids(document::TShowDocument& doc, document::TGridText& grids, TPadModel& pad);
 
   /// The program option v13AnimFormat (the animation blank shift default of reset rows).
-  void SetNew13(bool on) { new_1_3_ = on; }
+  void SetNew13(bool on) { v13AnimFormat_ = on; }
 
   TGridCopyPaste& CopyBuffer() { return copy_; }
   void Copy(TEditorPage page, TGridRect selection) { copy_.Copy(grids_, page, selection); }
@@ -113,7 +113,7 @@ class TSlotGrids {
   document::TGridText& grids_;
   TPadModel& pad_;
   TGridCopyPaste copy_;
-  bool new_1_3_ = false;
+  bool v13AnimFormat_ = false;
 };
 
 }  // namespace editors

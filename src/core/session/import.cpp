@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "session/TextDB.h"
+#include "session/table_file.h"
 
 namespace session {
 
@@ -31,7 +31,7 @@ bool IsSettingsBox(TImportBox box) {
 // session loader does.
 class TFieldReader {
  public:
-  TFieldReader(const textdb::CTextTable& table, const textdb::CRecord& rec, std::string& error)
+  TFieldReader(const textdb::TTable& table, const textdb::TRecord& rec, std::string& error)
       : table_(table), rec_(rec), error_(error) {}
 
   template <class T>
@@ -49,17 +49,17 @@ class TFieldReader {
   }
 
  private:
-  const textdb::CTextTable& table_;
-  const textdb::CRecord& rec_;
+  const textdb::TTable& table_;
+  const textdb::TRecord& rec_;
   std::string& error_;
 };
 
 // Calls row(k, record) for up to 64 records from the first; false when row fails.
 template <class F>
-bool ForRows(textdb::CTextTable* table, F&& row) {
+bool ForRows(textdb::TTable* table, F&& row) {
   if (!table) return true;  // a missing section imports nothing
   int k = 0;
-  for (const textdb::CRecord* rec = table->First(); rec && k < kRows; rec = table->Next(), ++k)
+  for (const textdb::TRecord* rec = table->First(); rec && k < kRows; rec = table->Next(), ++k)
     if (!row(k, *rec)) return false;
   return true;
 }
@@ -67,15 +67,15 @@ bool ForRows(textdb::CTextTable* table, F&& row) {
 // Reads the first row of a one-row section with read(reader); a missing
 // section or an empty one imports nothing.
 template <class F>
-bool FirstRow(textdb::CTextTable* table, std::string& error, F&& read) {
-  const textdb::CRecord* rec = table ? table->First() : nullptr;
+bool FirstRow(textdb::TTable* table, std::string& error, F&& read) {
+  const textdb::TRecord* rec = table ? table->First() : nullptr;
   if (!rec) return true;
   TFieldReader r(*table, *rec, error);
   return read(r);
 }
 
-bool ImportDMX(textdb::CTextTable* table, dmxdata::TDMXData& dmx, std::string& error) {
-  return ForRows(table, [&](int k, const textdb::CRecord& rec) {
+bool ImportDMX(textdb::TTable* table, dmxdata::TDMXData& dmx, std::string& error) {
+  return ForRows(table, [&](int k, const textdb::TRecord& rec) {
     TFieldReader r(*table, rec, error);
     for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) {
       uint8_t v = dmx.GetValue(k, c);
@@ -190,13 +190,13 @@ bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
 }
 
 bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const {
-  textdb::CTextDB db;
+  textdb::TTableFile db;
   db.Load(text_);
   auto wanted = [&](TImportBox box) { return choices_.Ticked(box) && choices_.Enabled(box); };
   auto& ps = doc.settings;
 
   if (wanted(TImportBox::AnimFilenames)) {
-    const bool ok = ForRows(db.Find("anims"), [&](int k, const textdb::CRecord& rec) {
+    const bool ok = ForRows(db.Find("anims"), [&](int k, const textdb::TRecord& rec) {
       anim::TAnimSlot& a = doc.Anim(k);
       // The file name is the row's last column; a ';' inside it belongs to it.
       a.filename = rec.RestFrom(2);
@@ -207,8 +207,8 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   }
 
   if (wanted(TImportBox::Beams)) {
-    textdb::CTextTable* params = db.Find("beamparams");
-    bool ok = ForRows(params, [&](int k, const textdb::CRecord& rec) {
+    textdb::TTable* params = db.Find("beamparams");
+    bool ok = ForRows(params, [&](int k, const textdb::TRecord& rec) {
       slots::TBeam& b = doc.Beam(k);
       TFieldReader r(*params, rec, error);
       return r.Into("numbeams", b.numbeams) && r.Into("color1", b.color1) && r.Into("color2", b.color2) &&
@@ -218,7 +218,7 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
              r.Into("posy4", b.posy4);
     });
     if (!ok) return false;
-    ok = ForRows(db.Find("beams"), [&](int k, const textdb::CRecord& rec) {
+    ok = ForRows(db.Find("beams"), [&](int k, const textdb::TRecord& rec) {
       doc.Beam(k).name = rec.RestFrom(1);  // the name is the row's last column
       return true;
     });
@@ -229,8 +229,8 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   if (wanted(TImportBox::TextDMX) && !ImportDMX(db.Find("textdmx"), doc.textdmx, error)) return false;
   if (wanted(TImportBox::BeamDMX) && !ImportDMX(db.Find("beamdmx"), doc.beamdmx, error)) return false;
 
-  textdb::CTextTable* globals = db.Find("globals");
-  textdb::CTextTable* globals2 = db.Find("globals2");
+  textdb::TTable* globals = db.Find("globals");
+  textdb::TTable* globals2 = db.Find("globals2");
 
   if (wanted(TImportBox::SetDMX)) {
     const bool ok = FirstRow(globals, error,
@@ -285,7 +285,7 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
                  r.Into("maxconn", ps.maxconn) && r.Into("mobilekind", ps.mobilekind);
         });
     if (!ok) return false;
-    if (textdb::CTextTable* extra15 = db.Find("extra15"); extra15 && extra15->First()) {
+    if (textdb::TTable* extra15 = db.Find("extra15"); extra15 && extra15->First()) {
       const int oem = extra15->ColumnOf("oemtext");
       if (oem >= 0) ps.SetOemText(extra15->First()->RestFrom(oem));  // the last column may hold ';'
     }

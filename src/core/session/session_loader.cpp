@@ -10,8 +10,8 @@
 
 #include "document/int_text.h"
 #include "document/messages.h"
-#include "session/TextDB.h"
 #include "session/session_writer.h"
+#include "session/table_file.h"
 
 namespace session {
 

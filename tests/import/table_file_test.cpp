@@ -1,4 +1,4 @@
-#include "session/TextDB.h"
+#include "session/table_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 namespace {
 
-using textdb::CTextDB;
-using textdb::CTextTable;
+using textdb::TTable;
+using textdb::TTableFile;
 
-TEST(TextDB, ReadsTablesWithCommentsBlanksAndLineEnds) {
-  CTextDB db;
+TEST(TableFile, ReadsTablesWithCommentsBlanksAndLineEnds) {
+  TTableFile db;
   db.Load(
       "ignored before the first table\r\n"
       "** anims\r\n"
@@ -25,7 +25,7 @@ TEST(TextDB, ReadsTablesWithCommentsBlanksAndLineEnds) {
       "1;2;3;4\n"
       "5\n");
   ASSERT_EQ(db.Tables().size(), 2u);
-  CTextTable* anims = db.Find("anims");
+  TTable* anims = db.Find("anims");
   ASSERT_NE(anims, nullptr);
   EXPECT_EQ(anims->Columns(), 3);
   ASSERT_EQ(anims->Records().size(), 2u);
@@ -36,7 +36,7 @@ TEST(TextDB, ReadsTablesWithCommentsBlanksAndLineEnds) {
   // Trailing blanks stay part of a table name; lookup is exact and case-sensitive.
   EXPECT_EQ(db.Find("globals"), nullptr);
   EXPECT_EQ(db.Find("Anims"), nullptr);
-  CTextTable* globals = db.Find("globals  ");
+  TTable* globals = db.Find("globals  ");
   ASSERT_NE(globals, nullptr);
   EXPECT_EQ(globals->Columns(), 2);
   // Fields beyond the header's count are ignored, missing ones are empty.
@@ -47,16 +47,16 @@ TEST(TextDB, ReadsTablesWithCommentsBlanksAndLineEnds) {
   EXPECT_EQ(globals->Records()[1].FieldText(1), "");
 }
 
-TEST(TextDB, CommentMarkerCutsAnyField) {
-  CTextDB db;
+TEST(TableFile, CommentMarkerCutsAnyField) {
+  TTableFile db;
   db.Load("** t\nx;y;z\n1;http://host/a;3\n");
   const auto& rec = db.Find("t")->Records()[0];
   EXPECT_EQ(rec.FieldText(1), "http:");
   EXPECT_EQ(rec.FieldText(2), "");
 }
 
-TEST(TextDB, IntegerFields) {
-  CTextDB db;
+TEST(TableFile, IntegerFields) {
+  TTableFile db;
   db.Load("** t\na;b;c;d;e;f\n 12 ;;-7;abc;2147483648;+5\n");
   const auto& rec = db.Find("t")->Records()[0];
   int32_t v = -1;
@@ -75,10 +75,10 @@ TEST(TextDB, IntegerFields) {
   EXPECT_EQ(error, "'2147483648' is not a valid integer value");
 }
 
-TEST(TextDB, CursorAndRest) {
-  CTextDB db;
+TEST(TableFile, CursorAndRest) {
+  TTableFile db;
   db.Load("** t\na;b\n1;x;y\n2\n** empty\nh\n** noheader\n** last\n");
-  CTextTable* t = db.Find("t");
+  TTable* t = db.Find("t");
   ASSERT_NE(t->First(), nullptr);
   EXPECT_EQ(t->Current()->FieldText(0), "1");
   EXPECT_EQ(t->Current()->RestFrom(1), "x;y");
@@ -92,8 +92,8 @@ TEST(TextDB, CursorAndRest) {
   ASSERT_NE(db.Find("last"), nullptr);
 }
 
-TEST(TextDB, UnreadableFile) {
-  CTextDB db;
+TEST(TableFile, UnreadableFile) {
+  TTableFile db;
   std::string error;
   EXPECT_FALSE(db.LoadFile("/nonexistent/dir/x.kvs", error));
   EXPECT_EQ(error, "Cannot open file /nonexistent/dir/x.kvs");

@@ -19,16 +19,16 @@
 namespace textdb {
 
 /// One field's text.
-class CField {
+class TField {
  public:
   std::string text;
 };
 
 /// The raw text of one line, split into fields on first access.
-class CRecord {
+class TRecord {
  public:
   /// line: the record's 1-based line in its file, 0 when not known.
-  CRecord(std::string text, int columns, int line = 0);
+  TRecord(std::string text, int columns, int line = 0);
 
   const std::string& Text() const { return text_; }
   int Columns() const { return columns_; }
@@ -44,58 +44,58 @@ class CRecord {
   /// trimmed, ';' included: a last column that may hold ';' read whole.
   std::string RestFrom(int i) const;
   /// All fields (exactly Columns() of them).
-  const std::vector<CField>& Fields() const;
+  const std::vector<TField>& Fields() const;
 
  private:
   std::string text_;
   int columns_;
   int line_;
-  mutable std::optional<std::vector<CField>> fields_;
+  mutable std::optional<std::vector<TField>> fields_;
 };
 
 /// One table: its name, header record, data records and a cursor.
-class CTextTable {
+class TTable {
  public:
-  CTextTable(std::string name, std::string header, int headerLine = 0);
+  TTable(std::string name, std::string header, int headerLine = 0);
 
   const std::string& Name() const { return name_; }
-  const CRecord& Header() const { return header_; }
+  const TRecord& Header() const { return header_; }
   /// Number of columns, counted from the header record.
   int Columns() const { return header_.Columns(); }
   /// The index of the header field named name (exact, case-sensitive), or -1.
   int ColumnOf(std::string_view name) const;
-  const std::vector<CRecord>& Records() const { return records_; }
+  const std::vector<TRecord>& Records() const { return records_; }
   void AddRecord(std::string text, int line = 0);
 
   /// Cursor to record 0; the record, or nullptr when the table has none.
-  const CRecord* First();
+  const TRecord* First();
   /// Cursor to the following record; nullptr after the last.
-  const CRecord* Next();
+  const TRecord* Next();
   /// The record under the cursor, or nullptr when past the end.
-  const CRecord* Current() const;
+  const TRecord* Current() const;
   size_t CursorIndex() const { return cursor_; }
 
  private:
   std::string name_;
-  CRecord header_;
-  std::vector<CRecord> records_;
+  TRecord header_;
+  std::vector<TRecord> records_;
   size_t cursor_ = 0;
 };
 
 /// The tables of one file, in file order.
-class CTextDB {
+class TTableFile {
  public:
   /// Reads text (CR LF, CR or LF line ends). Replaces any tables read before.
   void Load(std::string_view text);
   /// Reads a file; false with "Cannot open file <path>" when it cannot be read.
   bool LoadFile(const std::filesystem::path& path, std::string& error);
 
-  const std::vector<std::unique_ptr<CTextTable>>& Tables() const { return tables_; }
+  const std::vector<std::unique_ptr<TTable>>& Tables() const { return tables_; }
   /// The first table whose name equals name exactly (case-sensitive), or nullptr.
-  CTextTable* Find(std::string_view name) const;
+  TTable* Find(std::string_view name) const;
 
  private:
-  std::vector<std::unique_ptr<CTextTable>> tables_;
+  std::vector<std::unique_ptr<TTable>> tables_;
 };
 
 /// Splits text into lines at CR LF, CR or LF; a final line end gives no extra line.

@@ -1,4 +1,4 @@
-#include "session/TextDB.h"
+#include "session/table_file.h"
 
 #include <cstdio>
 #include <utility>
@@ -61,12 +61,12 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return common::ReadRegularFile(path, kMaxTableFileBytes, bytes, &error);
 }
 
-// --- CRecord ---
+// --- TRecord ---
 
-CRecord::CRecord(std::string text, int columns, int line)
+TRecord::TRecord(std::string text, int columns, int line)
     : text_(std::move(text)), columns_(columns < 0 ? 0 : columns), line_(line) {}
 
-const std::vector<CField>& CRecord::Fields() const {
+const std::vector<TField>& TRecord::Fields() const {
   if (!fields_) {
     fields_.emplace();
     fields_->resize(static_cast<size_t>(columns_));
@@ -83,12 +83,12 @@ const std::vector<CField>& CRecord::Fields() const {
   return *fields_;
 }
 
-const std::string& CRecord::FieldText(int i) const {
+const std::string& TRecord::FieldText(int i) const {
   if (i < 0 || i >= columns_) return kEmpty;
   return Fields()[static_cast<size_t>(i)].text;
 }
 
-bool CRecord::FieldInt(int i, int32_t& value, std::string& error) const {
+bool TRecord::FieldInt(int i, int32_t& value, std::string& error) const {
   const std::string& text = FieldText(i);
   if (text.empty()) {
     value = 0;
@@ -101,7 +101,7 @@ bool CRecord::FieldInt(int i, int32_t& value, std::string& error) const {
   return true;
 }
 
-std::string CRecord::RestFrom(int i) const {
+std::string TRecord::RestFrom(int i) const {
   if (i < 0 || i >= columns_) return {};
   std::string_view rest = text_;
   for (int k = 0; k < i; ++k) {
@@ -112,41 +112,39 @@ std::string CRecord::RestFrom(int i) const {
   return std::string(Trim(rest));
 }
 
-// --- CTextTable ---
+// --- TTable ---
 
-CTextTable::CTextTable(std::string name, std::string header, int headerLine)
+TTable::TTable(std::string name, std::string header, int headerLine)
     : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header), headerLine) {}
 
-int CTextTable::ColumnOf(std::string_view name) const {
-  const std::vector<CField>& fields = header_.Fields();
+int TTable::ColumnOf(std::string_view name) const {
+  const std::vector<TField>& fields = header_.Fields();
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].text == name) return static_cast<int>(i);
   return -1;
 }
 
-void CTextTable::AddRecord(std::string text, int line) {
+void TTable::AddRecord(std::string text, int line) {
   records_.emplace_back(std::move(text), Columns(), line);
 }
 
-const CRecord* CTextTable::First() {
+const TRecord* TTable::First() {
   cursor_ = 0;
   return Current();
 }
 
-const CRecord* CTextTable::Next() {
+const TRecord* TTable::Next() {
   if (cursor_ < records_.size()) ++cursor_;
   return Current();
 }
 
-const CRecord* CTextTable::Current() const {
-  return cursor_ < records_.size() ? &records_[cursor_] : nullptr;
-}
+const TRecord* TTable::Current() const { return cursor_ < records_.size() ? &records_[cursor_] : nullptr; }
 
-// --- CTextDB ---
+// --- TTableFile ---
 
-void CTextDB::Load(std::string_view text) {
+void TTableFile::Load(std::string_view text) {
   tables_.clear();
-  CTextTable* table = nullptr;
+  TTable* table = nullptr;
   bool want_header = false;
   std::string pending_name;
   int number = 0;
@@ -155,7 +153,7 @@ void CTextDB::Load(std::string_view text) {
     const std::string_view line = CleanLine(raw);
     if (line.empty()) continue;
     if (line.starts_with("**")) {
-      if (want_header) tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string()));
+      if (want_header) tables_.push_back(std::make_unique<TTable>(pending_name, std::string()));
       // Leading blanks go; trailing ones stay part of the name.
       pending_name = std::string(TrimLeft(line.substr(2)));
       want_header = true;
@@ -163,24 +161,24 @@ void CTextDB::Load(std::string_view text) {
       continue;
     }
     if (want_header) {
-      tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string(line), number));
+      tables_.push_back(std::make_unique<TTable>(pending_name, std::string(line), number));
       table = tables_.back().get();
       want_header = false;
       continue;
     }
     if (table) table->AddRecord(std::string(line), number);  // lines before the first "**" are ignored
   }
-  if (want_header) tables_.push_back(std::make_unique<CTextTable>(pending_name, std::string()));
+  if (want_header) tables_.push_back(std::make_unique<TTable>(pending_name, std::string()));
 }
 
-bool CTextDB::LoadFile(const std::filesystem::path& path, std::string& error) {
+bool TTableFile::LoadFile(const std::filesystem::path& path, std::string& error) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error)) return false;
   Load(bytes);
   return true;
 }
 
-CTextTable* CTextDB::Find(std::string_view name) const {
+TTable* TTableFile::Find(std::string_view name) const {
   for (const auto& t : tables_)
     if (t->Name() == name) return t.get();
   return nullptr;
