@@ -41,13 +41,6 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
   if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout())
     page->layout()->addWidget(chaserView_);
 
-  // The dialogs, once each, in the order of the program's start-up.
-  dmxvals_ = new TDMXValsForm(&window);
-  kvfont_ = new TKVFontDlg(&window);
-  possize_ = new TPosSizeForm(&window);
-  import_ = new TImportForm(&window);
-  zpsettings_ = new TZPSettingsDlg(&window);
-
   // The window's hook holds the only reference to the token, so the token dies
   // with the window's members, before the window destroys its widgets.
   auto token = std::make_shared<char>(0);
@@ -85,6 +78,19 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
 
 TEditorPages::~TEditorPages() = default;
 
+template <class TDialog>
+TDialog* TEditorPages::Once(TDialog*& dialog) {
+  // Made on first use rather than at start-up, which they would only slow.
+  if (!dialog) dialog = new TDialog(&window_);
+  return dialog;
+}
+
+TZPSettingsDlg* TEditorPages::ZPSettings() { return Once(zpsettings_); }
+TPosSizeForm* TEditorPages::PosSize() { return Once(possize_); }
+TDMXValsForm* TEditorPages::DMXVals() { return Once(dmxvals_); }
+TImportForm* TEditorPages::Import() { return Once(import_); }
+TKVFontDlg* TEditorPages::KVFont() { return Once(kvfont_); }
+
 void TEditorPages::RefreshChaserEditor() {
   chaserView_->RefreshChaserEditor();
   // The grids show what the document wrote into them; a card read rewrites
@@ -94,7 +100,7 @@ void TEditorPages::RefreshChaserEditor() {
 }
 
 void TEditorPages::OpenPosSize() {
-  if (possize_->isVisible()) return;
+  if (PosSize()->isVisible()) return;
   if (possize_->Run(window_.Core().Document())) {
     window_.Core().MarkChanged();
     window_.ShowChanged("Pos/Size/Effects");
@@ -103,7 +109,7 @@ void TEditorPages::OpenPosSize() {
 }
 
 void TEditorPages::OpenDMXVals() {
-  if (dmxvals_->isVisible()) return;
+  if (DMXVals()->isVisible()) return;
   if (dmxvals_->Run(window_.Core().Document())) {
     window_.Core().MarkChanged();
     window_.ShowChanged("DMX values");
@@ -112,7 +118,7 @@ void TEditorPages::OpenDMXVals() {
 }
 
 void TEditorPages::OpenZPSettings() {
-  if (zpsettings_->isVisible()) return;
+  if (ZPSettings()->isVisible()) return;
   if (zpsettings_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem)) {
     window_.Core().MarkChanged();
     window_.ShowChanged("player settings");
@@ -132,7 +138,7 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
   hooks.stopPreview = [this] { window_.StopPreview(); };
   bool chosen = false;
   hooks.choose = [this, file, &chosen](session::TImportChoices& choices) {
-    return chosen = import_->Run(choices, file);
+    return chosen = Import()->Run(choices, file);
   };
   hooks.refreshChaserEditor = [this] { chaserView_->RefreshChaserEditor(); };
   hooks.refreshPad = [this] {
@@ -151,7 +157,7 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
 }
 
 void TEditorPages::KestravaFont() {
-  kvfont_->Fill(workingDir_);
+  KVFont()->Fill(workingDir_);
   if (kvfont_->exec() != QDialog::Accepted) return;
   const std::string name = kvfont_->SelectedFile();
   if (name.empty()) return;

@@ -22,8 +22,8 @@ class TKVFontDlg;
 class TEditorPages : public QObject {
   Q_OBJECT
  public:
-  /// Installs the grids and the chaser editor into the window's notebook pages,
-  /// creates the dialogs and connects them to their menu items and keys.
+  /// Installs the grids and the chaser editor into the window's notebook pages
+  /// and connects the dialogs to their menu items and keys.
   /// workingDir is where vector fonts are looked for.
   TEditorPages(TMainWindow& window, const std::filesystem::path& workingDir);
   ~TEditorPages() override;
@@ -32,11 +32,12 @@ class TEditorPages : public QObject {
   TChaserView* Chasers() const { return chaserView_; }
   editors::TSlotGrids& SlotGrids() { return *slotGrids_; }
   editors::TChaserEditor& ChaserEditor() { return *chaserEditor_; }
-  TZPSettingsDlg* ZPSettings() const { return zpsettings_; }
-  TPosSizeForm* PosSize() const { return possize_; }
-  TDMXValsForm* DMXVals() const { return dmxvals_; }
-  TImportForm* Import() const { return import_; }
-  TKVFontDlg* KVFont() const { return kvfont_; }
+  // The dialogs, each made when first wanted and kept for the window's life.
+  TZPSettingsDlg* ZPSettings();
+  TPosSizeForm* PosSize();
+  TDMXValsForm* DMXVals();
+  TImportForm* Import();
+  TKVFontDlg* KVFont();
 
   /// The chaser lists and the grids again from the document.
   void RefreshChaserEditor();
@@ -52,6 +53,9 @@ class TEditorPages : public QObject {
   void KestravaFont();
 
  private:
+  template <class TDialog>
+  TDialog* Once(TDialog*& dialog);
+
   TMainWindow& window_;
   std::filesystem::path workingDir_;
   // Expires when the window's members go; the widgets the window destroys

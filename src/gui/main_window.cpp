@@ -165,7 +165,8 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   hintLabel_->clear();
 
-  RefreshCardDriveList();
+  // The drives StartUp listed; the options dialog has them listed again.
+  ShowCardDrives(core_->CardDrives());
   // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
   const bool riya = core_->RiyaAvailable();
 
@@ -594,8 +595,9 @@ void TMainWindow::WriteExitSettings() {
       {normalClientSize_.width(), normalClientSize_.height(), isMaximized()}, messages_);
 }
 
-void TMainWindow::RefreshCardDriveList() {
-  const fsio::TCardDriveList& list = core_->RefreshCardDrives();
+void TMainWindow::RefreshCardDriveList() { ShowCardDrives(core_->RefreshCardDrives()); }
+
+void TMainWindow::ShowCardDrives(const fsio::TCardDriveList& list) {
   cfCardNameCombo_->clear();
   for (const std::string& d : list.drives) cfCardNameCombo_->addItem(qthost::FromPath(d));
   if (list.selected >= 0)

@@ -199,6 +199,8 @@ class TMainWindow : public QMainWindow {
   void OpenRecentSession(const QString& file);
 
   void RefreshCardDriveList();
+  /// The card drive box offers list's drives with its choice preselected.
+  void ShowCardDrives(const fsio::TCardDriveList& list);
   void WriteExitSettings();
   std::optional<std::string> LocateFrameFile(const std::string& fileName, const std::string& filter);
   app::ICardProgress* CardProgress();

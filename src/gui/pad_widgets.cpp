@@ -20,8 +20,9 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   if (!face_.isNull()) {
     p.drawPixmap(QRect(sink, sink, width(), height()), face_);
   } else {
-    // Keys without a picture of their own (the tall ones) get a scaled key face.
-    p.drawPixmap(QRect(sink, sink, width(), height()), pictures::KeyFace(width(), height()));
+    // Keys without a picture of their own (the tall ones) get a key face of their size.
+    if (sizedFace_.size() != size()) sizedFace_ = pictures::KeyFace(width(), height());
+    p.drawPixmap(QRect(sink, sink, width(), height()), sizedFace_);
   }
   if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 50));
 }

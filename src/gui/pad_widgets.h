@@ -20,6 +20,7 @@ class TSpeedButton : public QAbstractButton {
 
  private:
   QPixmap face_;
+  QPixmap sizedFace_;  // drawn once for the key's size when it has no face of its own
 };
 
 /// A key's light: a 10 x 10 transparent picture showing "on" or "off".

@@ -1,10 +1,12 @@
 #include "pictures.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 
 namespace pictures {
 namespace {
@@ -64,20 +66,32 @@ QPixmap LedOn() { return Led(QColor(255, 40, 20), QColor(150, 10, 0), true); }
 QPixmap LedOff() { return Led(QColor(90, 20, 16), QColor(40, 8, 6), false); }
 
 QPixmap Background() {
-  QPixmap pm(860, 430);
-  QPainter p(&pm);
-  QLinearGradient g(0, 0, 0, 430);
-  g.setColorAt(0.0, QColor(88, 88, 92));
-  g.setColorAt(0.3, QColor(74, 74, 74));
-  g.setColorAt(1.0, QColor(60, 60, 62));
-  p.fillRect(pm.rect(), g);
-  // Fine horizontal brushing of the metal front.
-  for (int y = 0; y < 430; y += 2) {
-    int shade = ((y * 37) % 11) - 5;
-    p.setPen(QColor(128, 128, 132, 10 + shade));
-    p.drawLine(0, y, 859, y);
+  // Gradient and brushing change only from row to row: they are drawn into a
+  // narrow strip whose middle column is copied across, which is what drawing
+  // all 860 columns gives, in a fraction of the time.
+  QImage strip(8, 430, QImage::Format_RGB32);
+  {
+    QPainter p(&strip);
+    QLinearGradient g(0, 0, 0, 430);
+    g.setColorAt(0.0, QColor(88, 88, 92));
+    g.setColorAt(0.3, QColor(74, 74, 74));
+    g.setColorAt(1.0, QColor(60, 60, 62));
+    p.fillRect(strip.rect(), g);
+    // Fine horizontal brushing of the metal front.
+    for (int y = 0; y < 430; y += 2) {
+      const int shade = ((y * 37) % 11) - 5;
+      p.setPen(QColor(128, 128, 132, 10 + shade));
+      p.drawLine(-4, y, 12, y);
+    }
+  }
+  QImage front(860, 430, QImage::Format_RGB32);
+  for (int y = 0; y < front.height(); ++y) {
+    const QRgb shade = reinterpret_cast<const QRgb*>(strip.constScanLine(y))[4];
+    auto* row = reinterpret_cast<QRgb*>(front.scanLine(y));
+    std::fill(row, row + front.width(), shade);
   }
   // Screws in the corners of the front plate.
+  QPainter p(&front);
   p.setRenderHint(QPainter::Antialiasing);
   for (QPointF c : {QPointF(10, 10), QPointF(849, 10), QPointF(10, 419), QPointF(849, 419)}) {
     p.setPen(QPen(QColor(30, 30, 30), 1));
@@ -90,7 +104,8 @@ QPixmap Background() {
   p.drawLine(0, 231, 859, 231);
   p.setPen(QPen(QColor(110, 110, 114), 1));
   p.drawLine(0, 232, 859, 232);
-  return pm;
+  p.end();
+  return QPixmap::fromImage(std::move(front));
 }
 
 QPixmap Logo() {
