@@ -25,6 +25,7 @@ bool CardTextFrames(const std::string& driveName, int slot, anim::TAnimSlot& fra
   anim::TAnimSlot glyphs;
   card::ToEditorFrames(text.font, glyphs);
   std::vector<const frame::TFrameObj*> byNumber;
+  byNumber.reserve(static_cast<size_t>(glyphs.FrameCount()));
   for (int k = 0; k < glyphs.FrameCount(); ++k) byNumber.push_back(glyphs.GetFrame(k));
   const text::TTextLayout layout = text::LayoutGlyphNumbers(text.glyphs, text.leadIn, text.advance, byNumber);
   frames.Clear();

@@ -313,14 +313,27 @@ void TVerifier::CheckImage(const std::string& region, std::span<const uint8_t> i
                                ", byte " + std::to_string(f.offset);
     if (f.words < words && sizeEnd >= f.offset + kFrameHeaderBytes + 6)
       Find(region, sectorOf(sizeEnd - 6),
-           frame + " has no end record where its size (" + std::to_string(f.words) + " words, " + header +
-               ") ends, at byte " + std::to_string(sizeEnd - 6) + "; its records run on to byte " +
-               std::to_string(f.recordEnd));
+           std::string(frame)
+               .append(" has no end record where its size (")
+               .append(std::to_string(f.words))
+               .append(" words, ")
+               .append(header)
+               .append(") ends, at byte ")
+               .append(std::to_string(sizeEnd - 6))
+               .append("; its records run on to byte ")
+               .append(std::to_string(f.recordEnd)));
     else if (f.words != words)
       Find(region, sectorOf(f.recordEnd - 6),
-           frame + " ends (end record at byte " + std::to_string(f.recordEnd - 6) +
-               ") before or after its size (" + std::to_string(f.words) + " words, " + header +
-               ") says: its records take " + std::to_string(words) + " words");
+           std::string(frame)
+               .append(" ends (end record at byte ")
+               .append(std::to_string(f.recordEnd - 6))
+               .append(") before or after its size (")
+               .append(std::to_string(f.words))
+               .append(" words, ")
+               .append(header)
+               .append(") says: its records take ")
+               .append(std::to_string(words))
+               .append(" words"));
     const uint8_t* fh = image.data() + f.offset;
     const uint16_t colourLength = GetLE16(fh + 12);
     const int expectedLength = (fh[10] & 0xF0) == kColourMove ? 4 : 3;
@@ -546,7 +559,7 @@ void TVerifier::CheckBlocks() {
         v = b[r.offset];
         break;
       case -1:
-        v = static_cast<int8_t>(b[r.offset]);
+        v = b[r.offset] < 0x80 ? b[r.offset] : b[r.offset] - 0x100;  // a signed byte
         break;
       case 2:
         v = GetLE16(b + r.offset);

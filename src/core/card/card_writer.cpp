@@ -48,7 +48,7 @@ std::string MegabytesText(uint32_t sectors, bool roundUp) {
 // whose file could not be opened, which may ask the user) is done again there.
 class TNextSlotConverter {
  public:
-  TNextSlotConverter() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  TNextSlotConverter() : thread_([this](const std::stop_token& stop) { Run(stop); }) {}
   ~TNextSlotConverter() {
     stop_ = true;
     thread_.request_stop();

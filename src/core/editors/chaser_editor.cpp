@@ -95,6 +95,7 @@ void TChaserEditor::MoveStep(int from_row, int to_row) {
   const int n = static_cast<int>(used.size());
   if (from_row < 0 || from_row >= n || to_row < 0 || to_row >= n) return;
   std::vector<slots::TChaserStep> order;
+  order.reserve(used.size());
   for (int s : used) order.push_back(*doc_.Chaser(selected_).Step(s));
   const slots::TChaserStep moved = order[static_cast<size_t>(from_row)];
   order.erase(order.begin() + from_row);

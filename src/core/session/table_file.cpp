@@ -114,7 +114,7 @@ std::string TRecord::RestFrom(int i) const {
 
 // --- TTable ---
 
-TTable::TTable(std::string name, std::string header, int headerLine)
+TTable::TTable(std::string name, const std::string& header, int headerLine)
     : name_(std::move(name)), header_(header, header.empty() ? 0 : CountColumns(header), headerLine) {}
 
 int TTable::ColumnOf(std::string_view name) const {

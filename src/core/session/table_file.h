@@ -56,7 +56,7 @@ class TRecord {
 /// One table: its name, header record, data records and a cursor.
 class TTable {
  public:
-  TTable(std::string name, std::string header, int headerLine = 0);
+  TTable(std::string name, const std::string& header, int headerLine = 0);
 
   const std::string& Name() const { return name_; }
   const TRecord& Header() const { return header_; }

@@ -98,7 +98,7 @@ TScopedDeviceOpener::TScopedDeviceOpener(TDeviceOpener opener) {
 }
 
 TScopedDeviceOpener::TScopedDeviceOpener(std::shared_ptr<TSectorDevice> device)
-    : TScopedDeviceOpener([device](const std::string&) { return device; }) {}
+    : TScopedDeviceOpener([device = std::move(device)](const std::string&) { return device; }) {}
 
 TScopedDeviceOpener::~TScopedDeviceOpener() {
   std::lock_guard guard(Table().lock);
