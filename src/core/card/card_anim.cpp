@@ -17,22 +17,6 @@ using byteorder::PutLE16;
 
 // ---- points -----------------------------------------------------------------
 
-TCardPoint* TCardPointList::AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
-                                      uint8_t blue) {
-  if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
-  scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y,
-                static_cast<uint16_t>(green | (blue << 8))};
-  points_.push_back(scratch_);
-  words_ += (control & 0xF0) == kColourMove ? 4u : 3u;
-  return &scratch_;
-}
-
-TCardPoint* TCardPointList::AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green,
-                                     uint8_t blue) {
-  if (x == 0 && y == 0) return nullptr;
-  return AddRecord(control, x, y, red, green, blue);
-}
-
 TCardPoint* TCardPointList::GetPoint(int i) {
   if (i < 0 || i >= Count()) return nullptr;
   scratch_ = points_[static_cast<size_t>(i)];
@@ -216,10 +200,15 @@ bool ImageUsable(const TCardAnim& a) { return a.layoutError.empty() && a.totalLe
 
 std::vector<uint8_t> TCardAnim::Serialize() const {
   std::vector<uint8_t> image;
-  if (!ImageUsable(*this)) return image;
+  SerializeTo(image);
+  return image;
+}
+
+void TCardAnim::SerializeTo(std::vector<uint8_t>& image) const {
+  image.clear();
+  if (!ImageUsable(*this)) return;
   image.reserve(totalLength);
   EmitImage(*this, image, SIZE_MAX, [](std::vector<uint8_t>&) { return true; });
-  return image;
 }
 
 bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
@@ -233,28 +222,6 @@ bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error
 }
 
 // ---- control bytes and names ------------------------------------------------
-
-uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
-                    bool v13AnimFormat) {
-  bool changed = !(colour == last);
-  last = colour;
-  if (target == 0) last = TRGB{};
-  uint8_t kind;
-  if (target == 0) {
-    kind = kBlankMove;
-  } else if (target <= 2) {
-    kind = (from != 0 && after != 0) ? kLitMove : kLitEdgeMove;
-    if (changed) kind = kColourMove;
-  } else if (target == 3) {
-    kind = kColourMove;
-  } else {
-    kind = kBlankMove;
-  }
-  // Players before 1.3 need a dwell on edge and colour moves.
-  if (!v13AnimFormat && (kind == kLitEdgeMove || kind == kColourMove) && hold == 0) hold = 1;
-  // No masking: a Hold above 15 would change the kind bits (editor points keep 0..15).
-  return static_cast<uint8_t>(kind | hold);
-}
 
 std::string CardAnimName(std::string_view slotName) {
   std::string upper(slotName);

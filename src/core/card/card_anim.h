@@ -70,9 +70,20 @@ class TCardPointList {
 
   /// Appends a point unless both x and y' are 0 (such points are not stored).
   /// Returns the scratch point holding it, or nullptr when it was not stored.
-  TCardPoint* AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
+  /// (Inline, as AddRecord: the convert step adds every point through them.)
+  TCardPoint* AddPoint(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue) {
+    if (x == 0 && y == 0) return nullptr;
+    return AddRecord(control, x, y, red, green, blue);
+  }
   /// Appends a point even at x 0, y' 0: the end record of a frame must be stored.
-  TCardPoint* AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue);
+  TCardPoint* AddRecord(uint8_t control, uint16_t x, uint16_t y, uint8_t red, uint8_t green, uint8_t blue) {
+    if (points_.size() == points_.capacity()) points_.reserve(points_.capacity() + kGrowBy);
+    scratch_.w = {static_cast<uint16_t>(control | (red << 8)), x, y,
+                  static_cast<uint16_t>(green | (blue << 8))};
+    points_.push_back(scratch_);
+    words_ += (control & 0xF0) == kColourMove ? 4u : 3u;
+    return &scratch_;
+  }
 
   int Count() const { return static_cast<int>(points_.size()); }
   const TCardPoint& Point(int i) const { return points_[static_cast<size_t>(i)]; }
@@ -166,6 +177,9 @@ class TCardAnim {
   /// The image, exactly totalLength bytes; empty when it is shorter than 10
   /// bytes or was refused. Call ComputeLayout first.
   std::vector<uint8_t> Serialize() const;
+  /// Serialize into image, whose memory is used again (a writer of many
+  /// animations keeps one buffer).
+  void SerializeTo(std::vector<uint8_t>& image) const;
   /// Writes the image to path (through a temporary file in the same folder,
   /// renamed over it). False, creating nothing, when the image is shorter than
   /// 10 bytes or was refused; false with error set when the file cannot be written.
@@ -179,8 +193,38 @@ struct TRGB {
 };
 /// target/from/after: Status of the point moved to, moved from, and after the
 /// target (255 when there is none); hold: Hold of the point moved to.
-uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
-                    bool v13AnimFormat);
+/// MoveControl with the colours as r | g << 8 | b << 16, which the convert
+/// step keeps in registers (inline: it runs for every point).
+inline uint8_t MoveControlPacked(uint8_t target, uint8_t hold, uint8_t from, uint32_t colour, uint8_t after,
+                                 uint32_t& last, bool v13AnimFormat) {
+  const bool changed = colour != last;
+  last = target == 0 ? 0 : colour;
+  uint8_t kind;
+  if (target == 0) {
+    kind = kBlankMove;
+  } else if (target <= 2) {
+    kind = (from != 0 && after != 0) ? kLitMove : kLitEdgeMove;
+    if (changed) kind = kColourMove;
+  } else if (target == 3) {
+    kind = kColourMove;
+  } else {
+    kind = kBlankMove;
+  }
+  // Players before 1.3 need a dwell on edge and colour moves.
+  if (!v13AnimFormat && (kind == kLitEdgeMove || kind == kColourMove) && hold == 0) hold = 1;
+  // No masking: a Hold above 15 would change the kind bits (editor points keep 0..15).
+  return static_cast<uint8_t>(kind | hold);
+}
+
+inline uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
+                           bool v13AnimFormat) {
+  auto pack = [](TRGB c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; };
+  uint32_t packed = pack(last);
+  const uint8_t control = MoveControlPacked(target, hold, from, pack(colour), after, packed, v13AnimFormat);
+  last = TRGB{static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+              static_cast<uint8_t>(packed >> 16)};
+  return control;
+}
 
 /// The card name of a slot: the name cut before ".FLX", or else before ".ILD"
 /// (either case).

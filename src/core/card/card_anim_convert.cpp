@@ -46,6 +46,10 @@ bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error
 }
 
 TRGB ColourOf(const frame::FramePoint& p) { return TRGB{p.R, p.G, p.B}; }
+uint32_t Packed(TRGB c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
+uint32_t Packed(const frame::FramePoint& p) {
+  return uint32_t{p.R} | uint32_t{p.G} << 8 | uint32_t{p.B} << 16;
+}
 
 // Card y grows the other way: y' = 4095 - y, low 16 bits.
 uint16_t CardX(const frame::FramePoint& p) { return static_cast<uint16_t>(p.X); }
@@ -77,52 +81,57 @@ bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertO
 void TFrameConverter::Add(const frame::TFrameObj& source) {
   const int32_t n = source.Count();
   if (n < 2) return;
+  const frame::FramePoint* points = &source.PointAt(0);
 
   TCardFrame* f = card_.AddFrame();
   f->ReservePoints(static_cast<size_t>(n));
   f->repeat = static_cast<int16_t>(source.Repeat);
 
   // Whether the previous frame ended dark decides the colour point.
-  TRGB last{};
-  uint8_t after = source.PointAt(1).Status;
-  TRGB first = previous_.Status == 0 ? TRGB{} : ColourOf(source.PointAt(0));
+  const bool keepColor = options_.keepColor;
+  const bool v13 = options_.v13AnimFormat;
+  uint32_t last = 0;  // colours as r | g << 8 | b << 16
+  uint8_t after = points[1].Status;
+  const TRGB first = previous_.Status == 0 ? TRGB{} : ColourOf(points[0]);
   uint8_t colourControl =
-      MoveControl(options_.keepColor ? 0 : 3, previous_.Hold, 0, first, after, last, options_.v13AnimFormat);
+      MoveControlPacked(keepColor ? 0 : 3, previous_.Hold, 0, Packed(first), after, last, v13);
   f->colourPoint = TCardPoint{};
   f->colourPoint.SetControl(colourControl);
   f->colourPoint.SetRed(first.r);
   f->colourPoint.SetGreen(first.g);
   f->colourPoint.SetBlue(first.b);
 
-  bool litSeen = false;
-  for (int32_t i = 0; i < n; ++i) {
-    const frame::FramePoint& p = source.PointAt(i);
-    previous_ = p;
-    if (options_.keepColor && !litSeen && p.Status != 0) {
-      // The colour point carries the frame's first lit colour; its control byte stays.
-      litSeen = true;
-      f->colourPoint.SetRed(p.R);
-      f->colourPoint.SetGreen(p.G);
-      f->colourPoint.SetBlue(p.B);
-    }
-    if (i < n - 1) {
-      const frame::FramePoint& target = source.PointAt(i + 1);
-      // The record of the second-to-last point always carries black.
-      TRGB colour = (i < n - 2 && target.Status != 0) ? ColourOf(target) : TRGB{};
-      after = i < n - 2 ? source.PointAt(i + 2).Status : uint8_t{255};
-      uint8_t control =
-          MoveControl(target.Status, target.Hold, p.Status, colour, after, last, options_.v13AnimFormat);
-      if ((control & 0xF0) == kColourMove) {
-        f->AddPoint(control, CardX(p), CardY(p), colour.r, colour.g, colour.b);
-      } else {
-        f->AddPoint(control, CardX(p), CardY(p), 0, 0, 0);
-      }
+  bool litSeen = !keepColor;
+  // The colour point carries the frame's first lit colour; its control byte stays.
+  auto seeLit = [&](const frame::FramePoint& p) {
+    if (litSeen || p.Status == 0) return;
+    litSeen = true;
+    f->colourPoint.SetRed(p.R);
+    f->colourPoint.SetGreen(p.G);
+    f->colourPoint.SetBlue(p.B);
+  };
+  for (int32_t i = 0; i < n - 1; ++i) {
+    const frame::FramePoint& p = points[i];
+    seeLit(p);
+    const frame::FramePoint& target = points[i + 1];
+    // The record of the second-to-last point always carries black.
+    const bool beforeLast = i < n - 2;
+    const uint32_t colour = (beforeLast && target.Status != 0) ? Packed(target) : 0;
+    after = beforeLast ? points[i + 2].Status : uint8_t{255};
+    const uint8_t control = MoveControlPacked(target.Status, target.Hold, p.Status, colour, after, last, v13);
+    if ((control & 0xF0) == kColourMove) {
+      f->AddPoint(control, CardX(p), CardY(p), static_cast<uint8_t>(colour),
+                  static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16));
     } else {
-      // The end record is stored even at x 0, y' 0: the player needs it to
-      // find the end of the frame.
-      f->AddRecord(kEndOfFrame, CardX(p), CardY(p), 0, 0, 0);
+      f->AddPoint(control, CardX(p), CardY(p), 0, 0, 0);
     }
   }
+  // The end record is stored even at x 0, y' 0: the player needs it to find
+  // the end of the frame.
+  const frame::FramePoint& end = points[n - 1];
+  seeLit(end);
+  f->AddRecord(kEndOfFrame, CardX(end), CardY(end), 0, 0, 0);
+  previous_ = end;
 }
 
 TFileConversion ConvertFrameFile(const std::string& path, const std::string& slotName,
