@@ -68,8 +68,8 @@ TColourPickerDialog::TColourPickerDialog(QWidget* parent) : QDialog(parent) {
 }
 
 QColor TColourPickerDialog::ScreenColour(int number) {
-  const card::TPaletteColour& c = card::ColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
-  return QColor(c.red, c.green, c.blue);
+  const card::TRgb& c = card::ColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
+  return QColor(c.r, c.g, c.b);
 }
 
 void TColourPickerDialog::Select(int number) {

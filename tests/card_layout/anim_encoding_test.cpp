@@ -13,7 +13,7 @@
 
 namespace {
 
-using card::TRGB;
+using card::TRgb;
 using card_test::AddFrame;
 using card_test::Dark;
 using card_test::Lit;
@@ -49,14 +49,14 @@ card::TCardAnim Convert(anim::TAnimSlot& editor, bool v13AnimFormat, bool keepCo
 }
 
 TEST(MoveControl, KindDwellAndColourMemory) {
-  const TRGB c{10, 20, 30}, d{1, 2, 3}, black{};
+  const TRgb c{10, 20, 30}, d{1, 2, 3}, black{};
   struct Case {
     int target, hold, from;
-    TRGB colour;
+    TRgb colour;
     int after;
     bool v13AnimFormat;
     int control;
-    TRGB lastAfter;
+    TRgb lastAfter;
   };
   const Case cases[] = {
       {0, 0, 1, c, 1, true, 0x30, black},   // blanked: the colour memory goes black
@@ -76,7 +76,7 @@ TEST(MoveControl, KindDwellAndColourMemory) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "target " << k.target << " hold " << k.hold << " from " << k.from);
-    TRGB last = c;
+    TRgb last = c;
     EXPECT_EQ(card::MoveControl(static_cast<uint8_t>(k.target), static_cast<uint8_t>(k.hold),
                                 static_cast<uint8_t>(k.from), k.colour, static_cast<uint8_t>(k.after), last,
                                 k.v13AnimFormat),

@@ -28,17 +28,17 @@ std::array<int, 256> GlyphIndexAB() {
 
 TEST(ColourPalette, TintsAndGreysFollowTheRings) {
   using card::ColourPalette;
-  using card::TPaletteColour;
-  EXPECT_EQ(ColourPalette[0], (TPaletteColour{0, 0, 0}));
-  EXPECT_EQ(ColourPalette[7], (TPaletteColour{255, 0, 255}));
-  EXPECT_EQ(ColourPalette[74], (TPaletteColour{255, 0, 0}));   // ring F starts with (hi, F[0], lo)
-  EXPECT_EQ(ColourPalette[140], (TPaletteColour{128, 0, 0}));  // ring H
-  EXPECT_EQ(ColourPalette[206], (TPaletteColour{255, 192, 192}));
-  EXPECT_EQ(ColourPalette[230], (TPaletteColour{255, 96, 96}));
-  EXPECT_EQ(ColourPalette[232], (TPaletteColour{245, 245, 245}));
+  using card::TRgb;
+  EXPECT_EQ(ColourPalette[0], (TRgb{0, 0, 0}));
+  EXPECT_EQ(ColourPalette[7], (TRgb{255, 0, 255}));
+  EXPECT_EQ(ColourPalette[74], (TRgb{255, 0, 0}));   // ring F starts with (hi, F[0], lo)
+  EXPECT_EQ(ColourPalette[140], (TRgb{128, 0, 0}));  // ring H
+  EXPECT_EQ(ColourPalette[206], (TRgb{255, 192, 192}));
+  EXPECT_EQ(ColourPalette[230], (TRgb{255, 96, 96}));
+  EXPECT_EQ(ColourPalette[232], (TRgb{245, 245, 245}));
 
   TParameterBlocks p;
-  EXPECT_EQ(p.PaletteColour(96), (TPaletteColour{0, 255, 0}));
+  EXPECT_EQ(p.PaletteColour(96), (TRgb{0, 255, 0}));
   EXPECT_EQ(p.palette[3 * 96 + 1], 255);
   for (size_t i = 768; i < p.palette.size(); ++i) ASSERT_EQ(p.palette[i], 0) << i;
 }

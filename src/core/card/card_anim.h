@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/rgb.h"
+
 namespace card {
 
 inline constexpr int kAnimHeaderBytes = 42;
@@ -186,11 +188,9 @@ class TCardAnim {
   bool SaveToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
 };
 
+using common::TRgb;
+
 /// Control byte of a move (the colour memory `last` is updated).
-struct TRGB {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const TRGB&) const = default;
-};
 /// target/from/after: Status of the point moved to, moved from, and after the
 /// target (255 when there is none); hold: Hold of the point moved to.
 /// MoveControl with the colours as r | g << 8 | b << 16, which the convert
@@ -216,12 +216,12 @@ inline uint8_t MoveControlPacked(uint8_t target, uint8_t hold, uint8_t from, uin
   return static_cast<uint8_t>(kind | hold);
 }
 
-inline uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRGB colour, uint8_t after, TRGB& last,
+inline uint8_t MoveControl(uint8_t target, uint8_t hold, uint8_t from, TRgb colour, uint8_t after, TRgb& last,
                            bool v13AnimFormat) {
-  auto pack = [](TRGB c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; };
+  auto pack = [](TRgb c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; };
   uint32_t packed = pack(last);
   const uint8_t control = MoveControlPacked(target, hold, from, pack(colour), after, packed, v13AnimFormat);
-  last = TRGB{static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+  last = TRgb{static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
               static_cast<uint8_t>(packed >> 16)};
   return control;
 }

@@ -45,8 +45,8 @@ bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error
   return true;
 }
 
-TRGB ColourOf(const frame::FramePoint& p) { return TRGB{p.R, p.G, p.B}; }
-uint32_t Packed(TRGB c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
+TRgb ColourOf(const frame::FramePoint& p) { return TRgb{p.R, p.G, p.B}; }
+uint32_t Packed(TRgb c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
 uint32_t Packed(const frame::FramePoint& p) {
   return uint32_t{p.R} | uint32_t{p.G} << 8 | uint32_t{p.B} << 16;
 }
@@ -92,7 +92,7 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
   const bool v13 = options_.v13AnimFormat;
   uint32_t last = 0;  // colours as r | g << 8 | b << 16
   uint8_t after = points[1].Status;
-  const TRGB first = previous_.Status == 0 ? TRGB{} : ColourOf(points[0]);
+  const TRgb first = previous_.Status == 0 ? TRgb{} : ColourOf(points[0]);
   uint8_t colourControl =
       MoveControlPacked(keepColor ? 0 : 3, previous_.Hold, 0, Packed(first), after, last, v13);
   f->colourPoint = TCardPoint{};

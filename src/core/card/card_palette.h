@@ -6,12 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "common/rgb.h"
+
 namespace card {
 
-struct TPaletteColour {
-  uint8_t red = 0, green = 0, blue = 0;
-  constexpr bool operator==(const TPaletteColour&) const = default;
-};
+using common::TRgb;
 
 namespace palette_detail {
 
@@ -23,7 +22,7 @@ inline constexpr Ramp kRampH{0, 12, 23, 35, 47, 58, 70, 81, 93, 105, 116, 128};
 
 // One ring of 66 entries from position `at`: green rising, red falling, blue
 // rising, green falling, red rising, blue falling.
-constexpr int Ring(std::array<TPaletteColour, 256>& t, int at, uint8_t hi, uint8_t lo, const Ramp& r) {
+constexpr int Ring(std::array<TRgb, 256>& t, int at, uint8_t hi, uint8_t lo, const Ramp& r) {
   for (int i = 0; i <= 11; ++i) t[at++] = {hi, r[i], lo};
   for (int i = 10; i >= 0; --i) t[at++] = {r[i], hi, lo};
   for (int i = 1; i <= 11; ++i) t[at++] = {lo, hi, r[i]};
@@ -33,16 +32,16 @@ constexpr int Ring(std::array<TPaletteColour, 256>& t, int at, uint8_t hi, uint8
   return at;
 }
 
-constexpr std::array<TPaletteColour, 256> MakeColourPalette() {
-  std::array<TPaletteColour, 256> t{};
-  constexpr TPaletteColour basic[8] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0}, {255, 255, 0},
-                                       {0, 255, 0}, {0, 255, 255},   {0, 0, 255}, {255, 0, 255}};
+constexpr std::array<TRgb, 256> MakeColourPalette() {
+  std::array<TRgb, 256> t{};
+  constexpr TRgb basic[8] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0}, {255, 255, 0},
+                             {0, 255, 0}, {0, 255, 255},   {0, 0, 255}, {255, 0, 255}};
   int at = 0;
   for (const auto& c : basic) t[at++] = c;
   at = Ring(t, at, 255, 128, kRampP);
   at = Ring(t, at, 255, 0, kRampF);
   at = Ring(t, at, 128, 0, kRampH);
-  constexpr TPaletteColour tints[26] = {
+  constexpr TRgb tints[26] = {
       {255, 192, 192}, {255, 64, 64},  {192, 0, 0},     {64, 0, 0},     {255, 255, 192}, {255, 255, 64},
       {192, 192, 0},   {64, 64, 0},    {192, 255, 192}, {64, 255, 64},  {0, 192, 0},     {0, 64, 0},
       {192, 255, 255}, {64, 255, 255}, {0, 192, 192},   {0, 64, 64},    {192, 192, 255}, {64, 64, 255},
@@ -58,15 +57,15 @@ constexpr std::array<TPaletteColour, 256> MakeColourPalette() {
 }  // namespace palette_detail
 
 /// The fixed palette (entry i = colour number i).
-inline constexpr std::array<TPaletteColour, 256> ColourPalette = palette_detail::MakeColourPalette();
+inline constexpr std::array<TRgb, 256> ColourPalette = palette_detail::MakeColourPalette();
 
-static_assert(ColourPalette[8] == TPaletteColour{255, 128, 128});
-static_assert(ColourPalette[19] == TPaletteColour{255, 255, 128});
-static_assert(ColourPalette[73] == TPaletteColour{255, 128, 140});
-static_assert(ColourPalette[96] == TPaletteColour{0, 255, 0});
-static_assert(ColourPalette[139] == TPaletteColour{255, 0, 23});
-static_assert(ColourPalette[205] == TPaletteColour{128, 0, 12});
-static_assert(ColourPalette[231] == TPaletteColour{255, 255, 255});
-static_assert(ColourPalette[255] == TPaletteColour{0, 0, 0});
+static_assert(ColourPalette[8] == TRgb{255, 128, 128});
+static_assert(ColourPalette[19] == TRgb{255, 255, 128});
+static_assert(ColourPalette[73] == TRgb{255, 128, 140});
+static_assert(ColourPalette[96] == TRgb{0, 255, 0});
+static_assert(ColourPalette[139] == TRgb{255, 0, 23});
+static_assert(ColourPalette[205] == TRgb{128, 0, 12});
+static_assert(ColourPalette[231] == TRgb{255, 255, 255});
+static_assert(ColourPalette[255] == TRgb{0, 0, 0});
 
 }  // namespace card

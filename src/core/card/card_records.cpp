@@ -266,13 +266,13 @@ uint16_t TParameterBlocks::ChaserBpca(int s) const { return ValidSlot(s) ? Word(
 void TParameterBlocks::ResetPalette() {
   palette.fill(0);
   for (size_t i = 0; i < ColourPalette.size(); ++i) {
-    palette[3 * i] = ColourPalette[i].red;
-    palette[3 * i + 1] = ColourPalette[i].green;
-    palette[3 * i + 2] = ColourPalette[i].blue;
+    palette[3 * i] = ColourPalette[i].r;
+    palette[3 * i + 1] = ColourPalette[i].g;
+    palette[3 * i + 2] = ColourPalette[i].b;
   }
 }
 
-TPaletteColour TParameterBlocks::PaletteColour(int i) const {
+TRgb TParameterBlocks::PaletteColour(int i) const {
   if (i < 0 || i > 255) return {};
   const auto k = static_cast<size_t>(3 * i);
   return {palette[k], palette[k + 1], palette[k + 2]};

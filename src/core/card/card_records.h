@@ -248,7 +248,7 @@ class TParameterBlocks {
 
   /// Palette back to the fixed table, then 256 zero bytes.
   void ResetPalette();
-  TPaletteColour PaletteColour(int i) const;
+  TRgb PaletteColour(int i) const;
 
   /// Name table entries: e = 0..255 (animations, texts, beams, chasers).
   void ClearNames();  ///< all spaces

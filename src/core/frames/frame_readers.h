@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/rgb.h"
 #include "frames/anim.h"
 #include "frames/byte_source.h"
 
@@ -36,13 +37,7 @@ bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind
 bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error,
                     const TFrameLoadHooks& hooks = {});
 
-/// One ILDA colour.
-struct TRgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  bool operator==(const TRgb&) const = default;
-};
+using common::TRgb;
 using TIldaPalette = std::array<TRgb, 256>;
 
 /// The palette an ILDA load starts with.
