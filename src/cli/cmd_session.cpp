@@ -8,6 +8,7 @@
 #include "app/xsp_core.h"
 #include "cli.h"
 #include "common/win1252.h"
+#include "document/player_settings.h"
 #include "session/import.h"
 #include "session/session_loader.h"
 
@@ -96,57 +97,9 @@ Json DumpJson(const document::TShowDocument& doc) {
   }
   const document::TPlayerSettings& g = doc.settings;
   Json& settings = show["settings"] = Json::object();
-  const std::pair<const char*, int64_t> fields[] = {
-      {"start_adr_slave", g.start_adr_slave},
-      {"start_adr_master", g.start_adr_master},
-      {"num_channels", g.num_channels},
-      {"c_d_1", g.c_d_1},
-      {"c_d_2", g.c_d_2},
-      {"c_d_3", g.c_d_3},
-      {"glb_pps", g.glb_pps},
-      {"glb_size_x", g.glb_size_x},
-      {"glb_size_y", g.glb_size_y},
-      {"glb_pos_x", g.glb_pos_x},
-      {"glb_pos_y", g.glb_pos_y},
-      {"input_gain", g.input_gain},
-      {"ugc_on_off", g.ugc_on_off},
-      {"invert_x", g.invert_x},
-      {"invert_y", g.invert_y},
-      {"lin_x", g.lin_x},
-      {"lin_y", g.lin_y},
-      {"key_x", g.key_x},
-      {"key_y", g.key_y},
-      {"shear_x", g.shear_x},
-      {"shear_y", g.shear_y},
-      {"pin_x", g.pin_x},
-      {"pin_y", g.pin_y},
-      {"refpos", g.refpos},
-      {"r_lo", g.r_lo},
-      {"g_lo", g.g_lo},
-      {"b_lo", g.b_lo},
-      {"i_lo", g.i_lo},
-      {"r_int", g.r_int},
-      {"g_int", g.g_int},
-      {"b_int", g.b_int},
-      {"i_int", g.i_int},
-      {"r_gamma", g.r_gamma},
-      {"g_gamma", g.g_gamma},
-      {"b_gamma", g.b_gamma},
-      {"i_gamma", g.i_gamma},
-      {"flashad", g.flashad},
-      {"lmode", g.lmode},
-      {"pmode", g.pmode},
-      {"player", g.player},
-      {"chaser", g.chaser},
-      {"beamblankshift", g.beamblankshift},
-      {"glbshift", g.glbshift},
-      {"glbbpm", g.glbbpm},
-      {"glbbpc", g.glbbpc},
-      {"maxconn", g.maxconn},
-      {"mobilekind", g.mobilekind},
-      {"slowcf", g.slowcf},
-  };
-  for (const auto& [name, value] : fields) settings[name] = value;
+  const auto record = g.Pack();
+  for (const document::TPlayerSettingField& field : document::kPlayerSettingFields)
+    settings[std::string(field.name)] = field.ValueIn(record.data());
   settings["oemtext"] = Utf8(g.OemText());
   return show;
 }

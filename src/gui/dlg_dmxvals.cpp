@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "document/player_settings.h"
 #include "slot_grids_view.h"
 
 void PlaceBelowMainTop(QDialog& dialog) {
@@ -51,10 +52,10 @@ TDMXValsForm::TDMXValsForm(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   auto* cancel = new QPushButton("&Cancel", this);
   cancel->setObjectName("CancelBtn");
-  auto spin = [&](const char* name, const char* caption, int hi) {
+  auto spin = [&](const char* name, const char* caption, const document::TPlayerSettingField& field) {
     auto* s = new QSpinBox(this);
     s->setObjectName(name);
-    s->setRange(1, hi);
+    s->setRange(field.low, field.high);
     auto* l = new QLabel(caption, this);
     l->setBuddy(s);
     bottom->addWidget(l);
@@ -64,9 +65,10 @@ TDMXValsForm::TDMXValsForm(QWidget* parent) : QDialog(parent) {
   bottom->addWidget(ok);
   bottom->addWidget(cancel);
   bottom->addSpacing(12);
-  slave_ = spin("SlaveStartSE", "&Slave mode start channel:", 504);
-  master_ = spin("MasterStartSE", "&Master mode start ch:", 504);
-  channels_ = spin("NumChSE", "&Number of ch:", 16);
+  slave_ =
+      spin("SlaveStartSE", "&Slave mode start channel:", document::PlayerSettingField("start_adr_slave"));
+  master_ = spin("MasterStartSE", "&Master mode start ch:", document::PlayerSettingField("start_adr_master"));
+  channels_ = spin("NumChSE", "&Number of ch:", document::PlayerSettingField("num_channels"));
   refpos_ = new QCheckBox("Ref. Pos.", this);
   refpos_->setObjectName("RefPosCB");
   bottom->addWidget(refpos_);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "ansi_validator.h"
+#include "document/player_settings.h"
 #include "qt_host.h"
 
 namespace {
@@ -57,10 +58,10 @@ TZPSettingsDlg::TZPSettingsDlg(QWidget* parent) : QDialog(parent) {
     l->setBuddy(buddy);
     return l;
   };
-  auto spin = [&](const char* name, int hi) {
+  auto spin = [&](const char* name, const document::TPlayerSettingField& field) {
     auto* s = new QSpinBox(this);
     s->setObjectName(name);
-    s->setRange(1, hi);
+    s->setRange(field.low, field.high);
     return s;
   };
   auto check = [&](const char* name, const char* text) {
@@ -77,9 +78,9 @@ TZPSettingsDlg::TZPSettingsDlg(QWidget* parent) : QDialog(parent) {
 
   // DMX
   QGridLayout* dmx = group(left, "DMXGroup", "DMX:");
-  slave_ = spin("SlaveStartSE", 504);
-  master_ = spin("MasterStartSE", 504);
-  channels_ = spin("NumChSE", 16);
+  slave_ = spin("SlaveStartSE", document::PlayerSettingField("start_adr_slave"));
+  master_ = spin("MasterStartSE", document::PlayerSettingField("start_adr_master"));
+  channels_ = spin("NumChSE", document::PlayerSettingField("num_channels"));
   refpos_ = check("RefPosCB", "Ref. Pos.");
   dmx->addWidget(label("&Slave mode start ch.:", slave_), 0, 0);
   dmx->addWidget(slave_, 0, 1);

@@ -142,6 +142,8 @@ TEST(CardVerifier, DamageIsFoundAndNamed) {
        "player settings", kBase + 27, "OEM text"},
       {"player value out of range", [&](WrittenCard& c) { c.AtCardSector(kBase + 27)[57] = 9; },
        "player settings", kBase + 27, "pmode is 9"},
+      {"signed player value out of range", [&](WrittenCard& c) { c.AtCardSector(kBase + 27)[33] = 0x9B; },
+       "player settings", kBase + 27, "pin_x is -101, outside -100..100"},
       {"text record glyph", [&](WrittenCard& c) { c.AtCardSector(text3)[12] = 250; }, "text record 3", text3,
        "is glyph 250", true},
       {"character table", [&](WrittenCard& c) { c.AtCardSector(charTable)[256 + 2 * 40 + 1] ^= 0x40; },

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
+#include "document/show_document.h"
+
 using document::TPlayerSettings;
 
 TEST(PlayerSettings, PackPutsEveryFieldAtItsOffsetLittleEndian) {
@@ -89,4 +94,36 @@ TEST(PlayerSettings, OemTextIsCutTo41AndAlwaysTerminated) {
   p.oemtext.fill('y');
   EXPECT_EQ(p.OemText(), std::string(41, 'y'));
   EXPECT_EQ(p.Pack()[110], 0);
+}
+
+// The table of fields reads each number back from the packed record as the
+// settings hold it, and the settings of a new show lie in every field's range.
+TEST(PlayerSettings, FieldTableMatchesTheRecordAndANewShowIsInRange) {
+  document::TShowDocument doc;
+  doc.ResetPlayerSettings(false);
+  TPlayerSettings p = doc.settings;
+  p.glb_pos_x = -7;
+  p.glbshift = -3;
+  p.pin_y = static_cast<uint8_t>(-5);  // geometry corrections are signed bytes
+  const auto b = p.Pack();
+  const std::map<std::string_view, int> held = {{"start_adr_slave", p.start_adr_slave},
+                                                {"num_channels", p.num_channels},
+                                                {"glb_pps", p.glb_pps},
+                                                {"glb_pos_x", -7},
+                                                {"pin_y", -5},
+                                                {"r_int", p.r_int},
+                                                {"i_gamma", p.i_gamma},
+                                                {"glbshift", -3},
+                                                {"glbbpm", p.glbbpm},
+                                                {"slowcf", p.slowcf}};
+  size_t previousEnd = 0;
+  for (const document::TPlayerSettingField& f : document::kPlayerSettingFields) {
+    EXPECT_GE(f.offset, previousEnd) << f.name << " overlaps the field before";
+    previousEnd = f.offset + static_cast<size_t>(f.width < 0 ? -f.width : f.width);
+    if (auto it = held.find(f.name); it != held.end()) {
+      EXPECT_EQ(f.ValueIn(b.data()), it->second) << f.name;
+    }
+    EXPECT_TRUE(f.InRange(f.ValueIn(doc.settings.Pack().data()))) << f.name << " of a new show";
+  }
+  EXPECT_LE(previousEnd, static_cast<size_t>(TPlayerSettings::kSize));
 }

@@ -9,6 +9,7 @@
 #include "card/card_anim_decoder.h"
 #include "card/card_image.h"
 #include "common/byteorder.h"
+#include "document/player_settings.h"
 #include "transfer/fsio.h"
 
 namespace card {
@@ -520,58 +521,12 @@ void TVerifier::CheckBlocks() {
   if (std::find(b + 69, b + 111, 0) == b + 111)
     Find("player settings", playerAt, "the OEM text is not terminated");
   CheckZero("player settings", b, 114, p.player.size(), playerAt);
-  struct TRange {
-    const char* field;
-    int offset;
-    int width;  // 1, 2 (unsigned) or -1, -2 (signed)
-    int low, high;
-  };
-  const TRange ranges[] = {
-      {"start_adr_slave", 0, 2, 1, 504},
-      {"start_adr_master", 2, 2, 1, 504},
-      {"num_channels", 4, 2, 1, 16},
-      {"glb_pps", 12, 2, 5000, 50000},
-      {"glb_size_x", 14, -2, -100, 100},
-      {"glb_size_y", 16, -2, -100, 100},
-      {"input_gain", 22, 2, 0, 1000},
-      {"refpos", 40, 2, 0, 1},
-      {"r_gamma", 50, 1, 0, 10},
-      {"g_gamma", 51, 1, 0, 10},
-      {"b_gamma", 52, 1, 0, 10},
-      {"i_gamma", 53, 1, 0, 10},
-      {"flashad", 55, 1, 0, 1},
-      {"lmode", 56, 1, 0, 2},
-      {"pmode", 57, 1, 0, 4},
-      {"player", 58, 1, 0, 1},
-      {"chaser", 59, 1, 0, 1},
-      {"beamblankshift", 63, 1, 0, 16},
-      {"glbshift", 64, -1, -16, 16},
-      {"glbbpm", 65, 2, 0, 600},
-      {"glbbpc", 67, 2, 0, 24},
-      {"maxconn", 111, 1, 0, 4},
-      {"mobilekind", 112, 1, 0, 1},
-      {"slowcf", 113, 1, 0, 1},
-  };
-  for (const TRange& r : ranges) {
-    int v = 0;
-    switch (r.width) {
-      case 1:
-        v = b[r.offset];
-        break;
-      case -1:
-        v = b[r.offset] < 0x80 ? b[r.offset] : b[r.offset] - 0x100;  // a signed byte
-        break;
-      case 2:
-        v = GetLE16(b + r.offset);
-        break;
-      default:
-        v = static_cast<int16_t>(GetLE16(b + r.offset));
-        break;
-    }
-    if (v < r.low || v > r.high)
+  for (const document::TPlayerSettingField& f : document::kPlayerSettingFields) {
+    const int v = f.ValueIn(b);
+    if (!f.InRange(v))
       Find("player settings", playerAt,
-           std::string(r.field) + " is " + std::to_string(v) + ", outside " + std::to_string(r.low) + ".." +
-               std::to_string(r.high));
+           std::string(f.name) + " is " + std::to_string(v) + ", outside " + std::to_string(f.low) + ".." +
+               std::to_string(f.high));
   }
 }
 

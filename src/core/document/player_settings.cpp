@@ -9,65 +9,74 @@ namespace document {
 
 namespace {
 
-// Byte offsets of the record as the player reads it. Each offset is checked
-// against the previous field's width so that a type change in the struct
-// cannot silently shift the card layout.
+// Byte offsets of the record as the player reads it: the numbers' from the
+// table of fields, the rest here. Each offset is checked against the previous
+// field's width so that a type change in the struct cannot silently shift the
+// card layout.
+using P = TPlayerSettings;
+
+constexpr size_t ByteCount(int width) { return static_cast<size_t>(width < 0 ? -width : width); }
+
 namespace off {
-constexpr size_t start_adr_slave = 0;
-constexpr size_t start_adr_master = 2;
-constexpr size_t num_channels = 4;
-constexpr size_t c_d_1 = 6;
-constexpr size_t c_d_2 = 8;
-constexpr size_t c_d_3 = 10;
-constexpr size_t glb_pps = 12;
-constexpr size_t glb_size_x = 14;
-constexpr size_t glb_size_y = 16;
-constexpr size_t glb_pos_x = 18;
-constexpr size_t glb_pos_y = 20;
-constexpr size_t input_gain = 22;
-constexpr size_t ugc_on_off = 24;
-constexpr size_t invert_x = 25;
-constexpr size_t invert_y = 26;
-constexpr size_t lin_x = 27;
-constexpr size_t lin_y = 28;
-constexpr size_t key_x = 29;
-constexpr size_t key_y = 30;
-constexpr size_t shear_x = 31;
-constexpr size_t shear_y = 32;
-constexpr size_t pin_x = 33;
-constexpr size_t pin_y = 34;
+#define XSP_AT(f)                                                                                       \
+  constexpr size_t f = PlayerSettingField(#f).offset;                                                   \
+  static_assert(ByteCount(PlayerSettingField(#f).width) == sizeof(P::f), #f " is as wide as the table " \
+                                                                            "says");
+XSP_AT(start_adr_slave)
+XSP_AT(start_adr_master)
+XSP_AT(num_channels)
+XSP_AT(c_d_1)
+XSP_AT(c_d_2)
+XSP_AT(c_d_3)
+XSP_AT(glb_pps)
+XSP_AT(glb_size_x)
+XSP_AT(glb_size_y)
+XSP_AT(glb_pos_x)
+XSP_AT(glb_pos_y)
+XSP_AT(input_gain)
+XSP_AT(ugc_on_off)
+XSP_AT(invert_x)
+XSP_AT(invert_y)
+XSP_AT(lin_x)
+XSP_AT(lin_y)
+XSP_AT(key_x)
+XSP_AT(key_y)
+XSP_AT(shear_x)
+XSP_AT(shear_y)
+XSP_AT(pin_x)
+XSP_AT(pin_y)
 constexpr size_t reserved35 = 35;
-constexpr size_t refpos = 40;
-constexpr size_t r_lo = 42;
-constexpr size_t g_lo = 43;
-constexpr size_t b_lo = 44;
-constexpr size_t i_lo = 45;
-constexpr size_t r_int = 46;
-constexpr size_t g_int = 47;
-constexpr size_t b_int = 48;
-constexpr size_t i_int = 49;
-constexpr size_t r_gamma = 50;
-constexpr size_t g_gamma = 51;
-constexpr size_t b_gamma = 52;
-constexpr size_t i_gamma = 53;
+XSP_AT(refpos)
+XSP_AT(r_lo)
+XSP_AT(g_lo)
+XSP_AT(b_lo)
+XSP_AT(i_lo)
+XSP_AT(r_int)
+XSP_AT(g_int)
+XSP_AT(b_int)
+XSP_AT(i_int)
+XSP_AT(r_gamma)
+XSP_AT(g_gamma)
+XSP_AT(b_gamma)
+XSP_AT(i_gamma)
 constexpr size_t reserved54 = 54;
-constexpr size_t flashad = 55;
-constexpr size_t lmode = 56;
-constexpr size_t pmode = 57;
-constexpr size_t player = 58;
-constexpr size_t chaser = 59;
+XSP_AT(flashad)
+XSP_AT(lmode)
+XSP_AT(pmode)
+XSP_AT(player)
+XSP_AT(chaser)
 constexpr size_t reserved60 = 60;
-constexpr size_t beamblankshift = 63;
-constexpr size_t glbshift = 64;
-constexpr size_t glbbpm = 65;
-constexpr size_t glbbpc = 67;
+XSP_AT(beamblankshift)
+XSP_AT(glbshift)
+XSP_AT(glbbpm)
+XSP_AT(glbbpc)
 constexpr size_t oemtext = 69;
-constexpr size_t maxconn = 111;
-constexpr size_t mobilekind = 112;
-constexpr size_t slowcf = 113;
+XSP_AT(maxconn)
+XSP_AT(mobilekind)
+XSP_AT(slowcf)
+#undef XSP_AT
 }  // namespace off
 
-using P = TPlayerSettings;
 #define XSP_NEXT(a, b) static_assert(off::b == off::a + sizeof(P::a), #b " follows " #a)
 XSP_NEXT(start_adr_slave, start_adr_master);
 XSP_NEXT(start_adr_master, num_channels);
@@ -144,6 +153,19 @@ void GetN(const Bytes& b, size_t at, std::array<uint8_t, N>& v) {
 }
 
 }  // namespace
+
+int TPlayerSettingField::ValueIn(const uint8_t* record) const {
+  switch (width) {
+    case 1:
+      return record[offset];
+    case -1:
+      return record[offset] < 0x80 ? record[offset] : record[offset] - 0x100;  // a signed byte
+    case 2:
+      return byteorder::GetLE16(record + offset);
+    default:
+      return byteorder::GetLES16(record + offset);
+  }
+}
 
 std::string TPlayerSettings::OemText() const {
   size_t n = 0;

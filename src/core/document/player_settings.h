@@ -4,11 +4,93 @@
 // move them to and from the record (offsets checked at compile time).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace document {
+
+/// One number of the player-wide record: its name (as `session dump` and the
+/// card check call it), where it lies, and the values the settings dialogs
+/// allow (and the player takes). A field with low > high takes any value.
+struct TPlayerSettingField {
+  std::string_view name;
+  size_t offset;
+  int width;  ///< 1 or 2 bytes; negative when the value is signed
+  int low;
+  int high;
+
+  bool Ranged() const { return low <= high; }
+  bool InRange(int v) const { return !Ranged() || (v >= low && v <= high); }
+  /// This field's value in a packed record.
+  int ValueIn(const uint8_t* record) const;
+};
+
+/// A field that takes any value.
+constexpr TPlayerSettingField Unranged(std::string_view name, size_t offset, int width) {
+  return {name, offset, width, 1, 0};
+}
+
+/// The numbers of the record in record order; the reserved bytes and the OEM
+/// text are not numbers and not listed.
+inline constexpr TPlayerSettingField kPlayerSettingFields[] = {
+    {"start_adr_slave", 0, 2, 1, 504},
+    {"start_adr_master", 2, 2, 1, 504},
+    {"num_channels", 4, 2, 1, 16},
+    Unranged("c_d_1", 6, 2),
+    Unranged("c_d_2", 8, 2),
+    Unranged("c_d_3", 10, 2),
+    {"glb_pps", 12, 2, 5000, 50000},
+    {"glb_size_x", 14, -2, -100, 100},
+    {"glb_size_y", 16, -2, -100, 100},
+    {"glb_pos_x", 18, -2, -100, 100},  // and within the size either side
+    {"glb_pos_y", 20, -2, -100, 100},
+    {"input_gain", 22, 2, 0, 1000},
+    Unranged("ugc_on_off", 24, 1),
+    Unranged("invert_x", 25, 1),
+    Unranged("invert_y", 26, 1),
+    {"lin_x", 27, -1, -100, 100},
+    {"lin_y", 28, -1, -100, 100},
+    {"key_x", 29, -1, -100, 100},
+    {"key_y", 30, -1, -100, 100},
+    {"shear_x", 31, -1, -100, 100},
+    {"shear_y", 32, -1, -100, 100},
+    {"pin_x", 33, -1, -100, 100},
+    {"pin_y", 34, -1, -100, 100},
+    {"refpos", 40, 2, 0, 1},
+    {"r_lo", 42, 1, 0, 254},  // and below the colour's intensity
+    {"g_lo", 43, 1, 0, 254},
+    {"b_lo", 44, 1, 0, 254},
+    {"i_lo", 45, 1, 0, 254},
+    {"r_int", 46, 1, 1, 255},
+    {"g_int", 47, 1, 1, 255},
+    {"b_int", 48, 1, 1, 255},
+    {"i_int", 49, 1, 1, 255},
+    {"r_gamma", 50, 1, 0, 10},
+    {"g_gamma", 51, 1, 0, 10},
+    {"b_gamma", 52, 1, 0, 10},
+    {"i_gamma", 53, 1, 0, 10},
+    {"flashad", 55, 1, 0, 1},
+    {"lmode", 56, 1, 0, 2},
+    {"pmode", 57, 1, 0, 4},
+    {"player", 58, 1, 0, 1},
+    {"chaser", 59, 1, 0, 1},
+    {"beamblankshift", 63, 1, 0, 16},
+    {"glbshift", 64, -1, -16, 16},
+    {"glbbpm", 65, 2, 0, 600},
+    {"glbbpc", 67, 2, 0, 24},
+    {"maxconn", 111, 1, 0, 4},
+    {"mobilekind", 112, 1, 0, 1},
+    {"slowcf", 113, 1, 0, 1},
+};
+
+/// The field called name; a name that is not in the table does not compile.
+consteval const TPlayerSettingField& PlayerSettingField(std::string_view name) {
+  for (const TPlayerSettingField& f : kPlayerSettingFields)
+    if (f.name == name) return f;
+  throw "no such player setting";
+}
 
 struct TPlayerSettings {
   static constexpr int kSize = 114;

@@ -22,7 +22,18 @@ void TakeListIndex(int index, const char* const (&)[N], uint8_t& field) {
   if (index >= 0 && static_cast<size_t>(index) < N) field = static_cast<uint8_t>(index);
 }
 
-uint8_t GeoByte(const std::string& text) { return static_cast<uint8_t>(WholeNumber(text, -100, 100, 0)); }
+using document::PlayerSettingField;
+using document::TPlayerSettingField;
+
+// The whole number in text if it lies in field's range, else fallback.
+int Number(const std::string& text, const TPlayerSettingField& field, int fallback) {
+  return WholeNumber(text, field.low, field.high, fallback);
+}
+int Clamped(int value, const TPlayerSettingField& field) { return std::clamp(value, field.low, field.high); }
+
+uint8_t GeoByte(const std::string& text) {
+  return static_cast<uint8_t>(Number(text, PlayerSettingField("pin_x"), 0));
+}
 
 }  // namespace
 
@@ -70,18 +81,20 @@ TZPSettingsForm TZPSettingsModel::Fill(const document::TPlayerSettings& ps) {
 }
 
 void TZPSettingsModel::Commit(const TZPSettingsForm& f, document::TPlayerSettings& ps) {
-  ps.start_adr_slave = static_cast<uint16_t>(std::clamp(f.start_adr_slave, 1, 504));
-  ps.start_adr_master = static_cast<uint16_t>(std::clamp(f.start_adr_master, 1, 504));
-  ps.num_channels = static_cast<uint16_t>(std::clamp(f.num_channels, 1, 16));
+  ps.start_adr_slave =
+      static_cast<uint16_t>(Clamped(f.start_adr_slave, PlayerSettingField("start_adr_slave")));
+  ps.start_adr_master =
+      static_cast<uint16_t>(Clamped(f.start_adr_master, PlayerSettingField("start_adr_master")));
+  ps.num_channels = static_cast<uint16_t>(Clamped(f.num_channels, PlayerSettingField("num_channels")));
   ps.refpos = f.refpos ? 1 : 0;
 
-  ps.glb_size_x = static_cast<int16_t>(WholeNumber(f.size_x, -100, 100, 100));
-  ps.glb_size_y = static_cast<int16_t>(WholeNumber(f.size_y, -100, 100, 100));
+  ps.glb_size_x = static_cast<int16_t>(Number(f.size_x, PlayerSettingField("glb_size_x"), 100));
+  ps.glb_size_y = static_cast<int16_t>(Number(f.size_y, PlayerSettingField("glb_size_y"), 100));
   const int32_t sx = std::abs(static_cast<int32_t>(ps.glb_size_x));
   const int32_t sy = std::abs(static_cast<int32_t>(ps.glb_size_y));
   ps.glb_pos_x = static_cast<int16_t>(WholeNumber(f.pos_x, -sx, sx, 0));
   ps.glb_pos_y = static_cast<int16_t>(WholeNumber(f.pos_y, -sy, sy, 0));
-  ps.glb_pps = static_cast<uint16_t>(WholeNumber(f.pps, 5000, 50000, 20000));
+  ps.glb_pps = static_cast<uint16_t>(Number(f.pps, PlayerSettingField("glb_pps"), 20000));
 
   ps.pin_x = GeoByte(f.pin_x);
   ps.pin_y = GeoByte(f.pin_y);
@@ -95,21 +108,23 @@ void TZPSettingsModel::Commit(const TZPSettingsForm& f, document::TPlayerSetting
   uint8_t* ints[4] = {&ps.r_int, &ps.g_int, &ps.b_int, &ps.i_int};
   uint8_t* lows[4] = {&ps.r_lo, &ps.g_lo, &ps.b_lo, &ps.i_lo};
   uint8_t* gammas[4] = {&ps.r_gamma, &ps.g_gamma, &ps.b_gamma, &ps.i_gamma};
-  for (size_t c = 0; c < 4; ++c) *ints[c] = static_cast<uint8_t>(WholeNumber(f.intensity[c], 1, 255, 255));
+  for (size_t c = 0; c < 4; ++c)
+    *ints[c] = static_cast<uint8_t>(Number(f.intensity[c], PlayerSettingField("r_int"), 255));
   // Each low level stays below its colour's new intensity.
   for (size_t c = 0; c < 4; ++c) *lows[c] = static_cast<uint8_t>(WholeNumber(f.low[c], 0, *ints[c] - 1, 0));
-  for (size_t c = 0; c < 4; ++c) *gammas[c] = static_cast<uint8_t>(WholeNumber(f.gamma[c], 0, 10, 0));
+  for (size_t c = 0; c < 4; ++c)
+    *gammas[c] = static_cast<uint8_t>(Number(f.gamma[c], PlayerSettingField("r_gamma"), 0));
 
-  ps.input_gain = static_cast<uint16_t>(WholeNumber(f.input_gain, 0, 1000, 200));
+  ps.input_gain = static_cast<uint16_t>(Number(f.input_gain, PlayerSettingField("input_gain"), 200));
   TakeListIndex(f.pmode, kProjectionModes, ps.pmode);
   TakeListIndex(f.lmode, kLoopModes, ps.lmode);
   ps.flashad = f.flashad ? 0 : 1;
   ps.player = f.player ? 1 : 0;
   ps.chaser = f.chaser ? 1 : 0;
-  ps.glbbpm = static_cast<uint16_t>(WholeNumber(f.glbbpm, 0, 600, 10));
-  ps.glbbpc = static_cast<uint16_t>(WholeNumber(f.glbbpc, 0, 24, 4));
-  ps.glbshift = static_cast<int8_t>(WholeNumber(f.glbshift, -16, 16, 0));
-  ps.beamblankshift = static_cast<uint8_t>(WholeNumber(f.beamblanks, 0, 16, 0));
+  ps.glbbpm = static_cast<uint16_t>(Number(f.glbbpm, PlayerSettingField("glbbpm"), 10));
+  ps.glbbpc = static_cast<uint16_t>(Number(f.glbbpc, PlayerSettingField("glbbpc"), 4));
+  ps.glbshift = static_cast<int8_t>(Number(f.glbshift, PlayerSettingField("glbshift"), 0));
+  ps.beamblankshift = static_cast<uint8_t>(Number(f.beamblanks, PlayerSettingField("beamblankshift"), 0));
   TakeListIndex(f.maxconn, kConnectionSpeeds, ps.maxconn);
   TakeListIndex(f.mobilekind, kMobileKinds, ps.mobilekind);
   ps.SetOemText(f.oemtext.substr(0, kOemTextLength));
