@@ -18,10 +18,11 @@ using P = TPlayerSettings;
 constexpr size_t ByteCount(int width) { return static_cast<size_t>(width < 0 ? -width : width); }
 
 namespace off {
-#define XSP_AT(f)                                                                                       \
-  constexpr size_t f = PlayerSettingField(#f).offset;                                                   \
-  static_assert(ByteCount(PlayerSettingField(#f).width) == sizeof(P::f), #f " is as wide as the table " \
-                                                                            "says");
+#define XSP_AT(f)                                                           \
+  constexpr size_t f = PlayerSettingField(#f).offset;                       \
+  static_assert(ByteCount(PlayerSettingField(#f).width) == sizeof(P::f), #f \
+                " is as wide as the table "                                 \
+                "says");
 XSP_AT(start_adr_slave)
 XSP_AT(start_adr_master)
 XSP_AT(num_channels)
