@@ -107,7 +107,7 @@ TEST(AnimLoad, LoadsEachKindAndClears) {
 TEST(AnimLoad, RecordFileEndingEarlyKeepsFramesAndReports) {
   const test_support::TTempDir dir;
   Bytes b = SmallFlc(3);
-  b.resize(b.size() - 5);
+  b.erase(b.end() - 5, b.end());
   test_support::WriteFileBytes(dir / "s.flc", b);
   TAnimSlot a;
   EXPECT_FALSE(a.Load((dir / "s.flc").string()));
