@@ -3,7 +3,9 @@
 // window and for a bare Qt window; the median of several runs each, taken
 // in turns, and their ratio. Each xsp run has a configuration folder of its
 // own (a first start) and starts in an empty folder.
-// Usage: bench_window_startup [--runs N]
+// Usage: bench_window_startup [--runs N] [--xsp PROGRAM]
+// (--xsp: another build of the window program, to compare two builds under
+// the same load)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -96,8 +98,10 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   int runs = 9;
+  std::string program = XSP_WINDOW_PATH;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--xsp") program = argv[i + 1];
   }
   const int display = FreeDisplay();
   if (display < 0) return 1;
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     env.push_back("XDG_DATA_HOME=" + (home / "data").string());
     bare.push_back(TimeToMap(x, {XSP_BARE_WINDOW_PATH}, env, home / "work"));
-    xsp.push_back(TimeToMap(x, {XSP_WINDOW_PATH}, env, home / "work"));
+    xsp.push_back(TimeToMap(x, {program}, env, home / "work"));
   }
   xcb_disconnect(x);
   Stop(server);
