@@ -200,15 +200,10 @@ bool ImageUsable(const TCardAnim& a) { return a.layoutError.empty() && a.totalLe
 
 std::vector<uint8_t> TCardAnim::Serialize() const {
   std::vector<uint8_t> image;
-  SerializeTo(image);
-  return image;
-}
-
-void TCardAnim::SerializeTo(std::vector<uint8_t>& image) const {
-  image.clear();
-  if (!ImageUsable(*this)) return;
+  if (!ImageUsable(*this)) return image;
   image.reserve(totalLength);
   EmitImage(*this, image, SIZE_MAX, [](std::vector<uint8_t>&) { return true; });
+  return image;
 }
 
 bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {

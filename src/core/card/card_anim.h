@@ -179,9 +179,6 @@ class TCardAnim {
   /// The image, exactly totalLength bytes; empty when it is shorter than 10
   /// bytes or was refused. Call ComputeLayout first.
   std::vector<uint8_t> Serialize() const;
-  /// Serialize into image, whose memory is used again (a writer of many
-  /// animations keeps one buffer).
-  void SerializeTo(std::vector<uint8_t>& image) const;
   /// Writes the image to path (through a temporary file in the same folder,
   /// renamed over it). False, creating nothing, when the image is shorter than
   /// 10 bytes or was refused; false with error set when the file cannot be written.

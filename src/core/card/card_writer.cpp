@@ -194,7 +194,6 @@ class TWriter {
   uint32_t origin_ = 0;
   bool ok_ = true;
   std::optional<TNextSlotConverter> next_;
-  std::vector<uint8_t> image_;  // the animation being written; its memory serves them all
 };
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
@@ -510,7 +509,7 @@ bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
     image.resize(got);
     return readOk && got > 0;
   }
-  ca.SerializeTo(image);
+  image = ca.Serialize();
   return !image.empty();
 }
 
@@ -533,7 +532,7 @@ bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector)
 bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   const auto k = static_cast<size_t>(s);
   TCardAnim& ca = card_.anims[k];
-  std::vector<uint8_t>& image = image_;
+  std::vector<uint8_t> image;
   const bool imaged = ImageOf(s, fromCard, image);
   ca.ClearFrames();  // the image holds them now
   if (!imaged) {
