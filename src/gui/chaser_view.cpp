@@ -27,32 +27,24 @@ const QString kTimeTip = QString("Step time in beats, %1 to %2: double-click to 
                              .arg(editors::TChaserEditor::kMinStepBeats)
                              .arg(editors::TChaserEditor::kMaxStepBeats);
 
-/// In-place editing of the chaser names (first column only).
-class TNameDelegate : public QStyledItemDelegate {
+/// In-place editing of a list's first column only, with a validator made for
+/// each editor: chaser names, or a step's "Time" (digits only: a number outside
+/// what the player plays is committed and refused with a message rather than
+/// reverted without a word).
+class TFirstColumnDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  TFirstColumnDelegate(QObject* parent, std::function<QValidator*(QObject*)> validator)
+      : QStyledItemDelegate(parent), validator_(std::move(validator)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     if (index.column() != 0) return nullptr;
     auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-    if (e) e->setValidator(new TAnsiValidator(e, -1, TAnsiValidator::TField::SlotName));
+    if (e) e->setValidator(validator_(e));
     return e;
   }
-};
 
-/// In-place editing of a step's "Time" (first column only): digits only. A
-/// number outside what the player plays is committed and refused with a
-/// message rather than reverted without a word.
-class TTimeDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    if (index.column() != 0) return nullptr;
-    auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-    if (e) e->setValidator(new QIntValidator(0, 999, e));
-    return e;
-  }
+ private:
+  std::function<QValidator*(QObject*)> validator_;
 };
 
 void SetupTree(QTreeWidget* t, const QStringList& headers, const std::vector<int>& widths) {
@@ -147,7 +139,8 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   chaserList_->setSelectionMode(QAbstractItemView::SingleSelection);
   chaserList_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
-  chaserList_->setItemDelegate(new TNameDelegate(chaserList_));
+  chaserList_->setItemDelegate(new TFirstColumnDelegate(
+      chaserList_, [](QObject* e) { return new TAnsiValidator(e, -1, TAnsiValidator::TField::SlotName); }));
   chaserList_->setDragEnabled(false);
   // At the window's smallest size every list has the width it always had; a
   // larger window shares the added width among them.
@@ -160,7 +153,8 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
   dataList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // Step times change in place (double-click or F2 on the row's "Time").
   dataList_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  dataList_->setItemDelegate(new TTimeDelegate(dataList_));
+  dataList_->setItemDelegate(
+      new TFirstColumnDelegate(dataList_, [](QObject* e) { return new QIntValidator(0, 999, e); }));
   dataList_->headerItem()->setToolTip(0, kTimeTip);
   dataList_->setDragEnabled(true);
   dataList_->setDragDropMode(QAbstractItemView::DragDrop);
