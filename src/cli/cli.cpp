@@ -23,7 +23,9 @@ void OnRun(CLI::App& command, std::function<int()> action) {
 int UsageError(const CLI::App& command) {
   std::string parents;  // "xsp-cli frames" for a subcommand of frames
   for (const CLI::App* at = command.get_parent(); at != nullptr; at = at->get_parent()) {
-    parents = at->get_name() + (parents.empty() ? "" : " " + parents);
+    std::string name = at->get_name();
+    if (!parents.empty()) name.append(" ").append(parents);
+    parents = std::move(name);
   }
   std::cerr << command.help(parents);
   return 2;

@@ -22,9 +22,9 @@ using Json = nlohmann::ordered_json;
 using AddGroup = void (*)(CLI::App& group);
 
 /// Registers one command group (a static object in the group's file):
-///   const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
-struct CommandGroup {
-  CommandGroup(const char* name, const char* summary, AddGroup add);
+///   const cli::TCommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
+struct TCommandGroup {
+  TCommandGroup(const char* name, const char* summary, AddGroup add);
 };
 
 /// Runs action when command is the subcommand chosen on the command line; its

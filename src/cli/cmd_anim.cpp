@@ -76,6 +76,7 @@ void AddAnim(CLI::App& group) {
   cli::OnRun(*convert, [args] { return Convert(*args); });
 }
 
-const cli::CommandGroup kAnim{"anim", "Card animations: convert a frame file into a raw .ara image", AddAnim};
+const cli::TCommandGroup kAnim{"anim", "Card animations: convert a frame file into a raw .ara image",
+                               AddAnim};
 
 }  // namespace

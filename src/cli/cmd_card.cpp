@@ -24,9 +24,9 @@
 namespace {
 
 // One status line on a terminal, rewritten in place.
-class TerminalProgress : public app::ICardProgress {
+class TTerminalProgress : public app::ICardProgress {
  public:
-  TerminalProgress() : active_(::isatty(STDERR_FILENO) == 1) {}
+  TTerminalProgress() : active_(::isatty(STDERR_FILENO) == 1) {}
   void SetWorkLabel(const std::string& t) override { work_ = t, Show(); }
   void SetAction(const std::string& t) override { action_ = win1252::ToUtf8(t), Show(); }
   void SetProgress(int p) override { progress_ = p, Show(); }
@@ -52,14 +52,16 @@ class TerminalProgress : public app::ICardProgress {
 };
 
 // The start-up show with its glyph set and card image, as the window program has it.
-struct Session {
-  explicit Session(const std::string& config) : core(cli::ConfigDir(config), &messages) { core.StartUp(); }
+struct TCommandCore {
+  explicit TCommandCore(const std::string& config) : core(cli::ConfigDir(config), &messages) {
+    core.StartUp();
+  }
   cli::TStderrMessages messages;
   app::TXspCore core;
-  TerminalProgress progress;
+  TTerminalProgress progress;
 };
 
-bool LoadInto(Session& s, const std::string& file) {
+bool LoadInto(TCommandCore& s, const std::string& file) {
   return s.core.LoadSession(file) == session::TLoadResult::Loaded;
 }
 
@@ -114,7 +116,7 @@ int Write(const TCardArgs& a) {
   const std::string& config = a.config;
   if (args.size() != 1 || drive.empty())
     return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
-  Session s(config);
+  TCommandCore s(config);
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
   // Scripts are never asked: the write goes ahead and says what it replaced,
   // unless --no-overwrite keeps a show that is on the card.
@@ -153,7 +155,7 @@ int Read(const TCardArgs& a) {
   const std::string& config = a.config;
   if (args.size() != 1 || out.empty())
     return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
-  Session s(config);
+  TCommandCore s(config);
   if (!s.core.ReadCard(args[0], &s.progress)) return cli::Fail("card read: " + s.core.Cards().LastError());
   if (!s.core.SaveSession(out)) return cli::Fail("card read: cannot save " + out);
   return 0;
@@ -175,7 +177,7 @@ int List(const TCardArgs& a) {
   const bool json = a.json;
   const std::string& config = a.config;
   if (args.size() != 1) return cli::Fail("card list: give DRIVE (see --help)");
-  Session s(config);
+  TCommandCore s(config);
   const auto c = s.core.CardContents(args[0], &s.progress);
   if (!c) return cli::Fail("card list: " + s.core.Cards().LastError());
   if (json) {
@@ -198,7 +200,7 @@ int Phones(const TCardArgs& a) {
   const std::string& csv = a.csv;
   const std::string& config = a.config;
   if (args.size() != 1) return cli::Fail("card phones: give DRIVE (see --help)");
-  Session s(config);
+  TCommandCore s(config);
   if (!s.core.CardContents(args[0], &s.progress))
     return cli::Fail("card phones: " + s.core.Cards().LastError());
   const auto& lines = s.core.Cards().PhoneLines();
@@ -264,7 +266,7 @@ int Copy(const TCardArgs& a) {
   card::TCopyOptions options;
   options.verify = !a.noVerify;
   options.cancel = &g_copyCancel;
-  TerminalProgress progress;
+  TTerminalProgress progress;
   progress.SetWorkLabel("Copy in progress");
   options.progress = [&progress](int percent) { progress.SetTransfer(percent); };
   card::TCopyReport r;
@@ -402,7 +404,7 @@ void AddCard(CLI::App& group) {
   render->add_option("--size", args->size, "picture size WxH")->capture_default_str();
 }
 
-const cli::CommandGroup kCard{"card", "CF card: write, read, list, phones, verify, copy, export, render",
-                              AddCard};
+const cli::TCommandGroup kCard{"card", "CF card: write, read, list, phones, verify, copy, export, render",
+                               AddCard};
 
 }  // namespace

@@ -120,6 +120,6 @@ void AddFont(CLI::App& group) {
   cli::OnRun(*info, [args] { return Info(*args); });
 }
 
-const cli::CommandGroup kFont{"font", "Glyph sets from TrueType or vector fonts: info", AddFont};
+const cli::TCommandGroup kFont{"font", "Glyph sets from TrueType or vector fonts: info", AddFont};
 
 }  // namespace

@@ -48,7 +48,7 @@ const char* KindName(anim::TFrameFileKind kind) {
   return "none";
 }
 
-struct FrameFacts {
+struct TFrameFacts {
   int points = 0;
   int dark = 0;
   int lit = 0;
@@ -56,8 +56,8 @@ struct FrameFacts {
   int repeat = 0;
 };
 
-FrameFacts Facts(const frame::TFrameObj& f) {
-  FrameFacts r;
+TFrameFacts Facts(const frame::TFrameObj& f) {
+  TFrameFacts r;
   r.points = f.Count();
   r.repeat = f.Repeat;
   for (int i = 0; i < f.Count(); ++i) {
@@ -71,7 +71,7 @@ FrameFacts Facts(const frame::TFrameObj& f) {
   return r;
 }
 
-cli::Json FactsJson(const FrameFacts& f) {
+cli::Json FactsJson(const TFrameFacts& f) {
   cli::Json o{{"points", f.points}, {"dark", f.dark}, {"lit", f.lit}, {"repeat", f.repeat}};
   o["bbox"] = f.points > 0 ? cli::Json{f.minX, f.minY, f.maxX, f.maxY} : cli::Json(nullptr);
   return o;
@@ -130,7 +130,7 @@ int Info(const TInfoArgs& args) {
   bool spilled = true;
   int64_t index = 0;
   const anim::TFrameStreamResult r = anim::StreamFrameFile(path, [&](frame::TFrameObj& f) {
-    const FrameFacts facts = Facts(f);
+    const TFrameFacts facts = Facts(f);
     std::string& text = frames.Buffer();
     total += facts.points;
     if (args.json) {
@@ -262,6 +262,6 @@ void AddFrames(CLI::App& group) {
   cli::OnRun(*exportIlda, [exportArgs] { return Export(*exportArgs); });
 }
 
-const cli::CommandGroup kFrames{"frames", "Frame files: info, render, export", AddFrames};
+const cli::TCommandGroup kFrames{"frames", "Frame files: info, render, export", AddFrames};
 
 }  // namespace

@@ -349,6 +349,6 @@ void AddLaser(CLI::App& group) {
   cli::OnRun(*play, [playArgs] { return Play(*playArgs); });
 }
 
-const cli::CommandGroup kLaser{"laser", "Laser output: list the devices, play on one", AddLaser};
+const cli::TCommandGroup kLaser{"laser", "Laser output: list the devices, play on one", AddLaser};
 
 }  // namespace

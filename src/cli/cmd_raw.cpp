@@ -62,6 +62,6 @@ void AddRaw(CLI::App& group) {
   cli::OnRun(group, [args, &group] { return Raw(*args, group); });
 }
 
-const cli::CommandGroup kRaw{"raw", "Raw card animation files (.ara) from a session", AddRaw};
+const cli::TCommandGroup kRaw{"raw", "Raw card animation files (.ara) from a session", AddRaw};
 
 }  // namespace

@@ -222,6 +222,6 @@ void AddSession(CLI::App& group) {
   AddImport(group, args);
 }
 
-const cli::CommandGroup kSession{"session", "Session files: new, resave, dump, import", AddSession};
+const cli::TCommandGroup kSession{"session", "Session files: new, resave, dump, import", AddSession};
 
 }  // namespace

@@ -86,6 +86,6 @@ void AddText(CLI::App& group) {
   cli::OnRun(*render, [args] { return Render(*args); });
 }
 
-const cli::CommandGroup kText{"text", "Running text: render one step", AddText};
+const cli::TCommandGroup kText{"text", "Running text: render one step", AddText};
 
 }  // namespace

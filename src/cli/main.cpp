@@ -2,7 +2,7 @@
 //
 // Adding commands: every command group lives in one file cmd_<group>.cpp
 // (picked up by CMake) that registers itself with a static object
-//   const cli::CommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
+//   const cli::TCommandGroup kFrames{"frames", "Frame files: info, render", AddFrames};
 // AddFrames(CLI::App& group) adds the group's subcommands with
 // group.add_subcommand, their options and flags (bound to a std::shared_ptr'd
 // options struct the action captures), and the action with
@@ -49,20 +49,24 @@ const CLI::App* Chosen(const CLI::App& app) {
 std::string CommandPath(const CLI::App& app) {
   std::string path;
   for (const CLI::App* at = &app; at->get_parent() != nullptr; at = at->get_parent()) {
-    path = at->get_name() + (path.empty() ? "" : " " + path);
+    std::string name = at->get_name();
+    if (!path.empty()) name.append(" ").append(path);
+    path = std::move(name);
   }
   return path;
 }
 
 }  // namespace
 
-CommandGroup::CommandGroup(const char* name, const char* summary, AddGroup add) {
+TCommandGroup::TCommandGroup(const char* name, const char* summary, AddGroup add) {
   Groups()[name] = TGroupEntry{summary, add};
 }
 
 }  // namespace cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"Headless front door of the XSP show editor for the Zephra laser show player.", "xsp-cli"};
   app.set_version_flag("--version", "xsp-cli " XSP_VERSION);
   for (const auto& [name, entry] : cli::Groups()) {
@@ -94,9 +98,19 @@ int main(int argc, char** argv) {
     const std::string path = cli::CommandPath(*cli::Chosen(app));
     const std::string command = path.empty() ? "" : path + " ";
     return cli::Fail((path.empty() ? "" : path + ": ") + e.what() + " (see 'xsp-cli " + command + "--help')");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
   } catch (const std::exception& e) {
     // The core catches what it can; anything left still ends with a message.
     return cli::Fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return cli::Fail("unexpected failure");
   }
-  return 0;
 }
