@@ -1,17 +1,17 @@
 #include "session/import.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/host.h"
 #include "session/session_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -60,16 +60,30 @@ std::string SessionText(const std::string& version, bool short_globals2 = false)
   return s;
 }
 
-struct Fixture {
-  document::TShowDocument doc;
-  document::TGridText grids;
-  host::TRecordingMessages messages;
-  Fixture() {
+// A show as the window starts with (empty grids synced into the document), the
+// messages it would show, and a scratch folder for session files.
+class SessionImportTest : public ::testing::Test {
+ protected:
+  SessionImportTest() {
     doc.ResetPlayerSettings(false);
     for (int i = 0; i < 64; ++i)
       for (TGridKind k : {TGridKind::Anim, TGridKind::Text, TGridKind::Beam}) grids.ResetGridRow(k, i);
     doc.SyncFromEditors(grids);
   }
+
+  // Opens text and imports the ticked boxes into doc; false with error set when it stops.
+  bool Import(const std::string& text, std::initializer_list<TImportBox> ticked, bool allOrNothing = false) {
+    TSessionImport imp;
+    EXPECT_TRUE(imp.Open(text, messages));
+    for (TImportBox b : ticked) imp.Choices().SetTicked(b, true);
+    return allOrNothing ? imp.RunAllOrNothing(doc, error) : imp.Run(doc, error);
+  }
+
+  document::TShowDocument doc;
+  document::TGridText grids;
+  host::TRecordingMessages messages;
+  std::string error;
+  test_support::TTempDir dir;
 };
 
 TEST(ImportChoices, AllSettingsCoupling) {
@@ -138,45 +152,35 @@ TEST(SessionImport, VersionHandling) {
   EXPECT_FALSE(imp.Open("", m));
 }
 
-TEST(SessionImport, AnimFilenamesKeepNamesAndDropFrames) {
-  Fixture f;
-  f.doc.Anim(0).name = "Mine";
-  f.doc.Anim(0).loaded = true;
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(SessionText("# 1.0"), f.messages));
-  imp.Choices().SetTicked(TImportBox::AnimFilenames, true);
-  std::string error;
-  ASSERT_TRUE(imp.Run(f.doc, error));
-  EXPECT_EQ(f.doc.Anim(0).filename, "C:\\Shows\\intro.ild");
-  EXPECT_EQ(f.doc.Anim(0).name, "Mine");
-  EXPECT_FALSE(f.doc.Anim(0).loaded);
-  EXPECT_EQ(f.doc.Anim(63).filename, "f63.ild");
+TEST_F(SessionImportTest, AnimFilenamesKeepNamesAndDropFrames) {
+  doc.Anim(0).name = "Mine";
+  doc.Anim(0).loaded = true;
+  ASSERT_TRUE(Import(SessionText("# 1.0"), {TImportBox::AnimFilenames})) << error;
+  EXPECT_EQ(doc.Anim(0).filename, "C:\\Shows\\intro.ild");
+  EXPECT_EQ(doc.Anim(0).name, "Mine");
+  EXPECT_FALSE(doc.Anim(0).loaded);
+  EXPECT_EQ(doc.Anim(63).filename, "f63.ild");
 }
 
-TEST(SessionImport, FullImportWithShortGlobals2) {
-  Fixture f;
-  auto& ps = f.doc.settings;
+TEST_F(SessionImportTest, FullImportWithShortGlobals2) {
+  auto& ps = doc.settings;
   ps.r_lo = 99;
   ps.i_gamma = 98;
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(SessionText("# 1.2", true), f.messages));
-  imp.Choices().SetTicked(TImportBox::Beams, true);
-  imp.Choices().SetTicked(TImportBox::AnimDMX, true);
-  imp.Choices().SetTicked(TImportBox::TextDMX, true);  // the file has no textdmx section
-  imp.Choices().SetTicked(TImportBox::AllSet, true);
-  f.doc.textdmx.SetValue(3, 3, 77);
-  std::string error;
-  ASSERT_TRUE(imp.Run(f.doc, error)) << error;
+  doc.textdmx.SetValue(3, 3, 77);
+  // The file has no textdmx section.
+  ASSERT_TRUE(Import(SessionText("# 1.2", true),
+                     {TImportBox::Beams, TImportBox::AnimDMX, TImportBox::TextDMX, TImportBox::AllSet}))
+      << error;
 
   // Beams: parameters without clamping and the name as the rest of the row.
-  EXPECT_EQ(f.doc.Beam(5).numbeams, 2);
-  EXPECT_EQ(f.doc.Beam(5).posx1, -5);
-  EXPECT_EQ(f.doc.Beam(5).posy4, 5);
-  EXPECT_EQ(f.doc.Beam(5).name, "Beam;5");
+  EXPECT_EQ(doc.Beam(5).numbeams, 2);
+  EXPECT_EQ(doc.Beam(5).posx1, -5);
+  EXPECT_EQ(doc.Beam(5).posy4, 5);
+  EXPECT_EQ(doc.Beam(5).name, "Beam;5");
   // DMX values are stored into the byte without a range check.
-  EXPECT_EQ(f.doc.animdmx.GetValue(1, 0), 300 % 256);
-  EXPECT_EQ(f.doc.animdmx.GetValue(0, 15), 16);
-  EXPECT_EQ(f.doc.textdmx.GetValue(3, 3), 77);
+  EXPECT_EQ(doc.animdmx.GetValue(1, 0), 300 % 256);
+  EXPECT_EQ(doc.animdmx.GetValue(0, 15), 16);
+  EXPECT_EQ(doc.textdmx.GetValue(3, 3), 77);
   // Settings groups.
   EXPECT_EQ(ps.start_adr_slave, 5);
   EXPECT_EQ(ps.start_adr_master, 6);
@@ -195,19 +199,13 @@ TEST(SessionImport, FullImportWithShortGlobals2) {
   // No startup section: its fields keep their values.
   EXPECT_EQ(ps.pmode, 0);
   // Texts, chasers and names stay untouched.
-  EXPECT_EQ(f.doc.Anim(0).filename, "");
+  EXPECT_EQ(doc.Anim(0).filename, "");
 }
 
-TEST(SessionImport, ColourAndStartupFromFullForm) {
-  Fixture f;
-  std::string text = SessionText("# 1.2") + "** startup\r\nflashad;lmode;pmode\r\n 1 ; 2 ; 3 \r\n";
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(text, f.messages));
-  imp.Choices().SetTicked(TImportBox::SetCol, true);
-  imp.Choices().SetTicked(TImportBox::SetOth, true);
-  std::string error;
-  ASSERT_TRUE(imp.Run(f.doc, error));
-  const auto& ps = f.doc.settings;
+TEST_F(SessionImportTest, ColourAndStartupFromFullForm) {
+  const std::string text = SessionText("# 1.2") + "** startup\r\nflashad;lmode;pmode\r\n 1 ; 2 ; 3 \r\n";
+  ASSERT_TRUE(Import(text, {TImportBox::SetCol, TImportBox::SetOth})) << error;
+  const auto& ps = doc.settings;
   EXPECT_EQ(ps.r_lo, 1);
   EXPECT_EQ(ps.i_lo, 4);
   EXPECT_EQ(ps.r_int, 200);
@@ -218,44 +216,32 @@ TEST(SessionImport, ColourAndStartupFromFullForm) {
   EXPECT_EQ(ps.num_channels, 16);  // "DMX" not ticked
 }
 
-TEST(SessionImport, BadIntegerStopsAndKeepsEarlierImports) {
-  Fixture f;
+TEST_F(SessionImportTest, BadIntegerStopsAndKeepsEarlierImports) {
   std::string text = SessionText("# 1.2");
   // Row 10 of beamparams gets a bad value; the file names (imported before) stay.
   const std::string good = "\r\n10;2;1;2;3;4;-5;6;7;8;9;10;11;10\r\n";
   const size_t at = text.find(good);
   text.replace(at, good.size(), "\r\n10;2;x1;2;3;4;-5;6;7;8;9;10;11;10\r\n");
   const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at) + 2, '\n') + 1;
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(text, f.messages));
-  imp.Choices().SetTicked(TImportBox::AnimFilenames, true);
-  imp.Choices().SetTicked(TImportBox::Beams, true);
-  imp.Choices().SetTicked(TImportBox::AnimDMX, true);
-  std::string error;
-  EXPECT_FALSE(imp.Run(f.doc, error));
+  EXPECT_FALSE(Import(text, {TImportBox::AnimFilenames, TImportBox::Beams, TImportBox::AnimDMX}));
   EXPECT_EQ(error, "line " + std::to_string(line) + ": 'x1' is not a valid integer value");
-  EXPECT_EQ(f.doc.Anim(5).filename, "f5.ild");
-  EXPECT_EQ(f.doc.Beam(9).numbeams, 2);
-  EXPECT_EQ(f.doc.Beam(11).numbeams, 3);
-  EXPECT_EQ(f.doc.animdmx.GetValue(0, 0), 0);  // never reached
+  EXPECT_EQ(doc.Anim(5).filename, "f5.ild");
+  EXPECT_EQ(doc.Beam(9).numbeams, 2);
+  EXPECT_EQ(doc.Beam(11).numbeams, 3);
+  EXPECT_EQ(doc.animdmx.GetValue(0, 0), 0);  // never reached
 }
 
-TEST(SessionImport, ShortSectionKeepsSlotsWithoutRow) {
-  Fixture f;
-  std::string text =
+TEST_F(SessionImportTest, ShortSectionKeepsSlotsWithoutRow) {
+  const std::string text =
       "# Kestrava Zephra Session\r\n# 1.1\r\n** anims\r\npos;name;filename\r\n0;A;a.ild\r\n1;B;b;c.ild\r\n";
-  f.doc.Anim(2).filename = "keep.ild";
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(text, f.messages));
-  imp.Choices().SetTicked(TImportBox::AnimFilenames, true);
-  std::string error;
-  ASSERT_TRUE(imp.Run(f.doc, error));
-  EXPECT_EQ(f.doc.Anim(0).filename, "a.ild");
-  EXPECT_EQ(f.doc.Anim(1).filename, "b;c.ild");  // the file name is the row's last column
-  EXPECT_EQ(f.doc.Anim(2).filename, "keep.ild");
+  doc.Anim(2).filename = "keep.ild";
+  ASSERT_TRUE(Import(text, {TImportBox::AnimFilenames})) << error;
+  EXPECT_EQ(doc.Anim(0).filename, "a.ild");
+  EXPECT_EQ(doc.Anim(1).filename, "b;c.ild");  // the file name is the row's last column
+  EXPECT_EQ(doc.Anim(2).filename, "keep.ild");
 }
 
-TEST(SessionImport, CurrentFileImportsEverySettingItHoldsWithColumnsFoundByName) {
+TEST_F(SessionImportTest, CurrentFileImportsEverySettingItHoldsWithColumnsFoundByName) {
   // A 1.5 file as the writer makes it, its globals columns in another order.
   document::TShowDocument source;
   source.ResetPlayerSettings(false);
@@ -286,18 +272,11 @@ TEST(SessionImport, CurrentFileImportsEverySettingItHoldsWithColumnsFoundByName)
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
 
-  Fixture f;
-  f.doc.settings.start_adr_slave = 5;
-  f.doc.settings.start_adr_master = 6;
-  TSessionImport imp;
-  ASSERT_TRUE(imp.Open(text, f.messages));
-  EXPECT_EQ(f.messages.count, 0);
-  imp.Choices().SetTicked(TImportBox::Beams, true);
-  imp.Choices().SetTicked(TImportBox::BeamDMX, true);
-  imp.Choices().SetTicked(TImportBox::AllSet, true);
-  std::string error;
-  ASSERT_TRUE(imp.RunAllOrNothing(f.doc, error)) << error;
-  const auto& ps = f.doc.settings;
+  doc.settings.start_adr_slave = 5;
+  doc.settings.start_adr_master = 6;
+  ASSERT_TRUE(Import(text, {TImportBox::Beams, TImportBox::BeamDMX, TImportBox::AllSet}, true)) << error;
+  EXPECT_EQ(messages.count, 0);
+  const auto& ps = doc.settings;
   EXPECT_EQ(ps.start_adr_slave, 11);
   EXPECT_EQ(ps.start_adr_master, 22);
   EXPECT_EQ(ps.glb_pps, 12345);
@@ -309,24 +288,14 @@ TEST(SessionImport, CurrentFileImportsEverySettingItHoldsWithColumnsFoundByName)
   EXPECT_EQ(ps.glbshift, -3);
   EXPECT_EQ(ps.mobilekind, 4);
   EXPECT_EQ(ps.OemText(), "My;Club");
-  EXPECT_EQ(f.doc.beamdmx.GetValue(7, 15), 201);
-  EXPECT_EQ(f.doc.Beam(3).color4, 77);
+  EXPECT_EQ(doc.beamdmx.GetValue(7, 15), 201);
+  EXPECT_EQ(doc.Beam(3).color4, 77);
 }
 
-class ImportCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() / ("xsp_import_" + std::to_string(::getpid()) + ".kvs");
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::filesystem::path path_;
-};
-
-TEST_F(ImportCommand, CancelStillRefreshesFromSyncedDocument) {
-  Fixture f;
-  Write(SessionText("# 1.2"));
-  f.grids.SetCell(TGridKind::Text, 2, 3, "typed, not saved");
+// The whole import command as the window runs it: file, choices, hooks.
+TEST_F(SessionImportTest, CancelStillRefreshesFromSyncedDocument) {
+  const auto path = dir.Write("show.kvs", SessionText("# 1.2"));
+  grids.SetCell(TGridKind::Text, 2, 3, "typed, not saved");
   std::vector<std::string> calls;
   session::TImportHooks hooks;
   hooks.stopPreview = [&] { calls.push_back("stop"); };
@@ -336,30 +305,29 @@ TEST_F(ImportCommand, CancelStillRefreshesFromSyncedDocument) {
   };
   hooks.refreshChaserEditor = [&] { calls.push_back("chaser"); };
   hooks.refreshPad = [&] { calls.push_back("pad"); };
-  EXPECT_TRUE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
+  EXPECT_TRUE(session::ImportSession(path, doc, grids, hooks, messages));
   EXPECT_EQ(calls, (std::vector<std::string>{"stop", "choose", "chaser", "pad"}));
-  EXPECT_EQ(f.grids.Cell(TGridKind::Text, 2, 3), "typed, not saved");
-  EXPECT_EQ(f.doc.Text(2).val, "typed, not saved");
-  EXPECT_EQ(f.messages.count, 0);
+  EXPECT_EQ(grids.Cell(TGridKind::Text, 2, 3), "typed, not saved");
+  EXPECT_EQ(doc.Text(2).val, "typed, not saved");
+  EXPECT_EQ(messages.count, 0);
 }
 
-TEST_F(ImportCommand, OkImportsAndRefreshesGrids) {
-  Fixture f;
-  Write(SessionText("# 1.2"));
+TEST_F(SessionImportTest, OkImportsAndRefreshesGrids) {
+  const auto path = dir.Write("show.kvs", SessionText("# 1.2"));
   session::TImportHooks hooks;
   hooks.choose = [](TImportChoices& c) {
     c.SetTicked(TImportBox::AnimFilenames, true);
     c.SetTicked(TImportBox::Beams, true);
     return true;
   };
-  EXPECT_TRUE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
-  EXPECT_EQ(f.grids.Cell(TGridKind::Anim, 2, 1), "C:\\Shows\\intro.ild");
-  EXPECT_EQ(f.grids.Cell(TGridKind::Beam, 2, 1), "2");
-  EXPECT_EQ(f.grids.Cell(TGridKind::Beam, 1, 1), "Beam;0");
+  EXPECT_TRUE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_EQ(grids.Cell(TGridKind::Anim, 2, 1), "C:\\Shows\\intro.ild");
+  EXPECT_EQ(grids.Cell(TGridKind::Beam, 2, 1), "2");
+  EXPECT_EQ(grids.Cell(TGridKind::Beam, 1, 1), "Beam;0");
 }
 
-TEST_F(ImportCommand, ErrorsStopWithoutRefresh) {
-  Fixture f;
+TEST_F(SessionImportTest, ErrorsStopWithoutRefresh) {
+  const auto path = dir / "show.kvs";
   bool refreshed = false;
   session::TImportHooks hooks;
   hooks.choose = [](TImportChoices& c) {
@@ -367,25 +335,25 @@ TEST_F(ImportCommand, ErrorsStopWithoutRefresh) {
     return true;
   };
   hooks.refreshPad = [&] { refreshed = true; };
-  EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));  // no file yet
-  EXPECT_EQ(f.messages.lastText, "Cannot open file " + path_.string());
+  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));  // no file yet
+  EXPECT_EQ(messages.lastText, "Cannot open file " + path.string());
 
   std::string text = SessionText("# 1.2");
   const size_t at = text.find("\r\n3;1;2;3");
   text.replace(at, 9, "\r\n3;1;zz;3");
   const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at) + 2, '\n') + 1;
-  Write(text);
-  f.grids.SetCell(TGridKind::Anim, 1, 1, "Edited");
-  EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
-  EXPECT_EQ(f.messages.lastText, path_.filename().string() + ", line " + std::to_string(line) +
-                                     ": 'zz' is not a valid integer value");
+  dir.Write("show.kvs", text);
+  grids.SetCell(TGridKind::Anim, 1, 1, "Edited");
+  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_EQ(messages.lastText, path.filename().string() + ", line " + std::to_string(line) +
+                                   ": 'zz' is not a valid integer value");
   EXPECT_FALSE(refreshed);
-  EXPECT_EQ(f.doc.animdmx.GetValue(2, 0), 0);  // a failed import changes nothing
-  EXPECT_EQ(f.doc.Anim(0).name, "Edited");     // the grids were taken first
+  EXPECT_EQ(doc.animdmx.GetValue(2, 0), 0);  // a failed import changes nothing
+  EXPECT_EQ(doc.Anim(0).name, "Edited");     // the grids were taken first
 
-  Write("not a session\r\n");
-  EXPECT_FALSE(session::ImportSession(path_, f.doc, f.grids, hooks, f.messages));
-  EXPECT_EQ(f.messages.lastText, "No session file");
+  dir.Write("show.kvs", "not a session\r\n");
+  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_EQ(messages.lastText, "No session file");
 }
 
 }  // namespace
