@@ -16,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& table : db.Tables()) {
     for (const textdb::TRecord* rec = table->First(); rec; rec = table->Next()) {
       for (int i = -1; i <= rec->Columns(); ++i) {
-        int32_t v = 0;
-        std::string error;
-        (void)rec->FieldInt(i, v, error);
+        (void)rec->FieldInt(i);
         (void)rec->RestFrom(i);
       }
     }
@@ -31,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int b = 0; b < session::kImportBoxCount; ++b)
       import.Choices().SetTicked(static_cast<session::TImportBox>(b), true);
     document::TShowDocument doc;
-    std::string error;
-    (void)import.Run(doc, error);
+    (void)import.Run(doc);
   }
   return 0;
 }

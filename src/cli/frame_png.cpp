@@ -70,8 +70,10 @@ bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string&
     if (error) *error = "Cannot create file " + path + ": the picture cannot be encoded as PNG";
     return false;
   }
-  return common::SaveFileAtomically(path, std::string_view(png.constData(), static_cast<size_t>(png.size())),
-                                    error);
+  const common::TStatus saved =
+      common::SaveFileAtomically(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  if (!saved && error) *error = saved.Error();
+  return saved.Ok();
 }
 
 bool ParsePictureSize(const std::string& text, int& width, int& height) {

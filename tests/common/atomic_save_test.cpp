@@ -170,8 +170,9 @@ TEST(AtomicSave, RefusesWhatItMustNotReplaceAndChangesNothing) {
     Write(dir.Path() / "other.kvs", "untouched");
     const fs::path target = c.make(dir.Path());
     const auto before = Snapshot(dir.Path());
-    std::string error;
-    EXPECT_FALSE(common::SaveFileAtomically(target, "bytes", &error));
+    const common::TStatus saved = common::SaveFileAtomically(target, "bytes");
+    const std::string& error = saved.Error();
+    EXPECT_FALSE(saved);
     EXPECT_EQ(error.rfind("Cannot create file " + target.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_EQ(Snapshot(dir.Path()), before);
@@ -184,8 +185,9 @@ TEST(AtomicSave, ReadOnlyFolderFailsWithoutTouchingTheOldFile) {
   const fs::path file = dir.Path() / "show.kvs";
   Write(file, "old");
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-  std::string error;
-  EXPECT_FALSE(common::SaveFileAtomically(file, "new", &error));
+  const common::TStatus saved = common::SaveFileAtomically(file, "new");
+  const std::string& error = saved.Error();
+  EXPECT_FALSE(saved);
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
   EXPECT_EQ(Read(file), "old");

@@ -76,7 +76,9 @@ class SessionImportTest : public ::testing::Test {
     TSessionImport imp;
     EXPECT_TRUE(imp.Open(text, messages));
     for (TImportBox b : ticked) imp.Choices().SetTicked(b, true);
-    return allOrNothing ? imp.RunAllOrNothing(doc, error) : imp.Run(doc, error);
+    const common::TStatus done = allOrNothing ? imp.RunAllOrNothing(doc) : imp.Run(doc);
+    error = done.Error();
+    return done.Ok();
   }
 
   document::TShowDocument doc;

@@ -59,20 +59,12 @@ TEST(TableFile, IntegerFields) {
   TTableFile db;
   db.Load("** t\na;b;c;d;e;f\n 12 ;;-7;abc;2147483648;+5\n");
   const auto& rec = db.Find("t")->Records()[0];
-  int32_t v = -1;
-  std::string error;
-  EXPECT_TRUE(rec.FieldInt(0, v, error));
-  EXPECT_EQ(v, 12);
-  EXPECT_TRUE(rec.FieldInt(1, v, error));
-  EXPECT_EQ(v, 0);  // empty
-  EXPECT_TRUE(rec.FieldInt(2, v, error));
-  EXPECT_EQ(v, -7);
-  EXPECT_TRUE(rec.FieldInt(5, v, error));
-  EXPECT_EQ(v, 5);
-  EXPECT_FALSE(rec.FieldInt(3, v, error));
-  EXPECT_EQ(error, "'abc' is not a valid integer value");
-  EXPECT_FALSE(rec.FieldInt(4, v, error));
-  EXPECT_EQ(error, "'2147483648' is not a valid integer value");
+  EXPECT_EQ(*rec.FieldInt(0), 12);
+  EXPECT_EQ(*rec.FieldInt(1), 0);  // empty
+  EXPECT_EQ(*rec.FieldInt(2), -7);
+  EXPECT_EQ(*rec.FieldInt(5), 5);
+  EXPECT_EQ(rec.FieldInt(3).Error(), "'abc' is not a valid integer value");
+  EXPECT_EQ(rec.FieldInt(4).Error(), "'2147483648' is not a valid integer value");
 }
 
 TEST(TableFile, CursorAndRest) {
@@ -94,10 +86,8 @@ TEST(TableFile, CursorAndRest) {
 
 TEST(TableFile, UnreadableFile) {
   TTableFile db;
-  std::string error;
-  EXPECT_FALSE(db.LoadFile("/nonexistent/dir/x.kvs", error));
-  EXPECT_EQ(error, "Cannot open file /nonexistent/dir/x.kvs");
-  EXPECT_FALSE(db.LoadFile(std::filesystem::temp_directory_path(), error));
+  EXPECT_EQ(db.LoadFile("/nonexistent/dir/x.kvs").Error(), "Cannot open file /nonexistent/dir/x.kvs");
+  EXPECT_FALSE(db.LoadFile(std::filesystem::temp_directory_path()));
 }
 
 }  // namespace

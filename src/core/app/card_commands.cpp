@@ -436,7 +436,9 @@ bool TCardCommands::SavePhoneNumbers(const std::filesystem::path& file, const st
                                      std::string* error) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  return common::SaveFileAtomically(file, bytes, error);
+  const common::TStatus saved = common::SaveFileAtomically(file, bytes);
+  if (!saved && error) *error = saved.Error();
+  return saved.Ok();
 }
 
 std::filesystem::path TCardCommands::RawFileName(const std::string& frameFile) {

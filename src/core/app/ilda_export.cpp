@@ -20,9 +20,12 @@ bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& fra
                      std::vector<std::string>& warnings, std::string& error) {
   name = std::filesystem::path(path).stem().string();
   if (anim::FrameFileKindOf(path) == anim::TFrameFileKind::Ara) {
-    std::string bytes;
-    if (!common::ReadRegularFile(path, kMaxAraBytes, bytes, &error)) return false;
-    const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxAraBytes);
+    if (!bytes) {
+      error = bytes.Error();
+      return false;
+    }
+    const std::vector<uint8_t> image(bytes->begin(), bytes->end());
     const card::TDecodedAnim decoded = card::DecodeCardAnim(image);
     if (decoded.error) {
       error = path + " is no playable card animation: " + decoded.error->what;

@@ -212,8 +212,10 @@ bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error
     return false;
   }
   const std::vector<uint8_t> image = Serialize();
-  return common::SaveFileAtomically(
-      path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error);
+  const common::TStatus saved = common::SaveFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+  if (!saved && error) *error = saved.Error();
+  return saved.Ok();
 }
 
 // ---- control bytes and names ------------------------------------------------

@@ -24,8 +24,9 @@ bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error
     if (error) *error = text;
     return false;
   };
-  std::string openError;
-  const int fd = common::OpenRegularFile(path, &openError);
+  const common::TResult<int> opened = common::OpenRegularFile(path);
+  const std::string& openError = opened.Error();
+  const int fd = opened ? *opened : -1;
   std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!file) {
     if (fd >= 0) ::close(fd);

@@ -496,7 +496,8 @@ bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
     // A raw animation file goes to the card byte for byte, apart from the
     // next-frame sector numbers, which must point into its new place.
     const std::string& path = show_.Anim(s).filename;
-    const int fd = common::OpenRegularFile(path, nullptr);
+    const common::TResult<int> opened = common::OpenRegularFile(path);
+    const int fd = opened ? *opened : -1;
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
       if (fd >= 0) ::close(fd);

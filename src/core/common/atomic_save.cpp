@@ -15,18 +15,14 @@ namespace {
 // Links followed before a chain counts as a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
 
-bool Fail(std::string* error, std::string_view what, const std::filesystem::path& file,
-          std::string_view why) {
-  if (error) {
-    std::string text;
-    text.append(what).append(" ").append(file.string()).append(": ").append(why);
-    *error = std::move(text);
-  }
-  return false;
+TFailure Fail(std::string_view what, const std::filesystem::path& file, std::string_view why) {
+  std::string text;
+  text.append(what).append(" ").append(file.string()).append(": ").append(why);
+  return Failure(std::move(text));
 }
 
-bool FailErrno(std::string* error, std::string_view what, const std::filesystem::path& file, int err) {
-  return Fail(error, what, file, std::strerror(err));
+TFailure FailErrno(std::string_view what, const std::filesystem::path& file, int err) {
+  return Fail(what, file, std::strerror(err));
 }
 
 const char* KindOf(mode_t mode) {
@@ -87,44 +83,45 @@ bool SyncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-bool ResolveSaveTarget(const std::filesystem::path& file, std::filesystem::path& target, std::string* error) {
-  target = file;
+TResult<std::filesystem::path> ResolveSaveTarget(const std::filesystem::path& file) {
+  std::filesystem::path target = file;
   for (int links = 0; links <= kMaxLinks; ++links) {
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
-    if (ec || !std::filesystem::is_symlink(st)) return true;
+    if (ec || !std::filesystem::is_symlink(st)) return target;
     const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) return FailErrno(error, "Cannot follow the link", target, ec.value());
+    if (ec) return FailErrno("Cannot follow the link", target, ec.value());
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return Fail(error, "Cannot create file", file, "too many levels of symbolic links");
+  return Fail("Cannot create file", file, "too many levels of symbolic links");
 }
 
-bool SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-  if (file.empty()) return Fail(error, "Cannot create file", file, "no file name given");
-  std::filesystem::path target;
-  if (!ResolveSaveTarget(file, target, error)) return false;
+TStatus SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  if (file.empty()) return Fail("Cannot create file", file, "no file name given");
+  const TResult<std::filesystem::path> resolved = ResolveSaveTarget(file);
+  if (!resolved) return resolved;
+  const std::filesystem::path& target = *resolved;
 
   struct stat st {};
   bool exists = false;
   if (::stat(target.c_str(), &st) == 0) {
     exists = true;
-    if (!S_ISREG(st.st_mode)) return Fail(error, "Cannot create file", file, KindOf(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return Fail("Cannot create file", file, KindOf(st.st_mode));
   } else if (errno != ENOENT) {
-    return FailErrno(error, "Cannot create file", file, errno);
+    return FailErrno("Cannot create file", file, errno);
   }
 
   const std::filesystem::path dir =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   const std::filesystem::path name = target.filename();
   if (name.empty() || name == "." || name == "..")
-    return Fail(error, "Cannot create file", file, "not a regular file (a folder)");
+    return Fail("Cannot create file", file, "not a regular file (a folder)");
 
   // A new file gets 0666 less the umask; a replaced file keeps its own mode.
   const mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : static_cast<mode_t>(0666);
   std::string temp;
   const int fd = CreateTemporary(dir, name, mode & 0777, temp);
-  if (fd < 0) return FailErrno(error, "Cannot create file", file, errno);
+  if (fd < 0) return FailErrno("Cannot create file", file, errno);
 
   int err = 0;
   if (!WriteAll(fd, bytes)) err = errno;
@@ -138,10 +135,10 @@ bool SaveFileAtomically(const std::filesystem::path& file, std::string_view byte
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
-    return FailErrno(error, "Cannot create file", file, err);
+    return FailErrno("Cannot create file", file, err);
   }
-  if (!SyncFolder(dir)) return FailErrno(error, "Cannot flush the folder of", file, errno);
-  return true;
+  if (!SyncFolder(dir)) return FailErrno("Cannot flush the folder of", file, errno);
+  return {};
 }
 
 }  // namespace common

@@ -10,20 +10,20 @@
 // device) is refused: renaming over it would replace it.
 
 #include <filesystem>
-#include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace common {
 
-/// Writes bytes to file atomically. False when any step failed; the previous
-/// file (if any) is then untouched, no temporary file is left behind and
-/// *error (when given) says what failed and why.
-bool SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                        std::string* error = nullptr);
+/// Writes bytes to file atomically. A failure says what failed and why; the
+/// previous file (if any) is then untouched and no temporary file is left
+/// behind.
+TStatus SaveFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 /// The file a save to `file` replaces: `file` itself, or for a symlink the
-/// file at the end of its chain of links (which need not exist yet).
-/// False, with *error, for a chain that loops or is too long.
-bool ResolveSaveTarget(const std::filesystem::path& file, std::filesystem::path& target, std::string* error);
+/// file at the end of its chain of links (which need not exist yet). A
+/// failure for a chain that loops or is too long.
+TResult<std::filesystem::path> ResolveSaveTarget(const std::filesystem::path& file);
 
 }  // namespace common

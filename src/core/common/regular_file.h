@@ -8,18 +8,19 @@
 #include <filesystem>
 #include <string>
 
+#include "common/result.h"
+
 namespace common {
 
 /// Opens path for reading when it names a regular file (following links).
-/// Returns the descriptor (the caller closes it) or -1 with *error:
-/// "Cannot open file <path>" (the file cannot be opened) or "Cannot open file
-/// <path>: not a regular file" (a folder, FIFO, socket or device).
-int OpenRegularFile(const std::filesystem::path& path, std::string* error);
+/// The descriptor (the caller closes it), or a failure: "Cannot open file
+/// <path>" (the file cannot be opened) or "Cannot open file <path>: not a
+/// regular file" (a folder, FIFO, socket or device).
+TResult<int> OpenRegularFile(const std::filesystem::path& path);
 
-/// Reads a whole regular file of at most maxBytes bytes into bytes. False,
-/// with *error, when it cannot be opened (as above), is larger ("Cannot open
-/// file <path>: larger than <maxBytes> bytes") or cannot be read.
-bool ReadRegularFile(const std::filesystem::path& path, uint64_t maxBytes, std::string& bytes,
-                     std::string* error);
+/// The bytes of a whole regular file of at most maxBytes bytes. A failure when
+/// it cannot be opened (as above), is larger ("Cannot open file <path>: larger
+/// than <maxBytes> bytes") or cannot be read.
+TResult<std::string> ReadRegularFile(const std::filesystem::path& path, uint64_t maxBytes);
 
 }  // namespace common

@@ -120,20 +120,22 @@ void TIniFile::Set(std::string_view section, std::string_view key, std::string_v
   target->lines.insert(it, std::move(line));
 }
 
-bool TIniFile::Save() const {
+common::TStatus TIniFile::Save() const {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   return common::SaveFileAtomically(file_, Text());
 }
 
-bool TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+common::TStatus TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
   const std::vector<Line> old_preamble = preamble_;
   const std::vector<Section> old_sections = sections_;
   Set(section, key, value);
-  if (Save()) return true;
-  preamble_ = old_preamble;
-  sections_ = old_sections;
-  return false;
+  common::TStatus saved = Save();
+  if (!saved) {
+    preamble_ = old_preamble;
+    sections_ = old_sections;
+  }
+  return saved;
 }
 
 }  // namespace options

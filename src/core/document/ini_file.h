@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace options {
 
 class TIniFile {
@@ -32,8 +34,8 @@ class TIniFile {
 
   /// Sets the value in memory and writes the whole file at once (temporary
   /// file in the same folder, then rename; the folder is created if missing).
-  /// False when the file could not be written; memory then keeps the old value.
-  bool Write(std::string_view section, std::string_view key, std::string_view value);
+  /// A failure when the file could not be written; memory then keeps the old value.
+  common::TStatus Write(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   struct Line {
@@ -49,7 +51,7 @@ class TIniFile {
   };
   const Line* Find(std::string_view section, std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
-  bool Save() const;
+  common::TStatus Save() const;
 
   std::filesystem::path file_;
   std::vector<Line> preamble_;  ///< lines before the first section

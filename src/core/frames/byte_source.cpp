@@ -20,12 +20,14 @@ TByteSource::TByteSource(std::span<const uint8_t> bytes)
 TByteSource::TByteSource(const std::string& path) {
   // A folder, FIFO or device named like a frame file is not one (and a FIFO
   // must not block the open).
-  const int fd = common::OpenRegularFile(path, &error_);
+  const common::TResult<int> opened = common::OpenRegularFile(path);
   struct stat named {};
-  if (fd < 0) {
+  if (!opened) {
+    error_ = opened.Error();
     notRegular_ = ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
     return;
   }
+  const int fd = *opened;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     ::close(fd);

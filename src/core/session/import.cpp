@@ -38,13 +38,13 @@ class TFieldReader {
   bool Into(std::string_view column, T& target) {
     const int field = table_.ColumnOf(column);
     if (field < 0) return true;
-    int32_t v = 0;
-    if (!rec_.FieldInt(field, v, error_)) {
+    const common::TResult<int32_t> v = rec_.FieldInt(field);
+    if (!v) {
       // Which line of the file, as the loader says it.
-      if (rec_.Line() > 0) error_ = "line " + std::to_string(rec_.Line()) + ": " + error_;
+      error_ = rec_.Line() > 0 ? "line " + std::to_string(rec_.Line()) + ": " + v.Error() : v.Error();
       return false;
     }
-    target = static_cast<T>(v);
+    target = static_cast<T>(*v);
     return true;
   }
 
@@ -189,10 +189,14 @@ bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
   return true;
 }
 
-bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const {
+namespace {
+
+// The imports of TSessionImport::Run, the first failure's text in error.
+bool RunImports(const std::string& text, const TImportChoices& choices, document::TShowDocument& doc,
+                std::string& error) {
   textdb::TTableFile db;
-  db.Load(text_);
-  auto wanted = [&](TImportBox box) { return choices_.Ticked(box) && choices_.Enabled(box); };
+  db.Load(text);
+  auto wanted = [&](TImportBox box) { return choices.Ticked(box) && choices.Enabled(box); };
   auto& ps = doc.settings;
 
   if (wanted(TImportBox::AnimFilenames)) {
@@ -293,16 +297,25 @@ bool TSessionImport::Run(document::TShowDocument& doc, std::string& error) const
   return true;
 }
 
-bool TSessionImport::RunAllOrNothing(document::TShowDocument& doc, std::string& error) const {
+}  // namespace
+
+common::TStatus TSessionImport::Run(document::TShowDocument& doc) const {
+  std::string error;
+  if (!RunImports(text_, choices_, doc, error)) return common::Failure(std::move(error));
+  return {};
+}
+
+common::TStatus TSessionImport::RunAllOrNothing(document::TShowDocument& doc) const {
   auto staged = std::make_unique<document::TShowDocument>();
   staged->CopyShowFrom(doc);
-  if (!Run(*staged, error)) return false;
+  common::TStatus imported = Run(*staged);
+  if (!imported) return imported;
   for (int k = 0; k < document::kSlotsPerKind; ++k) {
     // An animation with a new file takes its frames from it when next needed.
     if (staged->Anim(k).filename != doc.Anim(k).filename) doc.Anim(k).Clear();
   }
   doc.CopyShowFrom(*staged);
-  return true;
+  return {};
 }
 
 bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
@@ -311,18 +324,21 @@ bool ImportSession(const std::filesystem::path& path, document::TShowDocument& d
   // Unsaved grid edits must survive the refresh at the end.
   doc.SyncFromEditors(grids);
 
-  std::string text, error;
-  if (!textdb::ReadWholeFile(path, text, error)) {
-    messages.ShowMessage(kErrorCaption, error);
+  common::TResult<std::string> text = textdb::ReadWholeFile(path);
+  if (!text) {
+    messages.ShowMessage(kErrorCaption, text.Error());
     return false;
   }
   TSessionImport import;
-  if (!import.Open(std::move(text), messages)) return false;
+  if (!import.Open(std::move(*text), messages)) return false;
 
   const bool ok = hooks.choose ? hooks.choose(import.Choices()) : false;
-  if (ok && !import.RunAllOrNothing(doc, error)) {
-    messages.ShowMessage(kErrorCaption, path.filename().string() + ", " + error);
-    return false;
+  if (ok) {
+    const common::TStatus imported = import.RunAllOrNothing(doc);
+    if (!imported) {
+      messages.ShowMessage(kErrorCaption, path.filename().string() + ", " + imported.Error());
+      return false;
+    }
   }
   if (hooks.refreshChaserEditor) hooks.refreshChaserEditor();
   doc.RefreshEditors(grids);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/host.h"
+#include "common/result.h"
 #include "document/grid_text.h"
 #include "document/show_document.h"
 
@@ -79,11 +80,11 @@ class TSessionImport {
   /// not have imports nothing. "Other" also takes the startup, extra and
   /// extra15 sections of later versions. A numeric field that is not an
   /// integer stops the import with "line 412: '<text>' is not a valid integer
-  /// value" in error; the imports run before it stay.
-  bool Run(document::TShowDocument& doc, std::string& error) const;
+  /// value"; the imports run before it stay.
+  common::TStatus Run(document::TShowDocument& doc) const;
   /// Run on a copy of the show that the show takes over only when every
   /// import succeeded: a failed import changes nothing.
-  bool RunAllOrNothing(document::TShowDocument& doc, std::string& error) const;
+  common::TStatus RunAllOrNothing(document::TShowDocument& doc) const;
 
  private:
   std::string text_;

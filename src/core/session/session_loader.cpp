@@ -380,13 +380,12 @@ TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessa
 
 TLoadResult LoadSessionFile(TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink,
                             const TFontHook& font_hook) {
-  std::string bytes;
-  std::string error;
-  if (!textdb::ReadWholeFile(file, bytes, error)) {
-    sink.ShowMessage(document::kErrorCaption, error);
+  const common::TResult<std::string> bytes = textdb::ReadWholeFile(file);
+  if (!bytes) {
+    sink.ShowMessage(document::kErrorCaption, bytes.Error());
     return TLoadResult::CannotOpen;
   }
-  return LoadSession(doc, bytes, sink, font_hook, file.filename().string());
+  return LoadSession(doc, *bytes, sink, font_hook, file.filename().string());
 }
 
 }  // namespace session

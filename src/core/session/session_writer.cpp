@@ -172,9 +172,9 @@ std::string SessionText(const TShowDocument& doc) {
 }
 
 bool SaveSession(const TShowDocument& doc, const std::filesystem::path& file, host::IMessageSink& sink) {
-  std::string error;
-  if (common::SaveFileAtomically(file, SessionText(doc), &error)) return true;
-  sink.ShowMessage(document::kErrorCaption, error);
+  const common::TStatus saved = common::SaveFileAtomically(file, SessionText(doc));
+  if (saved) return true;
+  sink.ShowMessage(document::kErrorCaption, saved.Error());
   return false;
 }
 

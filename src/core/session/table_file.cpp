@@ -56,9 +56,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-  error.clear();
-  return common::ReadRegularFile(path, kMaxTableFileBytes, bytes, &error);
+common::TResult<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  return common::ReadRegularFile(path, kMaxTableFileBytes);
 }
 
 // --- TRecord ---
@@ -88,17 +87,13 @@ const std::string& TRecord::FieldText(int i) const {
   return Fields()[static_cast<size_t>(i)].text;
 }
 
-bool TRecord::FieldInt(int i, int32_t& value, std::string& error) const {
+common::TResult<int32_t> TRecord::FieldInt(int i) const {
   const std::string& text = FieldText(i);
-  if (text.empty()) {
-    value = 0;
-    return true;
-  }
-  if (!document::ParseInt32(text, value)) {
-    error = "'" + text + "' is not a valid integer value";
-    return false;
-  }
-  return true;
+  if (text.empty()) return 0;
+  int32_t value = 0;
+  if (!document::ParseInt32(text, value))
+    return common::Failure("'" + text + "' is not a valid integer value");
+  return value;
 }
 
 std::string TRecord::RestFrom(int i) const {
@@ -171,11 +166,10 @@ void TTableFile::Load(std::string_view text) {
   if (want_header) tables_.push_back(std::make_unique<TTable>(pending_name, std::string()));
 }
 
-bool TTableFile::LoadFile(const std::filesystem::path& path, std::string& error) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes, error)) return false;
-  Load(bytes);
-  return true;
+common::TStatus TTableFile::LoadFile(const std::filesystem::path& path) {
+  const common::TResult<std::string> bytes = ReadWholeFile(path);
+  if (bytes) Load(*bytes);
+  return bytes;
 }
 
 TTable* TTableFile::Find(std::string_view name) const {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace textdb {
 
 /// One field's text.
@@ -36,10 +38,10 @@ class TRecord {
 
   /// The text of field i (0-based); empty for a field outside the columns.
   const std::string& FieldText(int i) const;
-  /// Field i as an integer: 0 for an empty field, else the decimal value. Gives
-  /// false, with error set to "'<text>' is not a valid integer value", for
-  /// text that is not a 32-bit integer.
-  bool FieldInt(int i, int32_t& value, std::string& error) const;
+  /// Field i as an integer: 0 for an empty field, else the decimal value. A
+  /// failure "'<text>' is not a valid integer value" for text that is not a
+  /// 32-bit integer.
+  common::TResult<int32_t> FieldInt(int i) const;
   /// The record's text from the start of field i to the end of the line,
   /// trimmed, ';' included: a last column that may hold ';' read whole.
   std::string RestFrom(int i) const;
@@ -87,8 +89,9 @@ class TTableFile {
  public:
   /// Reads text (CR LF, CR or LF line ends). Replaces any tables read before.
   void Load(std::string_view text);
-  /// Reads a file; false with "Cannot open file <path>" when it cannot be read.
-  bool LoadFile(const std::filesystem::path& path, std::string& error);
+  /// Reads a file; a failure "Cannot open file <path>" when it cannot be read
+  /// (the tables read before then stay).
+  common::TStatus LoadFile(const std::filesystem::path& path);
 
   const std::vector<std::unique_ptr<TTable>>& Tables() const { return tables_; }
   /// The first table whose name equals name exactly (case-sensitive), or nullptr.
@@ -104,9 +107,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 /// Largest table file read: sessions are a few hundred kilobytes.
 inline constexpr uint64_t kMaxTableFileBytes = 64ull << 20;
 
-/// Reads a whole regular file of at most kMaxTableFileBytes as bytes; false
-/// with "Cannot open file <path>" (and the reason when it is not a regular
-/// file or too large) on failure.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+/// The bytes of a whole regular file of at most kMaxTableFileBytes; a failure
+/// "Cannot open file <path>" (and the reason when it is not a regular file or
+/// too large) when it cannot be read.
+common::TResult<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace textdb

@@ -125,9 +125,12 @@ bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet
     choice->size = size;
   }
   if (!text::FontSizeServed(size, error)) return false;
-  std::string bytes;
-  if (!common::ReadRegularFile(path, kMaxVectorFontBytes, bytes, &error)) return false;
-  const std::span<const uint8_t> words(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxVectorFontBytes);
+  if (!bytes) {
+    error = bytes.Error();
+    return false;
+  }
+  const std::span<const uint8_t> words(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
   if (!LoadVectorFont(words, size, glyphs, error)) {
     error = path.filename().string() + ": " + error;
     return false;
