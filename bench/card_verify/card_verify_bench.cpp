@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     plainCpu = std::min(plainCpu, cpu);
     const double c0 = CpuSeconds();
     const auto t0 = Clock::now();
-    report = card::VerifyCard(image.string());
+    report = card::VerifyCard(commands.CardIo(), image.string());
     verify = std::min(verify, Seconds(t0, Clock::now()));
     verifyCpu = std::min(verifyCpu, CpuSeconds() - c0);
   }

@@ -28,21 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(card->Bytes().begin(), card->Bytes().begin() + 2048, target->Bytes().begin());
   card->ClearCalls();
   target->ClearCalls();
-  fsio::TScopedDeviceOpener opener(
-      fsio::TDeviceOpener([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
-        return name == "in" ? card : target;
-      }));
+  fsio::TCardIo io([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
+    return name == "in" ? card : target;
+  });
 
   card::TCardImage image;
-  if (!card::ReadCard(image, "in")) return 0;
+  if (!card::ReadCard(io, image, "in")) return 0;
   (void)image.sms.PhoneLines();
   for (const auto& c : image.chasers) (void)c.IsEmpty();
 
   // What was read must go onto another card without harm.
   document::TShowDocument show;
-  if (card::WriteCard(image, "out", show)) {
+  if (card::WriteCard(io, image, "out", show)) {
     card::TCardImage again;
-    card::ReadCard(again, "out");
+    card::ReadCard(io, again, "out");
   }
   // Undo what this input wrote, so the next one finds a zeroed target.
   auto& written = target->Bytes();

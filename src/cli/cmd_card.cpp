@@ -120,7 +120,7 @@ int Write(const TCardArgs& a) {
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
   // Scripts are never asked: the write goes ahead and says what it replaced,
   // unless --no-overwrite keeps a show that is on the card.
-  const auto onCard = app::TCardCommands::ShowOnCard(drive);
+  const auto onCard = s.core.Cards().ShowOnCard(drive);
   const bool replaces = onCard && onCard->holdsShow;
   if (replaces && a.noOverwrite)
     return cli::Fail("card write: " + drive + " holds a show with " + std::to_string(onCard->animations) +
@@ -221,7 +221,8 @@ constexpr int kUnreadable = 2;
 int Verify(const TCardArgs& a) {
   if (a.files.size() != 1) return cli::Fail("card verify: give DRIVE (see --help)");
   const std::string& drive = a.files[0];
-  const card::TVerifyReport r = card::VerifyCard(drive);
+  fsio::TCardIo io;
+  const card::TVerifyReport r = card::VerifyCard(io, drive);
   if (a.json) {
     cli::Json findings = cli::Json::array();
     for (const card::TFinding& f : r.findings)
@@ -258,7 +259,8 @@ int Copy(const TCardArgs& a) {
   if (a.files.size() != 2) return cli::Fail("card copy: give SOURCE and TARGET (see --help)");
   const std::string& source = a.files[0];
   const std::string& target = a.files[1];
-  const auto onTarget = app::TCardCommands::ShowOnCard(target);
+  app::TCardCommands cards;
+  const auto onTarget = cards.ShowOnCard(target);
   const bool replaces = onTarget && onTarget->holdsShow;
   if (replaces && a.noOverwrite)
     return cli::Fail("card copy: " + target + " holds a show with " + std::to_string(onTarget->animations) +
@@ -275,7 +277,7 @@ int Copy(const TCardArgs& a) {
     g_copyCancel.store(false);
     const auto oldInt = std::signal(SIGINT, CancelCopy);
     const auto oldTerm = std::signal(SIGTERM, CancelCopy);
-    copied = card::CopyCard(source, target, options, r);
+    copied = card::CopyCard(cards.CardIo(), source, target, options, r);
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
   }
@@ -313,8 +315,9 @@ int Export(const TCardArgs& a) {
   const auto format = cli::ParseIldaFormat(a.format);
   if (!format) return cli::Fail("card export: --format must be 5, 4, 1 or 0");
   std::string error;
-  const bool exported = text ? app::ExportCardText(a.files[0], slot, a.out, *format, error)
-                             : app::ExportCardAnim(a.files[0], slot, a.out, *format, error);
+  fsio::TCardIo io;
+  const bool exported = text ? app::ExportCardText(io, a.files[0], slot, a.out, *format, error)
+                             : app::ExportCardAnim(io, a.files[0], slot, a.out, *format, error);
   if (!exported) return cli::Fail("card export: " + error);
   return 0;
 }
@@ -331,7 +334,8 @@ int Render(const TCardArgs& a) {
     return cli::Fail("card render: --size must be WxH, each 1..8192");
   card::TDecodedAnim decoded;
   std::string error;
-  if (!card::ReadCardAnim(a.files[0], slot, decoded, error)) return cli::Fail("card render: " + error);
+  fsio::TCardIo io;
+  if (!card::ReadCardAnim(io, a.files[0], slot, decoded, error)) return cli::Fail("card render: " + error);
   anim::TAnimSlot frames;
   card::ToEditorFrames(decoded, frames);
   frame::TFrameObj* f = frames.GetFrame(index);

@@ -42,9 +42,9 @@ void TCardFindingsDialog::Fill(const card::TVerifyReport& report) {
 
 QString TCardFindingsDialog::Text() const { return findings_->toPlainText(); }
 
-void ShowCardVerification(QWidget* parent, const std::string& driveName) {
+void ShowCardVerification(QWidget* parent, fsio::TCardIo& io, const std::string& driveName) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const card::TVerifyReport report = card::VerifyCard(driveName);
+  const card::TVerifyReport report = card::VerifyCard(io, driveName);
   QApplication::restoreOverrideCursor();
   if (report.Valid()) {
     QMessageBox::information(parent, "Verify CF-card", kCardValidText);

@@ -27,7 +27,7 @@ inline constexpr char kCardValidText[] = "The card is valid";
 
 /// Verifies driveName and shows the result: a message for a valid card, the
 /// findings dialog otherwise.
-void ShowCardVerification(QWidget* parent, const std::string& driveName);
+void ShowCardVerification(QWidget* parent, fsio::TCardIo& io, const std::string& driveName);
 
 /// Asks where to save and exports frameFile as an ILDA file (format 5). The
 /// result or the reason for a failure goes to hint (when given).

@@ -74,8 +74,10 @@ void TCardPage::Play(TKind kind, int slot) {
   window_.StopPreview();
   Stop();
   std::string name, error;
-  const bool ok = kind == TKind::Anim ? app::CardAnimFrames(drive_, slot, frames_, name, error)
-                                      : app::CardTextFrames(drive_, slot, frames_, name, error);
+  const bool ok =
+      kind == TKind::Anim
+          ? app::CardAnimFrames(window_.CardCommands().CardIo(), drive_, slot, frames_, name, error)
+          : app::CardTextFrames(window_.CardCommands().CardIo(), drive_, slot, frames_, name, error);
   if (!ok) {
     frames_.Drop();
     window_.Display()->Blank();
@@ -102,9 +104,10 @@ void TCardPage::onExport() {
   if (out.isEmpty()) return;
   std::string error;
   const std::filesystem::path file = qthost::ToPath(out);
-  const bool ok = kind_ == TKind::Anim
-                      ? app::ExportCardAnim(drive_, slot_, file, anim::TIldaFormat::TrueColour2D, error)
-                      : app::ExportCardText(drive_, slot_, file, anim::TIldaFormat::TrueColour2D, error);
+  const bool ok = kind_ == TKind::Anim ? app::ExportCardAnim(window_.CardCommands().CardIo(), drive_, slot_,
+                                                             file, anim::TIldaFormat::TrueColour2D, error)
+                                       : app::ExportCardText(window_.CardCommands().CardIo(), drive_, slot_,
+                                                             file, anim::TIldaFormat::TrueColour2D, error);
   if (!ok) {
     QMessageBox::warning(this, app::kCardProblemCaption, qthost::FromAnsi("Cannot export as ILDA: " + error));
     return;

@@ -31,7 +31,7 @@ app::ICardProgress* TMainWindow::CardProgress() {
 QString TMainWindow::CardDrive() const { return cfCardNameCombo_->currentText(); }
 
 bool TMainWindow::MayOverwriteCard(const std::string& drive) {
-  const auto onCard = app::TCardCommands::ShowOnCard(drive);
+  const auto onCard = CardCommands().ShowOnCard(drive);
   if (!onCard || !onCard->holdsShow) return true;
   QMessageBox box(QMessageBox::Question, kProgramCaption,
                   qthost::FromPath(app::TCardCommands::OverwriteQuestion(drive, *onCard)),

@@ -88,7 +88,7 @@ void TMainWindow::BuildMenus() {
   connect(AddItem(transfer, "showCFcardcontents1", "&show CF-card contents"), &QAction::triggered, this,
           &TMainWindow::onCardContents);
   connect(AddItem(transfer, "verifyCFcard1", "Verify CF-card"), &QAction::triggered, this, [this] {
-    if (!Busy()) ShowCardVerification(this, qthost::ToPath(CardDrive()));
+    if (!Busy()) ShowCardVerification(this, CardCommands().CardIo(), qthost::ToPath(CardDrive()));
   });
   connect(AddItem(transfer, "cardPage1", "CF-card &page\u2026"), &QAction::triggered, this, [this] {
     if (!Busy()) ShowCardPage(*this, qthost::ToPath(CardDrive()));

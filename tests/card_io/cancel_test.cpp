@@ -53,7 +53,7 @@ TEST(CardCancel, AStoppedWriteLeavesNoHalfShow) {
     TShow show;
     show.SetAnimFile(0, dir / "a.ild", "A");
     show.SetAnimFile(1, dir / "b.ild", "B");
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(card.Opener());
     // A show already on the card.
     auto ctx = show.Context();
     ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
@@ -84,16 +84,16 @@ TEST(CardCancel, TheHeaderSaysWhatShowACardHolds) {
   test_support::TTempDir dir;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(2, 30, 3));
   test_support::TMemoryCard card;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   TShow show;
   auto ctx = show.Context();
 
-  auto onCard = app::TCardCommands::ShowOnCard("card");
+  auto onCard = cmd.ShowOnCard("card");
   ASSERT_TRUE(onCard.has_value());
   EXPECT_FALSE(onCard->holdsShow) << "a volume never written";
 
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
-  onCard = app::TCardCommands::ShowOnCard("card");
+  onCard = cmd.ShowOnCard("card");
   ASSERT_TRUE(onCard.has_value());
   EXPECT_TRUE(onCard->holdsShow) << "texts and chasers without animations are a show";
   EXPECT_EQ(onCard->animations, 0);
@@ -102,7 +102,7 @@ TEST(CardCancel, TheHeaderSaysWhatShowACardHolds) {
   show.SetAnimFile(5, dir / "a.ild", "A2");
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   const std::vector<uint8_t> written = card.Bytes();
-  onCard = app::TCardCommands::ShowOnCard("card");
+  onCard = cmd.ShowOnCard("card");
   ASSERT_TRUE(onCard.has_value());
   EXPECT_EQ(onCard->animations, 2);
   EXPECT_EQ(app::TCardCommands::OverwriteQuestion("/dev/sdc1", *onCard),
@@ -114,7 +114,7 @@ TEST(CardCancel, TheHeaderSaysWhatShowACardHolds) {
   TCancelAt progress(cmd, "converting", 2);
   ctx.progress = &progress;
   EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
-  onCard = app::TCardCommands::ShowOnCard("card");
+  onCard = cmd.ShowOnCard("card");
   ASSERT_TRUE(onCard.has_value());
   EXPECT_FALSE(onCard->holdsShow);
 }

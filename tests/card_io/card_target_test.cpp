@@ -150,9 +150,8 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
 TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
   auto dev = std::make_shared<test_support::TMemoryDevice>(4u << 20);
   test_support::FormatBoot(dev->Bytes());
-  fsio::TScopedDeviceOpener opener(dev);
   TShow show;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
 
   struct : app::ICardProgress {
     void SetAction(const std::string& t) override {
@@ -185,9 +184,8 @@ TEST(CardTargets, AFailedFlushIsAFailedWrite) {
   test_support::FormatBoot(inner->Bytes());
   auto faulty = std::make_shared<test_support::TFaultyDevice>(inner);
   faulty->failFlush = true;
-  fsio::TScopedDeviceOpener opener(faulty);
   TShow show;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(faulty));
   auto ctx = show.Context();
   EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
   EXPECT_NE(cmd.LastError().find("Cannot finish writing to the card"), std::string::npos) << cmd.LastError();

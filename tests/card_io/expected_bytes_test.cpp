@@ -74,7 +74,7 @@ TEST(ExpectedBytes, SmallShowOnTheCard) {
   test_support::TTempDir dir;
   cardtest::TShow s;
   SmallShow(s, dir);
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   // From the data origin up to the end of the last sector written.

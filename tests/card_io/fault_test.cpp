@@ -30,10 +30,9 @@ std::vector<uint8_t> OldCard() {
   // A card holding an earlier, different show.
   auto dev = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   test_support::FormatBoot(dev->Bytes());
-  fsio::TScopedDeviceOpener opener(dev);
   TShow old;
   old.doc.Text(9).val = "older";
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = old.Context();
   EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
   return dev->Bytes();
@@ -50,8 +49,7 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
   std::vector<uint16_t> complete;
   int writes = 0;
   {
-    fsio::TScopedDeviceOpener opener(counting);
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(fsio::OpenerOf(counting));
     auto ctx = f.show.Context();
     ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
     complete = HeaderOnCard(ref->Bytes(), kOrigin);
@@ -66,9 +64,8 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
     auto inner = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
     inner->Bytes() = old;
     auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, k);
-    fsio::TScopedDeviceOpener opener(faulty);
     f.show.messages = {};
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(fsio::OpenerOf(faulty));
     auto ctx = f.show.Context();
     const bool ok = cmd.WriteToCard(ctx, "card");
     EXPECT_FALSE(faulty->IsOpen());

@@ -40,7 +40,7 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   std::copy(entry, entry + 16, area + 4 + 16 * 1279);  // past the recorded area
 
   card::TCardImage card;
-  ASSERT_TRUE(card::ReadCard(card, "card"));
+  ASSERT_TRUE(card::ReadCard(c.io, card, "card"));
   EXPECT_EQ(card.sms.phone.size(), 40u * 512);
   EXPECT_EQ(card.sms.PhoneEntryCount(), 1279);
   const auto lines = card.sms.PhoneLines();
@@ -51,8 +51,8 @@ TEST(CardReader, PhoneAreaTakesTheRecordedSize) {
   TShow s;
   auto dev2 = std::make_shared<test_support::TMemoryDevice>(2u << 20);
   test_support::FormatBoot(dev2->Bytes());
-  fsio::TScopedDeviceOpener opener2(dev2);
-  ASSERT_TRUE(card::WriteCard(card, "other", s.doc));
+  fsio::TCardIo io(fsio::OpenerOf(dev2));
+  ASSERT_TRUE(card::WriteCard(io, card, "other", s.doc));
   const uint32_t at =
       (uint32_t{byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * header_word::kPhone)} << 16) |
       byteorder::GetLE16(dev2->Bytes().data() + kOrigin * 512 + 2 * (header_word::kPhone + 1));
@@ -67,7 +67,7 @@ TEST(CardReader, ClearedHeaderGivesAnEmptyShow) {
   c.Word(header_word::kMarker, 256);
   card::TCardImage card;
   card.texts[3].text = "old";
-  ASSERT_TRUE(card::ReadCard(card, "card"));
+  ASSERT_TRUE(card::ReadCard(c.io, card, "card"));
   EXPECT_EQ(card.sms.phone.size(), 34u * 512);
   EXPECT_TRUE(card.sms.PhoneLines().empty());
   for (const auto& a : card.anims) EXPECT_FALSE(a.readBack);
@@ -94,7 +94,7 @@ TEST(CardReader, RecordsAndAnimationHeaders) {
 
   card::TCardImage card;
   card.texts[5].text = "old";
-  ASSERT_TRUE(card::ReadCard(card, "card"));
+  ASSERT_TRUE(card::ReadCard(c.io, card, "card"));
   EXPECT_EQ(card.texts[5].text, "");
   EXPECT_EQ(card.chasers[7].Step(0)->kind, 3);
   EXPECT_EQ(card.chasers[7].Step(0)->slot, 5);
@@ -114,9 +114,9 @@ TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
   test_support::FormatBoot(inner->Bytes());
   for (int k = 1; k <= 4; ++k) {
     auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, 0, k);
-    fsio::TScopedDeviceOpener opener(faulty);
+    fsio::TCardIo io(fsio::OpenerOf(faulty));
     card::TCardImage card;
-    EXPECT_FALSE(card::ReadCard(card, "card")) << k;
+    EXPECT_FALSE(card::ReadCard(io, card, "card")) << k;
     EXPECT_FALSE(card.lastError.empty());
     EXPECT_FALSE(faulty->IsOpen());
   }

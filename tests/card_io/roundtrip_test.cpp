@@ -73,14 +73,14 @@ TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
   test_support::TTempDir dir;
   TShow src;
   Populate(src, dir);
-  app::TCardCommands writer;
+  app::TCardCommands writer(card.Opener());
   auto wctx = src.Context();
   ASSERT_TRUE(writer.WriteToCard(wctx, "card")) << writer.LastError();
   EXPECT_EQ(src.messages.count, 0);
   EXPECT_EQ(writer.LastWriteReport().animationsWritten, 2);
 
   TShow dst;
-  app::TCardCommands reader;
+  app::TCardCommands reader(card.Opener());
   auto rctx = dst.Context();
   ASSERT_TRUE(reader.ReadFromCard(rctx, "card")) << reader.LastError();
   const document::TShowDocument& a = src.doc;
@@ -142,7 +142,7 @@ TEST(CardRoundTrip, GridCellsThatAreNotNumbersTakeTheCardDefaults) {
   s.grids.SetCell(TGridKind::Text, 3, 1, "");
   s.grids.SetCell(TGridKind::Anim, 5, 2, "x");
   s.doc.textplacement[4].px = -5;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto& v = card.device->Bytes();
@@ -163,7 +163,7 @@ TEST(CardRoundTrip, SmallGlobalSizeIsCorrectedInTheShowAndSlowCFIsCarried) {
     s.doc.settings.glb_size_y = 50;
     s.doc.settings.glb_pos_x = 7;
     s.settings.SlowCF = slow;
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(card.Opener());
     auto ctx = s.Context();
     ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
     EXPECT_EQ(s.doc.settings.glb_size_x, 100);
@@ -180,7 +180,7 @@ TEST(CardRoundTrip, WritingTwiceGivesIdenticalFixedBlocks) {
   test_support::TTempDir dir;
   TShow s;
   Populate(s, dir);
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const std::vector<uint8_t> first = card.device->Bytes();
@@ -189,9 +189,9 @@ TEST(CardRoundTrip, WritingTwiceGivesIdenticalFixedBlocks) {
 }
 
 TEST(CardCommands, FailedWriteShowsTheProblemMessage) {
-  fsio::TScopedDeviceOpener none(fsio::TDeviceOpener([](const std::string&) { return nullptr; }));
   TShow s;
   app::TCardCommands cmd;
+  cmd.CardIo().SetDeviceOpener([](const std::string&) { return nullptr; });
   struct Progress : app::ICardProgress {
     void Begin() override { ++begun; }
     void End() override { ++ended; }
@@ -214,7 +214,7 @@ TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
   s.doc.Text(0).val = "Hi there";
   s.doc.RefreshEditors(s.grids);
   *s.doc.Chaser(1).Step(5) = slots::TChaserStep{1, 3, 2};
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
 
@@ -234,10 +234,9 @@ TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
 
 TEST(CardCommands, ReadFailureChangesNothing) {
   auto dev = std::make_shared<test_support::TMemoryDevice>(4096);  // no FAT volume: origin 0
-  fsio::TScopedDeviceOpener opener(dev);
   TShow s;
   s.doc.Text(3).val = "keep";
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   EXPECT_FALSE(cmd.ReadFromCard(ctx, "card"));
   EXPECT_EQ(s.doc.Text(3).val, "keep");
@@ -296,7 +295,7 @@ TEST(CardCommands, RawExportNextToEachFrameFile) {
 TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
   MemoryCard card;
   TShow s;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   struct Reenter : app::ICardProgress {
     void ProcessEvents() override {
       if (inner || !cmd) return;
@@ -316,7 +315,7 @@ TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
   EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
   EXPECT_EQ(progress.tries, 1);
   EXPECT_FALSE(progress.nestedOk);
-  EXPECT_FALSE(fsio::GetTransferCallback());  // the command's handlers are gone with it
+  EXPECT_FALSE(cmd.CardIo().GetTransferCallback());  // the command's handlers are gone with it
 }
 
 TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
@@ -328,7 +327,7 @@ TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
   TShow s;
   s.doc.Text(0).val = "A B\xE9";  // a character without glyph in the set, if any
   s.doc.RefreshEditors(s.grids);
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ctx.glyphs = &glyphs;
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
@@ -349,7 +348,7 @@ TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
   EXPECT_EQ(byteorder::GetLE16(table + 256 + 2 * a), static_cast<uint16_t>(glyphs.Advance['A']));
 
   TShow back;
-  app::TCardCommands reader;
+  app::TCardCommands reader(card.Opener());
   auto rctx = back.Context();
   rctx.glyphs = &glyphs;
   ASSERT_TRUE(reader.ReadFromCard(rctx, "card"));

@@ -37,7 +37,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
     show.SetAnimFile(s.slot, s.file, "Anim" + std::to_string(s.slot));
     if (preload) show.doc.Anim(s.slot).Load(s.file);
   }
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(card.Opener());
   auto ctx = show.Context();
   ctx.frameLoadHooks = hooks;
   TWritten w;

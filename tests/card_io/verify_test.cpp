@@ -41,16 +41,16 @@ struct WrittenCard {
     hasFont = text::BuildStartupGlyphs(glyphs, record, error);
     auto ctx = show.Context();
     if (hasFont) ctx.glyphs = &glyphs;
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(fsio::OpenerOf(device));
     written = cmd.WriteToCard(ctx, "card");
     header = HeaderOnCard(device->Bytes(), kOrigin);
   }
-  card::TVerifyReport Verify() { return card::VerifyCard("card"); }
+  card::TVerifyReport Verify() { return card::VerifyCard(io, "card"); }
   uint8_t* AtCardSector(uint32_t n) { return device->Bytes().data() + CardSectorOffset(n); }
 
   std::shared_ptr<test_support::TMemoryDevice> device =
       std::make_shared<test_support::TMemoryDevice>(kCardBytes);
-  fsio::TScopedDeviceOpener opener{device};
+  fsio::TCardIo io{fsio::OpenerOf(device)};
   test_support::TTempDir dir;
   cardtest::TShow show;
   text::TGlyphSet glyphs;
@@ -84,7 +84,7 @@ TEST(CardVerifier, WrittenCardsAreValid) {
   // A volume that is no FAT volume, or none at all, cannot be verified.
   std::fill(c.device->Bytes().begin(), c.device->Bytes().begin() + 512, 0);
   EXPECT_FALSE(c.Verify().readable);
-  EXPECT_FALSE(card::VerifyCard("").readable);
+  EXPECT_FALSE(card::VerifyCard(c.io, "").readable);
 }
 
 // One fault at a time, each found in its region at its card sector.
@@ -206,13 +206,12 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
     SCOPED_TRACE(k.name);
     auto device = std::make_shared<TForgetfulCard>(kCardBytes, k.badSector);
     test_support::FormatBoot(device->Bytes());
-    fsio::TScopedDeviceOpener opener(device);
     test_support::TTempDir dir;
     cardtest::TShow show;
     test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 300, 1));
     show.SetAnimFile(0, dir / "a.ild", "Alpha");
     show.doc.RefreshEditors(show.grids);
-    app::TCardCommands cmd;
+    app::TCardCommands cmd(fsio::OpenerOf(device));
     auto ctx = show.Context();
     EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
     const std::string sector = std::to_string(k.badSector + 32);
@@ -234,9 +233,8 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
   }
   auto sound = std::make_shared<TForgetfulCard>(kCardBytes, 0);
   test_support::FormatBoot(sound->Bytes());
-  fsio::TScopedDeviceOpener opener(sound);
   cardtest::TShow show;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(sound));
   auto ctx = show.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   EXPECT_EQ(sound->drops, 1);

@@ -59,9 +59,8 @@ void ExpectFramesChained(const std::vector<uint8_t>& vol, uint32_t cardSector) {
 
 TEST(CardWriter, ShowWithoutAnimations) {
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
   TShow s;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
@@ -86,7 +85,6 @@ TEST(CardWriter, ShowWithoutAnimations) {
 
 TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
   test_support::TTempDir dir;
   TShow s;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 100, 1));
@@ -94,7 +92,7 @@ TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(2, dir / "c.ild", "C");
   Stages stages;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context(&stages);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
@@ -137,7 +135,7 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
   s.doc.Anim(5).raw = true;
 
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
+  cmd.CardIo().SetDeviceOpener(fsio::OpenerOf(dev));
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   const uint32_t at = PairOf(h, header_word::kAnimPairs + 10);
@@ -163,8 +161,7 @@ TEST(CardWriter, SmallRawFileTakesTwoSectors) {
   s.SetAnimFile(0, dir / "t.ara", "T");
   s.doc.Anim(0).raw = true;
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
@@ -181,8 +178,7 @@ TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
   s.SetAnimFile(2, dir / "small.ild", "Small");
   // Room for the fixed part and a few sectors more, not for the big animation.
   auto dev = NewCard((97 + 32 + 40 + 192 + 2 * 129 + 20) * 512);
-  fsio::TScopedDeviceOpener opener(dev);
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
@@ -199,19 +195,18 @@ TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {
 TEST(CardWriter, ReadBackAnimationsStayInPlaceOnTheSameCard) {
   test_support::TTempDir dir;
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
   TShow s;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 300, 1));
   test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(4, 300, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(3, dir / "b.ild", "B");
-  app::TCardCommands first;
+  app::TCardCommands first(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   ASSERT_TRUE(first.WriteToCard(ctx, "card"));
   const auto before = HeaderOnCard(dev->Bytes(), kOrigin);
 
   TShow fresh;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto fctx = fresh.Context();
   ASSERT_TRUE(cmd.ReadFromCard(fctx, "card"));
   dev->ClearCalls();
@@ -233,21 +228,20 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
   test_support::TTempDir dir;
   auto card1 = NewCard();
   auto card2 = NewCard(8u << 20, 9);  // another data origin: every card sector moves by 8
-  fsio::TScopedDeviceOpener opener(
-      fsio::TDeviceOpener([&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
-        return name == "one" ? card1 : card2;
-      }));
+  const fsio::TDeviceOpener opener = [&](const std::string& name) -> std::shared_ptr<fsio::TSectorDevice> {
+    return name == "one" ? card1 : card2;
+  };
   TShow s;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(5, 400, 1));
   test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(7, 350, 2));
   s.SetAnimFile(1, dir / "a.ild", "A");
   s.SetAnimFile(4, dir / "b.ild", "B");
-  app::TCardCommands w;
+  app::TCardCommands w(opener);
   auto ctx = s.Context();
   ASSERT_TRUE(w.WriteToCard(ctx, "one"));
 
   TShow fresh;  // the read-back slots have no files at all
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(opener);
   auto fctx = fresh.Context();
   ASSERT_TRUE(cmd.ReadFromCard(fctx, "one"));
   ASSERT_TRUE(cmd.WriteToCard(fctx, "two"));
@@ -277,12 +271,11 @@ TEST(CardWriter, WriteReadWriteToASecondCardKeepsTheAnimationsValid) {
 TEST(CardWriter, ASlotGivenANewFileAfterTheReadIsConvertedFromIt) {
   test_support::TTempDir dir;
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
   TShow s;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 100, 1));
   test_support::WriteIlda(dir / "n.ild", test_support::RandomFrames(9, 100, 2));
   s.SetAnimFile(0, dir / "a.ild", "A");
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   ASSERT_TRUE(cmd.ReadFromCard(ctx, "card"));
@@ -307,12 +300,11 @@ TEST(CardWriter, RelocateRefusesImagesItCannotWalk) {
 TEST(CardWriter, TransferProgressRunsOncePerAnimation) {
   test_support::TTempDir dir;
   auto dev = NewCard();
-  fsio::TScopedDeviceOpener opener(dev);
   TShow s;
   test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(80, 8000, 1));  // more than one piece
   s.SetAnimFile(0, dir / "a.ild", "A");
   Stages stages;
-  app::TCardCommands cmd;
+  app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context(&stages);
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   // After "writing A" the copy reports once per piece, up to 100.

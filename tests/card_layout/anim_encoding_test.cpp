@@ -242,17 +242,15 @@ TEST(ConvertAnim, ReleasesEditorFramesAndReportsProgressPerFrame) {
   editor.name = "four";
   for (int k = 0; k < 4; ++k) AddFrame(editor, {Lit(1, 1, 1), Lit(1, 1, 1)});
   std::vector<int> progress;
-  fsio::SetTransferCallback([&](int p) { progress.push_back(p); });
+  const auto record = [&](int p) { progress.push_back(p); };
 
   card::TCardImage image;
   card::TCardAnim card;
-  EXPECT_TRUE(image.ConvertAnim(card, editor));
+  EXPECT_TRUE(image.ConvertAnim(card, editor, /*releaseEditorFrames=*/false, record));
   EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
-  EXPECT_EQ(editor.GetFrame(0)->Count(), 2) << "kept without the conversion flag";
+  EXPECT_EQ(editor.GetFrame(0)->Count(), 2) << "kept unless asked to release them";
 
-  image.converting = true;
-  EXPECT_TRUE(image.ConvertAnim(card, editor));
-  fsio::SetTransferCallback(nullptr);
+  EXPECT_TRUE(image.ConvertAnim(card, editor, /*releaseEditorFrames=*/true));
   EXPECT_EQ(card.frames.size(), 4u);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(editor.GetFrame(k)->Count(), 0);
 }

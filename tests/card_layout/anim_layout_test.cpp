@@ -189,12 +189,13 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
 
   auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-card.img";
   { std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, '\0'); }
-  int h = fsio::OpenCardDrive(path.string(), fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0) << fsio::LastCardError();
-  ASSERT_TRUE(fsio::WriteCardData(h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
+  fsio::TCardIo io;
+  int h = io.OpenCardDrive(path.string(), fsio::TAccess::ReadWrite);
+  ASSERT_GE(h, 0) << io.LastCardError();
+  ASSERT_TRUE(io.WriteCardData(h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
   std::vector<uint8_t> back(size_t{sectors} * 512);
-  ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
-  fsio::CloseCardDrive(h);
+  ASSERT_TRUE(io.ReadCardData(h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
+  io.CloseCardDrive(h);
   std::filesystem::remove(path);
 
   EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));

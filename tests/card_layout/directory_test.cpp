@@ -104,10 +104,10 @@ TEST(Directory, CapacityIsDriveSectorsMinusTheBase) {
 
 TEST(Directory, PrepareDirectoryMeasuresTheNamedDrive) {
   auto drive = std::make_shared<test_support::TMemoryDevice>(2000 * 512);
-  fsio::TScopedDeviceOpener opener(drive);
+  fsio::TCardIo io(fsio::OpenerOf(drive));
   TCardImage card;
   card.sectorBase = 129;
-  card.PrepareDirectory("card");
+  card.PrepareDirectory(io, "card");
   EXPECT_EQ(card.capacity, 2000u - 129u);
 }
 

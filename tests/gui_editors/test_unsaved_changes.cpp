@@ -226,7 +226,7 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
     QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
     QVERIFY(cancel->isHidden());
-    const auto onCard = app::TCardCommands::ShowOnCard(image.toStdString());
+    const auto onCard = w.CardCommands().ShowOnCard(image.toStdString());
     QVERIFY(onCard && !onCard->holdsShow);
 
     // The next write asks nothing and puts the whole show there.

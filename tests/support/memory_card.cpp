@@ -26,7 +26,7 @@ void FormatBoot(std::vector<uint8_t>& volume, uint16_t reserved, uint8_t fats, u
 }
 
 TMemoryCard::TMemoryCard(size_t bytes, uint16_t reserved)
-    : device(std::make_shared<TMemoryDevice>(bytes)), opener(device) {
+    : device(std::make_shared<TMemoryDevice>(bytes)), io(fsio::OpenerOf(device)) {
   FormatBoot(device->Bytes(), reserved);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A card held in memory: a volume with a FAT boot sector, installed as every
-// drive the card transfer opens while the object lives.
+// A card held in memory: a volume with a FAT boot sector, which every drive
+// name opens through the card's own TCardIo (or through Opener() installed in
+// another one, such as a card command's).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,11 @@ struct TMemoryCard {
 
   std::vector<uint8_t>& Bytes() { return device->Bytes(); }
 
+  /// Hands out this card for every drive name.
+  fsio::TDeviceOpener Opener() const { return fsio::OpenerOf(device); }
+
   std::shared_ptr<TMemoryDevice> device;
-  fsio::TScopedDeviceOpener opener;
+  fsio::TCardIo io;
 };
 
 }  // namespace test_support

@@ -35,13 +35,13 @@ class CardIo : public ::testing::Test {
  protected:
   void SetUp() override {
     std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
-    handle_ = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
+    handle_ = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
     ASSERT_GE(handle_, 0);
-    fsio::SetTransferCallback([this](int p) { progress_.push_back(p); });
+    io.SetTransferCallback([this](int p) { progress_.push_back(p); });
   }
   void TearDown() override {
-    fsio::SetTransferCallback(nullptr);
-    fsio::CloseCardDrive(handle_);
+    io.SetTransferCallback(nullptr);
+    io.CloseCardDrive(handle_);
   }
   std::vector<TDeviceCall> Writes() const {
     std::vector<TDeviceCall> w;
@@ -51,7 +51,7 @@ class CardIo : public ::testing::Test {
   }
 
   std::shared_ptr<TMemoryDevice> card_ = std::make_shared<TMemoryDevice>(4 * 1024 * 1024);
-  fsio::TScopedDeviceOpener opener_{card_};
+  fsio::TCardIo io{fsio::OpenerOf(card_)};
   int handle_ = -1;
   std::vector<int> progress_;
 };
@@ -59,7 +59,7 @@ class CardIo : public ::testing::Test {
 TEST_F(CardIo, LongWriteGoesInPiecesOf1MiBWithProgressAfterEach) {
   // Two whole pieces, 58 whole sectors, then the 304 bytes of a last sector.
   auto data = Pattern(2 * 1048576 + 30000);
-  ASSERT_TRUE(fsio::WriteCardData(handle_, data.data(), data.size(), 512 * 10));
+  ASSERT_TRUE(io.WriteCardData(handle_, data.data(), data.size(), 512 * 10));
   EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 5120, 1048576},
                                                 {true, 5120 + 1048576, 1048576},
                                                 {true, 5120 + 2097152, 58 * 512},
@@ -75,13 +75,13 @@ TEST_F(CardIo, LongWriteGoesInPiecesOf1MiBWithProgressAfterEach) {
 
 TEST_F(CardIo, WholeSectorsAndZeroFilledTail) {
   auto three = Pattern(1536);
-  ASSERT_TRUE(fsio::WriteCardData(handle_, three.data(), three.size(), 512 * 97));
+  ASSERT_TRUE(io.WriteCardData(handle_, three.data(), three.size(), 512 * 97));
   EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 512 * 97, 1536}}));
   EXPECT_EQ(progress_, (std::vector<int>{100}));
 
   card_->ClearCalls();
   auto small = Pattern(100);
-  ASSERT_TRUE(fsio::WriteCardData(handle_, small.data(), small.size(), 512 * 200));
+  ASSERT_TRUE(io.WriteCardData(handle_, small.data(), small.size(), 512 * 200));
   EXPECT_EQ(Writes(), (std::vector<TDeviceCall>{{true, 512 * 200, 512}}));
   const uint8_t* sector = card_->Bytes().data() + 512 * 200;
   EXPECT_EQ(std::memcmp(sector, small.data(), 100), 0);
@@ -100,7 +100,7 @@ TEST_F(CardIo, StartInsideASectorKeepsThatSectorsLeadingBytes) {
     std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
     card_->ClearCalls();
     auto data = Pattern(c.length, 3);
-    ASSERT_TRUE(fsio::WriteCardData(handle_, data.data(), data.size(), c.offset));
+    ASSERT_TRUE(io.WriteCardData(handle_, data.data(), data.size(), c.offset));
     const auto& bytes = card_->Bytes();
     size_t sectorStart = static_cast<size_t>(c.offset) / 512 * 512;
     EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<long>(sectorStart), bytes.begin() + c.offset,
@@ -124,69 +124,69 @@ TEST_F(CardIo, ReadsWholeSectorsFromAlignedOffsets) {
   auto boot = Pattern(2048, 9);
   std::copy(boot.begin(), boot.end(), card_->Bytes().begin());
   std::vector<uint8_t> back(2048);
-  ASSERT_TRUE(fsio::ReadCardData(handle_, back.data(), back.size(), 0));
+  ASSERT_TRUE(io.ReadCardData(handle_, back.data(), back.size(), 0));
   EXPECT_EQ(back, boot);
 
   std::vector<uint8_t> longRead(30000);
   card_->ClearCalls();
-  ASSERT_TRUE(fsio::ReadCardData(handle_, longRead.data(), longRead.size(), 0));
+  ASSERT_TRUE(io.ReadCardData(handle_, longRead.data(), longRead.size(), 0));
   EXPECT_EQ(card_->Calls(), (std::vector<TDeviceCall>{{false, 0, 25600}, {false, 25600, 4608}}));
   EXPECT_TRUE(progress_.empty()) << "reads report no progress";
   // A bulk read (checks and copies) takes whole sectors in one call, the part of the last apart.
   std::vector<uint8_t> bulk(30000);
   card_->ClearCalls();
-  ASSERT_TRUE(fsio::ReadCardBulk(handle_, bulk.data(), bulk.size(), 0));
+  ASSERT_TRUE(io.ReadCardBulk(handle_, bulk.data(), bulk.size(), 0));
   EXPECT_EQ(card_->Calls(), (std::vector<TDeviceCall>{{false, 0, 29696}, {false, 29696, 512}}));
   EXPECT_EQ(bulk, longRead);
 
-  EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 512, 100)) << "offset inside a sector";
-  EXPECT_FALSE(fsio::ReadCardBulk(handle_, back.data(), 512, 100)) << "offset inside a sector";
-  EXPECT_FALSE(fsio::ReadCardData(handle_, back.data(), 1024, static_cast<int64_t>(card_->Size()) - 512))
+  EXPECT_FALSE(io.ReadCardData(handle_, back.data(), 512, 100)) << "offset inside a sector";
+  EXPECT_FALSE(io.ReadCardBulk(handle_, back.data(), 512, 100)) << "offset inside a sector";
+  EXPECT_FALSE(io.ReadCardData(handle_, back.data(), 1024, static_cast<int64_t>(card_->Size()) - 512))
       << "beyond the end of the drive";
 }
 
 TEST_F(CardIo, NothingAtOrBeyondTwoGiB) {
   std::vector<uint8_t> buf(1024);
   const int64_t twoGiB = int64_t{1} << 31;
-  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 512, twoGiB));
-  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 1024, twoGiB - 512)) << "crosses the limit";
-  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 10, twoGiB - 5)) << "its sector crosses the limit";
-  EXPECT_FALSE(fsio::WriteCardData(handle_, buf.data(), 512, -512));
-  EXPECT_FALSE(fsio::ReadCardData(handle_, buf.data(), 512, twoGiB));
+  EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 512, twoGiB));
+  EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 1024, twoGiB - 512)) << "crosses the limit";
+  EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 10, twoGiB - 5)) << "its sector crosses the limit";
+  EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 512, -512));
+  EXPECT_FALSE(io.ReadCardData(handle_, buf.data(), 512, twoGiB));
   EXPECT_TRUE(card_->Calls().empty()) << "refused before the device is touched";
-  EXPECT_FALSE(fsio::LastCardError().empty());
+  EXPECT_FALSE(io.LastCardError().empty());
 }
 
 TEST_F(CardIo, FailedChunkEndsTheWrite) {
   auto faulty = std::make_shared<test_support::TFaultyDevice>(card_, /*failWrite=*/2);
-  fsio::TScopedDeviceOpener useFaulty(faulty);
-  int h = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  fsio::TScopedDeviceOpener useFaulty(io, faulty);
+  int h = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   EXPECT_NE(h, handle_);
   auto data = Pattern(3 * 1048576);
-  EXPECT_FALSE(fsio::WriteCardData(h, data.data(), data.size(), 0));
+  EXPECT_FALSE(io.WriteCardData(h, data.data(), data.size(), 0));
   EXPECT_EQ(faulty->writes(), 2) << "no piece after the failed one";
   EXPECT_EQ(progress_, (std::vector<int>{33}));
-  fsio::CloseCardDrive(h);
+  io.CloseCardDrive(h);
 }
 
 TEST(CardDrive, HandlesAndFailures) {
   auto card = std::make_shared<TMemoryDevice>(8192);
-  fsio::TScopedDeviceOpener opener(card);
-  int h = fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  fsio::TCardIo io(fsio::OpenerOf(card));
+  int h = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
-  fsio::CloseCardDrive(h);
+  io.CloseCardDrive(h);
   uint8_t buf[512] = {};
-  EXPECT_FALSE(fsio::ReadCardData(h, buf, 512, 0)) << "closed handle";
-  EXPECT_FALSE(fsio::WriteCardData(-1, buf, 512, 0));
-  fsio::CloseCardDrive(-1);
-  fsio::CloseCardDrive(h);  // twice is harmless
+  EXPECT_FALSE(io.ReadCardData(h, buf, 512, 0)) << "closed handle";
+  EXPECT_FALSE(io.WriteCardData(-1, buf, 512, 0));
+  io.CloseCardDrive(-1);
+  io.CloseCardDrive(h);  // twice is harmless
 
   card->refuseOpen = true;
-  EXPECT_EQ(fsio::OpenCardDrive("card", fsio::TAccess::ReadWrite), -1);
-  fsio::TScopedDeviceOpener none([](const std::string&) { return nullptr; });
-  EXPECT_EQ(fsio::OpenCardDrive("E:", fsio::TAccess::ReadWrite), -1);
-  EXPECT_EQ(fsio::DriveCapacity("E:"), 0u);
+  EXPECT_EQ(io.OpenCardDrive("card", fsio::TAccess::ReadWrite), -1);
+  fsio::TScopedDeviceOpener none(io, fsio::TDeviceOpener([](const std::string&) { return nullptr; }));
+  EXPECT_EQ(io.OpenCardDrive("E:", fsio::TAccess::ReadWrite), -1);
+  EXPECT_EQ(io.DriveCapacity("E:"), 0u);
 }
 
 std::vector<uint8_t> BootSector(uint16_t reserved, uint8_t fats, uint16_t sectorsPerFat, uint16_t rootEntries,
@@ -240,14 +240,14 @@ TEST(CardDrive, DataOriginOnlyFromAFat16VolumeThatFitsTheDrive) {
     auto boot = BootSector(1, 2, 32, 512, 128);
     c.edit(boot);
     std::copy(boot.begin(), boot.end(), card->Bytes().begin());
-    fsio::TScopedDeviceOpener opener(card);
-    const int h = fsio::OpenCardDrive("card", fsio::TAccess::Read);
+    fsio::TCardIo io(fsio::OpenerOf(card));
+    const int h = io.OpenCardDrive("card", fsio::TAccess::Read);
     ASSERT_GE(h, 0);
-    EXPECT_EQ(fsio::CardDataOrigin(h), c.origin);
+    EXPECT_EQ(io.CardDataOrigin(h), c.origin);
     if (!c.origin) {
-      EXPECT_NE(fsio::LastCardError().find(c.why), std::string::npos) << fsio::LastCardError();
+      EXPECT_NE(io.LastCardError().find(c.why), std::string::npos) << io.LastCardError();
     }
-    fsio::CloseCardDrive(h);
+    io.CloseCardDrive(h);
   }
 
   // 32-bit arithmetic, no 16-bit wrap.
@@ -255,29 +255,30 @@ TEST(CardDrive, DataOriginOnlyFromAFat16VolumeThatFitsTheDrive) {
   EXPECT_EQ(fsio::DataOriginOf(big.data()), 4u + 2u * 0xF000u + 0xFFF0u / 16u);
 
   auto tiny = std::make_shared<TMemoryDevice>(1024);  // no room for the 2048 bytes read
-  fsio::TScopedDeviceOpener useTiny(tiny);
-  const int h = fsio::OpenCardDrive("card", fsio::TAccess::Read);
-  EXPECT_EQ(fsio::CardDataOrigin(h), std::nullopt);
-  fsio::CloseCardDrive(h);
+  fsio::TCardIo io(fsio::OpenerOf(tiny));
+  const int h = io.OpenCardDrive("card", fsio::TAccess::Read);
+  EXPECT_EQ(io.CardDataOrigin(h), std::nullopt);
+  io.CloseCardDrive(h);
 }
 
 TEST(CardDrive, ReadingOpensTheImageForReadingOnly) {
+  fsio::TCardIo io;
   TTempDir dir;
   const std::string content(64 * 1024, 'x');
   auto image = dir.Write("card.img", content);
   ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-  const int h = fsio::OpenCardDrive(image.string(), fsio::TAccess::Read);
-  ASSERT_GE(h, 0) << fsio::LastCardError();
+  const int h = io.OpenCardDrive(image.string(), fsio::TAccess::Read);
+  ASSERT_GE(h, 0) << io.LastCardError();
   uint8_t sector[512];
-  EXPECT_TRUE(fsio::ReadCardData(h, sector, sizeof sector, 0));
-  EXPECT_FALSE(fsio::WriteCardData(h, sector, sizeof sector, 0));
-  EXPECT_NE(fsio::LastCardError().find("reading only"), std::string::npos) << fsio::LastCardError();
-  EXPECT_TRUE(fsio::FlushCardDrive(h)) << "nothing to flush";
-  EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::Read), -1) << "still taken exclusively";
-  fsio::CloseCardDrive(h);
+  EXPECT_TRUE(io.ReadCardData(h, sector, sizeof sector, 0));
+  EXPECT_FALSE(io.WriteCardData(h, sector, sizeof sector, 0));
+  EXPECT_NE(io.LastCardError().find("reading only"), std::string::npos) << io.LastCardError();
+  EXPECT_TRUE(io.FlushCardDrive(h)) << "nothing to flush";
+  EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::Read), -1) << "still taken exclusively";
+  io.CloseCardDrive(h);
   if (::geteuid() != 0) {
-    EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1);
-    EXPECT_NE(fsio::LastCardError().find("Permission denied"), std::string::npos) << fsio::LastCardError();
+    EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1);
+    EXPECT_NE(io.LastCardError().find("Permission denied"), std::string::npos) << io.LastCardError();
   }
   std::string back(content.size() + 1, '\0');
   std::ifstream in(image, std::ios::binary);
@@ -287,37 +288,65 @@ TEST(CardDrive, ReadingOpensTheImageForReadingOnly) {
 }
 
 TEST(CardDrive, TransferCallbackCanBeTakenOutAndPutBack) {
+  fsio::TCardIo io;
   int calls = 0;
-  fsio::SetTransferCallback([&](int) { ++calls; });
-  fsio::TTransferCallback taken = fsio::TakeTransferCallback();
-  EXPECT_FALSE(fsio::GetTransferCallback());
-  fsio::SetTransferCallback(taken);
-  fsio::GetTransferCallback()(50);
+  io.SetTransferCallback([&](int) { ++calls; });
+  fsio::TTransferCallback taken = io.TakeTransferCallback();
+  EXPECT_FALSE(io.GetTransferCallback());
+  io.SetTransferCallback(taken);
+  io.GetTransferCallback()(50);
   EXPECT_EQ(calls, 1);
-  fsio::SetTransferCallback(nullptr);
+  io.SetTransferCallback(nullptr);
 }
 
 TEST(CardDrive, ImageFileRoundTripThroughTheDriveOperations) {
+  fsio::TCardIo io;
   TTempDir dir;
   auto image = dir.Write("card.img", std::string(1024 * 1024, '\0'));
-  EXPECT_EQ(fsio::DriveCapacity(image.string()), 1024u * 1024u);
-  EXPECT_EQ(fsio::DriveCapacity((dir.Path() / "none.img").string()), 0u);
+  EXPECT_EQ(io.DriveCapacity(image.string()), 1024u * 1024u);
+  EXPECT_EQ(io.DriveCapacity((dir.Path() / "none.img").string()), 0u);
 
-  int h = fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0) << fsio::LastCardError();
-  EXPECT_EQ(fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1) << "a drive is taken once";
+  int h = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
+  ASSERT_GE(h, 0) << io.LastCardError();
+  EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1) << "a drive is taken once";
   auto data = Pattern(70001, 5);
-  ASSERT_TRUE(fsio::WriteCardData(h, data.data(), data.size(), 512 * 129));
-  fsio::CloseCardDrive(h);
+  ASSERT_TRUE(io.WriteCardData(h, data.data(), data.size(), 512 * 129));
+  io.CloseCardDrive(h);
 
-  h = fsio::OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
+  h = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
   ASSERT_GE(h, 0);
   std::vector<uint8_t> back(data.size());
-  ASSERT_TRUE(fsio::ReadCardData(h, back.data(), back.size(), 512 * 129));
+  ASSERT_TRUE(io.ReadCardData(h, back.data(), back.size(), 512 * 129));
   EXPECT_EQ(back, data);
-  EXPECT_FALSE(fsio::WriteCardData(h, data.data(), 1024, 1024 * 1024 - 512)) << "the image never grows";
-  fsio::CloseCardDrive(h);
+  EXPECT_FALSE(io.WriteCardData(h, data.data(), 1024, 1024 * 1024 - 512)) << "the image never grows";
+  io.CloseCardDrive(h);
   EXPECT_EQ(std::filesystem::file_size(image), 1024u * 1024u);
+}
+
+// Two cores in one process: each TCardIo has its own opener, handles,
+// transfer callback and last error.
+TEST(CardIoContexts, TwoNeverSeeEachOthersDrivesOpenerOrError) {
+  auto card = std::make_shared<TMemoryDevice>(64 * 1024);
+  fsio::TCardIo first(fsio::OpenerOf(card));
+  fsio::TCardIo second([](const std::string&) { return nullptr; });
+  int secondCalls = 0;
+  second.SetTransferCallback([&](int) { ++secondCalls; });
+
+  const int handle = first.OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  ASSERT_GE(handle, 0) << first.LastCardError();
+  EXPECT_EQ(second.OpenCardDrive("card", fsio::TAccess::Read), -1);
+  EXPECT_EQ(second.LastCardError(), "No card drive card");
+  EXPECT_EQ(first.LastCardError(), "");
+
+  const std::vector<uint8_t> data = Pattern(1024);
+  EXPECT_TRUE(first.WriteCardData(handle, data.data(), data.size(), 0));
+  EXPECT_EQ(secondCalls, 0) << "the other core's progress stays still";
+  std::vector<uint8_t> back(512);
+  EXPECT_FALSE(second.ReadCardData(handle, back.data(), back.size(), 0)) << "a handle of the other core";
+  EXPECT_EQ(second.LastCardError(), "Card drive not open");
+  EXPECT_TRUE(first.ReadCardData(handle, back.data(), back.size(), 0));
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin()));
+  first.CloseCardDrive(handle);
 }
 
 }  // namespace

@@ -39,10 +39,13 @@ class TProgressScope {
 // outlive it.
 class TBusyScope {
  public:
-  TBusyScope(bool& busy, std::unique_ptr<card::TCardImage>& card) : busy_(busy), card_(card) { busy_ = true; }
+  TBusyScope(bool& busy, fsio::TCardIo& io, std::unique_ptr<card::TCardImage>& card)
+      : busy_(busy), io_(io), card_(card) {
+    busy_ = true;
+  }
   ~TBusyScope() {
     busy_ = false;
-    fsio::SetTransferCallback(nullptr);
+    io_.SetTransferCallback(nullptr);
     if (card_) card_->SetStageCallback(nullptr);
   }
   TBusyScope(const TBusyScope&) = delete;
@@ -50,6 +53,7 @@ class TBusyScope {
 
  private:
   bool& busy_;
+  fsio::TCardIo& io_;
   std::unique_ptr<card::TCardImage>& card_;
 };
 
@@ -195,8 +199,8 @@ void RestoreShowFromCard(const card::TCardImage& card, TCardContext& ctx) {
 // Commands
 // ---------------------------------------------------------------------------
 
-TCardCommands::TCardCommands() = default;
-TCardCommands::~TCardCommands() { fsio::SetTransferCallback(nullptr); }
+TCardCommands::TCardCommands(fsio::TDeviceOpener opener) : io_(std::move(opener)) {}
+TCardCommands::~TCardCommands() = default;
 
 card::TCardImage& TCardCommands::CardImage() {
   if (!card_) card_ = std::make_unique<card::TCardImage>();
@@ -208,7 +212,7 @@ void TCardCommands::ResetCardImage() { card_.reset(); }
 void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
   ICardProgress* progress = &ProgressOf(ctx);
   document::TShowDocument* show = &ctx.show;
-  card.SetTransferCallback([progress](int percent) {
+  io_.SetTransferCallback([progress](int percent) {
     progress->SetTransfer(percent);
     progress->ProcessEvents();
   });
@@ -233,7 +237,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, card_);
+  TBusyScope busy(busy_, io_, card_);
   lastReport_ = {};
   cancel_.store(false);
   ctx.show.SyncFromEditors(ctx.grids);
@@ -251,7 +255,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
 
   card::TWriteOptions options;
   options.verify = ctx.settings.verifyAfterWrite;
-  const bool ok = card::WriteCard(card, driveName, ctx.show, &lastReport_, &cancel_, options);
+  const bool ok = card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
   if (!ok) {
     lastError_ = card.lastError;
@@ -272,7 +276,7 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, card_);
+  TBusyScope busy(busy_, io_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   bool ok = false;
   {
@@ -282,7 +286,7 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     card::TCardImage& card = CardImage();
     if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
     InstallHandlers(card, ctx);
-    ok = card::ReadCard(card, driveName);
+    ok = card::ReadCard(io_, card, driveName);
     phoneLines_ = card.sms.PhoneLines();
     if (ok) {
       progress.SetWorkLabel("Conversion in progress");
@@ -308,7 +312,7 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
     return std::nullopt;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, card_);
+  TBusyScope busy(busy_, io_, card_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetWorkLabel("Read in progress");
@@ -320,7 +324,7 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   InstallHandlers(*card, ctx);
   card::TReadOptions options;
   options.keepAnimations = false;
-  const bool ok = card::ReadCard(*card, driveName, options);
+  const bool ok = card::ReadCard(io_, *card, driveName, options);
   phoneLines_ = card->sms.PhoneLines();
   if (!ok) {
     lastError_ = card->lastError;
@@ -357,7 +361,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, card_);
+  TBusyScope busy(busy_, io_, card_);
   lastReport_ = {};
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
@@ -386,9 +390,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     }
     if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
     card.Stage(s, card::kStageConverting);
-    card.converting = true;
-    const bool converted = card.ConvertAnim(ca, editor);
-    card.converting = false;
+    const bool converted = card.ConvertAnim(ca, editor, true, io_.GetTransferCallback());
     editor.Clear();
     if (!converted) {
       lastError_ = card.lastError;
@@ -418,7 +420,7 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
 std::optional<card::TShowOnCard> TCardCommands::ShowOnCard(const std::string& driveName) {
   card::TShowOnCard show;
   std::string error;
-  if (!card::PeekCardShow(driveName, show, error)) return std::nullopt;
+  if (!card::PeekCardShow(io_, driveName, show, error)) return std::nullopt;
   return show;
 }
 

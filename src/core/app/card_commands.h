@@ -19,6 +19,7 @@
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "transfer/fsio.h"
 
 namespace text {
 class TGlyphSet;
@@ -84,7 +85,8 @@ struct TCardContents {
 /// host processes events during long transfers) fails at once.
 class TCardCommands {
  public:
-  TCardCommands();
+  /// opener turns drive names into devices (empty: real drives and image files).
+  explicit TCardCommands(fsio::TDeviceOpener opener = {});
   ~TCardCommands();
   TCardCommands(const TCardCommands&) = delete;
   TCardCommands& operator=(const TCardCommands&) = delete;
@@ -94,6 +96,10 @@ class TCardCommands {
   bool HasCardImage() const { return card_ != nullptr; }
   /// "New session": the next command starts with a fresh card image.
   void ResetCardImage();
+
+  /// The card drive operations of these commands (their drives, opener,
+  /// transfer callback and last error); a front door's own card tools use it too.
+  fsio::TCardIo& CardIo() { return io_; }
 
   /// "&write to CF-card": the show into the card image and onto driveName.
   /// False after "Error while writing to CF card" (caption "Problem:") with
@@ -112,7 +118,7 @@ class TCardCommands {
 
   /// What the card on driveName holds now, from its header alone (read-only);
   /// nothing when the header cannot be read (the write then says why).
-  static std::optional<card::TShowOnCard> ShowOnCard(const std::string& driveName);
+  std::optional<card::TShowOnCard> ShowOnCard(const std::string& driveName);
   /// "<drive> holds a show with 40 animations; overwrite it?"
   static std::string OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show);
 
@@ -152,6 +158,7 @@ class TCardCommands {
  private:
   void InstallHandlers(card::TCardImage& card, TCardContext& ctx);
 
+  fsio::TCardIo io_;
   std::unique_ptr<card::TCardImage> card_;
   bool busy_ = false;  ///< a command is running (the host may call in again while it pumps events)
   std::atomic<bool> cancel_{false};

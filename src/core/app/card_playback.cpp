@@ -9,19 +9,19 @@
 
 namespace app {
 
-bool CardAnimFrames(const std::string& driveName, int slot, anim::TAnimSlot& frames, std::string& name,
-                    std::string& error) {
+bool CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
+                    std::string& name, std::string& error) {
   card::TDecodedAnim decoded;
-  if (!card::ReadCardAnim(driveName, slot, decoded, error)) return false;
+  if (!card::ReadCardAnim(io, driveName, slot, decoded, error)) return false;
   card::ToEditorFrames(decoded, frames);
   name = decoded.name;
   return true;
 }
 
-bool CardTextFrames(const std::string& driveName, int slot, anim::TAnimSlot& frames, std::string& name,
-                    std::string& error) {
+bool CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
+                    std::string& name, std::string& error) {
   card::TCardText text;
-  if (!card::ReadCardText(driveName, slot, text, error)) return false;
+  if (!card::ReadCardText(io, driveName, slot, text, error)) return false;
   anim::TAnimSlot glyphs;
   card::ToEditorFrames(text.font, glyphs);
   std::vector<const frame::TFrameObj*> byNumber;

@@ -8,6 +8,10 @@
 
 #include "frames/anim.h"
 
+namespace fsio {
+class TCardIo;
+}
+
 namespace app {
 
 /// Frames held in memory for the preview: a stopped preview releases a
@@ -21,13 +25,13 @@ class TCardFrames : public anim::TAnimSlot {
 
 /// Animation slot (0..63) of the card in driveName as frames; name is the
 /// animation header's. False with error set when it cannot be read or played.
-bool CardAnimFrames(const std::string& driveName, int slot, anim::TAnimSlot& frames, std::string& name,
-                    std::string& error);
+bool CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
+                    std::string& name, std::string& error);
 
 /// Text slot (0..63) of the card in driveName, one frame per scroll step of
 /// one run (no loop); name is the slot's name on the card. False with error
 /// set when the text, the SMS font or the character table cannot be read.
-bool CardTextFrames(const std::string& driveName, int slot, anim::TAnimSlot& frames, std::string& name,
-                    std::string& error);
+bool CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
+                    std::string& name, std::string& error);
 
 }  // namespace app

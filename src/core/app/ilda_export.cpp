@@ -52,18 +52,18 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
   return anim::WriteIldaFile(out, frames, format, name, error);
 }
 
-bool ExportCardAnim(const std::string& driveName, int slot, const std::filesystem::path& out,
-                    anim::TIldaFormat format, std::string& error) {
+bool ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
+                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error) {
   card::TDecodedAnim decoded;
-  if (!card::ReadCardAnim(driveName, slot, decoded, error)) return false;
+  if (!card::ReadCardAnim(io, driveName, slot, decoded, error)) return false;
   return anim::WriteIldaFile(out, card::ToIldaFrames(decoded), format, decoded.name, error);
 }
 
-bool ExportCardText(const std::string& driveName, int slot, const std::filesystem::path& out,
-                    anim::TIldaFormat format, std::string& error) {
+bool ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
+                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error) {
   anim::TAnimSlot frames;
   std::string name;
-  if (!CardTextFrames(driveName, slot, frames, name, error)) return false;
+  if (!CardTextFrames(io, driveName, slot, frames, name, error)) return false;
   return anim::WriteIldaFile(out, anim::IldaFramesOf(frames), format, name, error);
 }
 

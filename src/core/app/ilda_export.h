@@ -9,6 +9,10 @@
 
 #include "frames/ilda_writer.h"
 
+namespace fsio {
+class TCardIo;
+}
+
 namespace app {
 
 /// The frames of a frame file as ILDA frames, and the name for the ILDA
@@ -23,12 +27,12 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
 
 /// Animation slot (0..63) of the card in driveName saved as out, decoded from
 /// the card's own bytes.
-bool ExportCardAnim(const std::string& driveName, int slot, const std::filesystem::path& out,
-                    anim::TIldaFormat format, std::string& error);
+bool ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
+                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error);
 
 /// Text slot (0..63) of the card in driveName saved as out: one ILDA frame
 /// per scroll step, drawn with the card's SMS font as the player draws it.
-bool ExportCardText(const std::string& driveName, int slot, const std::filesystem::path& out,
-                    anim::TIldaFormat format, std::string& error);
+bool ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
+                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error);
 
 }  // namespace app

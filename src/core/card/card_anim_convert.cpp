@@ -68,7 +68,7 @@ bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertO
 
   card.ClearFrames();
   card.SetName(CardAnimName(editor.name));
-  const fsio::TTransferCallback progress = fsio::GetTransferCallback();
+  const std::function<void(int)>& progress = options.progress;
   TFrameConverter converter(card, options);
   for (int32_t k = 0; k < frameCount; ++k) {
     if (progress) progress(static_cast<int>((int64_t{k} + 1) * 100 / frameCount));

@@ -25,6 +25,8 @@ struct TConvertOptions {
   /// Free each editor frame's points once converted, so that only one
   /// animation is ever held twice at a time (set for card writes).
   bool releaseEditorFrames = false;
+  /// Gets the share of the frames converted, 0..100, after each frame.
+  std::function<void(int percent)> progress;
 };
 
 /// Fills card from the editor animation editor. A raw animation file (.ara) is

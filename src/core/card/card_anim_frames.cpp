@@ -45,37 +45,38 @@ namespace {
 class TOpenCard {
  public:
   bool Open(const std::string& driveName, std::string& error) {
-    handle_ = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
+    handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::Read);
     if (handle_ < 0) {
-      error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+      error = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
       return false;
     }
-    const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle_);
-    if (!origin || !fsio::ReadCardData(handle_, header_.data(), header_.size(),
-                                       RelativeSectorOffset(*origin, region_sector::kHeader))) {
-      error = "Cannot read the card header of \"" + driveName + "\": " + fsio::LastCardError();
+    const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
+    if (!origin || !io_.ReadCardData(handle_, header_.data(), header_.size(),
+                                     RelativeSectorOffset(*origin, region_sector::kHeader))) {
+      error = "Cannot read the card header of \"" + driveName + "\": " + io_.LastCardError();
       return false;
     }
     origin_ = *origin;
     return true;
   }
   ~TOpenCard() {
-    if (handle_ >= 0) fsio::CloseCardDrive(handle_);
+    if (handle_ >= 0) io_.CloseCardDrive(handle_);
   }
-  TOpenCard() = default;
+  explicit TOpenCard(fsio::TCardIo& io) : io_(io) {}
   TOpenCard(const TOpenCard&) = delete;
   TOpenCard& operator=(const TOpenCard&) = delete;
 
   uint16_t Word(int w) const { return byteorder::GetLE16(header_.data() + 2 * w); }
   uint32_t Pair(int w) const { return (uint32_t{Word(w)} << 16) | Word(w + 1); }
   bool Read(uint8_t* dst, size_t length, int64_t offset) const {
-    return offset >= 0 && fsio::ReadCardBulk(handle_, dst, length, offset);
+    return offset >= 0 && io_.ReadCardBulk(handle_, dst, length, offset);
   }
   bool ReadRelative(uint8_t* dst, size_t length, uint32_t relative) const {
     return Read(dst, length, RelativeSectorOffset(origin_, relative));
   }
 
  private:
+  fsio::TCardIo& io_;
   int handle_ = -1;
   uint32_t origin_ = 0;
   std::array<uint8_t, kHeaderBytes> header_{};
@@ -90,13 +91,13 @@ std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
 
 }  // namespace
 
-bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8_t>& image,
+bool ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot, std::vector<uint8_t>& image,
                        uint32_t& startSector, std::string& error) {
   if (slot < 0 || slot >= kCardSlots) {
     error = "There is no animation slot " + SlotNumber(slot) + " (1-64)";
     return false;
   }
-  TOpenCard card;
+  TOpenCard card(io);
   if (!card.Open(driveName, error)) return false;
   startSector = card.Pair(header_word::kAnimPairs + 2 * slot);
   if (startSector < kSectorBaseOffset) {
@@ -105,25 +106,26 @@ bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8
   }
   TSector first{};
   if (!ReadAtCardSector(card, first.data(), first.size(), startSector)) {
-    error = "Cannot read animation " + SlotNumber(slot) + " from the card: " + fsio::LastCardError();
+    error = "Cannot read animation " + SlotNumber(slot) + " from the card: " + io.LastCardError();
     return false;
   }
   const uint16_t sectors = byteorder::GetLE16(first.data() + 12);
   image.assign(size_t{sectors} * kSectorBytes, 0);
   if (sectors == 0 || !ReadAtCardSector(card, image.data(), image.size(), startSector)) {
     error = "Cannot read animation " + SlotNumber(slot) + " (" + std::to_string(sectors) +
-            " sectors) from the card: " + fsio::LastCardError();
+            " sectors) from the card: " + io.LastCardError();
     return false;
   }
   return true;
 }
 
-bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::string& error) {
+bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCardText& text,
+                  std::string& error) {
   if (slot < 0 || slot >= kCardSlots) {
     error = "There is no text slot " + SlotNumber(slot) + " (1-64)";
     return false;
   }
-  TOpenCard card;
+  TOpenCard card(io);
   if (!card.Open(driveName, error)) return false;
   const uint32_t fontSector = card.Pair(header_word::kFontAnim);
   const uint16_t fontSectors = card.Word(header_word::kFontSize);
@@ -141,8 +143,7 @@ bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::
       !ReadAtCardSector(card, table.data(), table.size(), tableSector) ||
       !ReadAtCardSector(card, record.data(), record.size(), recordSector) ||
       !card.ReadRelative(names.data(), names.size(), region_sector::kNames)) {
-    error =
-        "Cannot read text " + SlotNumber(slot) + " and the SMS font from the card: " + fsio::LastCardError();
+    error = "Cannot read text " + SlotNumber(slot) + " and the SMS font from the card: " + io.LastCardError();
     return false;
   }
   // The font's frame pointers count from relative sector 32, without the sector base.
@@ -171,10 +172,11 @@ bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::
   return true;
 }
 
-bool ReadCardAnim(const std::string& driveName, int slot, TDecodedAnim& decoded, std::string& error) {
+bool ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot, TDecodedAnim& decoded,
+                  std::string& error) {
   std::vector<uint8_t> image;
   uint32_t start = 0;
-  if (!ReadCardAnimImage(driveName, slot, image, start, error)) return false;
+  if (!ReadCardAnimImage(io, driveName, slot, image, start, error)) return false;
   decoded = DecodeCardAnim(image, start);
   if (decoded.error) {
     error = "Animation " + SlotNumber(slot) + " on the card cannot be played: " + decoded.error->what;

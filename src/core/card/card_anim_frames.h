@@ -11,6 +11,10 @@
 #include "card/card_anim_decoder.h"
 #include "frames/ilda_writer.h"
 
+namespace fsio {
+class TCardIo;
+}
+
 namespace anim {
 class TAnimSlot;
 }
@@ -29,12 +33,13 @@ std::vector<anim::TIldaFrame> ToIldaFrames(const TDecodedAnim& decoded);
 /// The image of animation slot (0..63) on the card in driveName and the card
 /// sector it starts at. False with error set when the card or the slot cannot
 /// be read or the slot is empty.
-bool ReadCardAnimImage(const std::string& driveName, int slot, std::vector<uint8_t>& image,
+bool ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot, std::vector<uint8_t>& image,
                        uint32_t& startSector, std::string& error);
 
 /// ReadCardAnimImage decoded; a decoding error is returned in error too, with
 /// the frames decoded before it kept in decoded.
-bool ReadCardAnim(const std::string& driveName, int slot, TDecodedAnim& decoded, std::string& error);
+bool ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot, TDecodedAnim& decoded,
+                  std::string& error);
 
 /// What the player needs to draw text slot s of a card: the text record's
 /// glyph numbers, the character table and the SMS font.
@@ -49,6 +54,7 @@ struct TCardText {
 /// Reads text slot (0..63) of the card in driveName. False with error set
 /// when the card cannot be read, holds no SMS font or the font cannot be
 /// played, or the slot's text is empty.
-bool ReadCardText(const std::string& driveName, int slot, TCardText& text, std::string& error);
+bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCardText& text,
+                  std::string& error);
 
 }  // namespace card

@@ -48,12 +48,12 @@ std::array<uint8_t, kHeaderBytes> ClearedHeader() {
 
 class TCopier {
  public:
-  TCopier(const std::string& source, const std::string& target, const TCopyOptions& options,
-          TCopyReport& report)
-      : source_(source), target_(target), options_(options), report_(report) {}
+  TCopier(fsio::TCardIo& io, const std::string& source, const std::string& target,
+          const TCopyOptions& options, TCopyReport& report)
+      : io_(io), source_(source), target_(target), options_(options), report_(report) {}
   ~TCopier() {
-    fsio::CloseCardDrive(in_);
-    fsio::CloseCardDrive(out_);
+    io_.CloseCardDrive(in_);
+    io_.CloseCardDrive(out_);
   }
   TCopier(const TCopier&) = delete;
   TCopier& operator=(const TCopier&) = delete;
@@ -66,7 +66,7 @@ class TCopier {
     return false;
   }
   bool FailWithDevice(const std::string& what) {
-    const std::string why = fsio::LastCardError();
+    const std::string why = io_.LastCardError();
     return Fail(why.empty() ? what : what + ": " + why);
   }
   bool Cancelled() const { return options_.cancel && options_.cancel->load(); }
@@ -80,6 +80,7 @@ class TCopier {
       options_.progress(static_cast<int>(uint64_t{relative} * 100 / report_.sectors));
   }
 
+  fsio::TCardIo& io_;
   const std::string& source_;
   const std::string& target_;
   const TCopyOptions& options_;
@@ -98,7 +99,7 @@ bool TCopier::Prepare() {
     return Fail("\"" + source_ + "\" and \"" + target_ + "\" are the same card; nothing copied");
   // Only a card the player can follow is copied: what the check finds would
   // be copied along and the target would hold the same faults.
-  const TVerifyReport check = VerifyCard(source_);
+  const TVerifyReport check = VerifyCard(io_, source_);
   if (!check.readable) return Fail(check.error);
   if (!check.findings.empty()) {
     const TFinding& f = check.findings.front();
@@ -109,12 +110,12 @@ bool TCopier::Prepare() {
   report_.emptyShow = check.emptyShow;
   report_.animations = check.animations;
 
-  in_ = fsio::OpenCardDrive(source_, fsio::TAccess::Read);
+  in_ = io_.OpenCardDrive(source_, fsio::TAccess::Read);
   if (in_ < 0) return FailWithDevice("Cannot open the card drive \"" + source_ + "\"");
-  const std::optional<uint32_t> from = fsio::CardDataOrigin(in_);
+  const std::optional<uint32_t> from = io_.CardDataOrigin(in_);
   if (!from) return FailWithDevice("Cannot find the data area of \"" + source_ + "\"");
   report_.sourceOrigin = *from;
-  if (!fsio::ReadCardData(in_, header_.data(), header_.size(), RelativeSectorOffset(*from, 0)))
+  if (!io_.ReadCardData(in_, header_.data(), header_.size(), RelativeSectorOffset(*from, 0)))
     return FailWithDevice("Cannot read the card header of \"" + source_ + "\"");
   const uint32_t sourceBase = *from + kSectorBaseOffset;
   auto pair = [&](int w) {
@@ -126,7 +127,7 @@ bool TCopier::Prepare() {
       const uint32_t start = pair(header_word::kAnimPairs + 2 * s);
       if (start == 0) continue;
       std::array<uint8_t, kSectorBytes> first{};
-      if (!fsio::ReadCardData(in_, first.data(), first.size(), CardSectorOffset(start)))
+      if (!io_.ReadCardData(in_, first.data(), first.size(), CardSectorOffset(start)))
         return FailWithDevice("Cannot read animation " + std::to_string(s + 1) + " of \"" + source_ + "\"");
       anims_.push_back({start - sourceBase, GetLE16(first.data() + 12)});
     }
@@ -135,15 +136,15 @@ bool TCopier::Prepare() {
   }
   report_.sectors = end_;
 
-  out_ = fsio::OpenCardDrive(target_, fsio::TAccess::ReadWrite);
+  out_ = io_.OpenCardDrive(target_, fsio::TAccess::ReadWrite);
   if (out_ < 0) return FailWithDevice("Cannot open the card drive \"" + target_ + "\"");
-  const std::optional<uint32_t> to = fsio::CardDataOrigin(out_);
+  const std::optional<uint32_t> to = io_.CardDataOrigin(out_);
   if (!to) return FailWithDevice("Cannot find the data area of \"" + target_ + "\"");
   report_.targetOrigin = *to;
   // The writer's rule: the image must end within the capacity (the drive's
   // sectors less the sector base, at most the 2 GiB card transfers reach).
   const uint32_t targetBase = *to + kSectorBaseOffset;
-  const uint64_t driveSectors = fsio::OpenDriveBytes(out_) / kSectorBytes;
+  const uint64_t driveSectors = io_.OpenDriveBytes(out_) / kSectorBytes;
   const uint64_t capacity =
       std::min<uint64_t>(driveSectors > targetBase ? driveSectors - targetBase : 0, kCardWindowEnd);
   if (uint64_t{targetBase} + end_ > capacity)
@@ -167,7 +168,7 @@ bool TCopier::Write(const uint8_t* data, size_t length, uint32_t relative, const
   if (Cancelled()) return Fail(kCancelled);
   begun_ = true;
   const int64_t offset = RelativeSectorOffset(report_.targetOrigin, relative);
-  if (!fsio::WriteCardData(out_, data, length, offset))
+  if (!io_.WriteCardData(out_, data, length, offset))
     return FailWithDevice(std::string("Cannot write ") + what + " to \"" + target_ + "\"");
   if (options_.verify) written_.Add(offset, data, length);
   return true;
@@ -179,7 +180,7 @@ bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
   for (uint32_t r = from; r < to;) {
     const uint32_t n = std::min(fsio::kCopySectors, to - r);
     const size_t bytes = size_t{n} * kSectorBytes;
-    if (!fsio::ReadCardBulk(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
+    if (!io_.ReadCardBulk(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
       return FailWithDevice("Cannot read relative sector " + std::to_string(r) + " of \"" + source_ + "\"");
     if (!Write(chunk.data(), bytes, r, "the card image")) return false;
     r += n;
@@ -190,8 +191,8 @@ bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
 
 bool TCopier::CopyAnimation(const TAnimExtent& a) {
   std::vector<uint8_t> image(size_t{a.sectors} * kSectorBytes);
-  if (!fsio::ReadCardBulk(in_, image.data(), image.size(),
-                          RelativeSectorOffset(report_.sourceOrigin, a.relative)))
+  if (!io_.ReadCardBulk(in_, image.data(), image.size(),
+                        RelativeSectorOffset(report_.sourceOrigin, a.relative)))
     return FailWithDevice("Cannot read an animation of \"" + source_ + "\"");
   if (!RelocateImage(image, report_.targetOrigin + kSectorBaseOffset + a.relative))
     return Fail("An animation of \"" + source_ + "\" cannot be moved: its frame sizes do not describe it");
@@ -213,11 +214,11 @@ bool TCopier::CopyAll() {
   }
   if (!CopyRaw(r, end_)) return false;
   if (!Write(header_.data(), header_.size(), region_sector::kHeader, "the card header")) return false;
-  if (!fsio::FlushCardDrive(out_)) return FailWithDevice("Cannot finish writing to \"" + target_ + "\"");
+  if (!io_.FlushCardDrive(out_)) return FailWithDevice("Cannot finish writing to \"" + target_ + "\"");
   if (options_.verify) {
-    if (!fsio::DropCardCache(out_))
+    if (!io_.DropCardCache(out_))
       return FailWithDevice("Cannot read \"" + target_ + "\" back for verification");
-    const std::optional<uint32_t> bad = written_.FirstDifference(out_, {});
+    const std::optional<uint32_t> bad = written_.FirstDifference(io_, out_, {});
     if (bad) return Fail(kVerificationFailed + std::to_string(*bad));
   }
   return true;
@@ -227,12 +228,12 @@ bool TCopier::Run() {
   if (Cancelled()) return Fail(kCancelled);
   if (!Prepare()) return false;
   if (CopyAll()) {
-    fsio::CloseCardDrive(out_);
+    io_.CloseCardDrive(out_);
     out_ = -1;
     // The copy as the player will read it.
-    const TVerifyReport check = VerifyCard(target_);
+    const TVerifyReport check = VerifyCard(io_, target_);
     if (check.Valid()) return true;
-    out_ = fsio::OpenCardDrive(target_, fsio::TAccess::ReadWrite);
+    out_ = io_.OpenCardDrive(target_, fsio::TAccess::ReadWrite);
     Fail("The copy on \"" + target_ + "\" does not pass the card check: " +
          (check.readable
               ? check.findings.front().region + ", card sector " +
@@ -243,8 +244,8 @@ bool TCopier::Run() {
   if (!begun_) return false;
   const auto empty = ClearedHeader();
   if (out_ >= 0) {
-    fsio::WriteCardData(out_, empty.data(), empty.size(), RelativeSectorOffset(report_.targetOrigin, 0));
-    fsio::FlushCardDrive(out_);
+    io_.WriteCardData(out_, empty.data(), empty.size(), RelativeSectorOffset(report_.targetOrigin, 0));
+    io_.FlushCardDrive(out_);
   }
   report_.cleared = true;
   return false;
@@ -252,10 +253,10 @@ bool TCopier::Run() {
 
 }  // namespace
 
-bool CopyCard(const std::string& source, const std::string& target, const TCopyOptions& options,
-              TCopyReport& report) {
+bool CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
+              const TCopyOptions& options, TCopyReport& report) {
   report = {};
-  TCopier copier(source, target, options, report);
+  TCopier copier(io, source, target, options, report);
   return copier.Run();
 }
 

@@ -12,6 +12,10 @@
 #include <functional>
 #include <string>
 
+namespace fsio {
+class TCardIo;
+}
+
 namespace card {
 
 struct TCopyOptions {
@@ -41,7 +45,7 @@ struct TCopyReport {
 /// when both name the same drive, the source cannot be read or does not pass
 /// the card check, or the show does not fit the target by the writer's rule.
 /// A failure after the first write leaves the target with a cleared header.
-bool CopyCard(const std::string& source, const std::string& target, const TCopyOptions& options,
-              TCopyReport& report);
+bool CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
+              const TCopyOptions& options, TCopyReport& report);
 
 }  // namespace card

@@ -32,8 +32,8 @@ void TCardImage::SetHeaderBytes(const uint8_t* bytes) {
   for (size_t k = 0; k < header.size(); ++k) header[k] = byteorder::GetLE16(bytes + 2 * k);
 }
 
-bool TCardImage::PrepareDirectory(const std::string& driveName) {
-  return PrepareDirectoryFor(fsio::DriveCapacity(driveName));
+bool TCardImage::PrepareDirectory(fsio::TCardIo& io, const std::string& driveName) {
+  return PrepareDirectoryFor(io.DriveCapacity(driveName));
 }
 
 bool TCardImage::PrepareDirectoryFor(uint64_t driveBytes) {
@@ -105,17 +105,15 @@ void TCardImage::DirectoryToCardSectors() {
     PairToCardSector(w);
 }
 
-bool TCardImage::ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor) {
+bool TCardImage::ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor, bool releaseEditorFrames,
+                             const fsio::TTransferCallback& progress) {
   TConvertOptions options;
   options.v13AnimFormat = v13AnimFormat;
   options.keepColor = keepColour;
-  options.releaseEditorFrames = converting;
+  options.releaseEditorFrames = releaseEditorFrames;
+  options.progress = progress;
   lastError.clear();
   return ConvertEditorAnim(card, editor, options, &lastError);
-}
-
-void TCardImage::SetTransferCallback(fsio::TTransferCallback callback) {
-  fsio::SetTransferCallback(std::move(callback));
 }
 
 void TCardImage::Stage(int slot, const std::string& stage) const {

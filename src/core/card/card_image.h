@@ -122,9 +122,6 @@ class TCardImage {
   TStageCallback stageCallback;
   /// Handed to every frame file a write loads.
   anim::TFrameLoadHooks frameLoadHooks;
-  /// Set while an editor animation is converted for writing: the editor
-  /// frames are released as they are converted.
-  bool converting = false;
   /// The animation format switches ("New_1_3" and "keepcolor" of the settings).
   bool v13AnimFormat = false;
   bool keepColour = false;
@@ -156,7 +153,7 @@ class TCardImage {
   /// cursor after the last chaser sector and headerIndex at 101. False (with
   /// lastError) only when the font animation does not fit the format; it then
   /// gets no sectors.
-  bool PrepareDirectory(const std::string& driveName);
+  bool PrepareDirectory(fsio::TCardIo& io, const std::string& driveName);
   /// Capacity rule and allocation without asking a drive: driveBytes is the
   /// drive's size.
   bool PrepareDirectoryFor(uint64_t driveBytes);
@@ -168,14 +165,15 @@ class TCardImage {
 
   // ---- animations -----------------------------------------------------------
   /// Fills card from the editor animation of one slot with the switches above;
-  /// the editor frames are released when `converting` is set. False (with
-  /// lastError) only when a raw animation file cannot be read.
-  bool ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor);
+  /// the editor frames are released as they are converted when
+  /// releaseEditorFrames is set (card writes); progress (when set) gets the
+  /// share of the frames converted, 0..100. False (with lastError) only when
+  /// a raw animation file cannot be read.
+  bool ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor, bool releaseEditorFrames = false,
+                   const fsio::TTransferCallback& progress = {});
 
   // ---- callbacks ------------------------------------------------------------
   void SetStageCallback(TStageCallback callback) { stageCallback = std::move(callback); }
-  /// Installs the transfer callback of the card drive operations.
-  void SetTransferCallback(fsio::TTransferCallback callback);
   /// Reports a stage when a stage callback is installed.
   void Stage(int slot, const std::string& stage) const;
 

@@ -10,20 +10,20 @@ namespace card {
 namespace {
 
 // Card sector numbers below the base point before the volume.
-bool ReadAtCardSector(int handle, void* dst, size_t length, uint32_t cardSector) {
+bool ReadAtCardSector(fsio::TCardIo& io, int handle, void* dst, size_t length, uint32_t cardSector) {
   if (cardSector < kSectorBaseOffset) return false;
-  return fsio::ReadCardData(handle, dst, length, CardSectorOffset(cardSector));
+  return io.ReadCardData(handle, dst, length, CardSectorOffset(cardSector));
 }
 
 // Copies the animation's sectors into its kept image, 50 sectors at a time.
-bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t sectors) {
+bool KeepImage(fsio::TCardIo& io, int handle, TKeptImage& kept, uint32_t cardSector, uint32_t sectors) {
   const size_t bytes = static_cast<size_t>(sectors) * kSectorBytes;
   if (bytes == 0 || !kept.Begin(bytes)) return false;
   std::vector<uint8_t> chunk(std::min<size_t>(bytes, fsio::kChunkBytes));
   for (size_t done = 0; done < bytes;) {
     const size_t n = std::min(chunk.size(), bytes - done);
-    if (!fsio::ReadCardData(handle, chunk.data(), n,
-                            CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
+    if (!io.ReadCardData(handle, chunk.data(), n,
+                         CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
         !kept.Append(chunk.data(), n))
       return false;
     done += n;
@@ -33,10 +33,10 @@ bool KeepImage(int handle, TKeptImage& kept, uint32_t cardSector, uint32_t secto
 
 }  // namespace
 
-bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead) {
+bool LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
+                        uint32_t firstRead) {
   TSector first{};
-  if (!fsio::ReadCardData(handle, first.data(), first.size(),
-                          static_cast<int64_t>(volumeSector) * kSectorBytes))
+  if (!io.ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes))
     return false;
   std::copy_n(first.begin(), kAnimHeaderBytes, anim.header.begin());
   anim.storedSectors = byteorder::GetLE16(first.data() + 12);
@@ -45,23 +45,24 @@ bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint
   return true;
 }
 
-bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options) {
+bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+              const TReadOptions& options) {
   card.lastError.clear();
-  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
+  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
   if (handle < 0) {
-    card.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    card.lastError = "Cannot open the card drive \"" + driveName + "\": " + io.LastCardError();
     return false;
   }
-  fsio::TCardDriveGuard guard(handle);
-  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle);
+  fsio::TCardDriveGuard guard(io, handle);
+  const std::optional<uint32_t> origin = io.CardDataOrigin(handle);
   if (!origin) {
-    card.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
+    card.lastError = "Cannot find the data area of \"" + driveName + "\": " + io.LastCardError();
     return false;
   }
   const uint32_t d = *origin;
   auto readRelative = [&](void* dst, size_t length, uint32_t relative, const char* what) {
-    if (fsio::ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
-    card.lastError = std::string("Cannot read ") + what + " from the card: " + fsio::LastCardError();
+    if (io.ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
+    card.lastError = std::string("Cannot read ") + what + " from the card: " + io.LastCardError();
     return false;
   };
 
@@ -78,10 +79,10 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
   const uint64_t phoneBytes = static_cast<uint64_t>(phoneSectors) * kSectorBytes;
   const bool phoneOnDrive =
       phoneSectors > 0 && phoneSector >= kSectorBaseOffset &&
-      static_cast<uint64_t>(CardSectorOffset(phoneSector)) + phoneBytes <= fsio::OpenDriveBytes(handle);
+      static_cast<uint64_t>(CardSectorOffset(phoneSector)) + phoneBytes <= io.OpenDriveBytes(handle);
   card.sms.ReplacePhoneBuffer(phoneOnDrive ? phoneSectors : 0);
   if (phoneOnDrive &&
-      !ReadAtCardSector(handle, card.sms.phone.data(), static_cast<size_t>(phoneBytes), phoneSector)) {
+      !ReadAtCardSector(io, handle, card.sms.phone.data(), static_cast<size_t>(phoneBytes), phoneSector)) {
     card.sms.ReplacePhoneBuffer(0);  // unreadable numbers are not shown as zeros
   }
 
@@ -116,12 +117,12 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
     card.kept[k].Clear();
     const uint32_t n = card.Pair(header_word::kAnimPairs + 2 * s);
     if (n < kSectorBaseOffset) continue;
-    if (!LoadHeaderFromCard(a, handle, n - kSectorBaseOffset,
+    if (!LoadHeaderFromCard(io, a, handle, n - kSectorBaseOffset,
                             card.header[static_cast<size_t>(header_word::kFirstRead + s)]))
       continue;
     a.startSector = n;
     card.kept[k].originalStart = n;
-    if (options.keepAnimations && !KeepImage(handle, card.kept[k], n, a.storedSectors)) {
+    if (options.keepAnimations && !KeepImage(io, handle, card.kept[k], n, a.storedSectors)) {
       // Without its bytes the animation cannot be carried to another card.
       a.readBack = false;
       card.kept[k].Clear();
@@ -131,12 +132,12 @@ bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions
   TSector rec{};
   for (int s = 0; s < kCardSlots; ++s) {
     const uint32_t n = card.Pair(header_word::kTextPairs + 2 * s);
-    if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
+    if (n != 0 && ReadAtCardSector(io, handle, rec.data(), rec.size(), n))
       card.texts[static_cast<size_t>(s)].ReadRecord(rec, card.glyphCharMap);
   }
   for (int s = 0; s < kCardSlots; ++s) {
     const uint32_t n = card.Pair(header_word::kChaserPairs + 2 * s);
-    if (n != 0 && ReadAtCardSector(handle, rec.data(), rec.size(), n))
+    if (n != 0 && ReadAtCardSector(io, handle, rec.data(), rec.size(), n))
       card.chasers[static_cast<size_t>(s)].ReadRecord(rec);
   }
   return true;

@@ -18,7 +18,8 @@ struct TReadOptions {
 /// headers (marking those slots as read back), and the text and chaser
 /// records. True when every fixed block was read; on failure card.lastError
 /// says why. The drive is closed on every path.
-bool ReadCard(TCardImage& card, const std::string& driveName, const TReadOptions& options = {});
+bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+              const TReadOptions& options = {});
 
 /// What the header of a card says about the show on it.
 struct TShowOnCard {
@@ -30,11 +31,12 @@ struct TShowOnCard {
 
 /// Reads only the card header of driveName, opened for reading. False with
 /// error when the header cannot be read; the drive is closed again.
-bool PeekCardShow(const std::string& driveName, TShowOnCard& show, std::string& error);
+bool PeekCardShow(fsio::TCardIo& io, const std::string& driveName, TShowOnCard& show, std::string& error);
 
 /// Reads the first sector of the animation at volume sector volumeSector,
 /// copies its 42-byte header, takes the size in sectors from header offset 12
 /// and the first-read sectors given, and sets the read-back marker.
-bool LoadHeaderFromCard(TCardAnim& anim, int handle, uint32_t volumeSector, uint32_t firstRead);
+bool LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
+                        uint32_t firstRead);
 
 }  // namespace card

@@ -549,18 +549,18 @@ TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes) {
   return report;
 }
 
-TVerifyReport VerifyCard(const std::string& driveName) {
-  const int handle = fsio::OpenCardDrive(driveName, fsio::TAccess::Read);
+TVerifyReport VerifyCard(fsio::TCardIo& io, const std::string& driveName) {
+  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
   if (handle < 0) {
     TVerifyReport report;
-    report.error = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    report.error = "Cannot open the card drive \"" + driveName + "\": " + io.LastCardError();
     return report;
   }
-  fsio::TCardDriveGuard guard(handle);
-  const uint64_t size = fsio::DriveCapacity(driveName);
+  fsio::TCardDriveGuard guard(io, handle);
+  const uint64_t size = io.DriveCapacity(driveName);
   TVerifyReport report = VerifyCardVolume(
       [&](uint8_t* dst, size_t length, int64_t offset) {
-        return offset >= 0 && fsio::ReadCardBulk(handle, dst, length, offset);
+        return offset >= 0 && io.ReadCardBulk(handle, dst, length, offset);
       },
       size);
   if (!report.readable && !report.error.empty()) report.error += " of \"" + driveName + "\"";

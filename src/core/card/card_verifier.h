@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace fsio {
+class TCardIo;
+}
+
 namespace card {
 
 struct TFinding {
@@ -44,6 +48,6 @@ TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes);
 
 /// Verifies the card in driveName (a block device or an image file), opened
 /// for reading only.
-TVerifyReport VerifyCard(const std::string& driveName);
+TVerifyReport VerifyCard(fsio::TCardIo& io, const std::string& driveName);
 
 }  // namespace card

@@ -147,9 +147,9 @@ class TNextSlotConverter {
 
 class TWriter {
  public:
-  TWriter(TCardImage& card, document::TShowDocument& show, TWriteReport& report,
+  TWriter(fsio::TCardIo& io, TCardImage& card, document::TShowDocument& show, TWriteReport& report,
           const std::atomic<bool>* cancel, const TWriteOptions& options)
-      : card_(card), show_(show), report_(report), cancel_(cancel), options_(options) {}
+      : io_(io), card_(card), show_(show), report_(report), cancel_(cancel), options_(options) {}
 
   bool Run(const std::string& driveName);
 
@@ -184,6 +184,7 @@ class TWriter {
   }
   bool Verify();
 
+  fsio::TCardIo& io_;
   TCardImage& card_;
   document::TShowDocument& show_;
   TWriteReport& report_;
@@ -198,10 +199,10 @@ class TWriter {
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
   if (StopIfCancelled()) return false;
-  if (offset < 0 || !fsio::WriteCardData(handle_, data, length, offset)) {
+  if (offset < 0 || !io_.WriteCardData(handle_, data, length, offset)) {
     ok_ = false;
     card_.lastError = std::string("Cannot write ") + what + " to the card";
-    const std::string why = fsio::LastCardError();
+    const std::string why = io_.LastCardError();
     if (!why.empty()) card_.lastError += ": " + why;
   } else if (options_.verify) {
     written_.Add(offset, static_cast<const uint8_t*>(data), length);
@@ -216,20 +217,20 @@ bool TWriter::Run(const std::string& driveName) {
     card_.lastError = kCancelled;
     return false;
   }
-  handle_ = fsio::OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
+  handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
   if (handle_ < 0) {
-    card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + fsio::LastCardError();
+    card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
     return false;
   }
-  fsio::TCardDriveGuard guard(handle_);
-  const std::optional<uint32_t> origin = fsio::CardDataOrigin(handle_);
+  fsio::TCardDriveGuard guard(io_, handle_);
+  const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
   if (!origin) {
-    card_.lastError = "Cannot find the data area of \"" + driveName + "\": " + fsio::LastCardError();
+    card_.lastError = "Cannot find the data area of \"" + driveName + "\": " + io_.LastCardError();
     return false;
   }
   origin_ = *origin;
   card_.sectorBase = origin_ + kSectorBaseOffset;
-  if (!card_.PrepareDirectory(driveName))
+  if (!card_.PrepareDirectory(io_, driveName))
     report_.skipped.push_back({-1, "SMS font", TSkippedSlot::Reason::TooLarge, card_.lastError});
   card_.lastError.clear();
   card_.DirectoryToCardSectors();
@@ -264,9 +265,9 @@ bool TWriter::Run(const std::string& driveName) {
   if (ok_) {
     // Written means on the card: what is still in the system's caches is not.
     card_.Stage(kCardSlots - 1, kStageFinishing);
-    if (!StopIfCancelled() && !fsio::FlushCardDrive(handle_)) {
+    if (!StopIfCancelled() && !io_.FlushCardDrive(handle_)) {
       ok_ = false;
-      card_.lastError = "Cannot finish writing to the card: " + fsio::LastCardError();
+      card_.lastError = "Cannot finish writing to the card: " + io_.LastCardError();
     }
   }
   // A card that does not hold what was written fails like any other write.
@@ -277,9 +278,9 @@ bool TWriter::Run(const std::string& driveName) {
     const std::string error = card_.lastError;
     card_.ClearHeader();
     const auto cleared = card_.HeaderBytes();
-    fsio::WriteCardData(handle_, cleared.data(), cleared.size(),
-                        RelativeSectorOffset(origin_, region_sector::kHeader));
-    fsio::FlushCardDrive(handle_);
+    io_.WriteCardData(handle_, cleared.data(), cleared.size(),
+                      RelativeSectorOffset(origin_, region_sector::kHeader));
+    io_.FlushCardDrive(handle_);
     report_.cleared = true;
     card_.lastError = error;
     return false;
@@ -289,13 +290,13 @@ bool TWriter::Run(const std::string& driveName) {
 
 bool TWriter::Verify() {
   card_.Stage(-1, kStageVerifying);
-  if (!fsio::DropCardCache(handle_)) {
+  if (!io_.DropCardCache(handle_)) {
     ok_ = false;
-    card_.lastError = "Cannot read the card back for verification: " + fsio::LastCardError();
+    card_.lastError = "Cannot read the card back for verification: " + io_.LastCardError();
     return false;
   }
-  const fsio::TTransferCallback progress = fsio::GetTransferCallback();
-  const std::optional<uint32_t> bad = written_.FirstDifference(handle_, progress);
+  const fsio::TTransferCallback progress = io_.GetTransferCallback();
+  const std::optional<uint32_t> bad = written_.FirstDifference(io_, handle_, progress);
   if (!bad) return true;
   ok_ = false;
   card_.lastError = kVerificationFailed + std::to_string(*bad);
@@ -405,19 +406,16 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   // Taken even when it is not used, so that the next slot can be started.
   std::optional<TFileConversion> conversion;
   if (next_) {
-    conversion = next_->Take(s, editor.filename, editor.name, options, cancel_, fsio::GetTransferCallback());
+    conversion = next_->Take(s, editor.filename, editor.name, options, cancel_, io_.GetTransferCallback());
   }
   if (editor.loaded || editor.filename.empty()) {
-    card_.converting = true;
-    const bool converted = card_.ConvertAnim(ca, editor);
-    card_.converting = false;
-    return converted;
+    return card_.ConvertAnim(ca, editor, true, io_.GetTransferCallback());
   }
   if (!conversion) {
     anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(card_.frameLoadHooks);
     read.progress = nullptr;  // the share of the file read is the progress
     read.slotFile = editor.filename;
-    const fsio::TTransferCallback progress = fsio::GetTransferCallback();
+    const fsio::TTransferCallback progress = io_.GetTransferCallback();
     if (progress) read.readProgress = progress;
     conversion = ConvertFrameFile(editor.filename, editor.name, options, read, cancel_);
   }
@@ -519,8 +517,8 @@ bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector)
   const size_t padded = (image.size() + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
   for (size_t done = 0; done < padded; done += chunk.size()) {
     const size_t n = std::min(chunk.size(), padded - done);
-    if (!fsio::ReadCardData(handle_, chunk.data(), n,
-                            CardSectorOffset(cardSector) + static_cast<int64_t>(done)))
+    if (!io_.ReadCardData(handle_, chunk.data(), n,
+                          CardSectorOffset(cardSector) + static_cast<int64_t>(done)))
       return false;
     const size_t cmp = std::min(n, image.size() - std::min(image.size(), done));
     if (!std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(cmp),
@@ -551,7 +549,7 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
     return true;
   }
   if (StopIfCancelled()) return false;
-  if (!CopyBytesToCard(handle_, image, CardSectorOffset(card_.cursor), cancel_,
+  if (!CopyBytesToCard(io_, handle_, image, CardSectorOffset(card_.cursor), cancel_,
                        options_.verify ? &written_ : nullptr)) {
     ok_ = false;
     if (CancelRequested()) {
@@ -559,7 +557,7 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
       return false;
     }
     card_.lastError = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
-    const std::string why = fsio::LastCardError();
+    const std::string why = io_.LastCardError();
     if (!why.empty()) card_.lastError += ": " + why;
     return false;
   }
@@ -604,11 +602,11 @@ std::string TWriteReport::SkippedText(const std::string& heading) const {
   return text;
 }
 
-bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
+bool CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
                      const std::atomic<bool>* cancel, TWrittenSectors* written) {
   const size_t sectors = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
   // The chunk writes must not report on their own: the copy reports once per chunk.
-  fsio::TTransferCallback callback = fsio::TakeTransferCallback();
+  fsio::TTransferCallback callback = io.TakeTransferCallback();
   bool ok = true;
   size_t done = 0;
   while (done < sectors && ok) {
@@ -619,13 +617,13 @@ bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
     const size_t n = std::min<size_t>(fsio::kCopySectors, sectors - done);
     const size_t from = done * kSectorBytes;
     const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
-    ok = fsio::WriteCardData(handle, bytes.data() + from, len, offset);
+    ok = io.WriteCardData(handle, bytes.data() + from, len, offset);
     if (ok && written) written->Add(offset, bytes.data() + from, len);
     done += n;
     if (callback) callback(static_cast<int>(done * 100 / sectors));
     offset += static_cast<int64_t>(n * kSectorBytes);
   }
-  fsio::SetTransferCallback(std::move(callback));
+  io.SetTransferCallback(std::move(callback));
   return ok;
 }
 
@@ -679,7 +677,7 @@ void TWrittenSectors::Add(int64_t offset, const uint8_t* data, size_t length) {
   }
 }
 
-std::optional<uint32_t> TWrittenSectors::FirstDifference(int handle,
+std::optional<uint32_t> TWrittenSectors::FirstDifference(fsio::TCardIo& io, int handle,
                                                          const std::function<void(int)>& progress) const {
   // The last write of a sector is what it must hold.
   std::vector<std::pair<uint64_t, uint64_t>> expected(sectors_.rbegin(), sectors_.rend());
@@ -698,8 +696,8 @@ std::optional<uint32_t> TWrittenSectors::FirstDifference(int handle,
     const auto cardSector = [&](size_t k) {
       return static_cast<uint32_t>(expected[k].first + kSectorBaseOffset);
     };
-    if (!fsio::ReadCardBulk(handle, buffer.data(), n * kSectorBytes,
-                            static_cast<int64_t>(expected[i].first * kSectorBytes)))
+    if (!io.ReadCardBulk(handle, buffer.data(), n * kSectorBytes,
+                         static_cast<int64_t>(expected[i].first * kSectorBytes)))
       return cardSector(i);
     for (size_t k = 0; k < n; ++k)
       if (SectorHash(buffer.data() + k * kSectorBytes) != expected[i + k].second) return cardSector(i + k);
@@ -710,10 +708,11 @@ std::optional<uint32_t> TWrittenSectors::FirstDifference(int handle,
   return std::nullopt;
 }
 
-bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
-               TWriteReport* report, const std::atomic<bool>* cancel, const TWriteOptions& options) {
+bool WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+               document::TShowDocument& show, TWriteReport* report, const std::atomic<bool>* cancel,
+               const TWriteOptions& options) {
   TWriteReport local;
-  TWriter writer(card, show, report ? *report : local, cancel, options);
+  TWriter writer(io, card, show, report ? *report : local, cancel, options);
   return writer.Run(driveName);
 }
 

@@ -82,7 +82,8 @@ class TWrittenSectors {
   /// card sector number (volume sector + 32) of the first difference, or of
   /// the first sector that cannot be read; nothing when all agree.
   /// progress (when set) gets 0..100.
-  std::optional<uint32_t> FirstDifference(int handle, const std::function<void(int)>& progress) const;
+  std::optional<uint32_t> FirstDifference(fsio::TCardIo& io, int handle,
+                                          const std::function<void(int)>& progress) const;
   size_t Count() const { return sectors_.size(); }
 
  private:
@@ -97,16 +98,16 @@ class TWrittenSectors {
 /// cancel, when given, is looked at before every write: once it is set the
 /// write ends as a failed one (lastError kCancelled); before the drive was
 /// opened the card is not touched at all.
-bool WriteCard(TCardImage& card, const std::string& driveName, document::TShowDocument& show,
-               TWriteReport* report = nullptr, const std::atomic<bool>* cancel = nullptr,
-               const TWriteOptions& options = {});
+bool WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+               document::TShowDocument& show, TWriteReport* report = nullptr,
+               const std::atomic<bool>* cancel = nullptr, const TWriteOptions& options = {});
 
 /// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
 /// * 100 / sectors to the transfer callback (which the chunk writes themselves
 /// do not call). Returns the result of the last chunk; stops before the next
 /// chunk, false, once cancel is set. Each chunk written is noted in written
 /// when given.
-bool CopyBytesToCard(int handle, std::span<const uint8_t> bytes, int64_t offset,
+bool CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
                      const std::atomic<bool>* cancel = nullptr, TWrittenSectors* written = nullptr);
 
 /// Rewrites the next-frame sector numbers in the frame headers of an animation

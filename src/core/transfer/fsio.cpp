@@ -12,42 +12,6 @@ namespace fsio {
 
 namespace {
 
-// Drives open at the moment, indexed by handle. Card transfers run on one
-// thread; the lock only keeps the table itself consistent.
-struct TDriveTable {
-  std::mutex lock;
-  std::vector<std::shared_ptr<TSectorDevice>> open;
-  TDeviceOpener opener;
-  TTransferCallback transfer;
-  std::string lastError;
-};
-
-TDriveTable& Table() {
-  static TDriveTable table;
-  return table;
-}
-
-void SetError(std::string text) {
-  std::lock_guard guard(Table().lock);
-  Table().lastError = std::move(text);
-}
-
-std::shared_ptr<TSectorDevice> DeviceOf(int handle) {
-  auto& t = Table();
-  std::lock_guard guard(t.lock);
-  if (handle < 0 || static_cast<size_t>(handle) >= t.open.size()) return nullptr;
-  return t.open[static_cast<size_t>(handle)];
-}
-
-std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName) {
-  TDeviceOpener opener;
-  {
-    std::lock_guard guard(Table().lock);
-    opener = Table().opener;
-  }
-  return opener ? opener(driveName) : MakeDriveDevice(driveName);
-}
-
 uint64_t RoundUpToSector(uint64_t bytes) { return (bytes + kSectorSize - 1) / kSectorSize * kSectorSize; }
 
 // True when the sectors touched by a transfer lie below 2 GiB.
@@ -59,60 +23,82 @@ bool WithinCardRange(int64_t offset, size_t length) {
   return sectorStart + RoundUpToSector(inSector + length) <= static_cast<uint64_t>(kMaxCardOffset);
 }
 
-void Report(uint64_t done, uint64_t length) {
+}  // namespace
+
+TDeviceOpener OpenerOf(std::shared_ptr<TSectorDevice> device) {
+  return [device = std::move(device)](const std::string&) { return device; };
+}
+
+// ---- the table, callbacks and openers ---------------------------------------
+
+TCardIo::TCardIo(TDeviceOpener opener) : opener_(std::move(opener)) {}
+
+void TCardIo::SetError(std::string text) {
+  std::lock_guard guard(lock_);
+  lastError_ = std::move(text);
+}
+
+std::shared_ptr<TSectorDevice> TCardIo::DeviceOf(int handle) const {
+  std::lock_guard guard(lock_);
+  if (handle < 0 || static_cast<size_t>(handle) >= open_.size()) return nullptr;
+  return open_[static_cast<size_t>(handle)];
+}
+
+std::shared_ptr<TSectorDevice> TCardIo::MakeDevice(const std::string& driveName) const {
+  TDeviceOpener opener;
+  {
+    std::lock_guard guard(lock_);
+    opener = opener_;
+  }
+  return opener ? opener(driveName) : MakeDriveDevice(driveName);
+}
+
+void TCardIo::Report(uint64_t done, uint64_t length) const {
   TTransferCallback callback = GetTransferCallback();
   if (!callback) return;
   callback(static_cast<int>(std::min(done, length) * 100 / length));
 }
 
-}  // namespace
-
-// ---- callbacks and openers --------------------------------------------------
-
-void SetTransferCallback(TTransferCallback callback) {
-  std::lock_guard guard(Table().lock);
-  Table().transfer = std::move(callback);
+void TCardIo::SetTransferCallback(TTransferCallback callback) {
+  std::lock_guard guard(lock_);
+  transfer_ = std::move(callback);
 }
 
-TTransferCallback TakeTransferCallback() {
-  std::lock_guard guard(Table().lock);
-  TTransferCallback taken = std::move(Table().transfer);
-  Table().transfer = nullptr;
+TTransferCallback TCardIo::TakeTransferCallback() {
+  std::lock_guard guard(lock_);
+  TTransferCallback taken = std::move(transfer_);
+  transfer_ = nullptr;
   return taken;
 }
 
-TTransferCallback GetTransferCallback() {
-  std::lock_guard guard(Table().lock);
-  return Table().transfer;
+TTransferCallback TCardIo::GetTransferCallback() const {
+  std::lock_guard guard(lock_);
+  return transfer_;
 }
 
-void SetDeviceOpener(TDeviceOpener opener) {
-  std::lock_guard guard(Table().lock);
-  Table().opener = std::move(opener);
+TDeviceOpener TCardIo::SetDeviceOpener(TDeviceOpener opener) {
+  std::lock_guard guard(lock_);
+  TDeviceOpener previous = std::move(opener_);
+  opener_ = std::move(opener);
+  return previous;
 }
 
-TScopedDeviceOpener::TScopedDeviceOpener(TDeviceOpener opener) {
-  std::lock_guard guard(Table().lock);
-  previous_ = std::move(Table().opener);
-  Table().opener = std::move(opener);
-}
+TScopedDeviceOpener::TScopedDeviceOpener(TCardIo& io, TDeviceOpener opener)
+    : io_(io), previous_(io.SetDeviceOpener(std::move(opener))) {}
 
-TScopedDeviceOpener::TScopedDeviceOpener(std::shared_ptr<TSectorDevice> device)
-    : TScopedDeviceOpener([device = std::move(device)](const std::string&) { return device; }) {}
+TScopedDeviceOpener::TScopedDeviceOpener(TCardIo& io, std::shared_ptr<TSectorDevice> device)
+    : TScopedDeviceOpener(io, OpenerOf(std::move(device))) {}
 
-TScopedDeviceOpener::~TScopedDeviceOpener() {
-  std::lock_guard guard(Table().lock);
-  Table().opener = std::move(previous_);
-}
+TScopedDeviceOpener::~TScopedDeviceOpener() { io_.SetDeviceOpener(std::move(previous_)); }
 
-std::string LastCardError() {
-  std::lock_guard guard(Table().lock);
-  return Table().lastError;
+std::string TCardIo::LastCardError() const {
+  std::lock_guard guard(lock_);
+  return lastError_;
 }
 
 // ---- open and close ---------------------------------------------------------
 
-int OpenCardDrive(const std::string& driveName, TAccess access) {
+int TCardIo::OpenCardDrive(const std::string& driveName, TAccess access) {
   std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
   if (!device) {
     SetError("No card drive " + driveName);
@@ -122,20 +108,19 @@ int OpenCardDrive(const std::string& driveName, TAccess access) {
     SetError(device->LastError());
     return -1;
   }
-  auto& t = Table();
-  std::lock_guard guard(t.lock);
-  t.lastError.clear();
-  for (size_t i = 0; i < t.open.size(); ++i) {
-    if (!t.open[i]) {
-      t.open[i] = std::move(device);
+  std::lock_guard guard(lock_);
+  lastError_.clear();
+  for (size_t i = 0; i < open_.size(); ++i) {
+    if (!open_[i]) {
+      open_[i] = std::move(device);
       return static_cast<int>(i);
     }
   }
-  t.open.push_back(std::move(device));
-  return static_cast<int>(t.open.size() - 1);
+  open_.push_back(std::move(device));
+  return static_cast<int>(open_.size() - 1);
 }
 
-bool FlushCardDrive(int handle) {
+bool TCardIo::FlushCardDrive(int handle) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
     SetError("Card drive not open");
@@ -146,14 +131,13 @@ bool FlushCardDrive(int handle) {
   return false;
 }
 
-void CloseCardDrive(int handle) {
+void TCardIo::CloseCardDrive(int handle) {
   std::shared_ptr<TSectorDevice> device;
   {
-    auto& t = Table();
-    std::lock_guard guard(t.lock);
-    if (handle < 0 || static_cast<size_t>(handle) >= t.open.size()) return;
-    device = std::move(t.open[static_cast<size_t>(handle)]);
-    t.open[static_cast<size_t>(handle)] = nullptr;
+    std::lock_guard guard(lock_);
+    if (handle < 0 || static_cast<size_t>(handle) >= open_.size()) return;
+    device = std::move(open_[static_cast<size_t>(handle)]);
+    open_[static_cast<size_t>(handle)] = nullptr;
   }
   if (device) device->Close();
 }
@@ -172,11 +156,9 @@ size_t ChunkFor(size_t length) {
 
 }  // namespace
 
-namespace {
-
 // The device of a read of length bytes at offset; nullptr (with the error)
 // when the drive is not open or the read is not allowed there.
-std::shared_ptr<TSectorDevice> DeviceForRead(int handle, size_t length, int64_t offset) {
+std::shared_ptr<TSectorDevice> TCardIo::DeviceForRead(int handle, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
     SetError("Card drive not open");
@@ -189,9 +171,7 @@ std::shared_ptr<TSectorDevice> DeviceForRead(int handle, size_t length, int64_t 
   return device;
 }
 
-}  // namespace
-
-bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
+bool TCardIo::ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
   if (!device) return false;
   auto* out = static_cast<uint8_t*>(dst);
@@ -211,7 +191,7 @@ bool ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
   return true;
 }
 
-bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
+bool TCardIo::ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
   if (!device) return false;
   auto* out = static_cast<uint8_t*>(dst);
@@ -231,7 +211,7 @@ bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
          ReadCardData(handle, out + done, length - done, offset + static_cast<int64_t>(done));
 }
 
-bool DropCardCache(int handle) {
+bool TCardIo::DropCardCache(int handle) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
     SetError("Card drive not open");
@@ -244,7 +224,7 @@ bool DropCardCache(int handle) {
   return true;
 }
 
-bool WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
+bool TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   if (!device) {
     SetError("Card drive not open");
@@ -301,11 +281,11 @@ uint32_t DataOriginOf(const uint8_t* boot) {
   return reserved + fats * sectorsPerFat + rootEntries * 32 / kSectorSize;
 }
 
-std::optional<uint32_t> CardDataOrigin(int handle) {
+std::optional<uint32_t> TCardIo::CardDataOrigin(int handle) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   uint8_t boot[2048];
   if (!device || !ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
-  auto refuse = [](const std::string& why) {
+  auto refuse = [this](const std::string& why) {
     SetError(why);
     return std::nullopt;
   };
@@ -342,12 +322,12 @@ std::optional<uint32_t> CardDataOrigin(int handle) {
   return origin;
 }
 
-uint64_t OpenDriveBytes(int handle) {
+uint64_t TCardIo::OpenDriveBytes(int handle) {
   std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
   return device ? device->Size() : 0;
 }
 
-uint64_t DriveCapacity(const std::string& driveName) {
+uint64_t TCardIo::DriveCapacity(const std::string& driveName) {
   std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
   return device ? device->Size() : 0;
 }

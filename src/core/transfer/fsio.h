@@ -6,6 +6,10 @@
 // drive is closed again within the same command.
 //
 // A drive name is the path of a block device or of a FAT volume image file.
+// The drives open at a moment, the opener that turns drive names into devices,
+// the transfer callback and the last error belong to one TCardIo: each core
+// (and each command-line run) has its own, so two never see each other's.
+//
 // Every failure is a false result, a handle of -1, an empty optional or a
 // size of 0; nothing is printed or thrown. LastCardError() gives a text for it.
 
@@ -13,8 +17,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "transfer/fsio_device.h"
 
@@ -34,88 +40,118 @@ constexpr int64_t kMaxCardOffset = int64_t{1} << 31;
 /// Percentage 0..100, reported after each chunk of a write.
 using TTransferCallback = std::function<void(int percent)>;
 
-/// The one transfer callback (empty: nothing is reported). The card image
-/// installs it; a file copy takes it out while it writes and puts it back.
-void SetTransferCallback(TTransferCallback callback);
-TTransferCallback TakeTransferCallback();
-TTransferCallback GetTransferCallback();
-
 /// Turns a drive name into a device. The default is MakeDriveDevice; tests and
 /// tools install their own (for example one handing out a memory device or a
 /// device that fails on the k-th write).
 using TDeviceOpener = std::function<std::shared_ptr<TSectorDevice>(const std::string& driveName)>;
-void SetDeviceOpener(TDeviceOpener opener);  ///< empty restores the default
 
-/// Installs an opener for the lifetime of the object and restores the previous one.
+/// An opener that hands out device for every drive name.
+TDeviceOpener OpenerOf(std::shared_ptr<TSectorDevice> device);
+
+/// D from a boot sector already in memory (at least 24 bytes).
+uint32_t DataOriginOf(const uint8_t* bootSector);
+
+/// The card drive operations of one core: the drives it has open (by handle),
+/// its device opener, its transfer callback and the text of its last failure.
+/// Card transfers run on one thread; the lock only keeps the table consistent.
+class TCardIo {
+ public:
+  /// opener empty: drive names open real drives (MakeDriveDevice).
+  explicit TCardIo(TDeviceOpener opener = {});
+  TCardIo(const TCardIo&) = delete;
+  TCardIo& operator=(const TCardIo&) = delete;
+
+  /// Installs opener (empty: the default) and gives the one it replaces.
+  TDeviceOpener SetDeviceOpener(TDeviceOpener opener);
+
+  /// The transfer callback (empty: nothing is reported). A card command
+  /// installs it; a file copy takes it out while it writes and puts it back.
+  void SetTransferCallback(TTransferCallback callback);
+  TTransferCallback TakeTransferCallback();
+  TTransferCallback GetTransferCallback() const;
+
+  /// Opens the drive for a card transfer, for reading only (card reads) or for
+  /// reading and writing (card writes); -1 on any failure (no such drive, not a
+  /// block device or image file, in use or mounted, write-protected for a write).
+  int OpenCardDrive(const std::string& driveName, TAccess access);
+  /// Puts everything written to the drive on the card; false (with the error)
+  /// when the device reports a failure, which makes the write a failed one.
+  bool FlushCardDrive(int handle);
+  /// Releases the drive (flushing a drive open for writing); harmless for -1
+  /// or a handle already closed.
+  void CloseCardDrive(int handle);
+
+  /// Reads length bytes at a sector-aligned volume byte offset into dst.
+  bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
+  /// Writes length bytes at a volume byte offset. The rest of the last sector
+  /// is written as zeros; for an offset inside a sector, the bytes of that
+  /// sector before it are read back first and kept.
+  bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
+  /// ReadCardData for checks and copies of whole regions: whole sectors go
+  /// straight into dst in 1 MiB device calls (kCopySectors), only a last
+  /// sector read in part through a buffer.
+  bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset);
+  /// Flushes what was written to the drive and drops its cached pages, so that
+  /// the reads that follow come from the card itself.
+  bool DropCardCache(int handle);
+
+  /// Data origin D (first sector of the data area) from the volume's boot
+  /// sector. Empty, with the reason, unless the drive holds a FAT16 volume:
+  /// the boot sector signature 0x55AA, 512-byte sectors, FAT12/16 layout fields
+  /// that make sense (FAT32 is refused: its data area would fall on the FATs)
+  /// and a volume no larger than the drive, whose data area lies inside it.
+  std::optional<uint32_t> CardDataOrigin(int handle);
+
+  /// Size of the drive in bytes (image file: its size; block device: the
+  /// kernel's size); 0 when it cannot be measured.
+  uint64_t DriveCapacity(const std::string& driveName);
+  /// Size in bytes of an open card drive; 0 for a handle that is not open.
+  uint64_t OpenDriveBytes(int handle);
+
+  /// Text of the last failure of the operations above (empty after success).
+  std::string LastCardError() const;
+
+ private:
+  void SetError(std::string text);
+  std::shared_ptr<TSectorDevice> DeviceOf(int handle) const;
+  std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName) const;
+  std::shared_ptr<TSectorDevice> DeviceForRead(int handle, size_t length, int64_t offset);
+  void Report(uint64_t done, uint64_t length) const;
+
+  mutable std::mutex lock_;
+  std::vector<std::shared_ptr<TSectorDevice>> open_;
+  TDeviceOpener opener_;
+  TTransferCallback transfer_;
+  std::string lastError_;
+};
+
+/// Installs an opener in a TCardIo for the lifetime of the object and
+/// restores the previous one.
 class TScopedDeviceOpener {
  public:
-  explicit TScopedDeviceOpener(TDeviceOpener opener);
+  TScopedDeviceOpener(TCardIo& io, TDeviceOpener opener);
   /// Every drive name opens this one device.
-  explicit TScopedDeviceOpener(std::shared_ptr<TSectorDevice> device);
+  TScopedDeviceOpener(TCardIo& io, std::shared_ptr<TSectorDevice> device);
   ~TScopedDeviceOpener();
   TScopedDeviceOpener(const TScopedDeviceOpener&) = delete;
   TScopedDeviceOpener& operator=(const TScopedDeviceOpener&) = delete;
 
  private:
+  TCardIo& io_;
   TDeviceOpener previous_;
 };
-
-/// Opens the drive for a card transfer, for reading only (card reads) or for
-/// reading and writing (card writes); -1 on any failure (no such drive, not a
-/// block device or image file, in use or mounted, write-protected for a write).
-int OpenCardDrive(const std::string& driveName, TAccess access);
-/// Puts everything written to the drive on the card; false (with the error)
-/// when the device reports a failure, which makes the write a failed one.
-bool FlushCardDrive(int handle);
-/// Releases the drive (flushing a drive open for writing); harmless for -1
-/// or a handle already closed.
-void CloseCardDrive(int handle);
 
 /// Closes a card drive when the scope ends, whatever the path out.
 class TCardDriveGuard {
  public:
-  explicit TCardDriveGuard(int handle) : handle_(handle) {}
-  ~TCardDriveGuard() { CloseCardDrive(handle_); }
+  TCardDriveGuard(TCardIo& io, int handle) : io_(io), handle_(handle) {}
+  ~TCardDriveGuard() { io_.CloseCardDrive(handle_); }
   TCardDriveGuard(const TCardDriveGuard&) = delete;
   TCardDriveGuard& operator=(const TCardDriveGuard&) = delete;
 
  private:
+  TCardIo& io_;
   int handle_;
 };
-
-/// Reads length bytes at a sector-aligned volume byte offset into dst.
-bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
-/// Writes length bytes at a volume byte offset. The rest of the last sector
-/// is written as zeros; for an offset inside a sector, the bytes of that
-/// sector before it are read back first and kept.
-bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
-
-/// ReadCardData for checks and copies of whole regions: whole sectors go
-/// straight into dst in 1 MiB device calls (kCopySectors), only a last
-/// sector read in part through a buffer.
-bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset);
-
-/// Flushes what was written to the drive and drops its cached pages, so that
-/// the reads that follow come from the card itself.
-bool DropCardCache(int handle);
-
-/// Data origin D (first sector of the data area) from the volume's boot
-/// sector. Empty, with the reason, unless the drive holds a FAT16 volume:
-/// the boot sector signature 0x55AA, 512-byte sectors, FAT12/16 layout fields
-/// that make sense (FAT32 is refused: its data area would fall on the FATs)
-/// and a volume no larger than the drive, whose data area lies inside it.
-std::optional<uint32_t> CardDataOrigin(int handle);
-/// D from a boot sector already in memory (at least 24 bytes).
-uint32_t DataOriginOf(const uint8_t* bootSector);
-
-/// Size of the drive in bytes (image file: its size; block device: the
-/// kernel's size); 0 when it cannot be measured.
-uint64_t DriveCapacity(const std::string& driveName);
-
-/// Size in bytes of an open card drive; 0 for a handle that is not open.
-uint64_t OpenDriveBytes(int handle);
-
-/// Text of the last failure of the operations above (empty after success).
-std::string LastCardError();
 
 }  // namespace fsio
