@@ -50,10 +50,10 @@ void TIniFile::Parse(std::string_view text) {
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const std::string_view t = Trim(raw);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      sections_.push_back(Section{std::string(Trim(t.substr(1, t.size() - 2))), {}});
+      sections_.push_back(TSection{std::string(Trim(t.substr(1, t.size() - 2))), {}});
       continue;
     }
-    Line line;
+    TLine line;
     line.text = std::string(raw);
     const size_t eq = t.find('=');
     if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos) {
@@ -67,29 +67,29 @@ void TIniFile::Parse(std::string_view text) {
 
 std::string TIniFile::Text() const {
   std::string out;
-  auto put = [&out](const Line& l) {
+  auto put = [&out](const TLine& l) {
     out += l.is_pair ? l.key + "=" + l.value : l.text;
     out += '\n';
   };
-  for (const Line& l : preamble_) put(l);
-  for (const Section& s : sections_) {
+  for (const TLine& l : preamble_) put(l);
+  for (const TSection& s : sections_) {
     out += "[" + s.name + "]\n";
-    for (const Line& l : s.lines) put(l);
+    for (const TLine& l : s.lines) put(l);
   }
   return out;
 }
 
-const TIniFile::Line* TIniFile::Find(std::string_view section, std::string_view key) const {
-  for (const Section& s : sections_) {
+const TIniFile::TLine* TIniFile::Find(std::string_view section, std::string_view key) const {
+  for (const TSection& s : sections_) {
     if (!SameName(s.name, section)) continue;
-    for (const Line& l : s.lines)
+    for (const TLine& l : s.lines)
       if (l.is_pair && SameName(l.key, key)) return &l;
   }
   return nullptr;
 }
 
 std::optional<std::string> TIniFile::Get(std::string_view section, std::string_view key) const {
-  if (const Line* l = Find(section, key)) return l->value;
+  if (const TLine* l = Find(section, key)) return l->value;
   return std::nullopt;
 }
 
@@ -99,18 +99,18 @@ std::string TIniFile::Get(std::string_view section, std::string_view key, std::s
 }
 
 void TIniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  if (Line* l = const_cast<Line*>(Find(section, key))) {
+  if (TLine* l = const_cast<TLine*>(Find(section, key))) {
     l->value = std::string(value);
     return;
   }
-  Section* target = nullptr;
-  for (Section& s : sections_)
+  TSection* target = nullptr;
+  for (TSection& s : sections_)
     if (SameName(s.name, section)) target = &s;
   if (!target) {
-    sections_.push_back(Section{std::string(section), {}});
+    sections_.push_back(TSection{std::string(section), {}});
     target = &sections_.back();
   }
-  Line line;
+  TLine line;
   line.is_pair = true;
   line.key = std::string(key);
   line.value = std::string(value);
@@ -127,8 +127,8 @@ common::TStatus TIniFile::Save() const {
 }
 
 common::TStatus TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-  const std::vector<Line> old_preamble = preamble_;
-  const std::vector<Section> old_sections = sections_;
+  const std::vector<TLine> old_preamble = preamble_;
+  const std::vector<TSection> old_sections = sections_;
   Set(section, key, value);
   common::TStatus saved = Save();
   if (!saved) {

@@ -38,24 +38,24 @@ class TIniFile {
   common::TStatus Write(std::string_view section, std::string_view key, std::string_view value);
 
  private:
-  struct Line {
+  struct TLine {
     std::string text;  ///< the line as read, for lines that are not key=value
     std::string key;   ///< set for key=value lines
     std::string value;
     bool is_section = false;
     bool is_pair = false;
   };
-  struct Section {
+  struct TSection {
     std::string name;
-    std::vector<Line> lines;
+    std::vector<TLine> lines;
   };
-  const Line* Find(std::string_view section, std::string_view key) const;
+  const TLine* Find(std::string_view section, std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
   common::TStatus Save() const;
 
   std::filesystem::path file_;
-  std::vector<Line> preamble_;  ///< lines before the first section
-  std::vector<Section> sections_;
+  std::vector<TLine> preamble_;  ///< lines before the first section
+  std::vector<TSection> sections_;
 };
 
 }  // namespace options

@@ -173,11 +173,11 @@ void PutSettings(TGridText& grids, TGridKind kind, int row, const TSlotSettings&
 }
 
 // Beam columns 2..14: field, default when the cell is no integer, range.
-struct BeamColumn {
+struct TBeamColumn {
   int32_t slots::TBeam::*field;
   int32_t def, lo, hi;
 };
-constexpr BeamColumn kBeamColumns[] = {
+constexpr TBeamColumn kBeamColumns[] = {
     {&slots::TBeam::numbeams, 3, 1, 3},        {&slots::TBeam::color1, 10, 0, 255},
     {&slots::TBeam::color2, 20, 0, 255},       {&slots::TBeam::color3, 30, 0, 255},
     {&slots::TBeam::color4, 40, 0, 255},       {&slots::TBeam::posx1, -1535, -2048, 2047},
@@ -202,7 +202,7 @@ void TShowDocument::SyncFromEditors(const TGridText& grids) {
     TakeSettings(grids, TGridKind::Text, row, textsettings[k]);
     slots::TBeam& b = Beam(i);
     for (int c = 0; c < 13; ++c) {
-      const BeamColumn& col = kBeamColumns[c];
+      const TBeamColumn& col = kBeamColumns[c];
       int32_t v;
       if (!ParseInt32(grids.Cell(TGridKind::Beam, 2 + c, row), v)) v = col.def;
       b.*col.field = std::clamp(v, col.lo, col.hi);

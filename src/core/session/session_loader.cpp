@@ -38,7 +38,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // Thrown only inside this file when a row cannot be read; LoadSession turns it
 // into the message and the Stopped result. A field that is not a number leaves
 // line 0: the row is the last line the reader handed out.
-struct StopLoad {
+struct TStopLoad {
   std::string message;
   size_t line = 0;  ///< 1-based
 };
@@ -46,9 +46,9 @@ struct StopLoad {
 // One row, consumed from the left. A field but the last is the text up to the
 // next ';' (empty when there is none, and then nothing is consumed); the last
 // field is the rest of the row.
-class Row {
+class TRow {
  public:
-  explicit Row(std::string_view text) : rest_(text) {}
+  explicit TRow(std::string_view text) : rest_(text) {}
   std::string_view Next() {
     const size_t p = rest_.find(';');
     if (p == std::string_view::npos) return {};
@@ -65,7 +65,7 @@ class Row {
 
 int32_t ToInt(std::string_view field) {
   int32_t v = 0;
-  if (!document::ParseInt32(field, v)) throw StopLoad{document::NotAnInteger(std::string(field))};
+  if (!document::ParseInt32(field, v)) throw TStopLoad{document::NotAnInteger(std::string(field))};
   return v;
 }
 
@@ -75,12 +75,12 @@ void Store(T& field, std::string_view text) {
   field = static_cast<T>(static_cast<uint32_t>(ToInt(text)));
 }
 
-class Reader {
+class TLineReader {
  public:
-  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  explicit TLineReader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
   std::string_view Line() {
     if (next_ >= lines_.size())
-      throw StopLoad{"the file ends here, " + expected_ + " was expected", next_ + 1};
+      throw TStopLoad{"the file ends here, " + expected_ + " was expected", next_ + 1};
     return lines_[next_++];
   }
   /// The two head lines of a section; the lines after them are its rows.
@@ -100,11 +100,11 @@ class Reader {
   std::string expected_ = "the version line";  ///< what the next line holds, for a file that ends early
 };
 
-void ReadEffects(Reader& r, const char* section, std::array<document::TSlotPlacement, kN>& placement,
+void ReadEffects(TLineReader& r, const char* section, std::array<document::TSlotPlacement, kN>& placement,
                  std::array<document::TSlotEffects, kN>& effects) {
   r.SkipSectionHead(section);
   for (size_t k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     ToInt(row.Next());  // pos: must be a number, the row position decides the slot
     document::TSlotPlacement& pl = placement[k];
     document::TSlotEffects& e = effects[k];
@@ -116,10 +116,10 @@ void ReadEffects(Reader& r, const char* section, std::array<document::TSlotPlace
   }
 }
 
-void ReadSettings(Reader& r, const char* section, std::array<document::TSlotSettings, kN>& settings) {
+void ReadSettings(TLineReader& r, const char* section, std::array<document::TSlotSettings, kN>& settings) {
   r.SkipSectionHead(section);
   for (size_t k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     ToInt(row.Next());
     document::TSlotSettings& s = settings[k];
     Store(s.scanspeed, row.Next());
@@ -130,10 +130,10 @@ void ReadSettings(Reader& r, const char* section, std::array<document::TSlotSett
   }
 }
 
-void ReadChaseSettings(Reader& r, std::array<document::TChaseSettings, kN>& settings) {
+void ReadChaseSettings(TLineReader& r, std::array<document::TChaseSettings, kN>& settings) {
   r.SkipSectionHead("chasesettings");
   for (size_t k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     ToInt(row.Next());
     Store(settings[k].bpm, row.Next());
     Store(settings[k].bpcm, row.Next());
@@ -141,10 +141,10 @@ void ReadChaseSettings(Reader& r, std::array<document::TChaseSettings, kN>& sett
   }
 }
 
-void ReadDmx(Reader& r, const char* section, dmxdata::TDMXData& dmx) {
+void ReadDmx(TLineReader& r, const char* section, dmxdata::TDMXData& dmx) {
   r.SkipSectionHead(section);
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     ToInt(row.Next());
     for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) {
       uint8_t v = 0;
@@ -162,9 +162,9 @@ void LimitPosition(int16_t& pos, int16_t size) {
     pos = static_cast<int16_t>(pos_val < 0 ? size_abs - 100 : 100 - size_abs);
 }
 
-void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
+void ReadGlobals(TLineReader& r, document::TPlayerSettings& g) {
   r.SkipSectionHead("globals");
-  Row row(r.Line());
+  TRow row(r.Line());
   Store(g.start_adr_slave, row.Next());
   Store(g.start_adr_master, row.Next());
   Store(g.num_channels, row.Next());
@@ -191,9 +191,9 @@ void ReadGlobals(Reader& r, document::TPlayerSettings& g) {
   Store(g.pin_y, row.Rest());
 }
 
-void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
+void ReadGlobals2(TLineReader& r, document::TPlayerSettings& g) {
   r.SkipSectionHead("globals2");
-  Row row(r.Line());
+  TRow row(r.Line());
   Store(g.input_gain, row.Next());
   // The short form carries only input_gain and refpos.
   if (!row.RestHasSeparator()) {
@@ -207,10 +207,10 @@ void ReadGlobals2(Reader& r, document::TPlayerSettings& g) {
   for (size_t f = 0; f < kFields; ++f) Store(*colours[f], f + 1 < kFields ? row.Next() : row.Rest());
 }
 
-void ReadBeamParams(Reader& r, TShowDocument& doc) {
+void ReadBeamParams(TLineReader& r, TShowDocument& doc) {
   r.SkipSectionHead("beamparams");
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     ToInt(row.Next());
     slots::TBeam& b = doc.Beam(k);
     int32_t* fields[] = {&b.numbeams, &b.color1, &b.color2, &b.color3, &b.color4, &b.posx1, &b.posy1,
@@ -220,7 +220,7 @@ void ReadBeamParams(Reader& r, TShowDocument& doc) {
   }
 }
 
-TLoadResult Load(TShowDocument& doc, Reader& r) {
+TLoadResult Load(TShowDocument& doc, TLineReader& r) {
   // Version levels: 10 and 11 as such, 12..15 for "# 1.2".."# 1.5".
   r.Line();
   const std::string_view version = r.Line();
@@ -242,7 +242,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   // Font row: ttf;name;size;kind.
   r.SkipSectionHead("font");
   {
-    Row row(r.Line());
+    TRow row(r.Line());
     document::TFontChoice choice;
     choice.ttf = ToInt(row.Next()) != 0;
     choice.name = std::string(row.Next());
@@ -254,7 +254,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
 
   r.SkipSectionHead("anims");
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     row.Next();
     anim::TAnimSlot& a = doc.Anim(k);
     a.name = std::string(row.Next());
@@ -262,7 +262,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   }
   r.SkipSectionHead("texts");
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     row.Next();
     slots::TText& t = doc.Text(k);
     t.name = std::string(row.Next());
@@ -270,7 +270,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   }
   r.SkipSectionHead("beams");
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     row.Next();
     doc.Beam(k).name = std::string(row.Rest());
   }
@@ -289,7 +289,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     document::TPlayerSettings& g = doc.settings;
     if (level >= 13) {
       r.SkipSectionHead("startup");
-      Row row(r.Line());
+      TRow row(r.Line());
       Store(g.flashad, row.Next());
       Store(g.lmode, row.Next());
       Store(g.pmode, row.Rest());
@@ -300,7 +300,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
     }
     if (level >= 15) {
       r.SkipSectionHead("extra15");
-      Row row(r.Line());
+      TRow row(r.Line());
       Store(g.player, row.Next());
       Store(g.chaser, row.Next());
       Store(g.glbbpm, row.Next());
@@ -316,7 +316,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
 
   r.SkipSectionHead("chasers");
   for (int k = 0; k < kN; ++k) {
-    Row row(r.Line());
+    TRow row(r.Line());
     row.Next();
     slots::TChaser& c = doc.Chaser(k);
     c.name = std::string(row.Rest());
@@ -324,7 +324,7 @@ TLoadResult Load(TShowDocument& doc, Reader& r) {
   }
   r.SkipSectionHead("chasersteps");
   while (!r.AtEnd()) {
-    Row row(r.Line());
+    TRow row(r.Line());
     const int32_t chaser = ToInt(row.Next());
     const int32_t step = ToInt(row.Next());
     uint8_t kind = 0, slot = 0, beats = 0;
@@ -355,13 +355,13 @@ TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessa
   // once the whole file was read and its font was built.
   auto staged = std::make_unique<TShowDocument>();
   staged->CopyShowFrom(doc);
-  Reader reader(std::move(lines));
+  TLineReader reader(std::move(lines));
   try {
     if (Load(*staged, reader) == TLoadResult::VersionMismatch) {
       sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
       return TLoadResult::VersionMismatch;
     }
-  } catch (const StopLoad& stop) {
+  } catch (const TStopLoad& stop) {
     const size_t line = stop.line ? stop.line : reader.LineNumber();
     std::string where = source_name.empty() ? std::string() : std::string(source_name) + ", ";
     sink.ShowMessage(document::kErrorCaption, where + "line " + std::to_string(line) + ": " + stop.message);
