@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <future>
 
 #include "about_box.h"
 #include "card_progress.h"
@@ -126,11 +127,11 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
 }  // namespace
 
 TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
-                         const std::vector<std::filesystem::path>& pluginDirs, QWidget* parent)
+                         const std::vector<std::filesystem::path>& pluginDirs,
+                         const fsio::TDriveRoots& driveRoots, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      core_(std::make_unique<app::TXspCore>(Setup(configDir, startDir, pluginDirs, driveRoots), &messages_)),
       startDir_(startDir) {
   setObjectName("XSPmain");
   setWindowTitle("   XSP Zephra");
@@ -139,6 +140,32 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   f.setStyleHint(QFont::SansSerif);
   f.setPointSize(8);
   setFont(f);
+
+  // The core starts up on a second thread while the front is built here: the
+  // show, the settings (all but the start mode), the drive list, the RIYA
+  // probe, the plug-ins of the plug-in folders and the start-up glyph set;
+  // then the front panel's two pictures are drawn. Nothing of it is seen
+  // before the window shows, and messages wait for this thread.
+  struct TStarted {
+    std::unique_ptr<app::TXspCore> core;
+    QImage background, logo;
+  };
+  auto starting =
+      std::async(std::launch::async, [this, setup = Setup(configDir, startDir, pluginDirs, driveRoots)] {
+        TStarted started;
+        started.core = std::make_unique<app::TXspCore>(setup, &heldMessages_);
+        started.core->StartUp();
+        started.background = pictures::BackgroundImage();
+        started.logo = pictures::LogoImage();
+        return started;
+      });
+  BuildLayout();
+  TStarted started = starting.get();
+  core_ = std::move(started.core);
+  heldMessages_.Release();
+  frontPicture_->setPixmap(QPixmap::fromImage(std::move(started.background)));
+  logoPicture_->setPixmap(QPixmap::fromImage(std::move(started.logo)));
+  const options::TProgramSettings& settings = core_->Options().Values();
 
   // The preview draws on this thread through a blocking call that a stop
   // releases (see TUiInvoker).
@@ -149,12 +176,6 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   ui.endStop = [inv = invoker_] { inv->EndStop(); };
   core_->AttachPreview(std::move(ui));
 
-  // The show, the settings (all but the start mode), the drive list, the RIYA
-  // probe, the plug-ins of the plug-in folders and the start-up glyph set.
-  core_->StartUp();
-  const options::TProgramSettings& settings = core_->Options().Values();
-
-  BuildLayout();
   BuildMenus();
   setAcceptDrops(true);  // session files from a file manager
   // The size the window was left at (never below the player's 860 x 616),
@@ -268,15 +289,14 @@ void TMainWindow::BuildLayout() {
   client_->setPalette(pal);
   setCentralWidget(client_);
 
-  auto* image2 = new QLabel(client_);
-  image2->setObjectName("Image2");
-  image2->setGeometry(0, 1, 860, 430);
-  image2->setPixmap(pictures::Background());
-  auto* image1 = new QLabel(client_);
-  image1->setObjectName("Image1");
-  image1->setGeometry(68, 10, 250, 114);
-  image1->setPixmap(pictures::Logo());
-  image1->setAttribute(Qt::WA_TranslucentBackground);
+  // The pictures come with the core's start-up.
+  frontPicture_ = new QLabel(client_);
+  frontPicture_->setObjectName("Image2");
+  frontPicture_->setGeometry(0, 1, 860, 430);
+  logoPicture_ = new QLabel(client_);
+  logoPicture_->setObjectName("Image1");
+  logoPicture_->setGeometry(68, 10, 250, 114);
+  logoPicture_->setAttribute(Qt::WA_TranslucentBackground);
 
   // The small black screen.
   auto* screen = new QFrame(client_);
@@ -402,8 +422,8 @@ void TMainWindow::BuildLayout() {
   BuildNotebook();
   BuildHiddenControls();
 
-  image1->lower();
-  image2->lower();
+  logoPicture_->lower();
+  frontPicture_->lower();
 
   // The hint line and the editors take all the width, the editors all the
   // height below the front.

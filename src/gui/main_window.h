@@ -15,6 +15,7 @@
 #include "devices/devices.h"
 #include "editors/pad.h"
 #include "frames/anim.h"
+#include "held_messages.h"
 #include "preview/player.h"
 #include "qt_host.h"
 #include "text/glyph_set.h"
@@ -53,9 +54,11 @@ class TMainWindow : public QMainWindow {
   /// Settings are kept in configDir/xsp.ini; startDir is where the file
   /// browser starts (and where vector fonts are looked for). Driver plug-ins
   /// are loaded from pluginDirs in order, from startDir alone when it is empty.
+  /// Card drives are looked for below driveRoots (tests give a fake tree).
   explicit TMainWindow(const std::filesystem::path& configDir = options::TOptions::DefaultDir(),
                        const std::filesystem::path& startDir = std::filesystem::current_path(),
-                       const std::vector<std::filesystem::path>& pluginDirs = {}, QWidget* parent = nullptr);
+                       const std::vector<std::filesystem::path>& pluginDirs = {},
+                       const fsio::TDriveRoots& driveRoots = {}, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   app::TXspCore& Core() { return *core_; }
@@ -143,9 +146,6 @@ class TMainWindow : public QMainWindow {
   /// redo restored a state (chaser names as that state has them).
   std::function<void()> showRestoredStateHook;
 
-  /// Where block devices are looked for; tests point it at a fake tree.
-  static inline fsio::TDriveRoots driveRoots{};
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -228,6 +228,8 @@ class TMainWindow : public QMainWindow {
   QProgressBar* fsioProgress_ = nullptr;
   QPushButton* cancelWriteButton_ = nullptr;  // shown in the progress panel during a write
   QLabel* hintLabel_ = nullptr;
+  QLabel* frontPicture_ = nullptr;  // the front panel behind the upper half
+  QLabel* logoPicture_ = nullptr;
   QFrame* hintPanel_ = nullptr;    // the hint line, full width
   QFrame* editorPanel_ = nullptr;  // the notebook's panel below it, all the rest
   QSize normalClientSize_;         // the client's size while neither maximised nor full screen
@@ -248,6 +250,7 @@ class TMainWindow : public QMainWindow {
   void ShowRestoredState();
 
   qthost::TMessageBoxes messages_{this};
+  THeldMessages heldMessages_{messages_};  // the core's sink: held while it starts up
   std::unique_ptr<app::TXspCore> core_;
   std::filesystem::path startDir_;
   std::unique_ptr<editors::TPadModel> pad_;

@@ -65,7 +65,7 @@ QPixmap LedOn() { return Led(QColor(255, 40, 20), QColor(150, 10, 0), true); }
 
 QPixmap LedOff() { return Led(QColor(90, 20, 16), QColor(40, 8, 6), false); }
 
-QPixmap Background() {
+QImage BackgroundImage() {
   // Gradient and brushing change only from row to row: they are drawn into a
   // narrow strip whose middle column is copied across, which is what drawing
   // all 860 columns gives, in a fraction of the time.
@@ -105,12 +105,13 @@ QPixmap Background() {
   p.setPen(QPen(QColor(110, 110, 114), 1));
   p.drawLine(0, 232, 859, 232);
   p.end();
-  return QPixmap::fromImage(std::move(front));
+  return front;
 }
 
-QPixmap Logo() {
-  QPixmap pm = Transparent(250, 114);
-  QPainter p(&pm);
+QImage LogoImage() {
+  QImage logo(250, 114, QImage::Format_ARGB32_Premultiplied);
+  logo.fill(Qt::transparent);
+  QPainter p(&logo);
   p.setRenderHint(QPainter::Antialiasing);
   // A fan of beams from the lower left, as a laser projector would throw them.
   const QPointF origin(14, 100);
@@ -138,7 +139,9 @@ QPixmap Logo() {
   p.setFont(small);
   p.setPen(QColor(200, 200, 200));
   p.drawText(QPointF(40, 98), "STANDALONE  LASER  SHOW  PLAYER");
-  return pm;
+  return logo;
 }
+
+QPixmap Logo() { return QPixmap::fromImage(LogoImage()); }
 
 }  // namespace pictures

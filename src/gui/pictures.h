@@ -2,6 +2,7 @@
 // The window's own pictures, drawn with QPainter at start-up: the faces of
 // the player's keys, the two light states, the front panel and the logo.
 
+#include <QImage>
 #include <QPixmap>
 
 namespace pictures {
@@ -14,9 +15,12 @@ QPixmap SlotFace();
 QPixmap LedOn();
 /// Dark light, 7 x 7.
 QPixmap LedOff();
-/// The player's front panel behind the upper half of the window, 860 x 430.
-QPixmap Background();
 /// The product logo, 250 x 114, on a transparent ground.
 QPixmap Logo();
+/// The player's front panel behind the upper half of the window, 860 x 430.
+/// Images, unlike pixmaps, may be drawn on a thread other than the window's.
+QImage BackgroundImage();
+/// The logo as an image (see Logo).
+QImage LogoImage();
 
 }  // namespace pictures

@@ -34,11 +34,11 @@ class TestCardPage : public QObject {
   }
 
  private Q_SLOTS:
-  void init() { TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys")); }
 
   void selectedAnimationAndTextPlayFromTheCard() {
     QTemporaryDir config;
-    TMainWindow w(config.path().toStdString(), files_.path().toStdString());
+    TMainWindow w(config.path().toStdString(), files_.path().toStdString(), {},
+                  guitest::NoCardDrives(files_.filePath("nosys")));
     QStringList messages;
     Catch(w, messages);
     w.show();
@@ -92,7 +92,8 @@ class TestCardPage : public QObject {
 
   void aCardThatCannotBeReadOpensNoPage() {
     QTemporaryDir config;
-    TMainWindow w(config.path().toStdString(), files_.path().toStdString());
+    TMainWindow w(config.path().toStdString(), files_.path().toStdString(), {},
+                  guitest::NoCardDrives(files_.filePath("nosys")));
     QStringList messages;
     Catch(w, messages);
     const QString image = files_.filePath("blank.img");

@@ -31,8 +31,7 @@ class TestLaserOutput : public QObject {
     idn_test::TIdnServer server(IDN_SERVER, IDN_RUN_SCRIPT, dir / "server");
     QVERIFY(server.Start());
 
-    TMainWindow::driveRoots = guitest::NoCardDrives(work.filePath("nosys"));
-    TMainWindow w(dir / "config", dir / "start");
+    TMainWindow w(dir / "config", dir / "start", {}, guitest::NoCardDrives(work.filePath("nosys")));
     w.show();
     QCOMPARE(w.LaserDevices().Count(), 1);
     QCOMPARE(QString::fromStdString(w.LaserDevices().Name(0)), QString("IDN network laser"));

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
+#include <thread>
 
 #include "../support/gui_test_support.h"
 #include "about_box.h"
@@ -26,6 +27,7 @@
 #include "display.h"
 #include "file_browser.h"
 #include "frames/frame.h"
+#include "held_messages.h"
 #include "main_window.h"
 #include "options_dialog.h"
 #include "pad_widgets.h"
@@ -58,8 +60,9 @@ class TestMainWindow : public QObject {
   TMainWindow& Fresh() {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
-    TMainWindow::driveRoots = guitest::NoCardDrives(sys_.path());
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_.path().toStdString());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_.path().toStdString(),
+                                         std::vector<std::filesystem::path>{},
+                                         guitest::NoCardDrives(sys_.path()));
     messages_ = 0;
     win_->Messages().interceptor = [this](const QString&, const QString&) { ++messages_; };
     return *win_;
@@ -95,6 +98,23 @@ class TestMainWindow : public QObject {
     QCOMPARE(doc.font.size, 24);
     QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
     QCOMPARE(w.findChild<QLabel*>("HintLabel")->text(), QString());
+  }
+
+  // The core starts up on a second thread; what it says waits for the window's.
+  void startUpMessagesWaitForTheWindowThread() {
+    host::TRecordingMessages shown;
+    THeldMessages held(shown);
+    std::thread([&] {
+      held.ShowMessage("Error", "first");
+      held.ShowMessage("Error", "second");
+    }).join();
+    QCOMPARE(shown.count, 0);
+    held.Release();
+    QCOMPARE(shown.count, 2);
+    QCOMPARE(QString::fromStdString(shown.lastText), QString("second"));
+    held.ShowMessage("Load error", "later");  // straight through once released
+    QCOMPARE(shown.count, 3);
+    QCOMPARE(QString::fromStdString(shown.lastCaption), QString("Load error"));
   }
 
   void windowIsLaidOutAsThePlayer() {
@@ -199,8 +219,9 @@ class TestMainWindow : public QObject {
     std::filesystem::copy_file(KVD_RECORDER, dir / "a.kvd");
     std::filesystem::copy_file(KVD_LONG_SIGNATURE, dir / "b.kvd");
     config_ = std::make_unique<QTemporaryDir>();
-    TMainWindow::driveRoots = guitest::NoCardDrives(sys_.path());
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir);
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir,
+                                         std::vector<std::filesystem::path>{},
+                                         guitest::NoCardDrives(sys_.path()));
     TMainWindow& w = *win_;
     QVERIFY(w.LaserDevices().Current() != nullptr);
     QVERIFY(w.Pad().Light(editors::TFunctionButton::Preview).active);  // the device is there
@@ -231,7 +252,9 @@ class TestMainWindow : public QObject {
 
     // The choice holds at the next start.
     win_.reset();
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir);
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), dir,
+                                         std::vector<std::filesystem::path>{},
+                                         guitest::NoCardDrives(sys_.path()));
     QVERIFY(win_->LaserDevices().Current() == nullptr);
   }
 

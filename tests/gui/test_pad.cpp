@@ -24,8 +24,9 @@ class TestPad : public QObject {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
     if (ini) std::ofstream(QDir(config_->path()).filePath("xsp.ini").toStdString()) << ini;
-    TMainWindow::driveRoots = guitest::NoCardDrives(files_.filePath("nosys"));
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), files_.path().toStdString());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), files_.path().toStdString(),
+                                         std::vector<std::filesystem::path>{},
+                                         guitest::NoCardDrives(files_.filePath("nosys")));
     win_->Messages().interceptor = [](const QString& caption, const QString& text) {
       QFAIL(qPrintable("unexpected message " + caption + ": " + text));
     };

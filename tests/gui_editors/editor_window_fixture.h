@@ -29,8 +29,8 @@ class TEditorWindowFixture {
     win_.reset();
     config_ = std::make_unique<QTemporaryDir>();
     start_ = std::make_unique<QTemporaryDir>();
-    TMainWindow::driveRoots = NoCardDrives(sys_.path());
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString(),
+                                         std::vector<std::filesystem::path>{}, NoCardDrives(sys_.path()));
     messages_.clear();
     win_->Messages().interceptor = [this](const QString&, const QString& text) { messages_ << text; };
     win_->show();

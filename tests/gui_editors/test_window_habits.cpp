@@ -226,7 +226,8 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QTRY_COMPARE(w.width(), 1000);
     const QSize kept = client->size();
     w.close();
-    TMainWindow again(config_->path().toStdString(), start_->path().toStdString());
+    TMainWindow again(config_->path().toStdString(), start_->path().toStdString(), {},
+                      guitest::NoCardDrives(sys_.path()));
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.centralWidget()->size(), kept);
@@ -414,7 +415,9 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
 
     // Kept in xsp.ini: a new window on the same settings has the same list.
     win_.reset();
-    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString());
+    win_ = std::make_unique<TMainWindow>(config_->path().toStdString(), start_->path().toStdString(),
+                                         std::vector<std::filesystem::path>{},
+                                         guitest::NoCardDrives(sys_.path()));
     win_->Messages().interceptor = [this](const QString&, const QString& text) { messages_ << text; };
     QCOMPARE(RecentFiles(), expected);
 
