@@ -1,9 +1,10 @@
 // Window start-up: the time from starting a program to its main window being
 // mapped on an X server (Xvfb started here on a free display), for the xsp
-// window and for a bare Qt window; the median of several runs each, taken
-// in turns, and their ratio. Each xsp run has a configuration folder of its
-// own (a first start) and starts in an empty folder.
-// Usage: bench_window_startup [--runs N] [--xsp PROGRAM]
+// window, for a bare Qt window and for a window with one control of each kind
+// the editor shows (what Qt itself costs for such a window); the median of
+// several runs each, taken in turns, and the ratios to the bare window. Each xsp run has a configuration
+// folder of its own (a first start) and starts in an empty folder. Usage: bench_window_startup [--runs N]
+// [--xsp PROGRAM]
 // (--xsp: another build of the window program, to compare two builds under
 // the same load)
 #include <fcntl.h>
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(tmpl.data())) return 1;
   const fs::path dir = tmpl;
   const std::vector<std::string> display_env = {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"};
-  std::vector<double> xsp, bare;
+  std::vector<double> xsp, bare, controls;
   for (int i = 0; i < runs; ++i) {
     const fs::path home = dir / ("run" + std::to_string(i));
     fs::create_directories(home / "work");
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     env.push_back("XDG_DATA_HOME=" + (home / "data").string());
     bare.push_back(TimeToMap(x, {XSP_BARE_WINDOW_PATH}, env, home / "work"));
+    controls.push_back(TimeToMap(x, {XSP_CONTROLS_WINDOW_PATH}, env, home / "work"));
     xsp.push_back(TimeToMap(x, {program}, env, home / "work"));
   }
   xcb_disconnect(x);
@@ -149,12 +151,16 @@ int main(int argc, char** argv) {
 
   double load[1] = {0};
   ::getloadavg(load, 1);
-  const double mx = Median(xsp), mb = Median(bare);
-  const bool ok =
-      *std::min_element(xsp.begin(), xsp.end()) > 0 && *std::min_element(bare.begin(), bare.end()) > 0;
+  const double mx = Median(xsp), mb = Median(bare), mc = Median(controls);
+  const bool ok = *std::min_element(xsp.begin(), xsp.end()) > 0 &&
+                  *std::min_element(bare.begin(), bare.end()) > 0 &&
+                  *std::min_element(controls.begin(), controls.end()) > 0;
   std::printf("window_startup: start to window mapped under Xvfb, median of %d runs (load average %.2f)\n",
               runs, load[0]);
   std::printf("window_startup: xsp %.0f ms, bare Qt window %.0f ms, ratio %.2f%s\n", mx * 1000, mb * 1000,
               mx / mb, ok ? "" : " (a window did not appear)");
+  std::printf(
+      "window_startup: a window with one control of each kind %.0f ms, ratio %.2f to the bare window\n",
+      mc * 1000, mc / mb);
   return ok ? 0 : 1;
 }
