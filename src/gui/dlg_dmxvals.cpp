@@ -30,11 +30,7 @@ TDMXValsForm::TDMXValsForm(QWidget* parent) : QDialog(parent) {
 
   grid_ = new TEditGrid(this);
   grid_->setObjectName("StringGrid1");
-  editors::TCellGrid& cells = model_.Grid();
-  gridModel_ = new TGridTableModel(
-      editors::TDMXValsModel::kColumns, editors::TDMXValsModel::kRows,
-      [&cells](int c, int r) -> const std::string& { return cells.Cell(c, r); },
-      [&cells](int c, int r, const std::string& text) { cells.SetCell(c, r, text); }, this);
+  gridModel_ = new TGridTableModel(model_.Grid(), this);
   gridModel_->SetReadOnlyColumns(1);
   std::vector<int> widths{30, 80};
   for (int c = 0; c < 16; ++c) widths.push_back(32);

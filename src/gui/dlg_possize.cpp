@@ -39,11 +39,7 @@ TPosSizeForm::TPosSizeForm(QWidget* parent) : QDialog(parent) {
   const char* names[2] = {"AnimEffectGrid", "TextEffectGrid"};
   for (int t = 0; t < 2; ++t) {
     const auto tab = static_cast<TPosSizeModel::Tab>(t);
-    editors::TCellGrid& cells = model_.Grid(tab);
-    auto* model = new TGridTableModel(
-        TPosSizeModel::kColumns, TPosSizeModel::kRows,
-        [&cells](int c, int r) -> const std::string& { return cells.Cell(c, r); },
-        [&cells](int c, int r, const std::string& text) { cells.SetCell(c, r, text); }, this);
+    auto* model = new TGridTableModel(model_.Grid(tab), this);
     model->SetReadOnlyColumns(1);
     auto* grid = new TEditGrid(stack_);
     grid->setObjectName(names[t]);

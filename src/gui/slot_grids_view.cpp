@@ -44,6 +44,12 @@ TGridTableModel::TGridTableModel(int gridColumns, int gridRows, editors::TCellRe
       read_(std::move(read)),
       write_(std::move(write)) {}
 
+TGridTableModel::TGridTableModel(editors::TCellGrid& cells, QObject* parent)
+    : TGridTableModel(
+          cells.Columns(), cells.Rows(),
+          [&cells](int c, int r) -> const std::string& { return cells.Cell(c, r); },
+          [&cells](int c, int r, const std::string& text) { cells.SetCell(c, r, text); }, parent) {}
+
 int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
 int TGridTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : columns_ - 1;

@@ -37,6 +37,8 @@ class TGridTableModel : public QAbstractTableModel {
  public:
   TGridTableModel(int gridColumns, int gridRows, editors::TCellReader read, editors::TCellWriter write,
                   QObject* parent = nullptr);
+  /// A model over the whole of cells, read and written as they are (a dialog's grid).
+  TGridTableModel(editors::TCellGrid& cells, QObject* parent);
 
   /// Grid columns 1..lastReadOnly are shown but not editable (a name column of a dialog).
   void SetReadOnlyColumns(int lastReadOnly) { lastReadOnly_ = lastReadOnly; }
