@@ -105,6 +105,7 @@ TEST(CardWriteStreamed, SameCardAsSlotsLoadedBeforehand) {
   test_support::WriteFileBytes(dir / "raw.ara", std::vector<uint8_t>(1500, 0));
   slots.push_back({8, (dir / "raw.ara").string()});
 
+  std::vector<std::vector<uint8_t>> cards;  // one for each pair of switches
   for (const bool v13 : {false, true}) {
     for (const bool keepColour : {false, true}) {
       SCOPED_TRACE(std::string(v13 ? "New_1_3 " : "") + (keepColour ? "keepcolor" : ""));
@@ -120,8 +121,12 @@ TEST(CardWriteStreamed, SameCardAsSlotsLoadedBeforehand) {
       EXPECT_EQ(streamed.errors, loaded.errors);
       EXPECT_EQ(streamed.warnings, loaded.warnings);
       EXPECT_EQ(streamed.warnings[5].size(), 1u);  // the damaged file
+      cards.push_back(streamed.bytes);
     }
   }
+  // The switches reach the animations: each pair writes a card of its own.
+  for (size_t i = 0; i < cards.size(); ++i)
+    for (size_t j = i + 1; j < cards.size(); ++j) EXPECT_TRUE(cards[i] != cards[j]) << i << " and " << j;
 }
 
 // A file that cannot be opened is asked for on the writing thread, as a load

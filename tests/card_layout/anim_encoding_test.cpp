@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "anim_fixtures.h"
+#include "card/card_anim_convert.h"
 #include "card/card_image.h"
 #include "transfer/fsio.h"
 
@@ -242,30 +243,18 @@ TEST(ConvertAnim, ReleasesEditorFramesAndReportsProgressPerFrame) {
   editor.name = "four";
   for (int k = 0; k < 4; ++k) AddFrame(editor, {Lit(1, 1, 1), Lit(1, 1, 1)});
   std::vector<int> progress;
-  const auto record = [&](int p) { progress.push_back(p); };
+  card::TConvertOptions options;
+  options.progress = [&](int p) { progress.push_back(p); };
 
-  card::TCardImage image;
   card::TCardAnim card;
-  EXPECT_TRUE(image.ConvertAnim(card, editor, /*releaseEditorFrames=*/false, record));
+  EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
   EXPECT_EQ(editor.GetFrame(0)->Count(), 2) << "kept unless asked to release them";
 
-  EXPECT_TRUE(image.ConvertAnim(card, editor, /*releaseEditorFrames=*/true));
+  options.releaseEditorFrames = true;
+  EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   EXPECT_EQ(card.frames.size(), 4u);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(editor.GetFrame(k)->Count(), 0);
-}
-
-TEST(ConvertAnim, SwitchesOfTheCardImageApply) {
-  anim::TAnimSlot editor;
-  editor.name = "sw";
-  AddFrame(editor, {Dark(), Lit(1, 2, 3)});
-  card::TCardImage image;
-  card::TCardAnim card;
-  image.v13AnimFormat = false;
-  image.keepColour = true;
-  ASSERT_TRUE(image.ConvertAnim(card, editor));
-  EXPECT_EQ(ColourPoint(*card.frames[0]), (Rec{0x30, 1, 2, 3}));
-  EXPECT_EQ(Records(*card.frames[0]), (std::vector<Rec>{{0x21}, {0x00}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "anim_fixtures.h"
+#include "card/card_anim_convert.h"
 #include "card/card_image.h"
 #include "transfer/fsio.h"
 

@@ -3,20 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "card/card_image.h"
-#include "support/fake_devices.h"
+#include "card/card_writer.h"
 
 namespace {
 
+using card::LayOutDirectory;
 using card::TCardImage;
 namespace header_word = card::header_word;
 
 constexpr uint64_t k64MiB = 64ull * 1024 * 1024;
-
 // The card of the example: reserved 1, two FATs of 32 sectors, 512 root
 // entries: D = 97, B = 129.
-std::unique_ptr<TCardImage> PreparedCard(bool withFont) {
+constexpr uint32_t kBase = 97 + 32;
+
+std::unique_ptr<TCardImage> PreparedCard(bool withFont, card::TDirectoryLayout* layout = nullptr) {
   auto card = std::make_unique<TCardImage>();
-  card->sectorBase = 97 + 32;
   if (withFont) {
     // Two small frames: 42 + (30 + 2*10) + (30 + 2*6) = 134 bytes, one sector.
     card::TCardFrame* f = card->fontAnim.AddFrame();
@@ -27,12 +28,15 @@ std::unique_ptr<TCardImage> PreparedCard(bool withFont) {
     f->AddPoint(0x10, 1, 1, 0, 0, 0);
     f->AddRecord(0, 3, 3, 0, 0, 0);
   }
-  EXPECT_TRUE(card->PrepareDirectoryFor(k64MiB));
+  const card::TDirectoryLayout laidOut = LayOutDirectory(*card, kBase, k64MiB);
+  EXPECT_EQ(laidOut.fontError, "");
+  if (layout) *layout = laidOut;
   return card;
 }
 
 TEST(Directory, RegionsWithoutFontAnimation) {
-  auto card = PreparedCard(false);
+  card::TDirectoryLayout layout;
+  auto card = PreparedCard(false, &layout);
   EXPECT_EQ(card->header[header_word::kMarker], 256);
   for (int w : {677, 678, 679, 680, 681, 682}) EXPECT_EQ(card->header[w], 0) << w;
   EXPECT_EQ(card->Pair(header_word::kAreaA), 32u);
@@ -47,11 +51,10 @@ TEST(Directory, RegionsWithoutFontAnimation) {
   EXPECT_EQ(card->beams[63].sector, 199u);
   EXPECT_EQ(card->Pair(header_word::kChaserPairs + 2 * 63), 263u);
   EXPECT_EQ(card->chasers[63].sector, 263u);
-  EXPECT_EQ(card->cursor, 264u) << "the first animation goes after chaser 63";
-  EXPECT_EQ(card->headerIndex, 101u);
-  EXPECT_EQ(card->capacity, k64MiB / 512 - 129);
+  EXPECT_EQ(layout.cursor, 264u) << "the first animation goes after chaser 63";
+  EXPECT_EQ(layout.capacity, k64MiB / 512 - 129);
 
-  card->DirectoryToCardSectors();
+  card->DirectoryToCardSectors(layout.sectorBase);
   EXPECT_EQ(card->Pair(header_word::kTextPairs), 201u) << "relative 72 + base 129";
   EXPECT_EQ(card->Pair(header_word::kAreaA), 129u + 32u);
   EXPECT_EQ(card->Pair(header_word::kFontAnim), 0u) << "zero pairs stay zero";
@@ -71,7 +74,7 @@ TEST(Directory, FontAnimationComesFirstAndCountsFromSector32) {
   // The font's own frame pointer counts from relative 32, without the base,
   // although the font lies at 33.
   EXPECT_EQ(card->fontAnim.frames[0]->nextSectorLow, 32);
-  card->DirectoryToCardSectors();
+  card->DirectoryToCardSectors(kBase);
   EXPECT_EQ(card->Pair(header_word::kFontAnim), 33u + 129u);
   EXPECT_EQ(card->fontAnim.frames[0]->nextSectorLow, 32) << "not converted";
 }
@@ -81,7 +84,7 @@ TEST(Directory, PreparingAgainStartsFromAClearedHeader) {
   card->SetPair(header_word::kAnimPairs, 999);
   card->header[header_word::kFirstRead] = 5;
   card->SetPair(header_word::kAnimSectors, 7);
-  EXPECT_TRUE(card->PrepareDirectoryFor(k64MiB));
+  LayOutDirectory(*card, kBase, k64MiB);
   EXPECT_EQ(card->Pair(header_word::kAnimPairs), 0u);
   EXPECT_EQ(card->header[header_word::kFirstRead], 0);
   EXPECT_EQ(card->Pair(header_word::kAnimSectors), 0u);
@@ -89,26 +92,13 @@ TEST(Directory, PreparingAgainStartsFromAClearedHeader) {
 
 TEST(Directory, CapacityIsDriveSectorsMinusTheBase) {
   TCardImage card;
-  card.sectorBase = 129;
-  card.PrepareDirectoryFor(1000 * 512 + 100);
-  EXPECT_EQ(card.capacity, 1000u - 129u);
-  card.PrepareDirectoryFor(0);  // drive could not be measured
-  EXPECT_EQ(card.capacity, 0u) << "no room, not 4 G sectors";
-  card.PrepareDirectoryFor(100 * 512);
-  EXPECT_EQ(card.capacity, 0u);
+  EXPECT_EQ(LayOutDirectory(card, kBase, 1000 * 512 + 100).capacity, 1000u - 129u);
+  EXPECT_EQ(LayOutDirectory(card, kBase, 0).capacity, 0u) << "drive not measured: no room, not 4 G sectors";
+  EXPECT_EQ(LayOutDirectory(card, kBase, 100 * 512).capacity, 0u);
   // A 4 GB card: nothing may end beyond the 2 GiB that transfers reach.
-  card.PrepareDirectoryFor(4150ull * 1024 * 1024);
-  EXPECT_EQ(card.capacity, (1u << 22) + 32u);
-  EXPECT_LE(card::CardSectorOffset(card.capacity), int64_t{1} << 31);
-}
-
-TEST(Directory, PrepareDirectoryMeasuresTheNamedDrive) {
-  auto drive = std::make_shared<test_support::TMemoryDevice>(2000 * 512);
-  fsio::TCardIo io(fsio::OpenerOf(drive));
-  TCardImage card;
-  card.sectorBase = 129;
-  card.PrepareDirectory(io, "card");
-  EXPECT_EQ(card.capacity, 2000u - 129u);
+  const uint32_t big = LayOutDirectory(card, kBase, 4150ull * 1024 * 1024).capacity;
+  EXPECT_EQ(big, (1u << 22) + 32u);
+  EXPECT_LE(card::CardSectorOffset(big), int64_t{1} << 31);
 }
 
 TEST(Directory, HeaderBytesAreLittleEndianWordsAndPairsHighWordFirst) {

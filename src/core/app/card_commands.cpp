@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "card/card_anim_convert.h"
 #include "card/card_reader.h"
 #include "common/atomic_save.h"
 #include "document/int_text.h"
@@ -34,19 +35,15 @@ class TProgressScope {
   ICardProgress& p_;
 };
 
-// Marks a card command as running and takes its handlers out again at the
-// end: they point at the command's progress display and show, which need not
+// Marks a card command as running and takes its transfer callback out again
+// at the end: it points at the command's progress display, which need not
 // outlive it.
 class TBusyScope {
  public:
-  TBusyScope(bool& busy, fsio::TCardIo& io, std::unique_ptr<card::TCardImage>& card)
-      : busy_(busy), io_(io), card_(card) {
-    busy_ = true;
-  }
+  TBusyScope(bool& busy, fsio::TCardIo& io) : busy_(busy), io_(io) { busy_ = true; }
   ~TBusyScope() {
     busy_ = false;
     io_.SetTransferCallback(nullptr);
-    if (card_) card_->SetStageCallback(nullptr);
   }
   TBusyScope(const TBusyScope&) = delete;
   TBusyScope& operator=(const TBusyScope&) = delete;
@@ -54,8 +51,30 @@ class TBusyScope {
  private:
   bool& busy_;
   fsio::TCardIo& io_;
-  std::unique_ptr<card::TCardImage>& card_;
 };
+
+// The stages of a write or raw export on the progress display: the stage and
+// the slot's name as the action, the slot count as the progress.
+card::TStageCallback StageReporter(TCardContext& ctx) {
+  ICardProgress* progress = &ProgressOf(ctx);
+  const document::TShowDocument* show = &ctx.show;
+  return [progress, show](int slot, const std::string& stage) {
+    if (stage.empty())
+      progress->SetAction(card::kStageConverting);
+    else if (stage == card::kStageFinishing || slot < 0)
+      progress->SetAction(stage);
+    else
+      progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
+    // The slot count runs to 63, so the bar is full at slot 62 already.
+    if (slot >= 0) progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
+    // Between slots too, so that a Cancel is seen while animations convert.
+    progress->ProcessEvents();
+  };
+}
+
+anim::TFrameLoadHooks LoadHooksOf(const TCardContext& ctx) {
+  return ctx.frameLoadHooks ? *ctx.frameLoadHooks : anim::TFrameLoadHooks{};
+}
 
 constexpr char kBusy[] = "Another card transfer is still running";
 
@@ -89,9 +108,6 @@ void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
   const document::TGridText& grids = ctx.grids;
   ICardProgress& progress = ProgressOf(ctx);
   card::TParameterBlocks& p = card.params;
-
-  card.v13AnimFormat = ctx.settings.v13AnimFormat;
-  card.keepColour = ctx.settings.keepColour;
 
   if (ctx.glyphs) {
     text::EncodeGlyphSet(*ctx.glyphs, card.fontAnim, [&](int percent) {
@@ -209,24 +225,10 @@ card::TCardImage& TCardCommands::CardImage() {
 
 void TCardCommands::ResetCardImage() { card_.reset(); }
 
-void TCardCommands::InstallHandlers(card::TCardImage& card, TCardContext& ctx) {
+void TCardCommands::InstallTransferProgress(TCardContext& ctx) {
   ICardProgress* progress = &ProgressOf(ctx);
-  document::TShowDocument* show = &ctx.show;
   io_.SetTransferCallback([progress](int percent) {
     progress->SetTransfer(percent);
-    progress->ProcessEvents();
-  });
-  card.frameLoadHooks = ctx.frameLoadHooks ? *ctx.frameLoadHooks : anim::TFrameLoadHooks{};
-  card.SetStageCallback([progress, show](int slot, const std::string& stage) {
-    if (stage.empty())
-      progress->SetAction(card::kStageConverting);
-    else if (stage == card::kStageFinishing || slot < 0)
-      progress->SetAction(stage);
-    else
-      progress->SetAction(stage + " " + show->Anim(std::clamp(slot, 0, 63)).name);
-    // The slot count runs to 63, so the bar is full at slot 62 already.
-    if (slot >= 0) progress->SetProgress(std::min(100, (slot + 1) * 100 / 63));
-    // Between slots too, so that a Cancel is seen while animations convert.
     progress->ProcessEvents();
   });
 }
@@ -237,7 +239,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, io_, card_);
+  TBusyScope busy(busy_, io_);
   lastReport_ = {};
   cancel_.store(false);
   ctx.show.SyncFromEditors(ctx.grids);
@@ -247,7 +249,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   progress.SetWorkLabel("Conversion in progress");
 
   card::TCardImage& card = CardImage();
-  InstallHandlers(card, ctx);
+  InstallTransferProgress(ctx);
   FillCardFromShow(card, ctx);
   progress.SetProgress(0);
   progress.SetWorkLabel("Write in progress");
@@ -255,6 +257,10 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
 
   card::TWriteOptions options;
   options.verify = ctx.settings.verifyAfterWrite;
+  options.v13AnimFormat = ctx.settings.v13AnimFormat;
+  options.keepColour = ctx.settings.keepColour;
+  options.frameLoadHooks = LoadHooksOf(ctx);
+  options.stage = StageReporter(ctx);
   const bool ok = card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
   if (!ok) {
@@ -276,7 +282,7 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, io_, card_);
+  TBusyScope busy(busy_, io_);
   ICardProgress& progress = ProgressOf(ctx);
   bool ok = false;
   {
@@ -285,7 +291,7 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     progress.SetAction("reading...");
     card::TCardImage& card = CardImage();
     if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
-    InstallHandlers(card, ctx);
+    InstallTransferProgress(ctx);
     ok = card::ReadCard(io_, card, driveName);
     phoneLines_ = card.sms.PhoneLines();
     if (ok) {
@@ -312,7 +318,7 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
     return std::nullopt;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, io_, card_);
+  TBusyScope busy(busy_, io_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetWorkLabel("Read in progress");
@@ -321,7 +327,7 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   // image later writes use.
   auto card = std::make_unique<card::TCardImage>();
   if (ctx.glyphs) card->glyphCharMap.Build(ctx.glyphs->GlyphChar);
-  InstallHandlers(*card, ctx);
+  InstallTransferProgress(ctx);
   card::TReadOptions options;
   options.keepAnimations = false;
   const bool ok = card::ReadCard(io_, *card, driveName, options);
@@ -361,48 +367,53 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     return false;
   }
   lastError_.clear();
-  TBusyScope busy(busy_, io_, card_);
+  TBusyScope busy(busy_, io_);
   lastReport_ = {};
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetAction(card::kStageConverting);
   progress.SetWorkLabel("Conversion in progress");
   card::TCardImage& card = CardImage();
-  card.v13AnimFormat = ctx.settings.v13AnimFormat;
-  card.keepColour = ctx.settings.keepColour;
-  InstallHandlers(card, ctx);
+  InstallTransferProgress(ctx);
+  const card::TStageCallback stage = StageReporter(ctx);
+  const anim::TFrameLoadHooks hooks = LoadHooksOf(ctx);
+  card::TConvertOptions options;
+  options.v13AnimFormat = ctx.settings.v13AnimFormat;
+  options.keepColor = ctx.settings.keepColour;
+  options.releaseEditorFrames = true;
+  options.progress = io_.GetTransferCallback();
 
   for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
     anim::TAnimSlot& editor = ctx.show.Anim(s);
     card::TCardAnim& ca = card.anims[k];
-    card.Stage(s, card::kStageLoading);
+    stage(s, card::kStageLoading);
     // A slot still carrying a card's animation has nothing of its own to export.
     const bool fromCard =
         ca.readBack && card.kept[k].Complete() && card.kept[k].editorFile == editor.filename;
     if (fromCard) continue;
     ca.readBack = false;
     if (!editor.loaded && !editor.filename.empty()) {
-      editor.Load(editor.filename, card.frameLoadHooks);
+      editor.Load(editor.filename, hooks);
       if (!editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty())
         lastReport_.skipped.push_back(
             {s, editor.name, card::TSkippedSlot::Reason::Unreadable, editor.lastError});
     }
     if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
-    card.Stage(s, card::kStageConverting);
-    const bool converted = card.ConvertAnim(ca, editor, true, io_.GetTransferCallback());
+    stage(s, card::kStageConverting);
+    std::string error;
+    const bool converted = card::ConvertEditorAnim(ca, editor, options, &error);
     editor.Clear();
     if (!converted) {
-      lastError_ = card.lastError;
+      lastError_ = error;
       ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
       ca.ClearFrames();
       return false;
     }
     const uint16_t size = ca.ComputeLayout();
     if (size != 0 && !editor.raw) {
-      card.Stage(s, card::kStageWriting);
+      stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
-      std::string error;
       if (!ca.SaveToFile(target, &error)) {
         lastError_ = error;
         ctx.messages.ShowMessage(document::kErrorCaption, lastError_);

@@ -156,7 +156,8 @@ class TCardCommands {
   static std::filesystem::path RawFileName(const std::string& frameFile);
 
  private:
-  void InstallHandlers(card::TCardImage& card, TCardContext& ctx);
+  /// The transfer percentages of this command's drive operations go to its progress display.
+  void InstallTransferProgress(TCardContext& ctx);
 
   fsio::TCardIo io_;
   std::unique_ptr<card::TCardImage> card_;

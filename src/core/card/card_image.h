@@ -12,18 +12,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "card/card_anim.h"
-#include "card/card_anim_convert.h"
 #include "card/card_records.h"
 #include "card/kept_image.h"
 #include "transfer/fsio.h"
-
-namespace anim {
-class TAnimSlot;
-}
 
 namespace card {
 
@@ -87,16 +81,9 @@ inline int64_t RelativeSectorOffset(uint32_t origin, uint32_t relative) {
   return (static_cast<int64_t>(origin) + relative) * kSectorBytes;
 }
 
-/// Stage words of the stage callback.
-inline constexpr char kStageLoading[] = "loading";
-inline constexpr char kStageConverting[] = "converting";
-inline constexpr char kStageWriting[] = "writing";
-/// The last stage of a write: the data goes from the system's caches to the card.
-inline constexpr char kStageFinishing[] = "Finishing";
-/// Slot index 0..63 and a stage word; stage is empty for "no stage word".
-using TStageCallback = std::function<void(int slot, const std::string& stage)>;
-
-/// The card image. Only one exists at a time; "New session" replaces it.
+/// The card image: the card's data only. How a write lays it out on a drive
+/// and where it stands lives in the writer (card_writer.h) for that write.
+/// Only one exists at a time; "New session" replaces it.
 class TCardImage {
  public:
   TCardImage();
@@ -119,20 +106,7 @@ class TCardImage {
   TParameterBlocks params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
   TSmsAreas sms;            ///< SMS and phone-number areas and their capacities
 
-  TStageCallback stageCallback;
-  /// Handed to every frame file a write loads.
-  anim::TFrameLoadHooks frameLoadHooks;
-  /// The animation format switches ("New_1_3" and "keepcolor" of the settings).
-  bool v13AnimFormat = false;
-  bool keepColour = false;
-
-  // Working values of a write.
-  uint32_t sectorBase = 0;   ///< B = D + 32
-  uint32_t cursor = 0;       ///< allocation cursor (relative, later card sector number)
-  uint32_t headerIndex = 0;  ///< next header word to fill
-  uint32_t capacity = 0;     ///< drive sectors minus the sector base (at most kCardWindowEnd)
-
-  /// Text for the last failure of the operations below.
+  /// Text for the last failure of a card read or write of this image.
   std::string lastError;
 
   // ---- header ---------------------------------------------------------------
@@ -146,39 +120,9 @@ class TCardImage {
   void SetHeaderBytes(const uint8_t* bytes);  ///< 1536 bytes
 
   // ---- directory ------------------------------------------------------------
-  /// Lays out the directory once sectorBase is known: clears the header,
-  /// computes the capacity of driveName, lays out the font animation and
-  /// allocates the character table, font animation, SMS areas, phone area and
-  /// the text, beam and chaser sectors (relative sector numbers). Leaves the
-  /// cursor after the last chaser sector and headerIndex at 101. False (with
-  /// lastError) only when the font animation does not fit the format; it then
-  /// gets no sectors.
-  bool PrepareDirectory(fsio::TCardIo& io, const std::string& driveName);
-  /// Capacity rule and allocation without asking a drive: driveBytes is the
-  /// drive's size.
-  bool PrepareDirectoryFor(uint64_t driveBytes);
-  /// Adds the sector base to the pair at word w unless it is zero.
-  void PairToCardSector(int w);
-  /// PairToCardSector for every pair that holds a sector number: words 1..10,
-  /// 101..612, 677, 679, 683, 685, 687.
-  void DirectoryToCardSectors();
-
-  // ---- animations -----------------------------------------------------------
-  /// Fills card from the editor animation of one slot with the switches above;
-  /// the editor frames are released as they are converted when
-  /// releaseEditorFrames is set (card writes); progress (when set) gets the
-  /// share of the frames converted, 0..100. False (with lastError) only when
-  /// a raw animation file cannot be read.
-  bool ConvertAnim(TCardAnim& card, anim::TAnimSlot& editor, bool releaseEditorFrames = false,
-                   const fsio::TTransferCallback& progress = {});
-
-  // ---- callbacks ------------------------------------------------------------
-  void SetStageCallback(TStageCallback callback) { stageCallback = std::move(callback); }
-  /// Reports a stage when a stage callback is installed.
-  void Stage(int slot, const std::string& stage) const;
-
-  // ---- card writer and reader ---------------------------------------------
-  // (members added by the writer and reader go below this line)
+  /// Adds sectorBase to every pair that holds a (relative) sector number and
+  /// is not zero: words 1..10, 101..612, 677, 679, 683, 685, 687.
+  void DirectoryToCardSectors(uint32_t sectorBase);
 
   // ---- records and tables filled from the show (card writer and reader) ----
   /// Bytes of the animations read back from a card, one per animation slot.

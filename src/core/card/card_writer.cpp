@@ -183,6 +183,9 @@ class TWriter {
     return !ok_;
   }
   bool Verify();
+  void Stage(int slot, const std::string& stage) const {
+    if (options_.stage) options_.stage(slot, stage);
+  }
 
   fsio::TCardIo& io_;
   TCardImage& card_;
@@ -193,6 +196,7 @@ class TWriter {
   TWrittenSectors written_;
   int handle_ = -1;
   uint32_t origin_ = 0;
+  TDirectoryLayout layout_;  // sector base, capacity and allocation cursor of this write
   bool ok_ = true;
   std::optional<TNextSlotConverter> next_;
 };
@@ -229,17 +233,16 @@ bool TWriter::Run(const std::string& driveName) {
     return false;
   }
   origin_ = *origin;
-  card_.sectorBase = origin_ + kSectorBaseOffset;
-  if (!card_.PrepareDirectory(io_, driveName))
-    report_.skipped.push_back({-1, "SMS font", TSkippedSlot::Reason::TooLarge, card_.lastError});
-  card_.lastError.clear();
-  card_.DirectoryToCardSectors();
+  layout_ = LayOutDirectory(card_, origin_ + kSectorBaseOffset, io_.DriveCapacity(driveName));
+  if (!layout_.fontError.empty())
+    report_.skipped.push_back({-1, "SMS font", TSkippedSlot::Reason::TooLarge, layout_.fontError});
+  card_.DirectoryToCardSectors(layout_.sectorBase);
   // Everything but the animations must fit, or nothing is written: a write
   // that would end part-way must not start.
   const uint32_t fixedEnd = card_.Pair(header_word::kChaserPairs + 2 * (kCardSlots - 1)) + 1;
-  if (fixedEnd > card_.capacity) {
+  if (fixedEnd > layout_.capacity) {
     card_.lastError = "The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
-                      MegabytesText(card_.capacity, false) + ". Use a larger card";
+                      MegabytesText(layout_.capacity, false) + ". Use a larger card";
     return false;
   }
 
@@ -249,11 +252,11 @@ bool TWriter::Run(const std::string& driveName) {
   WriteFontAndAreas();
   // Records and animations only follow complete fixed blocks.
   if (ok_) WriteRecords();
-  const uint32_t firstAnim = card_.cursor;
+  const uint32_t firstAnim = layout_.cursor;
   if (ok_) WriteAnimations();
 
-  card_.SetPair(header_word::kAnimSectors, card_.cursor - firstAnim);
-  card_.SetPair(header_word::kEndOfData, card_.cursor);
+  card_.SetPair(header_word::kAnimSectors, layout_.cursor - firstAnim);
+  card_.SetPair(header_word::kEndOfData, layout_.cursor);
   if (ok_) {
     const auto complete = card_.HeaderBytes();
     WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
@@ -264,7 +267,7 @@ bool TWriter::Run(const std::string& driveName) {
   }
   if (ok_) {
     // Written means on the card: what is still in the system's caches is not.
-    card_.Stage(kCardSlots - 1, kStageFinishing);
+    Stage(kCardSlots - 1, kStageFinishing);
     if (!StopIfCancelled() && !io_.FlushCardDrive(handle_)) {
       ok_ = false;
       card_.lastError = "Cannot finish writing to the card: " + io_.LastCardError();
@@ -289,7 +292,7 @@ bool TWriter::Run(const std::string& driveName) {
 }
 
 bool TWriter::Verify() {
-  card_.Stage(-1, kStageVerifying);
+  Stage(-1, kStageVerifying);
   if (!io_.DropCardCache(handle_)) {
     ok_ = false;
     card_.lastError = "Cannot read the card back for verification: " + io_.LastCardError();
@@ -349,16 +352,16 @@ bool TWriter::WriteRecords() {
   for (int s = 0; s < kCardSlots && ok_; ++s) {
     const uint32_t sector = card_.Pair(header_word::kTextPairs + 2 * s);
     const TSector rec = card_.texts[static_cast<size_t>(s)].BuildRecord(card_.textCharMap);
-    card_.Stage(s, "");
+    Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a text record")) last = sector;
   }
   for (int s = 0; s < kCardSlots && ok_; ++s) {
     const uint32_t sector = card_.Pair(header_word::kChaserPairs + 2 * s);
     const TSector rec = card_.chasers[static_cast<size_t>(s)].BuildRecord();
-    card_.Stage(s, "");
+    Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a chaser record")) last = sector;
   }
-  card_.cursor = last + 1;
+  layout_.cursor = last + 1;
   return ok_;
 }
 
@@ -376,8 +379,8 @@ bool TWriter::KeepsCardAnimation(int s) const {
 
 TConvertOptions TWriter::ConvertOptions() const {
   TConvertOptions options;
-  options.v13AnimFormat = card_.v13AnimFormat;
-  options.keepColor = card_.keepColour;
+  options.v13AnimFormat = options_.v13AnimFormat;
+  options.keepColor = options_.keepColour;
   options.releaseEditorFrames = true;
   return options;
 }
@@ -409,10 +412,13 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
     conversion = next_->Take(s, editor.filename, editor.name, options, cancel_, io_.GetTransferCallback());
   }
   if (editor.loaded || editor.filename.empty()) {
-    return card_.ConvertAnim(ca, editor, true, io_.GetTransferCallback());
+    TConvertOptions fromFrames = options;
+    fromFrames.progress = io_.GetTransferCallback();
+    card_.lastError.clear();
+    return ConvertEditorAnim(ca, editor, fromFrames, &card_.lastError);
   }
   if (!conversion) {
-    anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(card_.frameLoadHooks);
+    anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(options_.frameLoadHooks);
     read.progress = nullptr;  // the share of the file read is the progress
     read.slotFile = editor.filename;
     const fsio::TTransferCallback progress = io_.GetTransferCallback();
@@ -445,8 +451,8 @@ bool TWriter::WriteAnimations() {
     }
 
     if (!fromCard && LooksReadFromCard(s, editor.name, editor.filename)) ++report_.withoutFrameFile;
-    card_.Stage(s, kStageLoading);
-    card_.Stage(s, kStageConverting);
+    Stage(s, kStageLoading);
+    Stage(s, kStageConverting);
     bool loadFailed = false;
     if (!fromCard) {
       bool stopped = false;
@@ -465,22 +471,22 @@ bool TWriter::WriteAnimations() {
     if (loadFailed) Skip(s, TSkippedSlot::Reason::Unreadable, editor.lastError);
     editor.Clear();
 
-    ca.startSector = card_.cursor;
+    ca.startSector = layout_.cursor;
     const uint16_t size = ca.ComputeLayout();
     if (!ca.layoutError.empty()) {
       Skip(s, TSkippedSlot::Reason::TooLarge, ca.layoutError);
-    } else if (uint64_t{card_.cursor} + size > card_.capacity) {
+    } else if (uint64_t{layout_.cursor} + size > layout_.capacity) {
       Skip(s, TSkippedSlot::Reason::NoSpace,
            "needs " + std::to_string(size) + " sectors, the card has " +
-               std::to_string(card_.capacity > card_.cursor ? card_.capacity - card_.cursor : 0) + " left");
+               std::to_string(layout_.capacity > layout_.cursor ? layout_.capacity - layout_.cursor : 0) +
+               " left");
     } else if (size > 0) {
-      card_.Stage(s, kStageWriting);
-      card_.SetPair(static_cast<int>(card_.headerIndex), card_.cursor);
+      Stage(s, kStageWriting);
+      card_.SetPair(header_word::kAnimPairs + 2 * s, layout_.cursor);
       card_.header[static_cast<size_t>(header_word::kFirstRead + s)] =
           fromCard ? static_cast<uint16_t>(ca.storedFirstRead) : ca.firstReadSectors;
-      if (WriteAnimation(s, size, fromCard)) card_.cursor += size;
+      if (WriteAnimation(s, size, fromCard)) layout_.cursor += size;
     }
-    card_.headerIndex += 2;
     ca.ClearFrames();
   }
   return ok_;
@@ -542,14 +548,14 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   }
   if (image.size() > static_cast<size_t>(size) * kSectorBytes)
     image.resize(static_cast<size_t>(size) * kSectorBytes);
-  if (fromCard || ca.raw) RelocateImage(image, card_.cursor);
+  if (fromCard || ca.raw) RelocateImage(image, layout_.cursor);
   // A read-back animation that is still where it was on this card is left alone.
-  if (fromCard && card_.cursor == card_.kept[k].originalStart && SameOnCard(image, card_.cursor)) {
+  if (fromCard && layout_.cursor == card_.kept[k].originalStart && SameOnCard(image, layout_.cursor)) {
     ++report_.animationsInPlace;
     return true;
   }
   if (StopIfCancelled()) return false;
-  if (!CopyBytesToCard(io_, handle_, image, CardSectorOffset(card_.cursor), cancel_,
+  if (!CopyBytesToCard(io_, handle_, image, CardSectorOffset(layout_.cursor), cancel_,
                        options_.verify ? &written_ : nullptr)) {
     ok_ = false;
     if (CancelRequested()) {
@@ -566,6 +572,60 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
 }
 
 }  // namespace
+
+TDirectoryLayout LayOutDirectory(TCardImage& card, uint32_t sectorBase, uint64_t driveBytes) {
+  TDirectoryLayout layout;
+  layout.sectorBase = sectorBase;
+  card.ClearHeader();
+  uint32_t& cursor = layout.cursor;
+  cursor = region_sector::kAllocated;
+  // A drive smaller than the base (or one that could not be measured) has
+  // room for nothing rather than for 4 G sectors.
+  const uint64_t driveSectors = driveBytes / kSectorBytes;
+  const uint64_t room = driveSectors > sectorBase ? driveSectors - sectorBase : 0;
+  // Card transfers end at 2 GiB of the volume: an animation at card sector N
+  // of s sectors must keep N - 32 + s within that window, so on a bigger card
+  // it is skipped like one that does not fit instead of failing the write.
+  layout.capacity = static_cast<uint32_t>(std::min<uint64_t>(room, kCardWindowEnd));
+
+  // The font animation numbers its frames from relative sector 32, without
+  // the base, although it is placed after the character table.
+  TCardAnim& font = card.fontAnim;
+  font.startSector = region_sector::kAllocated;
+  const uint16_t fontSize = font.ComputeLayout();
+  layout.fontError = font.layoutError;
+  if (fontSize > 0) {
+    card.SetPair(header_word::kCharTable, cursor);
+    cursor += 1;
+    card.SetPair(header_word::kFontAnim, cursor);
+    cursor += fontSize;
+    card.header[header_word::kFontFirstRead] = font.firstReadSectors;
+    card.header[header_word::kFontSize] = fontSize;
+  }
+
+  auto area = [&](int pairWord, int sizeWord, int sectors) {
+    card.SetPair(pairWord, cursor);
+    card.header[static_cast<size_t>(sizeWord)] = static_cast<uint16_t>(sectors);
+    cursor += static_cast<uint32_t>(sectors);
+  };
+  area(header_word::kAreaA, header_word::kAreaASize, card.sms.AreaASectors());
+  area(header_word::kAreaB, header_word::kAreaBSize, card.sms.AreaBSectors());
+  area(header_word::kPhone, header_word::kPhoneSize, card.sms.PhoneSectors());
+
+  for (int s = 0; s < kCardSlots; ++s) {
+    card.texts[static_cast<size_t>(s)].sector = cursor;
+    card.SetPair(header_word::kTextPairs + 2 * s, cursor++);
+  }
+  for (int s = 0; s < kCardSlots; ++s) {
+    card.beams[static_cast<size_t>(s)].sector = cursor;
+    card.SetPair(header_word::kBeamPairs + 2 * s, cursor++);
+  }
+  for (int s = 0; s < kCardSlots; ++s) {
+    card.chasers[static_cast<size_t>(s)].sector = cursor;
+    card.SetPair(header_word::kChaserPairs + 2 * s, cursor++);
+  }
+  return layout;
+}
 
 bool LooksReadFromCard(int slot, const std::string& name, const std::string& frameFile) {
   constexpr size_t kNameEntryChars = 8;  // one entry of the card's name table

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "card/card_image.h"
+#include "frames/anim.h"
 
 namespace document {
 class TShowDocument;
@@ -59,13 +60,46 @@ bool LooksReadFromCard(int slot, const std::string& name, const std::string& fra
 /// card.lastError of a write that stopped because it was asked to.
 inline constexpr char kCancelled[] = "Cancelled";
 
+/// Stage words of the stage callback.
+inline constexpr char kStageLoading[] = "loading";
+inline constexpr char kStageConverting[] = "converting";
+inline constexpr char kStageWriting[] = "writing";
+/// The last stage of a write: the data goes from the system's caches to the card.
+inline constexpr char kStageFinishing[] = "Finishing";
+/// Slot index 0..63 and a stage word; stage is empty for "no stage word".
+using TStageCallback = std::function<void(int slot, const std::string& stage)>;
+
 /// How a write goes.
 struct TWriteOptions {
   /// After the last write, read every sector written back from the card
   /// itself (its cached pages dropped first) and compare; a difference fails
   /// the write with "Verification failed at card sector N".
   bool verify = true;
+  /// The animation format switches ("New_1_3" and "keepcolor" of the settings).
+  bool v13AnimFormat = false;
+  bool keepColour = false;
+  /// Handed to every frame file the write loads.
+  anim::TFrameLoadHooks frameLoadHooks;
+  /// Gets each stage of the write (empty: nothing is reported).
+  TStageCallback stage;
 };
+
+/// Where a write puts the card image on its drive.
+struct TDirectoryLayout {
+  uint32_t sectorBase = 0;  ///< B = D + 32
+  uint32_t capacity = 0;    ///< drive sectors minus the sector base (at most kCardWindowEnd)
+  uint32_t cursor = 0;      ///< allocation cursor: after the layout, the sector after chaser 63
+  /// Why the SMS font got no sectors (it does not fit the format); empty when it fits.
+  std::string fontError;
+};
+
+/// Lays out the directory of card for a drive of driveBytes bytes whose
+/// sector base is sectorBase: clears the header, computes the capacity, lays
+/// out the font animation and allocates the character table, font animation,
+/// SMS areas, phone area and the text, beam and chaser sectors (relative
+/// sector numbers). A font animation that does not fit the format gets no
+/// sectors.
+TDirectoryLayout LayOutDirectory(TCardImage& card, uint32_t sectorBase, uint64_t driveBytes);
 
 /// Start of the error of a write whose read-back differs: "... at card sector N".
 inline constexpr char kVerificationFailed[] = "Verification failed at card sector ";
