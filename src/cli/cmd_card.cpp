@@ -314,11 +314,10 @@ int Export(const TCardArgs& a) {
                           : "card export: --anim N needs an animation slot 1..64");
   const auto format = cli::ParseIldaFormat(a.format);
   if (!format) return cli::Fail("card export: --format must be 5, 4, 1 or 0");
-  std::string error;
   fsio::TCardIo io;
-  const bool exported = text ? app::ExportCardText(io, a.files[0], slot, a.out, *format, error)
-                             : app::ExportCardAnim(io, a.files[0], slot, a.out, *format, error);
-  if (!exported) return cli::Fail("card export: " + error);
+  const common::TStatus exported = text ? app::ExportCardText(io, a.files[0], slot, a.out, *format)
+                                        : app::ExportCardAnim(io, a.files[0], slot, a.out, *format);
+  if (!exported) return cli::Fail("card export: " + exported.Error());
   return 0;
 }
 
@@ -332,17 +331,17 @@ int Render(const TCardArgs& a) {
   int width = 0, height = 0;
   if (!cli::ParsePictureSize(a.size, width, height))
     return cli::Fail("card render: --size must be WxH, each 1..8192");
-  card::TDecodedAnim decoded;
-  std::string error;
   fsio::TCardIo io;
-  if (!card::ReadCardAnim(io, a.files[0], slot, decoded, error)) return cli::Fail("card render: " + error);
+  const common::TResult<card::TDecodedAnim> decoded = card::ReadCardAnim(io, a.files[0], slot);
+  if (!decoded) return cli::Fail("card render: " + decoded.Error());
   anim::TAnimSlot frames;
-  card::ToEditorFrames(decoded, frames);
+  card::ToEditorFrames(*decoded, frames);
   frame::TFrameObj* f = frames.GetFrame(index);
   if (f == nullptr) {
     return cli::Fail("card render: animation " + a.anim + " has " + std::to_string(frames.FrameCount()) +
                      " frames, no frame " + std::to_string(index));
   }
+  std::string error;
   if (!cli::SaveFramePng(*f, width, height, a.out, &error)) return cli::Fail(error);
   return 0;
 }

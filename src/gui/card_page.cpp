@@ -73,17 +73,17 @@ void TCardPage::Stop() {
 void TCardPage::Play(TKind kind, int slot) {
   window_.StopPreview();
   Stop();
-  std::string name, error;
-  const bool ok =
-      kind == TKind::Anim
-          ? app::CardAnimFrames(window_.CardCommands().CardIo(), drive_, slot, frames_, name, error)
-          : app::CardTextFrames(window_.CardCommands().CardIo(), drive_, slot, frames_, name, error);
-  if (!ok) {
+  fsio::TCardIo& io = window_.CardCommands().CardIo();
+  const common::TResult<std::string> read = kind == TKind::Anim
+                                                ? app::CardAnimFrames(io, drive_, slot, frames_)
+                                                : app::CardTextFrames(io, drive_, slot, frames_);
+  if (!read) {
     frames_.Drop();
     window_.Display()->Blank();
-    hint_->setText(qthost::FromAnsi(error));
+    hint_->setText(qthost::FromAnsi(read.Error()));
     return;
   }
+  const std::string& name = *read;
   frames_.name = name;
   kind_ = kind;
   slot_ = slot;
@@ -102,14 +102,14 @@ void TCardPage::onExport() {
   const QString proposed = QString("%1%2.ild").arg(kind_ == TKind::Anim ? "anim" : "text").arg(slot_ + 1);
   const QString out = QFileDialog::getSaveFileName(this, "Export as ILDA", proposed, "Ilda-files (*.ild)");
   if (out.isEmpty()) return;
-  std::string error;
   const std::filesystem::path file = qthost::ToPath(out);
-  const bool ok = kind_ == TKind::Anim ? app::ExportCardAnim(window_.CardCommands().CardIo(), drive_, slot_,
-                                                             file, anim::TIldaFormat::TrueColour2D, error)
-                                       : app::ExportCardText(window_.CardCommands().CardIo(), drive_, slot_,
-                                                             file, anim::TIldaFormat::TrueColour2D, error);
-  if (!ok) {
-    QMessageBox::warning(this, app::kCardProblemCaption, qthost::FromAnsi("Cannot export as ILDA: " + error));
+  fsio::TCardIo& io = window_.CardCommands().CardIo();
+  const common::TStatus exported =
+      kind_ == TKind::Anim ? app::ExportCardAnim(io, drive_, slot_, file, anim::TIldaFormat::TrueColour2D)
+                           : app::ExportCardText(io, drive_, slot_, file, anim::TIldaFormat::TrueColour2D);
+  if (!exported) {
+    QMessageBox::warning(this, app::kCardProblemCaption,
+                         qthost::FromAnsi("Cannot export as ILDA: " + exported.Error()));
     return;
   }
   hint_->setText("Exported " + out);

@@ -429,10 +429,9 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
 }
 
 std::optional<card::TShowOnCard> TCardCommands::ShowOnCard(const std::string& driveName) {
-  card::TShowOnCard show;
-  std::string error;
-  if (!card::PeekCardShow(io_, driveName, show, error)) return std::nullopt;
-  return show;
+  common::TResult<card::TShowOnCard> show = card::PeekCardShow(io_, driveName);
+  if (!show) return std::nullopt;
+  return *show;
 }
 
 std::string TCardCommands::OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show) {

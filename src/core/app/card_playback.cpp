@@ -9,19 +9,19 @@
 
 namespace app {
 
-bool CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
-                    std::string& name, std::string& error) {
-  card::TDecodedAnim decoded;
-  if (!card::ReadCardAnim(io, driveName, slot, decoded, error)) return false;
-  card::ToEditorFrames(decoded, frames);
-  name = decoded.name;
-  return true;
+common::TResult<std::string> CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot,
+                                            anim::TAnimSlot& frames) {
+  const common::TResult<card::TDecodedAnim> decoded = card::ReadCardAnim(io, driveName, slot);
+  if (!decoded) return common::TResult<std::string>(decoded);
+  card::ToEditorFrames(*decoded, frames);
+  return decoded->name;
 }
 
-bool CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
-                    std::string& name, std::string& error) {
-  card::TCardText text;
-  if (!card::ReadCardText(io, driveName, slot, text, error)) return false;
+common::TResult<std::string> CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot,
+                                            anim::TAnimSlot& frames) {
+  const common::TResult<card::TCardText> read = card::ReadCardText(io, driveName, slot);
+  if (!read) return common::TResult<std::string>(read);
+  const card::TCardText& text = *read;
   anim::TAnimSlot glyphs;
   card::ToEditorFrames(text.font, glyphs);
   std::vector<const frame::TFrameObj*> byNumber;
@@ -33,8 +33,7 @@ bool CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot, a
   for (int32_t k = 0; k < steps; ++k)
     text::ComposeStep(*frames.AddFrame(), layout, text::StepOffset(layout, k));
   frames.loaded = true;
-  name = text.name;
-  return true;
+  return text.name;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/result.h"
 #include "frames/anim.h"
 
 namespace fsio {
@@ -23,15 +24,15 @@ class TCardFrames : public anim::TAnimSlot {
   void Drop() { anim::TAnimSlot::Clear(); }
 };
 
-/// Animation slot (0..63) of the card in driveName as frames; name is the
-/// animation header's. False with error set when it cannot be read or played.
-bool CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
-                    std::string& name, std::string& error);
+/// Animation slot (0..63) of the card in driveName into frames; gives the
+/// animation header's name, or why the slot cannot be read or played.
+common::TResult<std::string> CardAnimFrames(fsio::TCardIo& io, const std::string& driveName, int slot,
+                                            anim::TAnimSlot& frames);
 
-/// Text slot (0..63) of the card in driveName, one frame per scroll step of
-/// one run (no loop); name is the slot's name on the card. False with error
-/// set when the text, the SMS font or the character table cannot be read.
-bool CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot, anim::TAnimSlot& frames,
-                    std::string& name, std::string& error);
+/// Text slot (0..63) of the card in driveName into frames, one frame per
+/// scroll step of one run (no loop); gives the slot's name on the card, or
+/// why the text, the SMS font or the character table cannot be read.
+common::TResult<std::string> CardTextFrames(fsio::TCardIo& io, const std::string& driveName, int slot,
+                                            anim::TAnimSlot& frames);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/ilda_export.h"
 
 #include <cstdint>
+#include <span>
 
 #include "app/card_playback.h"
 #include "card/card_anim_frames.h"
@@ -52,19 +53,30 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
   return anim::WriteIldaFile(out, frames, format, name, error);
 }
 
-bool ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
-                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error) {
-  card::TDecodedAnim decoded;
-  if (!card::ReadCardAnim(io, driveName, slot, decoded, error)) return false;
-  return anim::WriteIldaFile(out, card::ToIldaFrames(decoded), format, decoded.name, error);
+namespace {
+
+common::TStatus SaveIlda(const std::filesystem::path& out, std::span<const anim::TIldaFrame> frames,
+                         anim::TIldaFormat format, const std::string& name) {
+  std::string error;
+  if (!anim::WriteIldaFile(out, frames, format, name, error)) return common::Failure(error);
+  return {};
 }
 
-bool ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
-                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error) {
+}  // namespace
+
+common::TStatus ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
+                               const std::filesystem::path& out, anim::TIldaFormat format) {
+  const common::TResult<card::TDecodedAnim> decoded = card::ReadCardAnim(io, driveName, slot);
+  if (!decoded) return decoded;
+  return SaveIlda(out, card::ToIldaFrames(*decoded), format, decoded->name);
+}
+
+common::TStatus ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
+                               const std::filesystem::path& out, anim::TIldaFormat format) {
   anim::TAnimSlot frames;
-  std::string name;
-  if (!CardTextFrames(io, driveName, slot, frames, name, error)) return false;
-  return anim::WriteIldaFile(out, anim::IldaFramesOf(frames), format, name, error);
+  const common::TResult<std::string> name = CardTextFrames(io, driveName, slot, frames);
+  if (!name) return name;
+  return SaveIlda(out, anim::IldaFramesOf(frames), format, *name);
 }
 
 }  // namespace app

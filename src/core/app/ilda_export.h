@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "frames/ilda_writer.h"
 
 namespace fsio {
@@ -27,12 +28,12 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
 
 /// Animation slot (0..63) of the card in driveName saved as out, decoded from
 /// the card's own bytes.
-bool ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
-                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error);
+common::TStatus ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
+                               const std::filesystem::path& out, anim::TIldaFormat format);
 
 /// Text slot (0..63) of the card in driveName saved as out: one ILDA frame
 /// per scroll step, drawn with the card's SMS font as the player draws it.
-bool ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
-                    const std::filesystem::path& out, anim::TIldaFormat format, std::string& error);
+common::TStatus ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
+                               const std::filesystem::path& out, anim::TIldaFormat format);
 
 }  // namespace app

@@ -44,20 +44,16 @@ namespace {
 // A card opened for reading with its data origin and header.
 class TOpenCard {
  public:
-  bool Open(const std::string& driveName, std::string& error) {
+  common::TStatus Open(const std::string& driveName) {
     handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::Read);
-    if (handle_ < 0) {
-      error = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
-      return false;
-    }
+    if (handle_ < 0)
+      return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError());
     const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
     if (!origin || !io_.ReadCardData(handle_, header_.data(), header_.size(),
-                                     RelativeSectorOffset(*origin, region_sector::kHeader))) {
-      error = "Cannot read the card header of \"" + driveName + "\": " + io_.LastCardError();
-      return false;
-    }
+                                     RelativeSectorOffset(*origin, region_sector::kHeader)))
+      return common::Failure("Cannot read the card header of \"" + driveName + "\": " + io_.LastCardError());
     origin_ = *origin;
-    return true;
+    return {};
   }
   ~TOpenCard() {
     if (handle_ >= 0) io_.CloseCardDrive(handle_);
@@ -91,49 +87,39 @@ std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
 
 }  // namespace
 
-bool ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot, std::vector<uint8_t>& image,
-                       uint32_t& startSector, std::string& error) {
-  if (slot < 0 || slot >= kCardSlots) {
-    error = "There is no animation slot " + SlotNumber(slot) + " (1-64)";
-    return false;
-  }
+common::TResult<TCardAnimImage> ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot) {
+  if (slot < 0 || slot >= kCardSlots)
+    return common::Failure("There is no animation slot " + SlotNumber(slot) + " (1-64)");
   TOpenCard card(io);
-  if (!card.Open(driveName, error)) return false;
-  startSector = card.Pair(header_word::kAnimPairs + 2 * slot);
-  if (startSector < kSectorBaseOffset) {
-    error = "Animation slot " + SlotNumber(slot) + " is empty on the card";
-    return false;
-  }
+  if (common::TStatus opened = card.Open(driveName); !opened) return common::TResult<TCardAnimImage>(opened);
+  TCardAnimImage image;
+  image.startSector = card.Pair(header_word::kAnimPairs + 2 * slot);
+  if (image.startSector < kSectorBaseOffset)
+    return common::Failure("Animation slot " + SlotNumber(slot) + " is empty on the card");
   TSector first{};
-  if (!ReadAtCardSector(card, first.data(), first.size(), startSector)) {
-    error = "Cannot read animation " + SlotNumber(slot) + " from the card: " + io.LastCardError();
-    return false;
-  }
+  if (!ReadAtCardSector(card, first.data(), first.size(), image.startSector))
+    return common::Failure("Cannot read animation " + SlotNumber(slot) +
+                           " from the card: " + io.LastCardError());
   const uint16_t sectors = byteorder::GetLE16(first.data() + 12);
-  image.assign(size_t{sectors} * kSectorBytes, 0);
-  if (sectors == 0 || !ReadAtCardSector(card, image.data(), image.size(), startSector)) {
-    error = "Cannot read animation " + SlotNumber(slot) + " (" + std::to_string(sectors) +
-            " sectors) from the card: " + io.LastCardError();
-    return false;
+  image.bytes.assign(size_t{sectors} * kSectorBytes, 0);
+  if (sectors == 0 || !ReadAtCardSector(card, image.bytes.data(), image.bytes.size(), image.startSector)) {
+    return common::Failure("Cannot read animation " + SlotNumber(slot) + " (" + std::to_string(sectors) +
+                           " sectors) from the card: " + io.LastCardError());
   }
-  return true;
+  return image;
 }
 
-bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCardText& text,
-                  std::string& error) {
-  if (slot < 0 || slot >= kCardSlots) {
-    error = "There is no text slot " + SlotNumber(slot) + " (1-64)";
-    return false;
-  }
+common::TResult<TCardText> ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot) {
+  if (slot < 0 || slot >= kCardSlots)
+    return common::Failure("There is no text slot " + SlotNumber(slot) + " (1-64)");
   TOpenCard card(io);
-  if (!card.Open(driveName, error)) return false;
+  if (common::TStatus opened = card.Open(driveName); !opened) return common::TResult<TCardText>(opened);
   const uint32_t fontSector = card.Pair(header_word::kFontAnim);
   const uint16_t fontSectors = card.Word(header_word::kFontSize);
   const uint32_t tableSector = card.Pair(header_word::kCharTable);
-  if (fontSector == 0 || fontSectors == 0 || tableSector == 0) {
-    error = "The card holds no SMS font: the player cannot draw its texts";
-    return false;
-  }
+  if (fontSector == 0 || fontSectors == 0 || tableSector == 0)
+    return common::Failure("The card holds no SMS font: the player cannot draw its texts");
+  TCardText text;
   std::vector<uint8_t> font(size_t{fontSectors} * kSectorBytes);
   TSector table{};
   TSector record{};
@@ -143,15 +129,13 @@ bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCa
       !ReadAtCardSector(card, table.data(), table.size(), tableSector) ||
       !ReadAtCardSector(card, record.data(), record.size(), recordSector) ||
       !card.ReadRelative(names.data(), names.size(), region_sector::kNames)) {
-    error = "Cannot read text " + SlotNumber(slot) + " and the SMS font from the card: " + io.LastCardError();
-    return false;
+    return common::Failure("Cannot read text " + SlotNumber(slot) +
+                           " and the SMS font from the card: " + io.LastCardError());
   }
   // The font's frame pointers count from relative sector 32, without the sector base.
   text.font = DecodeCardAnim(font, region_sector::kAllocated);
-  if (text.font.error) {
-    error = "The SMS font on the card cannot be played: " + text.font.error->what;
-    return false;
-  }
+  if (text.font.error)
+    return common::Failure("The SMS font on the card cannot be played: " + text.font.error->what);
   for (size_t j = 0; j < text.leadIn.size(); ++j) {
     text.leadIn[j] = static_cast<int16_t>(byteorder::GetLE16(table.data() + 2 * j));
     text.advance[j] = static_cast<int16_t>(byteorder::GetLE16(table.data() + 256 + 2 * j));
@@ -165,24 +149,18 @@ bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCa
   const size_t entry = 8 * static_cast<size_t>(64 + slot);
   text.name.assign(reinterpret_cast<const char*>(names.data() + entry), 8);
   while (!text.name.empty() && text.name.back() == ' ') text.name.pop_back();
-  if (text.glyphs.empty()) {
-    error = "Text slot " + SlotNumber(slot) + " is empty on the card";
-    return false;
-  }
-  return true;
+  if (text.glyphs.empty()) return common::Failure("Text slot " + SlotNumber(slot) + " is empty on the card");
+  return text;
 }
 
-bool ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot, TDecodedAnim& decoded,
-                  std::string& error) {
-  std::vector<uint8_t> image;
-  uint32_t start = 0;
-  if (!ReadCardAnimImage(io, driveName, slot, image, start, error)) return false;
-  decoded = DecodeCardAnim(image, start);
-  if (decoded.error) {
-    error = "Animation " + SlotNumber(slot) + " on the card cannot be played: " + decoded.error->what;
-    return false;
-  }
-  return true;
+common::TResult<TDecodedAnim> ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot) {
+  const common::TResult<TCardAnimImage> image = ReadCardAnimImage(io, driveName, slot);
+  if (!image) return common::TResult<TDecodedAnim>(image);
+  TDecodedAnim decoded = DecodeCardAnim(image->bytes, image->startSector);
+  if (decoded.error)
+    return common::Failure("Animation " + SlotNumber(slot) +
+                           " on the card cannot be played: " + decoded.error->what);
+  return decoded;
 }
 
 }  // namespace card

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card/card_anim_decoder.h"
+#include "common/result.h"
 #include "frames/ilda_writer.h"
 
 namespace fsio {
@@ -30,16 +31,18 @@ int32_t ToEditorFrames(const TDecodedAnim& decoded, anim::TAnimSlot& anim);
 /// blanked when its move is not lit.
 std::vector<anim::TIldaFrame> ToIldaFrames(const TDecodedAnim& decoded);
 
-/// The image of animation slot (0..63) on the card in driveName and the card
-/// sector it starts at. False with error set when the card or the slot cannot
-/// be read or the slot is empty.
-bool ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot, std::vector<uint8_t>& image,
-                       uint32_t& startSector, std::string& error);
+/// The bytes of an animation on a card and the card sector they start at.
+struct TCardAnimImage {
+  std::vector<uint8_t> bytes;
+  uint32_t startSector = 0;
+};
 
-/// ReadCardAnimImage decoded; a decoding error is returned in error too, with
-/// the frames decoded before it kept in decoded.
-bool ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot, TDecodedAnim& decoded,
-                  std::string& error);
+/// The image of animation slot (0..63) on the card in driveName; why not when
+/// the card or the slot cannot be read or the slot is empty.
+common::TResult<TCardAnimImage> ReadCardAnimImage(fsio::TCardIo& io, const std::string& driveName, int slot);
+
+/// ReadCardAnimImage decoded; why not, also when the animation cannot be decoded.
+common::TResult<TDecodedAnim> ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot);
 
 /// What the player needs to draw text slot s of a card: the text record's
 /// glyph numbers, the character table and the SMS font.
@@ -51,10 +54,9 @@ struct TCardText {
   TDecodedAnim font;  ///< the SMS font; frame k draws glyph k
 };
 
-/// Reads text slot (0..63) of the card in driveName. False with error set
-/// when the card cannot be read, holds no SMS font or the font cannot be
-/// played, or the slot's text is empty.
-bool ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot, TCardText& text,
-                  std::string& error);
+/// Text slot (0..63) of the card in driveName; why not when the card cannot
+/// be read, holds no SMS font or the font cannot be played, or the slot's
+/// text is empty.
+common::TResult<TCardText> ReadCardText(fsio::TCardIo& io, const std::string& driveName, int slot);
 
 }  // namespace card

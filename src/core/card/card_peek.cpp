@@ -8,50 +8,41 @@ namespace card {
 
 namespace {
 
-// The data origin of an open drive and its card header, as a card read begins.
-bool ReadHeaderOf(fsio::TCardIo& io, int handle, const std::string& driveName, uint32_t& origin,
-                  std::array<uint8_t, kHeaderBytes>& bytes, std::string& error) {
-  const std::optional<uint32_t> d = io.CardDataOrigin(handle);
-  if (!d) {
-    error = "Cannot find the data area of \"" + driveName + "\": " + io.LastCardError();
-    return false;
-  }
-  origin = *d;
+// The card header of an open drive, as a card read begins.
+common::TResult<std::array<uint8_t, kHeaderBytes>> ReadHeaderOf(fsio::TCardIo& io, int handle,
+                                                                const std::string& driveName) {
+  const std::optional<uint32_t> origin = io.CardDataOrigin(handle);
+  if (!origin)
+    return common::Failure("Cannot find the data area of \"" + driveName + "\": " + io.LastCardError());
+  std::array<uint8_t, kHeaderBytes> bytes{};
   if (!io.ReadCardData(handle, bytes.data(), bytes.size(),
-                       RelativeSectorOffset(origin, region_sector::kHeader))) {
-    error = "Cannot read the card header from the card: " + io.LastCardError();
-    return false;
-  }
-  return true;
-}
-
-int OpenForReading(fsio::TCardIo& io, const std::string& driveName, std::string& error) {
-  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0) error = "Cannot open the card drive \"" + driveName + "\": " + io.LastCardError();
-  return handle;
+                       RelativeSectorOffset(*origin, region_sector::kHeader)))
+    return common::Failure("Cannot read the card header from the card: " + io.LastCardError());
+  return bytes;
 }
 
 }  // namespace
 
-bool PeekCardShow(fsio::TCardIo& io, const std::string& driveName, TShowOnCard& show, std::string& error) {
-  show = {};
-  const int handle = OpenForReading(io, driveName, error);
-  if (handle < 0) return false;
+common::TResult<TShowOnCard> PeekCardShow(fsio::TCardIo& io, const std::string& driveName) {
+  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
+  if (handle < 0)
+    return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io.LastCardError());
   fsio::TCardDriveGuard guard(io, handle);
-  uint32_t origin = 0;
-  std::array<uint8_t, kHeaderBytes> bytes{};
-  if (!ReadHeaderOf(io, handle, driveName, origin, bytes, error)) return false;
+  const common::TResult<std::array<uint8_t, kHeaderBytes>> header = ReadHeaderOf(io, handle, driveName);
+  if (!header) return common::TResult<TShowOnCard>(header);
+  const std::array<uint8_t, kHeaderBytes>& bytes = *header;
+  TShowOnCard show;
   auto word = [&](int w) { return byteorder::GetLE16(bytes.data() + 2 * w); };
   auto pair = [&](int w) { return (uint32_t{word(w)} << 16) | word(w + 1); };
   // A cleared header (marker only) is an empty show; a volume never written
   // has no marker.
-  if (word(header_word::kMarker) != kHeaderMarker) return true;
+  if (word(header_word::kMarker) != kHeaderMarker) return show;
   for (int s = 0; s < kCardSlots; ++s) {
     if (pair(header_word::kAnimPairs + 2 * s) >= kSectorBaseOffset) ++show.animations;
     if (pair(header_word::kTextPairs + 2 * s) >= kSectorBaseOffset) show.holdsShow = true;
   }
   show.holdsShow = show.holdsShow || show.animations > 0;
-  return true;
+  return show;
 }
 
 }  // namespace card

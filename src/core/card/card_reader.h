@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card/card_image.h"
+#include "common/result.h"
 
 namespace card {
 
@@ -29,9 +30,9 @@ struct TShowOnCard {
   int animations = 0;  ///< animation slots the directory points at
 };
 
-/// Reads only the card header of driveName, opened for reading. False with
-/// error when the header cannot be read; the drive is closed again.
-bool PeekCardShow(fsio::TCardIo& io, const std::string& driveName, TShowOnCard& show, std::string& error);
+/// What the card in driveName holds, from its card header alone (the drive is
+/// opened for reading and closed again); why not when the header cannot be read.
+common::TResult<TShowOnCard> PeekCardShow(fsio::TCardIo& io, const std::string& driveName);
 
 /// Reads the first sector of the animation at volume sector volumeSector,
 /// copies its 42-byte header, takes the size in sectors from header offset 12
