@@ -83,9 +83,8 @@ int main() {
 
   const auto path = std::filesystem::temp_directory_path() / "xsp-bench-anim-convert.ara";
   t0 = CpuNow();
-  std::string error;
-  if (!card.SaveToFile(path, &error)) {
-    std::printf("save failed: %s\n", error.c_str());
+  if (const common::TStatus saved = card.SaveToFile(path); !saved) {
+    std::printf("save failed: %s\n", saved.Error().c_str());
     return 1;
   }
   const double save = CpuNow() - t0;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   card::TCardAnim card;
-  Check(card::ConvertEditorAnim(card, editor, options));
+  Check(card::ConvertEditorAnim(card, editor, options).Ok());
   card.startSector = start;
   const uint16_t sectors = card.ComputeLayout();
   if (card.frames.empty()) {

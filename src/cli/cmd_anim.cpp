@@ -39,12 +39,11 @@ int Convert(const TConvertArgs& args) {
                      (converted.read.error.empty() ? std::string("cannot load") : converted.read.error));
   }
   card::TCardAnim& card = converted.card;
-  std::string error;
   card.startSector = 0;
   const uint16_t sectors = card.ComputeLayout();
   if (!card.layoutError.empty()) return cli::Fail(card.layoutError);
   if (sectors == 0) return cli::Fail(path + ": no frame of two or more points; nothing to write");
-  if (!card.SaveToFile(out, &error)) return cli::Fail(error);
+  if (const common::TStatus saved = card.SaveToFile(out); !saved) return cli::Fail(saved.Error());
 
   if (args.json) {
     return cli::PrintJson({{"file", out},

@@ -230,12 +230,13 @@ TEST(ConvertAnim, RawFileIsOnlyMeasured) {
   EXPECT_EQ(card.ComputeLayout(), 2);
 
   std::filesystem::resize_file(path, 40);  // too short to hold byte 50
-  std::string error;
-  EXPECT_FALSE(card::ConvertEditorAnim(card, editor, options, &error));
-  EXPECT_NE(error.find("Read error"), std::string::npos) << error;
+  common::TStatus converted = card::ConvertEditorAnim(card, editor, options);
+  EXPECT_FALSE(converted);
+  EXPECT_NE(converted.Error().find("Read error"), std::string::npos) << converted.Error();
   std::filesystem::remove(path);
-  EXPECT_FALSE(card::ConvertEditorAnim(card, editor, options, &error));
-  EXPECT_NE(error.find("Cannot open file"), std::string::npos) << error;
+  converted = card::ConvertEditorAnim(card, editor, options);
+  EXPECT_FALSE(converted);
+  EXPECT_NE(converted.Error().find("Cannot open file"), std::string::npos) << converted.Error();
 }
 
 TEST(ConvertAnim, ReleasesEditorFramesAndReportsProgressPerFrame) {

@@ -110,7 +110,7 @@ TEST(AnimLayout, EmptyImageMakesNoFile) {
   EXPECT_TRUE(a.Serialize().empty());
   auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-empty.ara";
   std::filesystem::remove(path);
-  EXPECT_FALSE(a.SaveToFile(path));
+  EXPECT_EQ(a.SaveToFile(path).Error(), "Empty animation");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -118,9 +118,9 @@ TEST(AnimLayout, SaveToAnUnwritablePlaceReportsIt) {
   card::TCardAnim a;
   Frame(a, 0, 2);
   a.ComputeLayout();
-  std::string error;
-  EXPECT_FALSE(a.SaveToFile("/nonexistent-folder/x.ara", &error));
-  EXPECT_NE(error.find("Cannot create file"), std::string::npos);
+  const common::TStatus saved = a.SaveToFile("/nonexistent-folder/x.ara");
+  EXPECT_FALSE(saved);
+  EXPECT_NE(saved.Error().find("Cannot create file"), std::string::npos) << saved.Error();
 }
 
 TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {

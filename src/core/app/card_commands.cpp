@@ -401,11 +401,10 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     }
     if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
     stage(s, card::kStageConverting);
-    std::string error;
-    const bool converted = card::ConvertEditorAnim(ca, editor, options, &error);
+    const common::TStatus converted = card::ConvertEditorAnim(ca, editor, options);
     editor.Clear();
     if (!converted) {
-      lastError_ = error;
+      lastError_ = converted.Error();
       ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
       ca.ClearFrames();
       return false;
@@ -414,8 +413,8 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     if (size != 0 && !editor.raw) {
       stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
-      if (!ca.SaveToFile(target, &error)) {
-        lastError_ = error;
+      if (const common::TStatus saved = ca.SaveToFile(target); !saved) {
+        lastError_ = saved.Error();
         ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
         ca.ClearFrames();
         return false;

@@ -206,16 +206,11 @@ std::vector<uint8_t> TCardAnim::Serialize() const {
   return image;
 }
 
-bool TCardAnim::SaveToFile(const std::filesystem::path& path, std::string* error) const {
-  if (!ImageUsable(*this)) {
-    if (error) *error = layoutError.empty() ? "Empty animation" : layoutError;
-    return false;
-  }
+common::TStatus TCardAnim::SaveToFile(const std::filesystem::path& path) const {
+  if (!ImageUsable(*this)) return common::Failure(layoutError.empty() ? "Empty animation" : layoutError);
   const std::vector<uint8_t> image = Serialize();
-  const common::TStatus saved = common::SaveFileAtomically(
+  return common::SaveFileAtomically(
       path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-  if (!saved && error) *error = saved.Error();
-  return saved.Ok();
 }
 
 // ---- control bytes and names ------------------------------------------------

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "common/rgb.h"
 
 namespace card {
@@ -180,9 +181,10 @@ class TCardAnim {
   /// bytes or was refused. Call ComputeLayout first.
   std::vector<uint8_t> Serialize() const;
   /// Writes the image to path (through a temporary file in the same folder,
-  /// renamed over it). False, creating nothing, when the image is shorter than
-  /// 10 bytes or was refused; false with error set when the file cannot be written.
-  bool SaveToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+  /// renamed over it). Fails, creating nothing, when the image is shorter than
+  /// 10 bytes or was refused ("Empty animation" or the layout error), or when
+  /// the file cannot be written.
+  common::TStatus SaveToFile(const std::filesystem::path& path) const;
 };
 
 using common::TRgb;

@@ -19,31 +19,27 @@ namespace {
 // the 42-byte animation header), the word count of the first frame.
 constexpr long kFirstFrameWordsAt = kAnimHeaderBytes + 8;
 
-bool MeasureRawFile(TCardAnim& card, const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& text) {
-    if (error) *error = text;
-    return false;
-  };
+common::TStatus MeasureRawFile(TCardAnim& card, const std::string& path) {
   const common::TResult<int> opened = common::OpenRegularFile(path);
   const std::string& openError = opened.Error();
   const int fd = opened ? *opened : -1;
   std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!file) {
     if (fd >= 0) ::close(fd);
-    return fail(openError.empty() ? "Cannot open file " + path : openError);
+    return common::Failure(openError.empty() ? "Cannot open file " + path : openError);
   }
   struct stat st {};
   uint8_t word[2];
   bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
             std::fseek(file, kFirstFrameWordsAt, SEEK_SET) == 0 && std::fread(word, 1, 2, file) == 2;
   std::fclose(file);
-  if (!ok) return fail("Read error in file " + path);
+  if (!ok) return common::Failure("Read error in file " + path);
   uint64_t sectors = (static_cast<uint64_t>(st.st_size) + 511) / 512;
   card.storedSectors = static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX));
   uint16_t firstWords = byteorder::GetLE16(word);
   card.storedFirstRead = firstWords;
   card.firstReadSectors = static_cast<uint16_t>(firstWords / 256 + (firstWords % 256 != 0));
-  return true;
+  return {};
 }
 
 TRgb ColourOf(const frame::FramePoint& p) { return TRgb{p.R, p.G, p.B}; }
@@ -58,13 +54,12 @@ uint16_t CardY(const frame::FramePoint& p) { return static_cast<uint16_t>(4095 -
 
 }  // namespace
 
-bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options,
-                       std::string* error) {
+common::TStatus ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options) {
   card.raw = editor.raw;
-  if (editor.raw) return MeasureRawFile(card, editor.filename, error);
+  if (editor.raw) return MeasureRawFile(card, editor.filename);
 
   const int32_t frameCount = editor.FrameCount();
-  if (frameCount < 1) return true;
+  if (frameCount < 1) return {};
 
   card.ClearFrames();
   card.SetName(CardAnimName(editor.name));
@@ -76,7 +71,7 @@ bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertO
     converter.Add(*source);
     if (options.releaseEditorFrames) source->Clear();
   }
-  return true;
+  return {};
 }
 
 void TFrameConverter::Add(const frame::TFrameObj& source) {
@@ -152,17 +147,16 @@ TFileConversion ConvertFrameFile(const std::string& path, const std::string& slo
   return out;
 }
 
-bool TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion,
-                        std::string* error) {
+common::TStatus TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion) {
   anim::TakeStreamOutcome(editor, conversion.read);
   card.raw = editor.raw;
-  if (editor.raw) return MeasureRawFile(card, editor.filename, error);
+  if (editor.raw) return MeasureRawFile(card, editor.filename);
   // Load would have kept no frame: the card animation stays as it was.
-  if (conversion.read.framesKept < 1) return true;
+  if (conversion.read.framesKept < 1) return {};
   card.ClearFrames();
   std::copy(conversion.card.header.begin(), conversion.card.header.begin() + 8, card.header.begin());
   card.frames = std::move(conversion.card.frames);
-  return true;
+  return {};
 }
 
 }  // namespace card

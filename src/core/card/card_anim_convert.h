@@ -6,6 +6,7 @@
 #include <string>
 
 #include "card/card_anim.h"
+#include "common/result.h"
 #include "frames/frame.h"
 #include "frames/frame_stream.h"
 
@@ -33,9 +34,8 @@ struct TConvertOptions {
 /// only measured: its size in sectors and the first-frame word at byte 50.
 /// An editor animation without frames leaves card unchanged. Reports
 /// (frame + 1) * 100 / frames through the transfer callback after each frame.
-/// False, with error set, only when a raw file cannot be opened or read.
-bool ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options,
-                       std::string* error = nullptr);
+/// Fails only when a raw file cannot be opened or read.
+common::TStatus ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, const TConvertOptions& options);
 
 /// Converts editor frames one after the other into a card animation,
 /// carrying from frame to frame what the next frame's colour point depends on.
@@ -66,9 +66,8 @@ TFileConversion ConvertFrameFile(const std::string& path, const std::string& slo
                                  const std::atomic<bool>* cancel = nullptr);
 
 /// Leaves card and editor (whose filename was converted) as editor.Load,
-/// ConvertEditorAnim and editor.Clear would have left them. False, with error
-/// set, only when a raw file cannot be opened or read.
-bool TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion,
-                        std::string* error = nullptr);
+/// ConvertEditorAnim and editor.Clear would have left them. Fails only when a
+/// raw file cannot be opened or read.
+common::TStatus TakeFileConversion(TCardAnim& card, anim::TAnimSlot& editor, TFileConversion&& conversion);
 
 }  // namespace card

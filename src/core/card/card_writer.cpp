@@ -414,8 +414,9 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   if (editor.loaded || editor.filename.empty()) {
     TConvertOptions fromFrames = options;
     fromFrames.progress = io_.GetTransferCallback();
-    card_.lastError.clear();
-    return ConvertEditorAnim(ca, editor, fromFrames, &card_.lastError);
+    const common::TStatus converted = ConvertEditorAnim(ca, editor, fromFrames);
+    if (!converted) card_.lastError = converted.Error();
+    return converted.Ok();
   }
   if (!conversion) {
     anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(options_.frameLoadHooks);
@@ -431,10 +432,10 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
     return true;
   }
   const bool framesKept = conversion->read.framesKept > 0;
-  card_.lastError.clear();
-  const bool converted = TakeFileConversion(ca, editor, std::move(*conversion), &card_.lastError);
+  const common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
+  if (!converted) card_.lastError = converted.Error();
   loadFailed = !editor.raw && !framesKept && !editor.lastError.empty();
-  return converted;
+  return converted.Ok();
 }
 
 bool TWriter::WriteAnimations() {
