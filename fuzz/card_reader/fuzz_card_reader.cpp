@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   document::TShowDocument show;
   if (card::WriteCard(io, image, "out", show)) {
     card::TCardImage again;
-    card::ReadCard(io, again, "out");
+    (void)card::ReadCard(io, again, "out");
   }
   // Undo what this input wrote, so the next one finds a zeroed target.
   auto& written = target->Bytes();

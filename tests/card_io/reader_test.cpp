@@ -116,8 +116,9 @@ TEST(CardReader, FailsAndClosesTheDriveWhenABlockCannotBeRead) {
     auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, 0, k);
     fsio::TCardIo io(fsio::OpenerOf(faulty));
     card::TCardImage card;
-    EXPECT_FALSE(card::ReadCard(io, card, "card")) << k;
-    EXPECT_FALSE(card.lastError.empty());
+    const common::TStatus read = card::ReadCard(io, card, "card");
+    EXPECT_FALSE(read) << k;
+    EXPECT_FALSE(read.Error().empty());
     EXPECT_FALSE(faulty->IsOpen());
   }
 }

@@ -261,10 +261,11 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   options.keepColour = ctx.settings.keepColour;
   options.frameLoadHooks = LoadHooksOf(ctx);
   options.stage = StageReporter(ctx);
-  const bool ok = card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
+  const common::TStatus written =
+      card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
-  if (!ok) {
-    lastError_ = card.lastError;
+  if (!written) {
+    lastError_ = written.Error();
     // The user asked for it: no error message, and nothing about skipped slots.
     if (Cancelled()) return false;
     // The cause goes under the message, so the user knows what to mend.
@@ -273,7 +274,7 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
   }
   const std::string skipped = lastReport_.SkippedText();
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
-  return ok;
+  return written.Ok();
 }
 
 bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName) {
@@ -292,7 +293,8 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     card::TCardImage& card = CardImage();
     if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
     InstallTransferProgress(ctx);
-    ok = card::ReadCard(io_, card, driveName);
+    const common::TStatus read = card::ReadCard(io_, card, driveName);
+    ok = read.Ok();
     phoneLines_ = card.sms.PhoneLines();
     if (ok) {
       progress.SetWorkLabel("Conversion in progress");
@@ -301,7 +303,7 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
       for (int s = 0; s < card::kCardSlots; ++s)
         card.kept[static_cast<size_t>(s)].editorFile = ctx.show.Anim(s).filename;
     } else {
-      lastError_ = card.lastError;
+      lastError_ = read.Error();
     }
   }
   if (ok) {
@@ -330,10 +332,10 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   InstallTransferProgress(ctx);
   card::TReadOptions options;
   options.keepAnimations = false;
-  const bool ok = card::ReadCard(io_, *card, driveName, options);
+  const common::TStatus read = card::ReadCard(io_, *card, driveName, options);
   phoneLines_ = card->sms.PhoneLines();
-  if (!ok) {
-    lastError_ = card->lastError;
+  if (!read) {
+    lastError_ = read.Error();
     return std::nullopt;
   }
   progress.SetWorkLabel("Conversion in progress");

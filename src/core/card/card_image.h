@@ -106,9 +106,6 @@ class TCardImage {
   TParameterBlocks params;  ///< parameter blocks, DMX tables, palette, names, player block, effects
   TSmsAreas sms;            ///< SMS and phone-number areas and their capacities
 
-  /// Text for the last failure of a card read or write of this image.
-  std::string lastError;
-
   // ---- header ---------------------------------------------------------------
   /// The 32-bit value of the pair at word w (high word first).
   uint32_t Pair(int w) const;

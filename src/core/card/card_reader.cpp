@@ -45,30 +45,26 @@ bool LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t
   return true;
 }
 
-bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
-              const TReadOptions& options) {
-  card.lastError.clear();
+common::TStatus ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+                         const TReadOptions& options) {
   const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0) {
-    card.lastError = "Cannot open the card drive \"" + driveName + "\": " + io.LastCardError();
-    return false;
-  }
+  if (handle < 0)
+    return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io.LastCardError());
   fsio::TCardDriveGuard guard(io, handle);
   const std::optional<uint32_t> origin = io.CardDataOrigin(handle);
-  if (!origin) {
-    card.lastError = "Cannot find the data area of \"" + driveName + "\": " + io.LastCardError();
-    return false;
-  }
+  if (!origin)
+    return common::Failure("Cannot find the data area of \"" + driveName + "\": " + io.LastCardError());
   const uint32_t d = *origin;
+  std::string error;
   auto readRelative = [&](void* dst, size_t length, uint32_t relative, const char* what) {
     if (io.ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
-    card.lastError = std::string("Cannot read ") + what + " from the card: " + io.LastCardError();
+    error = std::string("Cannot read ") + what + " from the card: " + io.LastCardError();
     return false;
   };
 
   std::array<uint8_t, kHeaderBytes> headerBytes{};
   if (!readRelative(headerBytes.data(), headerBytes.size(), region_sector::kHeader, "the card header"))
-    return false;
+    return common::Failure(error);
   card.SetHeaderBytes(headerBytes.data());
 
   // Phone numbers: the buffer takes the size the card records (at least the
@@ -104,7 +100,7 @@ bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
   if (ok) p.animeffects.Unpack();
   ok = ok && readRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects,
                           "the text effects");
-  if (!ok) return false;
+  if (!ok) return common::Failure(error);
   p.texteffects.Unpack();
 
   // Animations: only registered. The card now says which slots hold one; a
@@ -140,7 +136,7 @@ bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
     if (n != 0 && ReadAtCardSector(io, handle, rec.data(), rec.size(), n))
       card.chasers[static_cast<size_t>(s)].ReadRecord(rec);
   }
-  return true;
+  return {};
 }
 
 }  // namespace card

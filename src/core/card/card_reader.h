@@ -17,10 +17,10 @@ struct TReadOptions {
 
 /// Reads the header, the phone-number area, the fixed blocks, the animation
 /// headers (marking those slots as read back), and the text and chaser
-/// records. True when every fixed block was read; on failure card.lastError
-/// says why. The drive is closed on every path.
-bool ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
-              const TReadOptions& options = {});
+/// records. Succeeds when every fixed block was read. The drive is closed on
+/// every path.
+common::TStatus ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+                         const TReadOptions& options = {});
 
 /// What the header of a card says about the show on it.
 struct TShowOnCard {

@@ -152,6 +152,8 @@ class TWriter {
       : io_(io), card_(card), show_(show), report_(report), cancel_(cancel), options_(options) {}
 
   bool Run(const std::string& driveName);
+  /// Why the write failed.
+  const std::string& Error() const { return error_; }
 
  private:
   bool Write(const void* data, size_t length, int64_t offset, const char* what);
@@ -178,7 +180,7 @@ class TWriter {
   bool StopIfCancelled() {
     if (ok_ && CancelRequested()) {
       ok_ = false;
-      card_.lastError = kCancelled;
+      error_ = kCancelled;
     }
     return !ok_;
   }
@@ -198,6 +200,7 @@ class TWriter {
   uint32_t origin_ = 0;
   TDirectoryLayout layout_;  // sector base, capacity and allocation cursor of this write
   bool ok_ = true;
+  std::string error_;  // why the write failed
   std::optional<TNextSlotConverter> next_;
 };
 
@@ -205,9 +208,9 @@ bool TWriter::Write(const void* data, size_t length, int64_t offset, const char*
   if (StopIfCancelled()) return false;
   if (offset < 0 || !io_.WriteCardData(handle_, data, length, offset)) {
     ok_ = false;
-    card_.lastError = std::string("Cannot write ") + what + " to the card";
+    error_ = std::string("Cannot write ") + what + " to the card";
     const std::string why = io_.LastCardError();
-    if (!why.empty()) card_.lastError += ": " + why;
+    if (!why.empty()) error_ += ": " + why;
   } else if (options_.verify) {
     written_.Add(offset, static_cast<const uint8_t*>(data), length);
   }
@@ -215,21 +218,21 @@ bool TWriter::Write(const void* data, size_t length, int64_t offset, const char*
 }
 
 bool TWriter::Run(const std::string& driveName) {
-  card_.lastError.clear();
+  error_.clear();
   // Stopped before anything was written: the card keeps what it holds.
   if (CancelRequested()) {
-    card_.lastError = kCancelled;
+    error_ = kCancelled;
     return false;
   }
   handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
   if (handle_ < 0) {
-    card_.lastError = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
+    error_ = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
     return false;
   }
   fsio::TCardDriveGuard guard(io_, handle_);
   const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
   if (!origin) {
-    card_.lastError = "Cannot find the data area of \"" + driveName + "\": " + io_.LastCardError();
+    error_ = "Cannot find the data area of \"" + driveName + "\": " + io_.LastCardError();
     return false;
   }
   origin_ = *origin;
@@ -241,8 +244,8 @@ bool TWriter::Run(const std::string& driveName) {
   // that would end part-way must not start.
   const uint32_t fixedEnd = card_.Pair(header_word::kChaserPairs + 2 * (kCardSlots - 1)) + 1;
   if (fixedEnd > layout_.capacity) {
-    card_.lastError = "The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
-                      MegabytesText(layout_.capacity, false) + ". Use a larger card";
+    error_ = "The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
+             MegabytesText(layout_.capacity, false) + ". Use a larger card";
     return false;
   }
 
@@ -270,7 +273,7 @@ bool TWriter::Run(const std::string& driveName) {
     Stage(kCardSlots - 1, kStageFinishing);
     if (!StopIfCancelled() && !io_.FlushCardDrive(handle_)) {
       ok_ = false;
-      card_.lastError = "Cannot finish writing to the card: " + io_.LastCardError();
+      error_ = "Cannot finish writing to the card: " + io_.LastCardError();
     }
   }
   // A card that does not hold what was written fails like any other write.
@@ -278,14 +281,14 @@ bool TWriter::Run(const std::string& driveName) {
   if (!ok_) {
     // Whatever failed, the directory must not point at sectors that were not
     // written: the player then finds an empty show.
-    const std::string error = card_.lastError;
+    const std::string error = error_;
     card_.ClearHeader();
     const auto cleared = card_.HeaderBytes();
     io_.WriteCardData(handle_, cleared.data(), cleared.size(),
                       RelativeSectorOffset(origin_, region_sector::kHeader));
     io_.FlushCardDrive(handle_);
     report_.cleared = true;
-    card_.lastError = error;
+    error_ = error;
     return false;
   }
   return true;
@@ -295,14 +298,14 @@ bool TWriter::Verify() {
   Stage(-1, kStageVerifying);
   if (!io_.DropCardCache(handle_)) {
     ok_ = false;
-    card_.lastError = "Cannot read the card back for verification: " + io_.LastCardError();
+    error_ = "Cannot read the card back for verification: " + io_.LastCardError();
     return false;
   }
   const fsio::TTransferCallback progress = io_.GetTransferCallback();
   const std::optional<uint32_t> bad = written_.FirstDifference(io_, handle_, progress);
   if (!bad) return true;
   ok_ = false;
-  card_.lastError = kVerificationFailed + std::to_string(*bad);
+  error_ = kVerificationFailed + std::to_string(*bad);
   return false;
 }
 
@@ -415,7 +418,7 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
     TConvertOptions fromFrames = options;
     fromFrames.progress = io_.GetTransferCallback();
     const common::TStatus converted = ConvertEditorAnim(ca, editor, fromFrames);
-    if (!converted) card_.lastError = converted.Error();
+    if (!converted) error_ = converted.Error();
     return converted.Ok();
   }
   if (!conversion) {
@@ -433,7 +436,7 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   }
   const bool framesKept = conversion->read.framesKept > 0;
   const common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
-  if (!converted) card_.lastError = converted.Error();
+  if (!converted) error_ = converted.Error();
   loadFailed = !editor.raw && !framesKept && !editor.lastError.empty();
   return converted.Ok();
 }
@@ -543,8 +546,8 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   ca.ClearFrames();  // the image holds them now
   if (!imaged) {
     ok_ = false;
-    card_.lastError = "Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name);
-    if (ca.raw) card_.lastError += " from " + show_.Anim(s).filename;
+    error_ = "Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name);
+    if (ca.raw) error_ += " from " + show_.Anim(s).filename;
     return false;
   }
   if (image.size() > static_cast<size_t>(size) * kSectorBytes)
@@ -560,12 +563,12 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
                        options_.verify ? &written_ : nullptr)) {
     ok_ = false;
     if (CancelRequested()) {
-      card_.lastError = kCancelled;
+      error_ = kCancelled;
       return false;
     }
-    card_.lastError = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
+    error_ = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
     const std::string why = io_.LastCardError();
-    if (!why.empty()) card_.lastError += ": " + why;
+    if (!why.empty()) error_ += ": " + why;
     return false;
   }
   ++report_.animationsWritten;
@@ -769,12 +772,13 @@ std::optional<uint32_t> TWrittenSectors::FirstDifference(fsio::TCardIo& io, int 
   return std::nullopt;
 }
 
-bool WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
-               document::TShowDocument& show, TWriteReport* report, const std::atomic<bool>* cancel,
-               const TWriteOptions& options) {
+common::TStatus WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+                          document::TShowDocument& show, TWriteReport* report,
+                          const std::atomic<bool>* cancel, const TWriteOptions& options) {
   TWriteReport local;
   TWriter writer(io, card, show, report ? *report : local, cancel, options);
-  return writer.Run(driveName);
+  if (!writer.Run(driveName)) return common::Failure(writer.Error());
+  return {};
 }
 
 }  // namespace card

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "card/card_image.h"
+#include "common/result.h"
 #include "frames/anim.h"
 
 namespace document {
@@ -57,7 +58,7 @@ struct TWriteReport {
 /// characters, not the slot's default name) but no frame file.
 bool LooksReadFromCard(int slot, const std::string& name, const std::string& frameFile);
 
-/// card.lastError of a write that stopped because it was asked to.
+/// The failure of a write that stopped because it was asked to.
 inline constexpr char kCancelled[] = "Cancelled";
 
 /// Stage words of the stage callback.
@@ -127,14 +128,13 @@ class TWrittenSectors {
 /// Writes the card image to driveName. The records, tables, names of texts,
 /// beams and chasers, the SMS font and the phone buffer must be filled
 /// already; the animations come from the show's animation slots (loaded when
-/// needed and released again). True only when every write succeeded; on
-/// failure card.lastError says why. The drive is closed on every path.
-/// cancel, when given, is looked at before every write: once it is set the
-/// write ends as a failed one (lastError kCancelled); before the drive was
-/// opened the card is not touched at all.
-bool WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
-               document::TShowDocument& show, TWriteReport* report = nullptr,
-               const std::atomic<bool>* cancel = nullptr, const TWriteOptions& options = {});
+/// needed and released again). Succeeds only when every write succeeded. The
+/// drive is closed on every path. cancel, when given, is looked at before
+/// every write: once it is set the write ends as a failed one (kCancelled);
+/// before the drive was opened the card is not touched at all.
+common::TStatus WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
+                          document::TShowDocument& show, TWriteReport* report = nullptr,
+                          const std::atomic<bool>* cancel = nullptr, const TWriteOptions& options = {});
 
 /// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
 /// * 100 / sectors to the transfer callback (which the chunk writes themselves
