@@ -205,8 +205,8 @@ int Phones(const TCardArgs& a) {
     return cli::Fail("card phones: " + s.core.Cards().LastError());
   const auto& lines = s.core.Cards().PhoneLines();
   if (!csv.empty()) {
-    std::string error;
-    if (!app::TCardCommands::SavePhoneNumbers(csv, lines, &error)) return cli::Fail("card phones: " + error);
+    const common::TStatus saved = app::TCardCommands::SavePhoneNumbers(csv, lines);
+    if (!saved) return cli::Fail("card phones: " + saved.Error());
     return 0;
   }
   for (const auto& l : lines) std::cout << l << "\n";

@@ -92,9 +92,10 @@ void TPhoneForm::onSave() {
   dialog.setDefaultSuffix("csv");
   dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  std::string error;
-  if (!app::TCardCommands::SavePhoneNumbers(qthost::ToPath(dialog.selectedFiles().first()), lines_, &error)) {
-    QMessageBox::warning(this, "Problem:", qthost::FromAnsi(error));
+  const common::TStatus saved =
+      app::TCardCommands::SavePhoneNumbers(qthost::ToPath(dialog.selectedFiles().first()), lines_);
+  if (!saved) {
+    QMessageBox::warning(this, "Problem:", qthost::FromAnsi(saved.Error()));
     return;
   }
   accept();

@@ -445,13 +445,11 @@ std::string TCardCommands::ProposedPhoneFileName(const std::tm& date) {
          "_" + std::to_string(date.tm_mday) + ".csv";
 }
 
-bool TCardCommands::SavePhoneNumbers(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                                     std::string* error) {
+common::TStatus TCardCommands::SavePhoneNumbers(const std::filesystem::path& file,
+                                                const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  const common::TStatus saved = common::SaveFileAtomically(file, bytes);
-  if (!saved && error) *error = saved.Error();
-  return saved.Ok();
+  return common::SaveFileAtomically(file, bytes);
 }
 
 std::filesystem::path TCardCommands::RawFileName(const std::string& frameFile) {

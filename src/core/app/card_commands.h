@@ -16,6 +16,7 @@
 #include "card/card_reader.h"
 #include "card/card_writer.h"
 #include "common/host.h"
+#include "common/result.h"
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
@@ -150,8 +151,8 @@ class TCardCommands {
   /// "Numbers_<year mod 100>_<month>_<day>.csv", no zero padding.
   static std::string ProposedPhoneFileName(const std::tm& date);
   /// Saves the lines as a text file (through a temporary file and a rename).
-  static bool SavePhoneNumbers(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                               std::string* error = nullptr);
+  static common::TStatus SavePhoneNumbers(const std::filesystem::path& file,
+                                          const std::vector<std::string>& lines);
   /// The raw file of a slot's frame file: its extension replaced by ".ara".
   static std::filesystem::path RawFileName(const std::string& frameFile);
 
