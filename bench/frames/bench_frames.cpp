@@ -158,7 +158,7 @@ void Measure(const char* name, const Bytes& data, const std::string& ext,
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   }
   anim::TAnimSlot b;
-  s = Time([&] { return b.Load(path.string()); }, ok);
+  s = Time([&] { return b.Load(path.string()).Ok(); }, ok);
   Report((std::string(name) + " Load(file)").c_str(), data.size(), s, ok, b);
   std::filesystem::remove(path);
 }
@@ -167,12 +167,11 @@ void Measure(const char* name, const Bytes& data, const std::string& ext,
 
 int main() {
   std::printf("bench_frames: frame file reading, best of 3, one thread\n");
-  std::string error;
-  auto ilda = [&](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadIlda(a, d, error); };
+  auto ilda = [](anim::TAnimSlot& a, const Bytes& d) { return anim::ReadIlda(a, d).Ok(); };
   Measure("ILDA format 0", MakeIlda(0), ".ild", ilda);
   Measure("ILDA format 5", MakeIlda(5), ".ild", ilda);
-  Measure(".fla", MakeFla(), ".fla", [&](anim::TAnimSlot& a, const Bytes& d) {
-    return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla, error);
+  Measure(".fla", MakeFla(), ".fla", [](anim::TAnimSlot& a, const Bytes& d) {
+    return anim::ReadRecordFile(a, d, anim::TRecordKind::Fla).Ok();
   });
   return 0;
 }

@@ -39,20 +39,19 @@ void Measure(const char* what, int runs, F&& f) {
 int main() {
   std::printf("bench_glyphs: glyph set builds and SMS font encoding (aim: build under 30 ms at 48 points)\n");
   text::TGlyphSet glyphs;
-  std::string error;
 
   const auto a = Clock::now();
-  const bool first = ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr, error);
+  const common::TStatus first = ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr);
   std::printf("%-34s %7.2f ms (font lookup caches cold)\n", "first build, Arial 24", Ms(a, Clock::now()));
   if (!first) {
-    std::printf("cannot build: %s\n", error.c_str());
+    std::printf("cannot build: %s\n", first.Error().c_str());
     return 1;
   }
 
   for (int size : {6, 24, 48}) {
     const std::string what = "BuildTrueTypeGlyphs Arial " + std::to_string(size);
     Measure(what.c_str(), 30, [&] {
-      return ttf2vct::BuildTrueTypeGlyphs({"Arial", size, 0}, glyphs, nullptr, error);
+      return ttf2vct::BuildTrueTypeGlyphs({"Arial", size, 0}, glyphs, nullptr).Ok();
     });
     long points = 0;
     for (int k = 0; k < glyphs.FrameCount(); ++k) points += glyphs.GetFrame(k)->Count();

@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   anim::TAnimSlot a;
-  std::string error;
-  const bool ok = anim::ReadIlda(a, std::span<const uint8_t>(data, size), error);
+  const bool ok = anim::ReadIlda(a, std::span<const uint8_t>(data, size)).Ok();
   if (!ok && a.FrameCount() != 0) std::abort();
   for (int i = 0; i < a.FrameCount(); ++i) {
     const frame::TFrameObj* f = a.GetFrame(i);

@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const auto kind = static_cast<anim::TRecordKind>(data[0] % 3);
   anim::TAnimSlot a;
-  std::string error;
-  const bool ok = anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind, error);
-  if (!ok && error.empty()) std::abort();
+  const common::TStatus read = anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind);
+  if (!read && read.Error().empty()) std::abort();
   for (int i = 0; i < a.FrameCount(); ++i) {
     const frame::TFrameObj* f = a.GetFrame(i);
     if (f->Count() > frame::MaxFramePoints || f->Count() > f->Capacity()) std::abort();

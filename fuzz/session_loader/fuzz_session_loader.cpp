@@ -26,13 +26,12 @@ class NullMessages : public host::IMessageSink {
 
 bool BuildFont(const document::TFontChoice& wanted, document::TFontChoice& record) {
   document::TFontChoice choice = wanted;
-  std::string error;
   if (choice.ttf) {
     // An outline build costs the same at every size: each size and style is
     // built once per run, later rows only pass the checks before the build.
     static std::set<std::pair<int, int>> built;
     if (!built.insert({choice.size, choice.style}).second) {
-      if (!text::FontSizeServed(choice.size, error)) return false;
+      if (!text::FontSizeServed(choice.size)) return false;
       record = choice;
       return true;
     }
@@ -41,10 +40,11 @@ bool BuildFont(const document::TFontChoice& wanted, document::TFontChoice& recor
     choice.name = std::filesystem::path(choice.name).filename().string();
   }
   text::TGlyphSet glyphs;
-  const bool ok =
-      text::ApplyFontChoice(choice, glyphs, record, error, XSP_SOURCE_DIR "/fuzz/corpus/fuzz_vec_font");
+  const common::TStatus built =
+      text::ApplyFontChoice(choice, glyphs, record, XSP_SOURCE_DIR "/fuzz/corpus/fuzz_vec_font");
+  const bool ok = built.Ok();
   if (ok && glyphs.FrameCount() != text::kGlyphCount) std::abort();
-  if (!ok && error.empty()) std::abort();
+  if (!ok && built.Error().empty()) std::abort();
   record.name = wanted.name;
   return ok;
 }

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kSizes[] = {16, 24, 32, 48};
   const int fontSize = size > 0 ? kSizes[data[size - 1] % 4] : 48;
   auto font = std::make_unique<vec_font::TVecFontData>();
-  std::string error;
-  if (!vec_font::ParseVectorFont(std::span<const uint8_t>(data, size), *font, error)) {
-    if (error.empty()) __builtin_trap();
+  if (const common::TStatus parsed = vec_font::ParseVectorFont(std::span<const uint8_t>(data, size), *font);
+      !parsed) {
+    if (parsed.Error().empty()) __builtin_trap();
     return 0;
   }
   // Keep the glyphs of up to three codes named by the bytes before the size byte.

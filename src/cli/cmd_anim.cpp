@@ -34,9 +34,9 @@ int Convert(const TConvertArgs& args) {
   card::TFileConversion converted = card::ConvertFrameFile(path, cardName, options, {});
   if (converted.read.raw)
     return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
-  if (!converted.read.ok) {
-    return cli::Fail(path + ": " +
-                     (converted.read.error.empty() ? std::string("cannot load") : converted.read.error));
+  if (!converted.read.status) {
+    const std::string& why = converted.read.status.Error();
+    return cli::Fail(path + ": " + (why.empty() ? std::string("cannot load") : why));
   }
   card::TCardAnim& card = converted.card;
   card.startSector = 0;

@@ -341,8 +341,8 @@ int Render(const TCardArgs& a) {
     return cli::Fail("card render: animation " + a.anim + " has " + std::to_string(frames.FrameCount()) +
                      " frames, no frame " + std::to_string(index));
   }
-  std::string error;
-  if (!cli::SaveFramePng(*f, width, height, a.out, &error)) return cli::Fail(error);
+  if (const common::TStatus saved = cli::SaveFramePng(*f, width, height, a.out); !saved)
+    return cli::Fail(saved.Error());
   return 0;
 }
 

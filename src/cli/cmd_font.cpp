@@ -35,8 +35,8 @@ int Info(const TInfoArgs& args) {
 
   text::TGlyphSet glyphs;
   document::TFontChoice record;
-  std::string error;
-  if (!text::ApplyFontChoice(wanted, glyphs, record, error)) return cli::Fail(error);
+  if (const common::TStatus built = text::ApplyFontChoice(wanted, glyphs, record); !built)
+    return cli::Fail(built.Error());
 
   std::string file;
   std::string family;

@@ -118,7 +118,7 @@ class TDeferredText {
 };
 
 int LoadFailure(const std::string& path, const anim::TFrameStreamResult& r) {
-  return cli::Fail(path + ": " + (r.error.empty() ? std::string("cannot load") : r.error));
+  return cli::Fail(path + ": " + (r.status.Error().empty() ? std::string("cannot load") : r.status.Error()));
 }
 
 int Info(const TInfoArgs& args) {
@@ -157,7 +157,7 @@ int Info(const TInfoArgs& args) {
     return spilled;
   });
   if (!spilled) return cli::Fail("frames info: cannot keep the frame facts in a temporary file");
-  if (!r.ok) return LoadFailure(path, r);
+  if (!r.status) return LoadFailure(path, r);
 
   std::ostream& out = std::cout;
   if (args.json) {
@@ -207,14 +207,14 @@ int Render(const TRenderArgs& args) {
     }
     return true;
   });
-  if (!r.ok) return LoadFailure(args.files[0], r);
+  if (!r.status) return LoadFailure(args.files[0], r);
   if (index >= r.frames) {
     return cli::Fail("frames render: " + args.files[0] + " has " + std::to_string(r.frames) +
                      " frames, no frame " + std::to_string(index));
   }
 
-  std::string error;
-  if (!cli::SaveFramePng(chosen, width, height, outPath, &error)) return cli::Fail(error);
+  if (const common::TStatus saved = cli::SaveFramePng(chosen, width, height, outPath); !saved)
+    return cli::Fail(saved.Error());
   return 0;
 }
 

@@ -244,9 +244,9 @@ int Play(const TPlayArgs& args) {
   // The file first: nothing is looked for on the network for a file that cannot play.
   anim::TAnimSlot file;
   if (!isText) {
-    if (!file.Load(args.files[0]))
+    if (const common::TStatus read = file.Load(args.files[0]); !read)
       return cli::Fail(args.files[0] + ": " +
-                       (file.lastError.empty() ? std::string("cannot load") : file.lastError));
+                       (read.Error().empty() ? std::string("cannot load") : read.Error()));
     if (file.FrameCount() == 0) return cli::Fail(args.files[0] + ": no frames to play");
   }
 

@@ -44,8 +44,8 @@ int Render(const TRenderArgs& args) {
 
   text::TGlyphSet glyphs;
   document::TFontChoice record;
-  std::string error;
-  if (!text::ApplyFontChoice(wanted, glyphs, record, error)) return cli::Fail(error);
+  if (const common::TStatus built = text::ApplyFontChoice(wanted, glyphs, record); !built)
+    return cli::Fail(built.Error());
 
   text::TRunningTextAnim run(&glyphs);
   run.Text = *text;
@@ -59,7 +59,8 @@ int Render(const TRenderArgs& args) {
   frame::TFrameObj& f = run.StepFrame();
   text::ComposeStep(f, layout, offset);
 
-  if (!cli::SaveFramePng(f, width, height, outPath, &error)) return cli::Fail(error);
+  if (const common::TStatus saved = cli::SaveFramePng(f, width, height, outPath); !saved)
+    return cli::Fail(saved.Error());
 
   if (args.json) {
     return cli::PrintJson(

@@ -52,7 +52,7 @@ class TPainterCanvas : public frame::ICanvas {
 
 }  // namespace
 
-bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path, std::string* error) {
+common::TStatus SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::black);
   {
@@ -66,14 +66,9 @@ bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string&
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) {
-    if (error) *error = "Cannot create file " + path + ": the picture cannot be encoded as PNG";
-    return false;
-  }
-  const common::TStatus saved =
-      common::SaveFileAtomically(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
-  if (!saved && error) *error = saved.Error();
-  return saved.Ok();
+  if (!image.save(&buffer, "PNG"))
+    return common::Failure("Cannot create file " + path + ": the picture cannot be encoded as PNG");
+  return common::SaveFileAtomically(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
 }
 
 bool ParsePictureSize(const std::string& text, int& width, int& height) {

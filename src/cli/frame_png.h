@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/result.h"
+
 namespace frame {
 class TFrameObj;
 }
@@ -10,9 +12,8 @@ class TFrameObj;
 namespace cli {
 
 /// Draws f with DrawOn on a black width x height picture and saves it as PNG
-/// (atomically). False, with *error, when the file cannot be written.
-bool SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path,
-                  std::string* error = nullptr);
+/// (atomically). A failure when the file cannot be written.
+common::TStatus SaveFramePng(frame::TFrameObj& f, int width, int height, const std::string& path);
 
 /// "WxH" with each side 1..8192.
 bool ParsePictureSize(const std::string& text, int& width, int& height);

@@ -163,10 +163,10 @@ void TEditorPages::KestravaFont() {
   if (name.empty()) return;
   // The glyph set must not change under a running text preview.
   window_.StopPreview();
-  std::string error;
-  if (!vec_font::LoadVectorFont(workingDir_ / name, kvfont_->SelectedSize(), window_.Glyphs(),
-                                &window_.Core().Document().font, error)) {
-    window_.Messages().ShowMessage("Kestrava font", error);
+  const common::TStatus loaded = vec_font::LoadVectorFont(workingDir_ / name, kvfont_->SelectedSize(),
+                                                          window_.Glyphs(), &window_.Core().Document().font);
+  if (!loaded) {
+    window_.Messages().ShowMessage("Kestrava font", loaded.Error());
     return;
   }
   window_.Core().MarkChanged();

@@ -131,7 +131,7 @@ void TMainWindow::onPreviewFile(const QString& path) {
 void TMainWindow::ShowPreviewError(const anim::TAnimSlot& anim) {
   // An unused slot has nothing to show and nothing to report.
   if (anim.loaded || anim.raw || anim.filename.empty()) return;
-  const std::string why = anim.lastError.empty() ? "cannot be read" : anim.lastError;
+  const std::string why = anim.LoadError().empty() ? "cannot be read" : anim.LoadError();
   ShowHint(qthost::FromPath(std::filesystem::path(anim.filename).filename().string()) + ": " +
            qthost::FromAnsi(why));
 }

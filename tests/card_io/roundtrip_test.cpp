@@ -321,8 +321,8 @@ TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
 TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
   text::TGlyphSet glyphs;
   document::TFontChoice record;
-  std::string error;
-  if (!text::BuildStartupGlyphs(glyphs, record, error)) GTEST_SKIP() << "no Arial-compatible font: " << error;
+  if (const common::TStatus built = text::BuildStartupGlyphs(glyphs, record); !built)
+    GTEST_SKIP() << "no Arial-compatible font: " << built.Error();
   MemoryCard card;
   TShow s;
   s.doc.Text(0).val = "A B\xE9";  // a character without glyph in the set, if any

@@ -35,7 +35,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
   show.settings.keepColour = keepColour;
   for (const TSlotFile& s : slots) {
     show.SetAnimFile(s.slot, s.file, "Anim" + std::to_string(s.slot));
-    if (preload) show.doc.Anim(s.slot).Load(s.file);
+    if (preload) (void)show.doc.Anim(s.slot).Load(s.file);  // a file that cannot be read is part of the test
   }
   app::TCardCommands cmd(card.Opener());
   auto ctx = show.Context();
@@ -49,7 +49,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
     EXPECT_FALSE(a.loaded);
     EXPECT_EQ(a.FrameCount(), 0);
     w.filenames.push_back(a.filename);
-    w.errors.push_back(a.lastError);
+    w.errors.push_back(a.LoadError());
     w.warnings.push_back(a.warnings);
   }
   return w;

@@ -37,8 +37,7 @@ struct WrittenCard {
     *show.doc.Chaser(1).Step(0) = slots::TChaserStep{1, 5, 4};
     show.doc.RefreshEditors(show.grids);
     document::TFontChoice record;
-    std::string error;
-    hasFont = text::BuildStartupGlyphs(glyphs, record, error);
+    hasFont = text::BuildStartupGlyphs(glyphs, record).Ok();
     auto ctx = show.Context();
     if (hasFont) ctx.glyphs = &glyphs;
     app::TCardCommands cmd(fsio::OpenerOf(device));

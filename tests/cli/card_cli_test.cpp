@@ -264,9 +264,9 @@ TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
     const card::TDecodedAnim onCard = card::DecodeCardAnim(v.AnimImage(s.slot), v.AnimSector(s.slot));
     ASSERT_FALSE(onCard.error) << onCard.error->what;
     anim::TAnimSlot exported;
-    ASSERT_TRUE(exported.Load(out.string())) << exported.lastError;
+    ASSERT_TRUE(exported.Load(out.string())) << exported.LoadError();
     anim::TAnimSlot source;
-    ASSERT_TRUE(source.Load((kIlda / s.source).string())) << source.lastError;
+    ASSERT_TRUE(source.Load((kIlda / s.source).string())) << source.LoadError();
     ASSERT_EQ(exported.FrameCount(), static_cast<int>(onCard.frames.size()));
     ASSERT_EQ(exported.FrameCount(), source.FrameCount());
     for (int k = 0; k < exported.FrameCount(); ++k) {
@@ -356,13 +356,13 @@ TEST_F(CardCli, CopyToAnotherCardChecksCleanAndListsTheSame) {
 TEST_F(CardCli, ExportedTextScrollsAsTheRunningText) {
   text::TGlyphSet glyphs;
   document::TFontChoice record;
-  std::string error;
-  if (!text::BuildStartupGlyphs(glyphs, record, error)) GTEST_SKIP() << "no start-up font: " << error;
+  if (const common::TStatus built = text::BuildStartupGlyphs(glyphs, record); !built)
+    GTEST_SKIP() << "no start-up font: " << built.Error();
   const fs::path out = Scratch("text.ild");
   const TRun r = Cli({"card", "export", card_.string(), "--text", "64", "--out", out.string()});
   ASSERT_EQ(r.code, 0) << r.output;
   anim::TAnimSlot exported;
-  ASSERT_TRUE(exported.Load(out.string())) << exported.lastError;
+  ASSERT_TRUE(exported.Load(out.string())) << exported.LoadError();
 
   const text::TTextLayout layout = text::LayoutText("SMS to Laser", glyphs);
   ASSERT_EQ(exported.FrameCount(), text::StepCount(layout));

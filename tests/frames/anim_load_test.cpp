@@ -114,7 +114,7 @@ TEST(AnimLoad, RecordFileEndingEarlyKeepsFramesAndReports) {
   EXPECT_FALSE(a.loaded);
   EXPECT_EQ(a.FrameCount(), 3);
   EXPECT_EQ(a.GetFrame(2)->Count(), 0);
-  EXPECT_EQ(a.lastError, "Read beyond end of file");
+  EXPECT_EQ(a.LoadError(), "Read beyond end of file");
 }
 
 TEST(AnimLoad, MissingFileAsksWhereItIs) {
@@ -133,9 +133,11 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
   {  // no callback (the command line): the load fails with the frames cleared
     TAnimSlot a;
     ASSERT_TRUE(a.Load((dir / "found.ild").string()));
-    EXPECT_FALSE(a.Load((dir / "gone.ild").string()));
+    const common::TStatus gone = a.Load((dir / "gone.ild").string());
+    EXPECT_FALSE(gone);
     EXPECT_EQ(a.FrameCount(), 0);
-    EXPECT_NE(a.lastError.find("gone.ild"), std::string::npos);
+    EXPECT_NE(gone.Error().find("gone.ild"), std::string::npos);
+    EXPECT_EQ(a.LoadError(), gone.Error());
     EXPECT_FALSE(a.Load((dir / "dir.flc").string()));  // a directory is not a frame file
   }
   {  // an empty answer asks again; the record family keeps the path it opened
@@ -196,7 +198,7 @@ TEST(AnimLoad, NamesOfThingsThatAreNoFilesAreRefusedWithoutBlocking) {
     TAnimSlot a;
     EXPECT_FALSE(a.Load((dir / name).string(), hooks));
     EXPECT_EQ(a.FrameCount(), 0);
-    EXPECT_EQ(a.lastError, "Cannot open file " + (dir / name).string() + ": not a regular file");
+    EXPECT_EQ(a.LoadError(), "Cannot open file " + (dir / name).string() + ": not a regular file");
   }
   EXPECT_FALSE(asked) << "something of that name exists: nobody is asked to find it";
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.ild"));

@@ -42,7 +42,7 @@ TFrameCopy Copy(const frame::TFrameObj& f) {
 void ExpectSameAsLoad(const std::string& path) {
   SCOPED_TRACE(path);
   anim::TAnimSlot slot;
-  const bool loaded = slot.Load(path);
+  const common::TStatus loaded = slot.Load(path);
   std::vector<TFrameCopy> whole;
   for (int i = 0; i < slot.FrameCount(); ++i) whole.push_back(Copy(*slot.GetFrame(i)));
 
@@ -51,8 +51,9 @@ void ExpectSameAsLoad(const std::string& path) {
     streamed.push_back(Copy(f));
     return true;
   });
-  EXPECT_EQ(r.ok, loaded);
-  EXPECT_EQ(r.error, slot.lastError);
+  EXPECT_EQ(r.status.Ok(), loaded.Ok());
+  EXPECT_EQ(r.status.Error(), loaded.Error());
+  EXPECT_EQ(r.status.Error(), slot.LoadError());
   EXPECT_EQ(r.raw, slot.raw);
   EXPECT_EQ(r.frames, static_cast<int64_t>(streamed.size()));
   ASSERT_LE(r.framesKept, r.frames);
@@ -65,7 +66,7 @@ void ExpectSameAsLoad(const std::string& path) {
   taken.filename = path;
   anim::TakeStreamOutcome(taken, r);
   EXPECT_EQ(taken.filename, slot.filename);
-  EXPECT_EQ(taken.lastError, slot.lastError);
+  EXPECT_EQ(taken.LoadError(), slot.LoadError());
   EXPECT_EQ(taken.FrameCount(), 0);
   EXPECT_FALSE(taken.loaded);
 }
@@ -171,7 +172,7 @@ TEST(FrameStream, StopsWhenAskedAndReportsTheShareRead) {
   int seen = 0;
   anim::TFrameStreamResult r =
       anim::StreamFrameFile((dir / "a.ild").string(), [&](frame::TFrameObj&) { return ++seen < 3; });
-  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.status);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.frames, 3);
 
@@ -179,7 +180,7 @@ TEST(FrameStream, StopsWhenAskedAndReportsTheShareRead) {
   anim::TFrameStreamOptions options;
   options.readProgress = [&](int percent) { shares.push_back(percent); };
   r = anim::StreamFrameFile((dir / "a.ild").string(), [](frame::TFrameObj&) { return true; }, options);
-  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.status);
   ASSERT_EQ(shares.size(), 10u);
   EXPECT_GT(shares.front(), 0);
   for (size_t i = 1; i < shares.size(); ++i) EXPECT_GT(shares[i], shares[i - 1]);
@@ -199,7 +200,7 @@ TEST(FrameStream, AskedForAFileThatCannotBeOpenedReadsTheOneOffered) {
   options.slotFile = "/elsewhere/lost.ild";
   const anim::TFrameStreamResult r =
       anim::StreamFrameFile((dir / "gone.ild").string(), [](frame::TFrameObj&) { return true; }, options);
-  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.status);
   EXPECT_EQ(r.frames, 2);
   EXPECT_EQ(asked, std::vector<std::string>{"lost.ild"});
 }

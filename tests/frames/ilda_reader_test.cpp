@@ -48,7 +48,11 @@ struct Loaded {
   const frame::FramePoint& At(int frame, int point) const { return anim.GetFrame(frame)->PointAt(point); }
 };
 
-void Read(Loaded& l, const Bytes& b) { l.ok = anim::ReadIlda(l.anim, b, l.error); }
+void Read(Loaded& l, const Bytes& b) {
+  const common::TStatus read = anim::ReadIlda(l.anim, b);
+  l.ok = read.Ok();
+  l.error = read.Error();
+}
 
 TRgb Rgb(const frame::FramePoint& p) { return {p.R, p.G, p.B}; }
 
@@ -215,9 +219,9 @@ TEST(IldaReader, EndsAndErrors) {
     Bytes b = one;
     b.insert(b.end(), d.tail.begin(), d.tail.end());
     TAnimSlot a;
-    std::string error;
     std::vector<std::string> warnings;
-    EXPECT_TRUE(anim::ReadIlda(a, b, error, &warnings)) << error;
+    const common::TStatus read = anim::ReadIlda(a, b, &warnings);
+    EXPECT_TRUE(read) << read.Error();
     EXPECT_EQ(a.FrameCount(), d.frames);
     for (int i = 0; i < a.FrameCount(); ++i) EXPECT_EQ(a.GetFrame(i)->Count(), 1);
     if (d.warning == nullptr) {
@@ -282,10 +286,9 @@ TEST(IldaReader, RealFiles) {
   };
   for (const auto& c : cases) {
     TAnimSlot a;
-    std::string error;
     std::vector<std::string> warnings;
-    const bool ok = anim::ReadIlda(a, (dir / c.file).string(), error, &warnings);
-    EXPECT_EQ(ok, c.ok) << c.file << ": " << error;
+    const common::TStatus read = anim::ReadIlda(a, (dir / c.file).string(), &warnings);
+    EXPECT_EQ(read.Ok(), c.ok) << c.file << ": " << read.Error();
     EXPECT_EQ(warnings.size(), std::string(c.file) == "formatt.ild" ? 1u : 0u) << c.file;
     EXPECT_EQ(a.FrameCount(), c.frames) << c.file;
     for (int i = 0; i < a.FrameCount(); ++i) {
@@ -300,8 +303,7 @@ TEST(IldaReader, RealFiles) {
   // rainbowcircle: the same circle in formats 0, 1, 4, 5; the true-colour
   // sections carry their colour (a rainbow), so their frames are not one colour.
   TAnimSlot a;
-  std::string error;
-  ASSERT_TRUE(anim::ReadIlda(a, (dir / "rainbowcircle.ild").string(), error));
+  ASSERT_TRUE(anim::ReadIlda(a, (dir / "rainbowcircle.ild").string()));
   const frame::TFrameObj* tc = a.GetFrame(359);
   std::set<std::tuple<int, int, int>> colours;
   for (int k = 0; k < tc->Count(); ++k)
@@ -314,7 +316,7 @@ TEST(IldaReader, RealFiles) {
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bytes.resize(bytes.size() - 10);
   std::vector<std::string> warnings;
-  ASSERT_TRUE(anim::ReadIlda(a, bytes, error, &warnings));
+  ASSERT_TRUE(anim::ReadIlda(a, bytes, &warnings));
   EXPECT_EQ(a.FrameCount(), 359);
   EXPECT_EQ(warnings.size(), 1u);
 }

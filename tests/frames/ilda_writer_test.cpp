@@ -2,6 +2,7 @@
 #include "frames/ilda_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "frame_fixtures.h"
 #include "frames/anim.h"
 #include "frames/frame_readers.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 using anim::TIldaFormat;
 using anim::TIldaFrame;
@@ -37,13 +40,13 @@ TEST(IldaWriter, ReadsBackInEveryFormat) {
   for (int code : {5, 4, 1, 0}) {
     SCOPED_TRACE(code);
     const TIldaFormat format = *anim::IldaFormatOf(code);
-    std::string error;
     const std::vector<TIldaFrame> frames = Sample();
-    const auto bytes = anim::BuildIlda(frames, format, "Logo", error);
-    ASSERT_TRUE(bytes) << error;
+    const auto bytes = anim::BuildIlda(frames, format, "Logo");
+    ASSERT_TRUE(bytes) << bytes.Error();
 
     anim::TAnimSlot a;
-    ASSERT_TRUE(anim::ReadIlda(a, *bytes, error)) << error;
+    const common::TStatus read = anim::ReadIlda(a, *bytes);
+    ASSERT_TRUE(read) << read.Error();
     ASSERT_EQ(a.FrameCount(), 2);
     const bool is3D = code == 0 || code == 4;
     for (int k = 0; k < 2; ++k) {
@@ -87,19 +90,49 @@ TEST(IldaWriter, ReadsBackInEveryFormat) {
 
 TEST(IldaWriter, LimitsAndUnknownFormats) {
   for (int code : {2, 3, 6, -1}) EXPECT_FALSE(anim::IldaFormatOf(code)) << code;
-  std::string error;
   const std::vector<TIldaFrame> big(1, TIldaFrame(65536));
-  EXPECT_FALSE(anim::BuildIlda(big, TIldaFormat::TrueColour2D, "", error));
-  EXPECT_NE(error.find("frame 1 has 65536 points"), std::string::npos) << error;
+  const auto refused = anim::BuildIlda(big, TIldaFormat::TrueColour2D, "");
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Error().find("frame 1 has 65536 points"), std::string::npos) << refused.Error();
 
   // More than 256 colours in an indexed file: each takes the nearest in the palette.
   TIldaFrame many;
   for (int i = 0; i < 300; ++i)
     many.push_back({i, 5, 2048, static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i / 256), 0});
-  const auto bytes = anim::BuildIlda(std::vector<TIldaFrame>{many}, TIldaFormat::Indexed2D, "", error);
+  const auto bytes = anim::BuildIlda(std::vector<TIldaFrame>{many}, TIldaFormat::Indexed2D, "");
   ASSERT_TRUE(bytes);
   anim::TAnimSlot a;
-  ASSERT_TRUE(anim::ReadIlda(a, *bytes, error));
+  ASSERT_TRUE(anim::ReadIlda(a, *bytes));
   const frame::FramePoint& p = a.GetFrame(0)->PointAt(299);
   EXPECT_EQ(std::tuple(p.R, p.G, p.B), std::tuple(43, 0, 0));
+}
+
+// An export replaces its file as every save does: in one piece, keeping the
+// old file's permissions, without touching a file of the user's that is named
+// like a temporary file, and leaving the old file when the frames cannot be
+// written.
+TEST(IldaWriter, FileIsReplacedInOnePiece) {
+  const test_support::TTempDir dir;
+  const auto file = dir / "logo.ild";
+  const test_support::TBytes old = {'o', 'l', 'd'};
+  const test_support::TBytes users = {'m', 'i', 'n', 'e'};
+  test_support::WriteFileBytes(file, old);
+  test_support::WriteFileBytes(dir / "logo.ild.tmp", users);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+
+  const common::TStatus written = anim::WriteIldaFile(file, Sample(), TIldaFormat::TrueColour2D, "Logo");
+  ASSERT_TRUE(written) << written.Error();
+  EXPECT_EQ(test_support::ReadFileBytes(file), *anim::BuildIlda(Sample(), TIldaFormat::TrueColour2D, "Logo"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir / "logo.ild.tmp"), users);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  const std::vector<TIldaFrame> tooMany(65536);
+  const test_support::TBytes before = test_support::ReadFileBytes(file);
+  EXPECT_EQ(anim::WriteIldaFile(file, tooMany, TIldaFormat::TrueColour2D, "").Error(),
+            "65536 frames; an ILDA file holds at most 65535");
+  EXPECT_EQ(test_support::ReadFileBytes(file), before);
+  EXPECT_EQ(anim::WriteIldaFile(dir.Path(), Sample(), TIldaFormat::TrueColour2D, "").Error(),
+            "Cannot create file " + dir.Path().string() + ": not a regular file (a folder)");
 }

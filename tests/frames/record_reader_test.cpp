@@ -36,7 +36,9 @@ struct Loaded {
 };
 
 void Read(Loaded& l, TRecordKind kind, const Bytes& bytes) {
-  l.ok = anim::ReadRecordFile(l.anim, bytes, kind, l.error);
+  const common::TStatus read = anim::ReadRecordFile(l.anim, bytes, kind);
+  l.ok = read.Ok();
+  l.error = read.Error();
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST(EncodeGlyphSet, RecordsOfOneGlyphFrame) {
 
 TEST(EncodeGlyphSet, FontAnimationOf107Frames) {
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr, error)) << error;
+  const common::TStatus built = ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr);
+  ASSERT_TRUE(built) << built.Error();
   card::TCardAnim font;
   font.SetName("stale");
   text::EncodeGlyphSet(g, font);

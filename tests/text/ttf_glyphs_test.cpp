@@ -143,8 +143,8 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
   glyphs.GlyphIndex[200] = 77;  // codes outside the order keep their entries
   document::TFontChoice choice;
   choice.ttf = false;
-  std::string error;
-  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({face, size, 0}, glyphs, &choice, error)) << error;
+  const common::TStatus built = ttf2vct::BuildTrueTypeGlyphs({face, size, 0}, glyphs, &choice);
+  ASSERT_TRUE(built) << built.Error();
 
   EXPECT_TRUE(choice.ttf);
   EXPECT_EQ(choice.name, face);
@@ -204,11 +204,10 @@ TEST(TrueTypeBuild, SplinesBecomeSingleStrokesAtSixPoints) {
 
 TEST(TrueTypeBuild, BadSizeLeavesTheGlyphSetUnchanged) {
   text::TGlyphSet glyphs;
-  std::string error;
-  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr, error));
+  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr));
   const auto before = Points(*glyphs.GetFrame(1));
-  EXPECT_FALSE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 0, 0}, glyphs, nullptr, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ttf2vct::BuildTrueTypeGlyphs({"Arial", 0, 0}, glyphs, nullptr).Error(),
+            "Font size 0 cannot be built (sizes 1 to 192 can)");
   ASSERT_EQ(glyphs.FrameCount(), text::kGlyphCount);
   EXPECT_EQ(Points(*glyphs.GetFrame(1)), before);
 }
@@ -218,8 +217,8 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
   const document::TFontChoice wanted{true, "Arial", 20, 1 + 2 + 16};
   document::TFontChoice record{false, "old.kvf", 16, 0};
   text::TGlyphSet glyphs;
-  std::string error;
-  ASSERT_TRUE(text::ApplyFontChoice(wanted, glyphs, record, error)) << error;
+  const common::TStatus built = text::ApplyFontChoice(wanted, glyphs, record);
+  ASSERT_TRUE(built) << built.Error();
   EXPECT_TRUE(record.ttf);
   EXPECT_EQ(record.name, "Arial");
   EXPECT_EQ(record.size, 20);
@@ -228,6 +227,6 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
 
   // Bold glyphs are wider than regular ones.
   text::TGlyphSet regular;
-  ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record, error)) << error;
+  ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record));
   EXPECT_GT(glyphs.Advance['m'], regular.Advance['m']);
 }

@@ -36,8 +36,8 @@ TEST(VectorFont, DotAndTwoPointPolylines) {
   // Halved y 1024 is the baseline (frame y 2048).
   const auto kvf = MakeKvf({{'.', KvfGlyph{{{100, 2048}}}}, {'-', KvfGlyph{{{0, 2000}, {500, 2000}}}}});
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 48, g, error)) << error;
+  const common::TStatus loaded = vec_font::LoadVectorFont(kvf, 48, g);
+  ASSERT_TRUE(loaded) << loaded.Error();
   ASSERT_EQ(g.FrameCount(), text::kGlyphCount);
 
   EXPECT_EQ(Points(GlyphOf(g, '.')),
@@ -57,8 +57,8 @@ TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
   // A 1000-unit line at size 24 (q 1/2): 500 frame units at spacing 133 -> 4 steps.
   const auto kvf = MakeKvf({{'_', KvfGlyph{{{0, 2048}, {2000, 2048}}}}});
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 24, g, error)) << error;
+  const common::TStatus loaded = vec_font::LoadVectorFont(kvf, 24, g);
+  ASSERT_TRUE(loaded) << loaded.Error();
   // y: 2048 - trunc(1024 * 0.5) + trunc(1024 * 0.5) = 2048.
   const std::vector<Pt> want = {
       {2048, 2048, 0, 1}, {2048, 2048, 0, 4}, {2048, 2048, 1, 1}, {2048, 2048, 1, 3}, {2173, 2048, 1, 0},
@@ -71,8 +71,8 @@ TEST(VectorFont, NarrowGlyphsAndBlankGlyphs) {
   const auto kvf = MakeKvf({{'l', KvfGlyph{{{20, 0}, {24, 2048}}}},
                             {214, KvfGlyph{{{0, 0}, {400, 400}}}}});  // data for 'Ö' is never used
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 32, g, error)) << error;
+  const common::TStatus loaded = vec_font::LoadVectorFont(kvf, 32, g);
+  ASSERT_TRUE(loaded) << loaded.Error();
   const double q = 32 / 48.0;
   // X spans 2 units: the width becomes 10 * q, plus 100 * q, over 4.
   EXPECT_EQ(g.Advance['l'], static_cast<int>((100 * q + static_cast<int>(10 * q)) / 4));
@@ -94,15 +94,15 @@ TEST(VectorFont, ZeroPointPolylineStillReadsOnePoint) {
   const size_t off = static_cast<size_t>(kvf[2 * 'o'] << 8 | kvf[2 * 'o' + 1]);
   kvf[2 * (off + 4) + 1] = 0;
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(vec_font::LoadVectorFont(kvf, 48, g, error)) << error;
+  const common::TStatus loaded = vec_font::LoadVectorFont(kvf, 48, g);
+  ASSERT_TRUE(loaded) << loaded.Error();
   EXPECT_EQ(GlyphOf(g, 'o').Count(), 3);
 }
 
 TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
   text::TGlyphSet g;
-  std::string error;
-  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr, error)) << error;
+  const common::TStatus built = ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr);
+  ASSERT_TRUE(built) << built.Error();
   const auto before = Points(*g.GetFrame(1));
   const int32_t advance = g.Advance['A'];
 
@@ -128,14 +128,14 @@ TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
       {"file cut inside a point", std::vector<uint8_t>(good.begin(), good.end() - 3)},
   };
   for (const auto& c : cases) {
-    error.clear();
-    EXPECT_FALSE(vec_font::LoadVectorFont(c.bytes, 48, g, error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    const common::TStatus loaded = vec_font::LoadVectorFont(c.bytes, 48, g);
+    EXPECT_FALSE(loaded) << c.what;
+    EXPECT_FALSE(loaded.Error().empty()) << c.what;
     ASSERT_EQ(g.FrameCount(), text::kGlyphCount) << c.what;
     EXPECT_EQ(Points(*g.GetFrame(1)), before) << c.what;
     EXPECT_EQ(g.Advance['A'], advance) << c.what;
   }
-  EXPECT_TRUE(vec_font::LoadVectorFont(good, 48, g, error)) << error;
+  EXPECT_TRUE(vec_font::LoadVectorFont(good, 48, g));
 }
 
 TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
@@ -154,8 +154,8 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
 
   text::TGlyphSet g;
   document::TFontChoice choice;
-  std::string error;
-  ASSERT_TRUE(vec_font::LoadVectorFont(dir / "one.kvf", 16, g, &choice, error)) << error;
+  const common::TStatus loaded = vec_font::LoadVectorFont(dir / "one.kvf", 16, g, &choice);
+  ASSERT_TRUE(loaded) << loaded.Error();
   EXPECT_FALSE(choice.ttf);
   EXPECT_EQ(choice.name, (dir / "one.kvf").string());
   EXPECT_EQ(choice.size, 16);
@@ -163,15 +163,17 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
   // A file that cannot be opened: the choice is recorded all the same, the
   // glyph set stays.
   const auto before = Points(*g.GetFrame(1));
-  EXPECT_FALSE(vec_font::LoadVectorFont(dir / "gone.kvf", 48, g, &choice, error));
-  EXPECT_NE(error.find("Cannot open file"), std::string::npos);
+  const common::TStatus gone = vec_font::LoadVectorFont(dir / "gone.kvf", 48, g, &choice);
+  EXPECT_FALSE(gone);
+  EXPECT_NE(gone.Error().find("Cannot open file"), std::string::npos);
   EXPECT_EQ(choice.size, 48);
   EXPECT_EQ(Points(*g.GetFrame(1)), before);
 
   // The session's font row: a relative vector font name is found in the
   // working directory and recorded as it was given.
   document::TFontChoice wanted{false, "TWO.KVF", 24, 0};
-  ASSERT_TRUE(text::ApplyFontChoice(wanted, g, choice, error, dir)) << error;
+  const common::TStatus applied = text::ApplyFontChoice(wanted, g, choice, dir);
+  ASSERT_TRUE(applied) << applied.Error();
   EXPECT_EQ(choice.name, "TWO.KVF");
   EXPECT_FALSE(choice.ttf);
   EXPECT_EQ(g.Advance['B'], 50);  // blank glyph of width 100 * q

@@ -396,10 +396,9 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     if (fromCard) continue;
     ca.readBack = false;
     if (!editor.loaded && !editor.filename.empty()) {
-      editor.Load(editor.filename, hooks);
-      if (!editor.raw && editor.FrameCount() == 0 && !editor.lastError.empty())
-        lastReport_.skipped.push_back(
-            {s, editor.name, card::TSkippedSlot::Reason::Unreadable, editor.lastError});
+      const common::TStatus read = editor.Load(editor.filename, hooks);
+      if (!editor.raw && editor.FrameCount() == 0 && !read.Error().empty())
+        lastReport_.skipped.push_back({s, editor.name, card::TSkippedSlot::Reason::Unreadable, read.Error()});
     }
     if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
     stage(s, card::kStageConverting);

@@ -36,8 +36,8 @@ bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& fra
     return true;
   }
   anim::TAnimSlot slot;
-  if (!slot.Load(path)) {
-    error = "Cannot read " + path + (slot.lastError.empty() ? std::string() : ": " + slot.lastError);
+  if (const common::TStatus read = slot.Load(path); !read) {
+    error = "Cannot read " + path + (read.Error().empty() ? std::string() : ": " + read.Error());
     return false;
   }
   warnings = slot.warnings;
@@ -50,25 +50,16 @@ bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, 
   std::vector<anim::TIldaFrame> frames;
   std::string name;
   if (!FrameFileAsIlda(path, frames, name, warnings, error)) return false;
-  return anim::WriteIldaFile(out, frames, format, name, error);
+  const common::TStatus written = anim::WriteIldaFile(out, frames, format, name);
+  if (!written) error = written.Error();
+  return written.Ok();
 }
-
-namespace {
-
-common::TStatus SaveIlda(const std::filesystem::path& out, std::span<const anim::TIldaFrame> frames,
-                         anim::TIldaFormat format, const std::string& name) {
-  std::string error;
-  if (!anim::WriteIldaFile(out, frames, format, name, error)) return common::Failure(error);
-  return {};
-}
-
-}  // namespace
 
 common::TStatus ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,
                                const std::filesystem::path& out, anim::TIldaFormat format) {
   const common::TResult<card::TDecodedAnim> decoded = card::ReadCardAnim(io, driveName, slot);
   if (!decoded) return decoded;
-  return SaveIlda(out, card::ToIldaFrames(*decoded), format, decoded->name);
+  return anim::WriteIldaFile(out, card::ToIldaFrames(*decoded), format, decoded->name);
 }
 
 common::TStatus ExportCardText(fsio::TCardIo& io, const std::string& driveName, int slot,
@@ -76,7 +67,7 @@ common::TStatus ExportCardText(fsio::TCardIo& io, const std::string& driveName, 
   anim::TAnimSlot frames;
   const common::TResult<std::string> name = CardTextFrames(io, driveName, slot, frames);
   if (!name) return name;
-  return SaveIlda(out, anim::IldaFramesOf(frames), format, *name);
+  return anim::WriteIldaFile(out, anim::IldaFramesOf(frames), format, *name);
 }
 
 }  // namespace app

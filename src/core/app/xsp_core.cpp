@@ -84,7 +84,9 @@ bool TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
   if (stopPreview) stopPreview();
   std::string error;
   const bool built = Guarded(*sink_, "Building the font", false, [&] {
-    return text::ApplyFontChoice(choice, glyphs_, doc_->font, error, setup_.startDir);
+    const common::TStatus applied = text::ApplyFontChoice(choice, glyphs_, doc_->font, setup_.startDir);
+    error = applied.Error();
+    return applied.Ok();
   });
   if (built) {
     fontError_.clear();
@@ -280,7 +282,7 @@ void TXspCore::RestoreState(const TShowState& state) {
     // session load does; the file name stays.
     if (!a.filename.empty()) {
       const std::string name = a.filename;
-      a.Load(name);
+      (void)a.Load(name);
     }
   }
   const document::TFontChoice& now = doc_->font;

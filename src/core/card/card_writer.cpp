@@ -437,7 +437,7 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   const bool framesKept = conversion->read.framesKept > 0;
   const common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
   if (!converted) error_ = converted.Error();
-  loadFailed = !editor.raw && !framesKept && !editor.lastError.empty();
+  loadFailed = !editor.raw && !framesKept && !editor.LoadError().empty();
   return converted.Ok();
 }
 
@@ -472,7 +472,7 @@ bool TWriter::WriteAnimations() {
     // The next slot is read and converted while this one goes to the card.
     ConvertNextSlotAhead(s);
     card_.params.SetName(s, editor.name);
-    if (loadFailed) Skip(s, TSkippedSlot::Reason::Unreadable, editor.lastError);
+    if (loadFailed) Skip(s, TSkippedSlot::Reason::Unreadable, editor.LoadError());
     editor.Clear();
 
     ca.startSector = layout_.cursor;

@@ -54,8 +54,9 @@ bool TLaserDevices::RegisterPlugin(const std::filesystem::path& file) {
   if (ec) full = file;
   // dlopen searches the library path for a name without a slash; a plug-in is always a file.
   if (!full.has_parent_path()) full = std::filesystem::path(".") / full;
-  auto library = TPluginLibrary::Load(full.string());
-  if (library == nullptr) return false;
+  const auto loaded = TPluginLibrary::Load(full.string());
+  if (!loaded) return false;
+  const std::shared_ptr<TPluginLibrary>& library = *loaded;
   auto registerDriver = LookUp<KVRegisterDriverFn>(*library, "KVRegisterDriver");
   if (registerDriver == nullptr) return false;
 

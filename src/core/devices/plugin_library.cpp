@@ -17,15 +17,12 @@ std::map<void*, std::shared_ptr<TPluginLibrary>>& Registry() {
 }
 }  // namespace
 
-std::shared_ptr<TPluginLibrary> TPluginLibrary::Load(const std::string& pathOrName, std::string* error) {
+common::TResult<std::shared_ptr<TPluginLibrary>> TPluginLibrary::Load(const std::string& pathOrName) {
   std::lock_guard<std::mutex> guard(registryLock);
   void* handle = dlopen(pathOrName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    if (error != nullptr) {
-      const char* msg = dlerror();
-      *error = msg != nullptr ? msg : "cannot load " + pathOrName;
-    }
-    return nullptr;
+    const char* msg = dlerror();
+    return common::Failure(msg != nullptr ? msg : "cannot load " + pathOrName);
   }
   auto& registry = Registry();
   auto it = registry.find(handle);

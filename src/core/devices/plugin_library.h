@@ -8,14 +8,16 @@
 #include <mutex>
 #include <string>
 
+#include "common/result.h"
+
 namespace devices {
 
 class TPluginLibrary {
  public:
   /// Loads the library (a path, or a bare name searched the platform's way). Loading the
-  /// same library twice gives the same object, so its lock is shared. Nothing on failure;
-  /// *error then holds the loader's message.
-  static std::shared_ptr<TPluginLibrary> Load(const std::string& pathOrName, std::string* error = nullptr);
+  /// same library twice gives the same object, so its lock is shared. A failure carries
+  /// the loader's message.
+  static common::TResult<std::shared_ptr<TPluginLibrary>> Load(const std::string& pathOrName);
 
   /// The address of an export, or nullptr when the library does not export it.
   void* Symbol(const char* name) const;

@@ -17,8 +17,9 @@ using RiOpenDevicesFn = uint8_t (*)();
 
 std::shared_ptr<TPluginLibrary> LoadWithAllFunctions(const std::vector<std::string>& names) {
   for (const auto& name : names) {
-    auto lib = TPluginLibrary::Load(name);
-    if (lib == nullptr) continue;
+    const auto loaded = TPluginLibrary::Load(name);
+    if (!loaded) continue;
+    const std::shared_ptr<TPluginLibrary>& lib = *loaded;
     for (const char* fn : kRiyaFunctions) {
       if (lib->Symbol(fn) == nullptr) return nullptr;
     }

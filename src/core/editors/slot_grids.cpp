@@ -42,15 +42,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The slot object's contents. Frames cannot be handed from one object to the
-// other, so the caller has dropped them; they load again from the file.
-void SwapAnimContents(anim::TAnimSlot& a, anim::TAnimSlot& b) {
-  std::swap(a.name, b.name);
-  std::swap(a.filename, b.filename);
-  std::swap(a.raw, b.raw);
-  std::swap(a.lastError, b.lastError);
-}
-
 }  // namespace
 
 const char* PageCaption(TEditorPage page) {
@@ -106,7 +97,7 @@ void TSlotGrids::SwapSlots(TGridKind kind, int a, int b) {
   grids_.SwapRows(kind, a + 1, b + 1);
   switch (kind) {
     case TGridKind::Anim:
-      SwapAnimContents(doc_.Anim(a), doc_.Anim(b));
+      doc_.Anim(a).SwapFileWith(doc_.Anim(b));
       std::swap(doc_.animsettings[static_cast<size_t>(a)], doc_.animsettings[static_cast<size_t>(b)]);
       std::swap(doc_.animeffects[static_cast<size_t>(a)], doc_.animeffects[static_cast<size_t>(b)]);
       std::swap(doc_.animplacement[static_cast<size_t>(a)], doc_.animplacement[static_cast<size_t>(b)]);

@@ -48,34 +48,44 @@ frame::TFrameObj* TAnimSlot::GetFrame(int32_t i) const {
   return frames_[static_cast<size_t>(i)].get();
 }
 
-bool TAnimSlot::Load(const std::string& path, const TFrameLoadHooks& hooks) {
+common::TStatus TAnimSlot::Load(const std::string& path, const TFrameLoadHooks& hooks) {
   filename = path;
   raw = false;
-  lastError.clear();
+  loadError_.clear();
   warnings.clear();
-  if (path.empty()) return false;
+  common::TStatus read = common::Failure("");
   switch (FrameFileKindOf(path)) {
     case TFrameFileKind::RecordFamily:
       // A file that ends early keeps the frames read so far; loaded stays
       // false from the reader's Clear.
-      if (!ReadRecordFile(*this, path, lastError, hooks)) return false;
-      loaded = true;
-      return true;
+      read = ReadRecordFile(*this, path, hooks);
+      loaded = read.Ok();
+      break;
     case TFrameFileKind::Ara:
       // Raw card animations are copied to the card as they are: no frames.
       Clear();
       raw = true;
       loaded = true;
-      return true;
+      return {};
     case TFrameFileKind::Ilda:
-      loaded = ReadIlda(*this, path, lastError, &warnings, hooks);
-      return loaded;
+      read = ReadIlda(*this, path, &warnings, hooks);
+      loaded = read.Ok();
+      break;
     case TFrameFileKind::None:
+      if (path.empty()) return read;
+      read = common::Failure("Unknown frame file type");
+      loaded = false;
       break;
   }
-  lastError = "Unknown frame file type";
-  loaded = false;
-  return false;
+  loadError_ = read.Error();
+  return read;
+}
+
+void TAnimSlot::SwapFileWith(TAnimSlot& other) {
+  std::swap(name, other.name);
+  std::swap(filename, other.filename);
+  std::swap(raw, other.raw);
+  std::swap(loadError_, other.loadError_);
 }
 
 }  // namespace anim

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "frames/frame.h"
 
 namespace anim {
@@ -48,6 +49,8 @@ enum class TFrameFileKind { None, RecordFamily, Ara, Ilda };
 /// included) for ".FLX", ".FLC", ".FLA", ".ARA", ".ILD", in that order.
 TFrameFileKind FrameFileKindOf(const std::string& path);
 
+struct TFrameStreamResult;
+
 class TAnimSlot {
  public:
   TAnimSlot() = default;
@@ -59,9 +62,6 @@ class TAnimSlot {
   std::string filename;  ///< full path of the frame file; empty for an unused slot
   bool loaded = false;   ///< result of the last Load; false after Clear
   bool raw = false;      ///< an .ara file copied to the card without conversion
-  /// Why the last Load returned false ("Read beyond end of file", ...);
-  /// empty after a successful load.
-  std::string lastError;
   /// What the last Load repaired or left out of a damaged file (sections
   /// skipped, a cut-off end); shown to the user even though the load worked.
   std::vector<std::string> warnings;
@@ -78,13 +78,24 @@ class TAnimSlot {
   frame::TFrameObj* GetFrame(int32_t i) const;
 
   /// Sets filename to path and reads the file with the reader its name selects
-  /// (see FrameFileKindOf); .ara files only set raw. Returns the new loaded
-  /// flag; an empty path or an unknown kind gives false.
-  /// hooks report the load's progress and ask where a missing file went.
-  bool Load(const std::string& path, const TFrameLoadHooks& hooks = {});
+  /// (see FrameFileKindOf); .ara files only set raw. Succeeds when the new
+  /// loaded flag is set; an empty path (with an empty text) or an unknown kind
+  /// fails. hooks report the load's progress and ask where a missing file went.
+  common::TStatus Load(const std::string& path, const TFrameLoadHooks& hooks = {});
+  /// Why the last Load failed ("Read beyond end of file", ...), kept for the
+  /// views that show it later; empty after a successful load.
+  const std::string& LoadError() const { return loadError_; }
+
+  /// Swaps name, filename, raw and the last load's failure with other; the
+  /// frames stay (the caller has dropped them, they load again from the file).
+  void SwapFileWith(TAnimSlot& other);
 
  private:
+  /// A streamed read's outcome is what a Load would have left.
+  friend void TakeStreamOutcome(TAnimSlot& slot, const TFrameStreamResult& result);
+
   std::vector<std::unique_ptr<frame::TFrameObj>> frames_;
+  std::string loadError_;
 };
 
 }  // namespace anim

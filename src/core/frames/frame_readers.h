@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "common/rgb.h"
 #include "frames/anim.h"
 #include "frames/byte_source.h"
@@ -28,14 +29,12 @@ TRecordKind RecordKindOf(const std::string& path);
 inline constexpr size_t kFrameRecordSize = 11;
 
 /// Reads a record-family file held in memory into anim (cleared first).
-/// Returns false with error set when the data end early; the frames read so
-/// far stay.
-bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error);
+/// A failure when the data end early; the frames read so far stay.
+common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind);
 
 /// Opens path (or what hooks.locate offers) and reads it, reporting progress to
 /// hooks.progress; stores the path finally opened as anim.filename.
-bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error,
-                    const TFrameLoadHooks& hooks = {});
+common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path, const TFrameLoadHooks& hooks = {});
 
 using common::TRgb;
 using TIldaPalette = std::array<TRgb, 256>;
@@ -49,15 +48,15 @@ inline constexpr size_t kIldaHeaderSize = 32;
 /// Reads ILDA data held in memory into anim (cleared first). Formats 0 and 1
 /// (indexed 3D/2D), 2 (palette), 4 and 5 (true colour 3D/2D); format-3
 /// true-colour tables are skipped. A header with an unknown format code
-/// clears anim and gives false. Data cut short, or followed by bytes that are
-/// no ILDA section, keep every complete frame; each such repair adds a line to
-/// *warnings. Data too short for a single header give false.
-bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error,
-              std::vector<std::string>* warnings = nullptr);
+/// clears anim and fails. Data cut short, or followed by bytes that are no
+/// ILDA section, keep every complete frame; each such repair adds a line to
+/// *warnings. Data too short for a single header fail.
+common::TStatus ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes,
+                         std::vector<std::string>* warnings = nullptr);
 
 /// Opens path (or what hooks.locate offers) and reads it; filename stays.
-bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
-              std::vector<std::string>* warnings = nullptr, const TFrameLoadHooks& hooks = {});
+common::TStatus ReadIlda(TAnimSlot& anim, const std::string& path,
+                         std::vector<std::string>* warnings = nullptr, const TFrameLoadHooks& hooks = {});
 
 /// Where a reader puts the frames it reads.
 class IFrameSink {
@@ -74,17 +73,17 @@ class IFrameSink {
   virtual void HeaderRead(const std::string& openedPath) { (void)openedPath; }
 };
 
-/// Reads record-family data from src into sink. False with error set when
-/// the data end early (the frames ended so far stand). progress, when given,
-/// receives (frame + 1) * 100 / frames per frame and 0 at the end.
-bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, const std::string& openedPath,
-                      const TProgressCallback* progress, std::string& error);
+/// Reads record-family data from src into sink. A failure when the data end
+/// early (the frames ended so far stand). progress, when given, receives
+/// (frame + 1) * 100 / frames per frame and 0 at the end.
+common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind,
+                                 const std::string& openedPath, const TProgressCallback* progress);
 
 /// Reads ILDA data from src into sink as ReadIlda reads it into an
-/// animation: false with error set (after DropFrames) when the data hold no
-/// frame or name an unknown format; repairs of a damaged file add to *warnings.
-bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
-                    std::vector<std::string>* warnings = nullptr);
+/// animation: a failure (after DropFrames) when the data hold no frame or name
+/// an unknown format; repairs of a damaged file add to *warnings.
+common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src,
+                               std::vector<std::string>* warnings = nullptr);
 
 /// The sink of the whole-file readers: every frame is kept in anim.
 class TAnimSink : public IFrameSink {

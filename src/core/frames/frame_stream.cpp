@@ -59,44 +59,47 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
   if (path.empty()) return result;
   const std::string& slotFile = options.slotFile.empty() ? path : options.slotFile;
   TStreamSink sink(visit, options.readProgress, result);
-  std::string opened;
   switch (FrameFileKindOf(path)) {
     case TFrameFileKind::RecordFamily: {
-      std::unique_ptr<TByteSource> src =
-          OpenFrameFile(slotFile, path, kRecordFileFilter, options.locate, opened, result.error);
-      if (src) {
-        result.opened = true;
-        sink.ReadFrom(*src);
-        result.ok =
-            ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, options.progress, result.error);
+      const common::TResult<TOpenedFrameFile> opened =
+          OpenFrameFile(slotFile, path, kRecordFileFilter, options.locate);
+      if (!opened) {
+        result.status = opened;
+        return result;
       }
+      result.opened = true;
+      sink.ReadFrom(*opened->source);
+      result.status =
+          ReadRecordFrames(sink, *opened->source, RecordKindOf(opened->path), opened->path, options.progress);
       return result;
     }
     case TFrameFileKind::Ara:
       result.raw = true;
-      result.ok = true;
+      result.status = {};
       return result;
     case TFrameFileKind::Ilda: {
-      std::unique_ptr<TByteSource> src =
-          OpenFrameFile(slotFile, path, kIldaFileFilter, options.locate, opened, result.error);
-      if (src) {
-        result.opened = true;
-        sink.ReadFrom(*src);
-        result.ok = ReadIldaFrames(sink, *src, result.error, &result.warnings);
+      const common::TResult<TOpenedFrameFile> opened =
+          OpenFrameFile(slotFile, path, kIldaFileFilter, options.locate);
+      if (!opened) {
+        result.status = opened;
+        return result;
       }
+      result.opened = true;
+      sink.ReadFrom(*opened->source);
+      result.status = ReadIldaFrames(sink, *opened->source, &result.warnings);
       return result;
     }
     case TFrameFileKind::None:
       break;
   }
-  result.error = "Unknown frame file type";
+  result.status = common::Failure("Unknown frame file type");
   return result;
 }
 
 void TakeStreamOutcome(TAnimSlot& slot, const TFrameStreamResult& result) {
   slot.Clear();
   slot.raw = result.raw;
-  slot.lastError = result.error;
+  slot.loadError_ = result.status.Error();
   slot.warnings = result.warnings;
   if (!result.keptPath.empty()) slot.filename = result.keptPath;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
 
@@ -38,7 +39,9 @@ struct TFrameStreamOptions {
 
 /// How a streamed read ended.
 struct TFrameStreamResult {
-  bool ok = false;       ///< what TAnimSlot::Load would return
+  /// What TAnimSlot::Load would return: success, or why the read failed (an
+  /// empty text for an empty path).
+  common::TStatus status = common::Failure("");
   bool raw = false;      ///< an .ara file: no frames, it goes to the card as it is
   bool opened = false;   ///< the frame file was opened (not an .ara, which is not opened)
   bool stopped = false;  ///< the visitor asked to stop
@@ -47,8 +50,6 @@ struct TFrameStreamResult {
   /// How many of them Load would keep: all, except after an ILDA file turned
   /// out unreadable, when Load keeps none.
   int64_t framesKept = 0;
-  /// Why ok is false, as TAnimSlot::lastError would say (empty for an empty path).
-  std::string error;
   /// What Load would put in the slot's warnings (repairs of a damaged file).
   std::vector<std::string> warnings;
   /// The path Load would store as the slot's filename: the record-family file
@@ -62,7 +63,7 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
                                    const TFrameStreamOptions& options = {});
 
 /// What a Load of the slot's filename would leave besides frames: the slot is
-/// cleared (not loaded, no frames), raw, lastError, warnings and a
+/// cleared (not loaded, no frames), raw, LoadError(), warnings and a
 /// record-family file's opened path are taken from result.
 void TakeStreamOutcome(TAnimSlot& slot, const TFrameStreamResult& result);
 

@@ -123,8 +123,7 @@ std::string FrameCountText(int32_t frames) {
 
 }  // namespace
 
-bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
-                    std::vector<std::string>* warnings) {
+common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<std::string>* warnings) {
   auto warn = [&](std::string text) {
     if (warnings) warnings->push_back(std::move(text));
   };
@@ -138,8 +137,7 @@ bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
     if (header == nullptr) {
       if (frames == 0) {
         sink.DropFrames();
-        error = "Read beyond end of file";
-        return false;
+        return common::Failure("Read beyond end of file");
       }
       warn("The file ends inside a section header; " + std::to_string(left) + " bytes at its end ignored, " +
            countText() + " read");
@@ -191,25 +189,23 @@ bool ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::string& error,
       default:
         if (!HasSignature(header) && frames > 0) {
           warn(std::to_string(left) + " bytes after the last section are no ILDA data and were ignored");
-          return true;
+          return {};
         }
         sink.DropFrames();
-        error = "Unknown ILDA format code " + std::to_string(code);
-        return false;
+        return common::Failure("Unknown ILDA format code " + std::to_string(code));
     }
-    if (read == TSection::Stop) return true;
+    if (read == TSection::Stop) return {};
     if (read == TSection::CutShort) {
       if (frames == 0) {
         sink.DropFrames();
-        error = "Read beyond end of file";
-        return false;
+        return common::Failure("Read beyond end of file");
       }
       warn("The file ends inside section " + std::to_string(section) + "; that section was dropped, " +
            countText() + " read");
       break;
     }
   }
-  return true;
+  return {};
 }
 
 const TIldaPalette& DefaultIldaPalette() {
@@ -217,23 +213,22 @@ const TIldaPalette& DefaultIldaPalette() {
   return palette;
 }
 
-bool ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes, std::string& error,
-              std::vector<std::string>* warnings) {
+common::TStatus ReadIlda(TAnimSlot& anim, std::span<const uint8_t> bytes,
+                         std::vector<std::string>* warnings) {
   anim.Clear();
   TByteSource src(bytes);
   TAnimSink sink(anim, false);
-  return ReadIldaFrames(sink, src, error, warnings);
+  return ReadIldaFrames(sink, src, warnings);
 }
 
-bool ReadIlda(TAnimSlot& anim, const std::string& path, std::string& error,
-              std::vector<std::string>* warnings, const TFrameLoadHooks& hooks) {
+common::TStatus ReadIlda(TAnimSlot& anim, const std::string& path, std::vector<std::string>* warnings,
+                         const TFrameLoadHooks& hooks) {
   anim.Clear();
-  std::string opened;
-  std::unique_ptr<TByteSource> src =
-      OpenFrameFile(anim.filename, path, kIldaFileFilter, &hooks.locate, opened, error);
-  if (!src) return false;
+  const common::TResult<TOpenedFrameFile> opened =
+      OpenFrameFile(anim.filename, path, kIldaFileFilter, &hooks.locate);
+  if (!opened) return opened;
   TAnimSink sink(anim, false);
-  return ReadIldaFrames(sink, *src, error, warnings);
+  return ReadIldaFrames(sink, *opened->source, warnings);
 }
 
 }  // namespace anim

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <map>
-#include <system_error>
 
+#include "common/atomic_save.h"
 #include "common/byteorder.h"
 #include "frames/anim.h"
 #include "frames/frame_readers.h"
@@ -103,18 +102,14 @@ std::vector<TIldaFrame> IldaFramesOf(const TAnimSlot& anim) {
   return frames;
 }
 
-std::optional<std::vector<uint8_t>> BuildIlda(std::span<const TIldaFrame> frames, TIldaFormat format,
-                                              std::string_view name, std::string& error) {
-  if (frames.size() > kMaxRecords) {
-    error = std::to_string(frames.size()) + " frames; an ILDA file holds at most 65535";
-    return std::nullopt;
-  }
+common::TResult<std::vector<uint8_t>> BuildIlda(std::span<const TIldaFrame> frames, TIldaFormat format,
+                                                std::string_view name) {
+  if (frames.size() > kMaxRecords)
+    return common::Failure(std::to_string(frames.size()) + " frames; an ILDA file holds at most 65535");
   for (size_t k = 0; k < frames.size(); ++k)
-    if (frames[k].size() > kMaxRecords) {
-      error = "frame " + std::to_string(k + 1) + " has " + std::to_string(frames[k].size()) +
-              " points; an ILDA frame holds at most 65535";
-      return std::nullopt;
-    }
+    if (frames[k].size() > kMaxRecords)
+      return common::Failure("frame " + std::to_string(k + 1) + " has " + std::to_string(frames[k].size()) +
+                             " points; an ILDA frame holds at most 65535");
   const auto code = static_cast<uint8_t>(format);
   const bool is3D = Is3D(format);
   const size_t recordSize = (is3D ? 6 : 4) + (IsIndexed(format) ? 2 : 4);
@@ -158,28 +153,12 @@ std::optional<std::vector<uint8_t>> BuildIlda(std::span<const TIldaFrame> frames
   return out;
 }
 
-bool WriteIldaFile(const std::filesystem::path& file, std::span<const TIldaFrame> frames, TIldaFormat format,
-                   std::string_view name, std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes = BuildIlda(frames, format, name, error);
-  if (!bytes) return false;
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "Cannot create file " + file.string();
-    return false;
-  }
-  bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    error = "Cannot write file " + file.string();
-    return false;
-  }
-  return true;
+common::TStatus WriteIldaFile(const std::filesystem::path& file, std::span<const TIldaFrame> frames,
+                              TIldaFormat format, std::string_view name) {
+  const common::TResult<std::vector<uint8_t>> bytes = BuildIlda(frames, format, name);
+  if (!bytes) return bytes;
+  return common::SaveFileAtomically(
+      file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace anim

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace anim {
 
 class TAnimSlot;
@@ -45,13 +47,13 @@ using TIldaFrame = std::vector<TIldaPoint>;
 std::vector<TIldaFrame> IldaFramesOf(const TAnimSlot& anim);
 
 /// The ILDA file of frames; name (up to 8 bytes) goes into every header.
-/// Nothing, with error set, when there are more than 65535 frames or a frame
-/// has more than 65535 points (a section counts them in 16 bits).
-std::optional<std::vector<uint8_t>> BuildIlda(std::span<const TIldaFrame> frames, TIldaFormat format,
-                                              std::string_view name, std::string& error);
+/// A failure when there are more than 65535 frames or a frame has more than
+/// 65535 points (a section counts them in 16 bits).
+common::TResult<std::vector<uint8_t>> BuildIlda(std::span<const TIldaFrame> frames, TIldaFormat format,
+                                                std::string_view name);
 
-/// BuildIlda saved as file (through a temporary file and a rename).
-bool WriteIldaFile(const std::filesystem::path& file, std::span<const TIldaFrame> frames, TIldaFormat format,
-                   std::string_view name, std::string& error);
+/// BuildIlda saved as file with common::SaveFileAtomically.
+common::TStatus WriteIldaFile(const std::filesystem::path& file, std::span<const TIldaFrame> frames,
+                              TIldaFormat format, std::string_view name);
 
 }  // namespace anim

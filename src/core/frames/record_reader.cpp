@@ -41,16 +41,13 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, const std::string& openedPath,
-                      const TProgressCallback* progress, std::string& error) {
+common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind,
+                                 const std::string& openedPath, const TProgressCallback* progress) {
   const uint8_t* rec = nullptr;
   const int headerRecords = kind == TRecordKind::Fla ? 2 : 1;
   for (int h = 0; h < headerRecords; ++h) {
     rec = src.Take(kFrameRecordSize);
-    if (rec == nullptr) {
-      error = kReadPastEnd;
-      return false;
-    }
+    if (rec == nullptr) return common::Failure(kReadPastEnd);
   }
   const int32_t frames = byteorder::GetLE16(rec + kW0);
   sink.HeaderRead(openedPath);
@@ -63,8 +60,7 @@ bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, cons
     // A file that ends early keeps the frames read so far, this one included.
     auto endEarly = [&] {
       sink.EndFrame(*f);
-      error = kReadPastEnd;
-      return false;
+      return common::Failure(kReadPastEnd);
     };
     rec = src.Take(kFrameRecordSize);
     if (rec == nullptr) return endEarly();
@@ -90,7 +86,7 @@ bool ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind, cons
     if (!sink.EndFrame(*f)) break;
   }
   if (report) (*progress)(0);
-  return true;
+  return {};
 }
 
 TRecordKind RecordKindOf(const std::string& path) {
@@ -100,22 +96,20 @@ TRecordKind RecordKindOf(const std::string& path) {
   return TRecordKind::Flc;
 }
 
-bool ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind, std::string& error) {
+common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind) {
   anim.Clear();
   TByteSource src(bytes);
   TAnimSink sink(anim, false);
-  return ReadRecordFrames(sink, src, kind, std::string(), nullptr, error);
+  return ReadRecordFrames(sink, src, kind, std::string(), nullptr);
 }
 
-bool ReadRecordFile(TAnimSlot& anim, const std::string& path, std::string& error,
-                    const TFrameLoadHooks& hooks) {
+common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path, const TFrameLoadHooks& hooks) {
   anim.Clear();
-  std::string opened;
-  std::unique_ptr<TByteSource> src =
-      OpenFrameFile(anim.filename, path, kRecordFileFilter, &hooks.locate, opened, error);
-  if (!src) return false;
+  const common::TResult<TOpenedFrameFile> opened =
+      OpenFrameFile(anim.filename, path, kRecordFileFilter, &hooks.locate);
+  if (!opened) return opened;
   TAnimSink sink(anim, true);
-  return ReadRecordFrames(sink, *src, RecordKindOf(opened), opened, &hooks.progress, error);
+  return ReadRecordFrames(sink, *opened->source, RecordKindOf(opened->path), opened->path, &hooks.progress);
 }
 
 }  // namespace anim

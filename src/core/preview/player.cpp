@@ -46,7 +46,8 @@ void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas,
   EndThread();
   thread_.reset();
   thread_ = std::make_unique<TDrawThread>(shared_, ui_, &animation, canvas, width, height);
-  if (!animation.loaded) animation.Load(animation.filename, frameLoadHooks_);
+  // A file that cannot be read plays nothing; the window shows its LoadError().
+  if (!animation.loaded) (void)animation.Load(animation.filename, frameLoadHooks_);
   thread_->Start();
   if (animation.FrameCount() == 0) StopPreview(animation);
 }

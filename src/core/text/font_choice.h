@@ -3,8 +3,8 @@
 // session loader's font row and the program's start-up.
 
 #include <filesystem>
-#include <string>
 
+#include "common/result.h"
 #include "document/show_document.h"
 #include "text/glyph_set.h"
 
@@ -15,12 +15,12 @@ namespace text {
 /// dropped) or a vector font file (name is its path, relative paths are taken
 /// from workingDir when one is given). The choice is recorded in `record`
 /// (TrueType: ttf, name, size, style; vector font: ttf, name, size) before the
-/// build, as the builders do. False with a message the caller can show when the
-/// font cannot be built; the glyph set is then unchanged.
-bool ApplyFontChoice(const document::TFontChoice& wanted, TGlyphSet& glyphs, document::TFontChoice& record,
-                     std::string& error, const std::filesystem::path& workingDir = {});
+/// build, as the builders do. A failure the caller can show when the font
+/// cannot be built; the glyph set is then unchanged.
+common::TStatus ApplyFontChoice(const document::TFontChoice& wanted, TGlyphSet& glyphs,
+                                document::TFontChoice& record, const std::filesystem::path& workingDir = {});
 
 /// The start-up glyph set: Arial at 24 points.
-bool BuildStartupGlyphs(TGlyphSet& glyphs, document::TFontChoice& record, std::string& error);
+common::TStatus BuildStartupGlyphs(TGlyphSet& glyphs, document::TFontChoice& record);
 
 }  // namespace text

@@ -25,11 +25,10 @@ void AddBlankGlyph(frame::TFrameObj& f, int32_t advance) {
   f.AddGlyphPoint(static_cast<int32_t>(endX), kGlyphOriginY, 0, 0, 1);
 }
 
-bool FontSizeServed(int size, std::string& error) {
-  if (size >= kMinFontSize && size <= kMaxFontSize) return true;
-  error = "Font size " + std::to_string(size) + " cannot be built (sizes " + std::to_string(kMinFontSize) +
-          " to " + std::to_string(kMaxFontSize) + " can)";
-  return false;
+common::TStatus FontSizeServed(int size) {
+  if (size >= kMinFontSize && size <= kMaxFontSize) return {};
+  return common::Failure("Font size " + std::to_string(size) + " cannot be built (sizes " +
+                         std::to_string(kMinFontSize) + " to " + std::to_string(kMaxFontSize) + " can)");
 }
 
 }  // namespace text

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/result.h"
 #include "frames/anim.h"
 #include "text/glyph_order.h"
 
@@ -41,9 +42,9 @@ inline constexpr int32_t kGlyphOriginY = 2048;
 inline constexpr int kMinFontSize = 1;
 inline constexpr int kMaxFontSize = 192;
 
-/// True for a size within kMinFontSize..kMaxFontSize; otherwise false with
-/// "Font size N cannot be built (sizes 1 to 192 can)" in error.
-bool FontSizeServed(int size, std::string& error);
+/// Success for a size within kMinFontSize..kMaxFontSize; otherwise the failure
+/// "Font size N cannot be built (sizes 1 to 192 can)".
+common::TStatus FontSizeServed(int size);
 
 /// Adds the glyph of a character that has nothing to draw: a dark point at the
 /// origin, a dark run to the advance position and a dark point there.

@@ -139,30 +139,25 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
   f.AddBlankApproach(a, T2DVector(endX, kGlyphOriginY));
 }
 
-bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document::TFontChoice* choice,
-                         std::string& error) {
+common::TStatus BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs,
+                                    document::TFontChoice* choice) {
   if (choice) {
     choice->ttf = true;
     choice->name = font.name;
     choice->size = font.size;
     choice->style = font.style;
   }
-  if (!text::FontSizeServed(font.size, error)) return false;
+  if (common::TStatus served = text::FontSizeServed(font.size); !served) return served;
   const TGlyphParams p = GlyphParams(font.size);
 
   TTTFToVectorConverter conv(font);
-  if (!conv.HasHandle()) {
-    error = conv.Error();
-    return false;
-  }
+  if (!conv.HasHandle()) return common::Failure(conv.Error());
   conv.SetPrecision(p.precision);
 
   std::array<TABC, 256> abc{};
   const int abcPoints = static_cast<int>(std::nearbyint(p.ratio * 1024));
-  if (!conv.AbcWidths(abcPoints, abc)) {
-    error = "The font cannot be built at size " + std::to_string(font.size);
-    return false;
-  }
+  if (!conv.AbcWidths(abcPoints, abc))
+    return common::Failure("The font cannot be built at size " + std::to_string(font.size));
 
   glyphs.Clear();
   abc['A'].A += static_cast<int>(std::nearbyint(120 * p.ratio));
@@ -181,7 +176,7 @@ bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document:
     const auto strokes = conv.Convert(c);
     FillStrokeGlyph(*f, strokes.get(), p, glyphs.Advance[c]);
   }
-  return true;
+  return {};
 }
 
 }  // namespace ttf2vct

@@ -34,9 +34,9 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
 
 /// Rebuilds the glyph set from a TrueType font (face, size, style). Records the
 /// choice (TrueType, face name, size, style) in *choice when given, before the
-/// build. False with a message when no face or no widths can be had for the
-/// font; the glyph set is then unchanged.
-bool BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs, document::TFontChoice* choice,
-                         std::string& error);
+/// build. A failure when no face or no widths can be had for the font; the
+/// glyph set is then unchanged.
+common::TStatus BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs,
+                                    document::TFontChoice* choice);
 
 }  // namespace ttf2vct

@@ -109,33 +109,28 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyp
   }
 }
 
-bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error) {
-  if (!text::FontSizeServed(size, error)) return false;
+common::TStatus LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs) {
+  if (common::TStatus served = text::FontSizeServed(size); !served) return served;
   auto data = std::make_unique<TVecFontData>();
-  if (!ParseVectorFont(bytes, *data, error)) return false;
+  if (common::TStatus parsed = ParseVectorFont(bytes, *data); !parsed) return parsed;
   BuildVectorGlyphs(*data, size, glyphs);
-  return true;
+  return {};
 }
 
-bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
-                    document::TFontChoice* choice, std::string& error) {
+common::TStatus LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
+                               document::TFontChoice* choice) {
   if (choice) {
     choice->ttf = false;
     choice->name = path.string();
     choice->size = size;
   }
-  if (!text::FontSizeServed(size, error)) return false;
+  if (common::TStatus served = text::FontSizeServed(size); !served) return served;
   const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxVectorFontBytes);
-  if (!bytes) {
-    error = bytes.Error();
-    return false;
-  }
+  if (!bytes) return bytes;
   const std::span<const uint8_t> words(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
-  if (!LoadVectorFont(words, size, glyphs, error)) {
-    error = path.filename().string() + ": " + error;
-    return false;
-  }
-  return true;
+  const common::TStatus loaded = LoadVectorFont(words, size, glyphs);
+  if (!loaded) return common::Failure(path.filename().string() + ": " + loaded.Error());
+  return {};
 }
 
 std::vector<std::string> VectorFontFiles(const std::filesystem::path& dir) {

@@ -26,7 +26,7 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyp
 /// Reads a .kvf image and rebuilds the glyph set from it. A file whose glyph
 /// records or polylines lie outside it is rejected with a message before
 /// anything changes.
-bool LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs, std::string& error);
+common::TStatus LoadVectorFont(std::span<const uint8_t> bytes, int size, text::TGlyphSet& glyphs);
 
 /// Largest .kvf file read (real fonts are a few kilobytes).
 inline constexpr uint64_t kMaxVectorFontBytes = 16ull << 20;
@@ -34,10 +34,10 @@ inline constexpr uint64_t kMaxVectorFontBytes = 16ull << 20;
 /// Reads the file at path (a regular file of at most kMaxVectorFontBytes) and
 /// rebuilds the glyph set from it. Records the
 /// choice (not TrueType, name = path, size) in *choice when given, before the
-/// file is opened. False with a message when the file cannot be read or is
-/// malformed; the glyph set is then unchanged.
-bool LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
-                    document::TFontChoice* choice, std::string& error);
+/// file is opened. A failure when the file cannot be read or is malformed; the
+/// glyph set is then unchanged.
+common::TStatus LoadVectorFont(const std::filesystem::path& path, int size, text::TGlyphSet& glyphs,
+                               document::TFontChoice* choice);
 
 /// Names (without directory) of the vector font files ("*.kvf", any case) in
 /// dir, in the order the file system lists them; empty when dir cannot be read.

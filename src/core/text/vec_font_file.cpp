@@ -18,7 +18,7 @@ class WordReader {
 
 }  // namespace
 
-bool ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out, std::string& error) {
+common::TStatus ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out) {
   const WordReader in(bytes);
   const size_t words = in.Words();
   std::array<bool, 256> done{};
@@ -29,32 +29,29 @@ bool ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out, std::str
     glyph.clear();
 
     if (c >= words) {
-      error = "The vector font file is too short (" + std::to_string(bytes.size()) +
-              " bytes) to hold the glyph table";
-      return false;
+      return common::Failure("The vector font file is too short (" + std::to_string(bytes.size()) +
+                             " bytes) to hold the glyph table");
     }
     const size_t offset = in.At(c);
     if (offset + 4 > words) {
-      error = "The glyph of character " + std::to_string(c) + " (word offset " + std::to_string(offset) +
-              ") lies outside the vector font file";
-      return false;
+      return common::Failure("The glyph of character " + std::to_string(c) + " (word offset " +
+                             std::to_string(offset) + ") lies outside the vector font file");
     }
     const unsigned polylines = in.At(offset + 3);
     size_t pos = offset + 4;
     for (unsigned k = 0; k < polylines; ++k) {
       if (pos + 1 > words) {
-        error = "Polyline " + std::to_string(k + 1) + " of character " + std::to_string(c) +
-                " lies outside the vector font file";
-        return false;
+        return common::Failure("Polyline " + std::to_string(k + 1) + " of character " + std::to_string(c) +
+                               " lies outside the vector font file");
       }
       const unsigned n = in.At(pos++);
       // The first point is read even when the count is 0, so such a polyline
       // draws a dot just like a one-point polyline.
       const size_t points = n == 0 ? 1 : n;
       if (pos + 3 * points > words) {
-        error = "Polyline " + std::to_string(k + 1) + " of character " + std::to_string(c) + " (" +
-                std::to_string(n) + " points) runs past the end of the vector font file";
-        return false;
+        return common::Failure("Polyline " + std::to_string(k + 1) + " of character " + std::to_string(c) +
+                               " (" + std::to_string(n) +
+                               " points) runs past the end of the vector font file");
       }
       TPolyline line;
       line.reserve(points);
@@ -65,7 +62,7 @@ bool ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out, std::str
       glyph.push_back(std::move(line));
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace vec_font

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace vec_font {
 
 /// One design-grid point as stored (both values still carry their unused bit 0).
@@ -31,8 +33,8 @@ inline constexpr int kFirstCode = 33;
 inline constexpr int kLastCode = 200;
 
 /// Reads every glyph the glyph set needs and checks that each glyph record and
-/// each polyline lies wholly inside the file. False with a message otherwise;
+/// each polyline lies wholly inside the file. A failure saying which does not;
 /// out is then left in an unspecified state.
-bool ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out, std::string& error);
+common::TStatus ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out);
 
 }  // namespace vec_font
