@@ -59,40 +59,29 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
   if (path.empty()) return result;
   const std::string& slotFile = options.slotFile.empty() ? path : options.slotFile;
   TStreamSink sink(visit, options.readProgress, result);
-  switch (FrameFileKindOf(path)) {
-    case TFrameFileKind::RecordFamily: {
-      const common::TResult<TOpenedFrameFile> opened =
-          OpenFrameFile(slotFile, path, kRecordFileFilter, options.locate);
-      if (!opened) {
-        result.status = opened;
-        return result;
-      }
-      result.opened = true;
-      sink.ReadFrom(*opened->source);
-      result.status =
-          ReadRecordFrames(sink, *opened->source, RecordKindOf(opened->path), opened->path, options.progress);
-      return result;
-    }
-    case TFrameFileKind::Ara:
-      result.raw = true;
-      result.status = {};
-      return result;
-    case TFrameFileKind::Ilda: {
-      const common::TResult<TOpenedFrameFile> opened =
-          OpenFrameFile(slotFile, path, kIldaFileFilter, options.locate);
-      if (!opened) {
-        result.status = opened;
-        return result;
-      }
-      result.opened = true;
-      sink.ReadFrom(*opened->source);
-      result.status = ReadIldaFrames(sink, *opened->source, &result.warnings);
-      return result;
-    }
-    case TFrameFileKind::None:
-      break;
+  const TFrameFileKind kind = FrameFileKindOf(path);
+  if (kind == TFrameFileKind::None) {
+    result.status = common::Failure("Unknown frame file type");
+    return result;
   }
-  result.status = common::Failure("Unknown frame file type");
+  if (kind == TFrameFileKind::Ara) {
+    result.raw = true;
+    result.status = {};
+    return result;
+  }
+  const bool ilda = kind == TFrameFileKind::Ilda;
+  const common::TResult<TOpenedFrameFile> opened =
+      OpenFrameFile(slotFile, path, ilda ? kIldaFileFilter : kRecordFileFilter, options.locate);
+  if (!opened) {
+    result.status = opened;
+    return result;
+  }
+  result.opened = true;
+  TByteSource& src = *opened->source;
+  sink.ReadFrom(src);
+  result.status =
+      ilda ? ReadIldaFrames(sink, src, &result.warnings)
+           : ReadRecordFrames(sink, src, RecordKindOf(opened->path), opened->path, options.progress);
   return result;
 }
 
