@@ -224,11 +224,10 @@ int Export(const TExportArgs& args) {
   const auto format = cli::ParseIldaFormat(args.format);
   if (!format) return cli::Fail("frames export: --format must be 5, 4, 1 or 0");
   std::vector<std::string> warnings;
-  std::string error;
-  const bool ok = app::ExportFrameFile(args.files[0], args.out, *format, warnings, error);
+  const common::TStatus exported = app::ExportFrameFile(args.files[0], args.out, *format, warnings);
   // What a damaged file lost is said whether or not the export went through.
   for (const std::string& w : warnings) std::cerr << "xsp-cli: " << args.files[0] << ": " << w << "\n";
-  if (!ok) return cli::Fail("frames export: " + error);
+  if (!exported) return cli::Fail("frames export: " + exported.Error());
   return 0;
 }
 

@@ -65,10 +65,10 @@ void ExportFrameFileAsIlda(QWidget* parent, const std::string& frameFile, std::s
                                                    qthost::FromAnsi(proposed.string()), "Ilda-files (*.ild)");
   if (out.isEmpty()) return;
   std::vector<std::string> warnings;
-  std::string error;
-  if (!app::ExportFrameFile(frameFile, qthost::ToPath(out), anim::TIldaFormat::TrueColour2D, warnings,
-                            error)) {
-    QMessageBox::warning(parent, "Problem:", qthost::FromAnsi("Cannot export as ILDA: " + error));
+  if (const common::TStatus exported =
+          app::ExportFrameFile(frameFile, qthost::ToPath(out), anim::TIldaFormat::TrueColour2D, warnings);
+      !exported) {
+    QMessageBox::warning(parent, "Problem:", qthost::FromAnsi("Cannot export as ILDA: " + exported.Error()));
     return;
   }
   if (hint) *hint = warnings.empty() ? "Exported " + qthost::ToPath(out) : warnings.front();

@@ -17,42 +17,34 @@ constexpr uint64_t kMaxAraBytes = 65535ull * 512;
 
 }  // namespace
 
-bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames, std::string& name,
-                     std::vector<std::string>& warnings, std::string& error) {
+common::TStatus FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames,
+                                std::string& name, std::vector<std::string>& warnings) {
   name = std::filesystem::path(path).stem().string();
   if (anim::FrameFileKindOf(path) == anim::TFrameFileKind::Ara) {
     const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxAraBytes);
-    if (!bytes) {
-      error = bytes.Error();
-      return false;
-    }
+    if (!bytes) return bytes;
     const std::vector<uint8_t> image(bytes->begin(), bytes->end());
     const card::TDecodedAnim decoded = card::DecodeCardAnim(image);
-    if (decoded.error) {
-      error = path + " is no playable card animation: " + decoded.error->what;
-      return false;
-    }
+    if (decoded.error)
+      return common::Failure(path + " is no playable card animation: " + decoded.error->what);
     frames = card::ToIldaFrames(decoded);
-    return true;
+    return {};
   }
   anim::TAnimSlot slot;
-  if (const common::TStatus read = slot.Load(path); !read) {
-    error = "Cannot read " + path + (read.Error().empty() ? std::string() : ": " + read.Error());
-    return false;
-  }
+  if (const common::TStatus read = slot.Load(path); !read)
+    return common::Failure("Cannot read " + path +
+                           (read.Error().empty() ? std::string() : ": " + read.Error()));
   warnings = slot.warnings;
   frames = anim::IldaFramesOf(slot);
-  return true;
+  return {};
 }
 
-bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, anim::TIldaFormat format,
-                     std::vector<std::string>& warnings, std::string& error) {
+common::TStatus ExportFrameFile(const std::string& path, const std::filesystem::path& out,
+                                anim::TIldaFormat format, std::vector<std::string>& warnings) {
   std::vector<anim::TIldaFrame> frames;
   std::string name;
-  if (!FrameFileAsIlda(path, frames, name, warnings, error)) return false;
-  const common::TStatus written = anim::WriteIldaFile(out, frames, format, name);
-  if (!written) error = written.Error();
-  return written.Ok();
+  if (common::TStatus read = FrameFileAsIlda(path, frames, name, warnings); !read) return read;
+  return anim::WriteIldaFile(out, frames, format, name);
 }
 
 common::TStatus ExportCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot,

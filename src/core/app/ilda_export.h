@@ -17,14 +17,14 @@ class TCardIo;
 namespace app {
 
 /// The frames of a frame file as ILDA frames, and the name for the ILDA
-/// headers (the file's base name). False with error set when the file cannot
-/// be read; warnings get what a damaged file lost.
-bool FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames, std::string& name,
-                     std::vector<std::string>& warnings, std::string& error);
+/// headers (the file's base name); the failure says why the file cannot be
+/// read. warnings get what a damaged file lost.
+common::TStatus FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames,
+                                std::string& name, std::vector<std::string>& warnings);
 
 /// FrameFileAsIlda saved as out.
-bool ExportFrameFile(const std::string& path, const std::filesystem::path& out, anim::TIldaFormat format,
-                     std::vector<std::string>& warnings, std::string& error);
+common::TStatus ExportFrameFile(const std::string& path, const std::filesystem::path& out,
+                                anim::TIldaFormat format, std::vector<std::string>& warnings);
 
 /// Animation slot (0..63) of the card in driveName saved as out, decoded from
 /// the card's own bytes.
