@@ -20,14 +20,20 @@ void OnRun(CLI::App& command, std::function<int()> action) {
   });
 }
 
-int UsageError(const CLI::App& command) {
-  std::string parents;  // "xsp-cli frames" for a subcommand of frames
-  for (const CLI::App* at = command.get_parent(); at != nullptr; at = at->get_parent()) {
+std::string NamesUpFrom(const CLI::App* from, bool withProgram) {
+  std::string names;
+  for (const CLI::App* at = from; at != nullptr && (withProgram || at->get_parent() != nullptr);
+       at = at->get_parent()) {
     std::string name = at->get_name();
-    if (!parents.empty()) name.append(" ").append(parents);
-    parents = std::move(name);
+    if (!names.empty()) name.append(" ").append(names);
+    names = std::move(name);
   }
-  std::cerr << command.help(parents);
+  return names;
+}
+
+int UsageError(const CLI::App& command) {
+  // "xsp-cli frames" before the help of a subcommand of frames.
+  std::cerr << command.help(NamesUpFrom(command.get_parent(), true));
   return 2;
 }
 

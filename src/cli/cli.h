@@ -34,6 +34,9 @@ void OnRun(CLI::App& command, std::function<int()> action);
 /// Prints command's help to stderr and returns the exit code 2 (the command
 /// was given without what it needs).
 int UsageError(const CLI::App& command);
+/// The names of from and its parents, outermost first ("xsp-cli frames render");
+/// the program's own name only withProgram.
+std::string NamesUpFrom(const CLI::App* from, bool withProgram);
 
 /// A decimal number 0..999999 without sign or blanks.
 bool ParseCount(const std::string& text, int& out);

@@ -45,17 +45,6 @@ const CLI::App* Chosen(const CLI::App& app) {
   return at;
 }
 
-// "frames render" for that subcommand; empty for the program itself.
-std::string CommandPath(const CLI::App& app) {
-  std::string path;
-  for (const CLI::App* at = &app; at->get_parent() != nullptr; at = at->get_parent()) {
-    std::string name = at->get_name();
-    if (!path.empty()) name.append(" ").append(path);
-    path = std::move(name);
-  }
-  return path;
-}
-
 }  // namespace
 
 TCommandGroup::TCommandGroup(const char* name, const char* summary, AddGroup add) {
@@ -95,7 +84,7 @@ int Run(int argc, char** argv) {
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    const std::string path = cli::CommandPath(*cli::Chosen(app));
+    const std::string path = cli::NamesUpFrom(cli::Chosen(app), false);
     const std::string command = path.empty() ? "" : path + " ";
     return cli::Fail((path.empty() ? "" : path + ": ") + e.what() + " (see 'xsp-cli " + command + "--help')");
   }
