@@ -11,6 +11,7 @@
 
 #include "app/xsp_core.h"
 #include "cli.h"
+#include "common/result.h"
 #include "common/win1252.h"
 #include "devices/plugin_folders.h"
 #include "font_options.h"
@@ -48,6 +49,11 @@ struct TPlayArgs {
 struct TLaserCore {
   explicit TLaserCore(const TLaserArgs& args, int32_t pps = devices::kDefaultPPS)
       : core(Setup(args, pps), &messages) {
+    // Why the glyph set is empty, when the start-up font could not be built.
+    core.fontHook = [this](const document::TFontChoice& choice) {
+      fontBuilt = core.BuildGlyphs(choice);
+      return fontBuilt.Ok();
+    };
     core.StartUp();
   }
   ~TLaserCore() {
@@ -92,6 +98,7 @@ struct TLaserCore {
 
   cli::TStderrMessages messages;
   app::TXspCore core;
+  common::TStatus fontBuilt;  ///< the last glyph set build
 };
 
 int List(const TListArgs& args) {
@@ -285,9 +292,12 @@ int Play(const TPlayArgs& args) {
   anim::TAnimSlot* played = &file;
   std::string what = isText ? std::string("the running text") : args.files[0];
   if (isText) {
-    if (fontGiven.fontGiven && !core.BuildGlyphs(font)) return 1;  // the core said why
+    if (fontGiven.fontGiven) {
+      laser.fontBuilt = core.BuildGlyphs(font);
+      if (!laser.fontBuilt) return 1;  // the core said why
+    }
     if (core.Glyphs().FrameCount() == 0)
-      return cli::Fail(std::string(cmd) + "no font for the running text: " + core.LastFontError());
+      return cli::Fail(std::string(cmd) + "no font for the running text: " + laser.fontBuilt.Error());
     core.RunningText().Text = text;
     played = &core.RunningText();
   }

@@ -154,7 +154,7 @@ void TMainWindow::onTrueTypeFont() {
   if (!current.ttf) current = document::TFontChoice{};
   dialog.Fill(current);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (core_->BuildGlyphs(dialog.Choice())) {
+  if (core_->BuildGlyphs(dialog.Choice()).Ok()) {
     core_->MarkChanged();
     ShowChanged("TrueType font");
   }

@@ -367,7 +367,6 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
   EXPECT_TRUE(font.ttf);
   EXPECT_EQ(font.name, "Arial");
   EXPECT_EQ(font.size, 24);
-  EXPECT_TRUE(core.LastFontError().empty());
 
   EXPECT_EQ(core.CardDrives().drives, std::vector<std::string>{image.string()});
   EXPECT_EQ(core.CardDrives().selected, 0);
@@ -417,14 +416,20 @@ TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
   EXPECT_EQ(core.Document().Anim(0).name, "Anim01");  // as the save left it: the load ended before any slot
   EXPECT_EQ(core.RecordedMessages().lastCaption, "Error");
   EXPECT_NE(core.RecordedMessages().lastText.find("missing.kvf"), std::string::npos);
-  EXPECT_NE(core.LastFontError().find("missing.kvf"), std::string::npos);
+  document::TFontChoice missing;
+  missing.ttf = false;
+  missing.name = "missing.kvf";
+  missing.size = 30;
+  const common::TStatus notBuilt = core.BuildGlyphs(missing);
+  EXPECT_NE(notBuilt.Error().find("missing.kvf"), std::string::npos);
+  EXPECT_EQ(core.RecordedMessages().lastText, notBuilt.Error());  // the message shows the status's text
+  EXPECT_EQ(core.Glyphs().FrameCount(), frames);
 
   // A relative vector font path is taken from the start directory, not the process's.
   ASSERT_EQ(core.LoadSession(withFontRow("0;small.kvf;30;0")), session::TLoadResult::Loaded);
   EXPECT_FALSE(core.Document().font.ttf);
   EXPECT_EQ(core.Document().font.name, "small.kvf");
   EXPECT_NE(core.Glyphs().Advance, advance);
-  EXPECT_TRUE(core.LastFontError().empty());
   EXPECT_EQ(Row(Saved(core), "font", 0), "0;small.kvf;30;0");
 }
 

@@ -40,7 +40,7 @@ TXspCore::TXspCore(TCoreSetup setup, host::IMessageSink* sink)
   glyphs_.name = "Font";
   stopPreview = [this] { StopPreviewIfAny(); };
   resetCardImage = [this] { cards_.ResetCardImage(); };
-  fontHook = [this](const document::TFontChoice& choice) { return BuildGlyphs(choice); };
+  fontHook = [this](const document::TFontChoice& choice) { return BuildGlyphs(choice).Ok(); };
 }
 
 TXspCore::~TXspCore() {
@@ -79,22 +79,17 @@ bool TXspCore::RecordFontChoice(const document::TFontChoice& choice) {
   return true;
 }
 
-bool TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
+common::TStatus TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
   // The running text's layout points into the glyph frames being replaced.
   if (stopPreview) stopPreview();
-  std::string error;
-  const bool built = Guarded(*sink_, "Building the font", false, [&] {
-    const common::TStatus applied = text::ApplyFontChoice(choice, glyphs_, doc_->font, setup_.startDir);
-    error = applied.Error();
-    return applied.Ok();
-  });
-  if (built) {
-    fontError_.clear();
-    return true;
-  }
-  fontError_ = error.empty() ? "The font cannot be built" : error;
-  if (!startingUp_) sink_->ShowMessage(document::kErrorCaption, fontError_);
-  return false;
+  constexpr char kNotBuilt[] = "The font cannot be built";
+  common::TStatus built =
+      Guarded(*sink_, "Building the font", common::TStatus(common::Failure(kNotBuilt)),
+              [&] { return text::ApplyFontChoice(choice, glyphs_, doc_->font, setup_.startDir); });
+  if (built) return built;
+  if (built.Error().empty()) built = common::Failure(kNotBuilt);
+  if (!startingUp_) sink_->ShowMessage(document::kErrorCaption, built.Error());
+  return built;
 }
 
 const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {

@@ -17,6 +17,7 @@
 #include "app/card_commands.h"
 #include "app/show_history.h"
 #include "common/host.h"
+#include "common/result.h"
 #include "devices/devices.h"
 #include "devices/riya.h"
 #include "document/grid_text.h"
@@ -221,17 +222,15 @@ class TXspCore {
   std::function<void()> resetCardImage;
   /// Builds the glyph set from a font choice (TrueType face or vector font
   /// file) and records the choice in the document; false after its own
-  /// message. Default: BuildGlyphs.
+  /// message. Default: BuildGlyphs (true when it succeeded).
   session::TFontHook fontHook;
 
   /// The default font hook: stops the preview (the running text's layout
   /// points into glyph frames), then rebuilds the glyph set from the choice
   /// (relative vector font paths from the start directory) and records the
-  /// choice. On failure the glyph set is unchanged, LastFontError() says why
-  /// and, outside StartUp, the message is shown (caption "Error").
-  bool BuildGlyphs(const document::TFontChoice& choice);
-  /// Why the last glyph set build failed; empty after a successful one.
-  const std::string& LastFontError() const { return fontError_; }
+  /// choice. On failure the glyph set is unchanged, the status says why and,
+  /// outside StartUp, that text is shown as a message (caption "Error").
+  common::TStatus BuildGlyphs(const document::TFontChoice& choice);
 
   /// Records the choice in the document without building anything.
   bool RecordFontChoice(const document::TFontChoice& choice);
@@ -258,7 +257,6 @@ class TXspCore {
   bool riyaAvailable_ = false;
   bool startingUp_ = false;
   bool laserOutputOn_ = false;
-  std::string fontError_;
   uint64_t changes_ = 0;
   uint64_t savedRevision_ = 0;
   uint64_t recordedRevision_ = 0;  // the revision the history's current state was taken at
