@@ -143,8 +143,9 @@ int main(int argc, char** argv) {
   }
   app::TCardCommands commands;
   app::TCardContext ctx{show, grids, settings, nullptr, messages};
-  if (!commands.WriteToCard(ctx, image.string()) || commands.LastWriteReport().animationsWritten != 64) {
-    std::fprintf(stderr, "write failed: %s %s\n", commands.LastError().c_str(),
+  const common::TStatus written = commands.WriteToCard(ctx, image.string());
+  if (!written || commands.LastWriteReport().animationsWritten != 64) {
+    std::fprintf(stderr, "write failed: %s %s\n", written.Error().c_str(),
                  commands.LastWriteReport().SkippedText().c_str());
     return 1;
   }

@@ -161,7 +161,7 @@ int WriteIldaShow(const fs::path& dir, const fs::path& volume, bool empty) {
   app::TCardCommands writer;
   auto ctx = ilda.Context(&clock);
   const auto t0 = Clock::now();
-  const bool ok = writer.WriteToCard(ctx, volume.string());
+  const bool ok = writer.WriteToCard(ctx, volume.string()).Ok();
   const auto t1 = Clock::now();
   const double stageSum = std::max(1e-9, clock.spent[0] + clock.spent[1] + clock.spent[2]);
   std::printf("%.6f %d %.1f %.1f %.1f\n", Seconds(t0, t1), writer.LastWriteReport().animationsWritten,
@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
   }
   app::TCardCommands exporter;
   auto ectx = ilda.Context(nullptr);
-  if (!exporter.CreateRawFiles(ectx)) {
-    std::fprintf(stderr, "raw export failed: %s\n", exporter.LastError().c_str());
+  if (const common::TStatus exported = exporter.CreateRawFiles(ectx); !exported) {
+    std::fprintf(stderr, "raw export failed: %s\n", exported.Error().c_str());
     return 1;
   }
   Show raw;
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
   // Each timed part starts with no dirty pages left by the one before.
   ::sync();
   const auto a0 = Clock::now();
-  const bool okA = writerA.WriteToCard(actx, volA.string());
+  const bool okA = writerA.WriteToCard(actx, volA.string()).Ok();
   const auto a1 = Clock::now();
   // Like with like: dd into an image of the same size that already exists,
   // ending flushed as the card write does.

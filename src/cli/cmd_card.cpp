@@ -127,14 +127,14 @@ int Write(const TCardArgs& a) {
                      " animation(s); nothing written (leave out --no-overwrite to replace it)");
   // For this write only: the setting in xsp.ini stays as it is.
   s.core.Options().Values().verifyAfterWrite = !a.noVerify;
-  bool written = false;
+  common::TStatus written;
   {
     TCancelOnSignal cancel(s.core.Cards());
     written = s.core.WriteCard(drive, &s.progress);
   }
   if (!written) {
     const auto& failed = s.core.Cards().LastWriteReport();
-    std::string why = "card write: " + s.core.Cards().LastError();
+    std::string why = "card write: " + written.Error();
     if (failed.cleared) why += " (" + drive + " now holds an empty show)";
     return cli::Fail(why);
   }
@@ -156,7 +156,8 @@ int Read(const TCardArgs& a) {
   if (args.size() != 1 || out.empty())
     return cli::Fail("card read: give DRIVE and --session OUT.kvs (see --help)");
   TCommandCore s(config);
-  if (!s.core.ReadCard(args[0], &s.progress)) return cli::Fail("card read: " + s.core.Cards().LastError());
+  if (const common::TStatus read = s.core.ReadCard(args[0], &s.progress); !read)
+    return cli::Fail("card read: " + read.Error());
   if (!s.core.SaveSession(out)) return cli::Fail("card read: cannot save " + out);
   return 0;
 }
@@ -179,7 +180,7 @@ int List(const TCardArgs& a) {
   if (args.size() != 1) return cli::Fail("card list: give DRIVE (see --help)");
   TCommandCore s(config);
   const auto c = s.core.CardContents(args[0], &s.progress);
-  if (!c) return cli::Fail("card list: " + s.core.Cards().LastError());
+  if (!c) return cli::Fail("card list: " + c.Error());
   if (json) {
     return cli::PrintJson({{"anims", JsonList(c->animNames, "name")},
                            {"texts", JsonList(c->textValues, "text")},
@@ -201,8 +202,8 @@ int Phones(const TCardArgs& a) {
   const std::string& config = a.config;
   if (args.size() != 1) return cli::Fail("card phones: give DRIVE (see --help)");
   TCommandCore s(config);
-  if (!s.core.CardContents(args[0], &s.progress))
-    return cli::Fail("card phones: " + s.core.Cards().LastError());
+  if (const auto read = s.core.CardContents(args[0], &s.progress); !read)
+    return cli::Fail("card phones: " + read.Error());
   const auto& lines = s.core.Cards().PhoneLines();
   if (!csv.empty()) {
     const common::TStatus saved = app::TCardCommands::SavePhoneNumbers(csv, lines);

@@ -36,7 +36,8 @@ int Raw(const TRawArgs& given, const CLI::App& command) {
       before[static_cast<size_t>(s)] =
           std::filesystem::last_write_time(app::TCardCommands::RawFileName(file), ec);
   }
-  if (!core.CreateRawFiles()) return cli::Fail("raw: " + core.Cards().LastError());
+  if (const common::TStatus created = core.CreateRawFiles(); !created)
+    return cli::Fail("raw: " + created.Error());
   for (int s = 0; s < document::kSlotsPerKind; ++s) {
     const anim::TAnimSlot& a = core.Document().Anim(s);
     if (a.filename.empty() || a.raw) continue;

@@ -50,9 +50,7 @@ bool TCardPage::Refresh() {
   Stop();
   const auto contents = window_.Core().CardContents(drive_);
   if (!contents) {
-    const std::string cause = window_.CardCommands().LastError();
-    window_.Messages().ShowMessage(app::kCardProblemCaption,
-                                   "Error while reading the CF card" + (cause.empty() ? "" : "\n" + cause));
+    window_.ReportCardReadFailure(contents);
     return false;
   }
   Fill(contents->anims, contents->texts, contents->chasers);

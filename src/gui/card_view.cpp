@@ -49,7 +49,7 @@ void TMainWindow::onWriteCard() {
   clock.start();
   cancelWriteButton_->setEnabled(true);
   cancelWriteButton_->show();
-  const bool written = core_->WriteCard(drive, CardProgress());
+  const common::TStatus written = core_->WriteCard(drive, CardProgress());
   cancelWriteButton_->hide();
   if (written) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
@@ -64,16 +64,16 @@ void TMainWindow::onWriteCard() {
   UpdateTitle();
 }
 
-void TMainWindow::ReportCardFailure(const char* what) {
-  std::string text = what;
-  if (!core_->Cards().LastError().empty()) text += "\n" + core_->Cards().LastError();
+void TMainWindow::ReportCardReadFailure(const common::TStatus& failed) {
+  std::string text = kCardReadError;
+  if (!failed.Error().empty()) text += "\n" + failed.Error();
   messages_.ShowMessage(app::kCardProblemCaption, text);
 }
 
 void TMainWindow::onReadCard() {
   if (Busy() || !MaySetShowAside()) return;
-  if (!core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress()))
-    ReportCardFailure(kCardReadError);
+  if (const common::TStatus read = core_->ReadCard(qthost::ToPath(CardDrive()), CardProgress()); !read)
+    ReportCardReadFailure(read);
   else
     ShowChanged("read from CF-card");
   UpdateTitle();
@@ -83,7 +83,7 @@ void TMainWindow::onCardContents() {
   if (Busy()) return;
   const auto contents = core_->CardContents(qthost::ToPath(CardDrive()), CardProgress());
   if (!contents) {
-    ReportCardFailure(kCardReadError);
+    ReportCardReadFailure(contents);
     return;
   }
   TContentForm form(this);
@@ -97,7 +97,8 @@ void TMainWindow::onCardContents() {
 
 void TMainWindow::onCreateRawFiles() {
   if (Busy()) return;
-  core_->CreateRawFiles(CardProgress());
+  // A file that cannot be written was shown as a message already.
+  (void)core_->CreateRawFiles(CardProgress());
 }
 
 void TMainWindow::onPhoneNumbers() {

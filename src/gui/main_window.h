@@ -80,6 +80,8 @@ class TMainWindow : public QMainWindow {
   /// Stops whatever preview plays (StopPreview on animation slot 0).
   void StopPreview();
   qthost::TMessageBoxes& Messages() { return messages_; }
+  /// "Error while reading the CF card" (caption "Problem:") with the cause on the next line.
+  void ReportCardReadFailure(const common::TStatus& failed);
   TFileBrowser* FileBrowser() const { return fileBrowser_; }
 
   // --- the pad ---
@@ -261,7 +263,6 @@ class TMainWindow : public QMainWindow {
   void ShowPreviewError(const anim::TAnimSlot& anim);
   /// A card transfer ended: a close asked for during it is carried out now.
   void TransferEnded();
-  void ReportCardFailure(const char* what);
   /// "<drive> holds a show with 40 animations; overwrite it?" when the card
   /// holds one; true when there is none or the user said Yes.
   bool MayOverwriteCard(const std::string& drive);

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/card_summary.h"
 #include "common/byteorder.h"
 #include "session/session_writer.h"
 #include "text/glyph_order.h"
+#include "transfer/fsio.h"
 
 namespace fs = std::filesystem;
 using document::TGridKind;
@@ -510,6 +512,21 @@ TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {
   EXPECT_TRUE(player.Running());
 }
 
+TEST_F(CoreTest, ACardCommandThatThrowsFailsWithTheMessageItShowed) {
+  app::TXspCore core(dir);
+  core.StartUp();
+  core.Cards().CardIo().SetDeviceOpener([](const std::string&) -> std::shared_ptr<fsio::TSectorDevice> {
+    throw std::runtime_error("device gone");
+  });
+  const common::TStatus written = core.WriteCard("card");
+  EXPECT_EQ(written.Error(), "Writing to the CF card failed: device gone");
+  EXPECT_EQ(core.RecordedMessages().lastCaption, "Error");
+  EXPECT_EQ(core.RecordedMessages().lastText, written.Error());
+  // The command that threw is over: the next one is not refused as still running.
+  EXPECT_EQ(core.ReadCard("card").Error(), "Reading the CF card failed: device gone");
+  EXPECT_EQ(core.CardContents("card").Error(), "Reading the CF card failed: device gone");
+}
+
 TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
   const fs::path image = MakeCardImage(dir / "card.img");
   {
@@ -521,7 +538,8 @@ TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
     core.Grids().SetChaserCaption(1, "Finale");
     core.Document().Chaser(1).name = "Finale";
     EXPECT_FALSE(core.Cards().HasCardImage());
-    ASSERT_TRUE(core.WriteCard(image.string())) << core.Cards().LastError();
+    const common::TStatus written = core.WriteCard(image.string());
+    ASSERT_TRUE(written) << written.Error();
     EXPECT_TRUE(core.Cards().HasCardImage());
     core.NewSession();  // the default reset hook discards the card image
     EXPECT_FALSE(core.Cards().HasCardImage());
@@ -531,13 +549,14 @@ TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
   app::TXspCore fresh(dir);
   fresh.StartUp();
   const auto contents = fresh.CardContents(image.string());
-  ASSERT_TRUE(contents.has_value());
+  ASSERT_TRUE(contents) << contents.Error();
   EXPECT_EQ(contents->texts[2], "3: Hello laser");
   EXPECT_EQ(contents->animNames[0], "Opening ");
   EXPECT_EQ(contents->chaserNames[1], "Finale  ");
   EXPECT_EQ(fresh.Document().Text(2).val, "");  // contents change nothing
 
-  ASSERT_TRUE(fresh.ReadCard(image.string())) << fresh.Cards().LastError();
+  const common::TStatus read = fresh.ReadCard(image.string());
+  ASSERT_TRUE(read) << read.Error();
   EXPECT_EQ(fresh.Document().Text(2).val, "Hello laser");
   EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 2, 3), "Hello laser");
   EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 1, 3), "Greeting");

@@ -9,6 +9,7 @@
 
 namespace {
 
+using cardtest::Succeeded;
 using cardtest::TShow;
 
 std::vector<uint16_t> ClearedHeader() {
@@ -56,15 +57,16 @@ TEST(CardCancel, AStoppedWriteLeavesNoHalfShow) {
     app::TCardCommands cmd(card.Opener());
     // A show already on the card.
     auto ctx = show.Context();
-    ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+    ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
     const std::vector<uint8_t> before = card.Bytes();
     const int flushes = card.device->flushes();
 
     TCancelAt progress(cmd, c.shown, c.nth);
     ctx.progress = &progress;
     show.messages = {};
-    EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
-    EXPECT_EQ(cmd.LastError(), "Cancelled");
+    const common::TStatus cancelled = cmd.WriteToCard(ctx, "card");
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.Error(), "Cancelled");
     EXPECT_TRUE(cmd.Cancelled());
     EXPECT_TRUE(show.messages.lastText.empty()) << "the user asked for it: " << show.messages.lastText;
     EXPECT_EQ(cmd.LastWriteReport().cleared, c.cardTouched);
@@ -76,7 +78,7 @@ TEST(CardCancel, AStoppedWriteLeavesNoHalfShow) {
     }
     // The next write starts without the request.
     ctx.progress = nullptr;
-    EXPECT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+    EXPECT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   }
 }
 
@@ -89,21 +91,21 @@ TEST(CardCancel, TheHeaderSaysWhatShowACardHolds) {
   auto ctx = show.Context();
 
   auto onCard = cmd.ShowOnCard("card");
-  ASSERT_TRUE(onCard.has_value());
+  ASSERT_TRUE(Succeeded(onCard));
   EXPECT_FALSE(onCard->holdsShow) << "a volume never written";
 
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   onCard = cmd.ShowOnCard("card");
-  ASSERT_TRUE(onCard.has_value());
+  ASSERT_TRUE(Succeeded(onCard));
   EXPECT_TRUE(onCard->holdsShow) << "texts and chasers without animations are a show";
   EXPECT_EQ(onCard->animations, 0);
 
   show.SetAnimFile(0, dir / "a.ild", "A");
   show.SetAnimFile(5, dir / "a.ild", "A2");
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   const std::vector<uint8_t> written = card.Bytes();
   onCard = cmd.ShowOnCard("card");
-  ASSERT_TRUE(onCard.has_value());
+  ASSERT_TRUE(Succeeded(onCard));
   EXPECT_EQ(onCard->animations, 2);
   EXPECT_EQ(app::TCardCommands::OverwriteQuestion("/dev/sdc1", *onCard),
             "/dev/sdc1 holds a show with 2 animations; overwrite it?");
@@ -115,7 +117,7 @@ TEST(CardCancel, TheHeaderSaysWhatShowACardHolds) {
   ctx.progress = &progress;
   EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
   onCard = cmd.ShowOnCard("card");
-  ASSERT_TRUE(onCard.has_value());
+  ASSERT_TRUE(Succeeded(onCard));
   EXPECT_FALSE(onCard->holdsShow);
 }
 

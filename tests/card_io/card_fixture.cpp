@@ -37,4 +37,16 @@ uint32_t PairOf(const std::vector<uint16_t>& header, int w) {
   return (uint32_t{header[static_cast<size_t>(w)]} << 16) | header[static_cast<size_t>(w) + 1];
 }
 
+::testing::AssertionResult Succeeded(const common::TStatus& status) {
+  if (status) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failed: " << status.Error();
+}
+
+::testing::AssertionResult FailedWith(const common::TStatus& status, const std::string& part) {
+  if (status) return ::testing::AssertionFailure() << "succeeded";
+  if (status.Error().find(part) == std::string::npos)
+    return ::testing::AssertionFailure() << "failed with \"" << status.Error() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace cardtest

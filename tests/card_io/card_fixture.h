@@ -3,6 +3,8 @@
 // card header as it stands on a volume (the memory card, scratch folders and
 // ILDA files come from tests/support).
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "app/card_commands.h"
 #include "card/card_image.h"
+#include "common/result.h"
 #include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
@@ -37,5 +40,10 @@ struct TShow {
 /// The card header words as they stand on a volume with data origin d.
 std::vector<uint16_t> HeaderOnCard(const std::vector<uint8_t>& volume, uint32_t d);
 uint32_t PairOf(const std::vector<uint16_t>& header, int w);
+
+/// Passes when a command succeeded; otherwise shows its failure text.
+::testing::AssertionResult Succeeded(const common::TStatus& status);
+/// Passes when a command failed with a text containing `part`.
+::testing::AssertionResult FailedWith(const common::TStatus& status, const std::string& part);
 
 }  // namespace cardtest

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using cardtest::FailedWith;
+using cardtest::Succeeded;
 using cardtest::TShow;
 
 void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
@@ -107,8 +109,7 @@ TEST(CardTargets, NothingButAFat16VolumeThatHoldsTheShowIsWritten) {
     TShow show;
     app::TCardCommands cmd;
     auto ctx = show.Context();
-    EXPECT_FALSE(cmd.WriteToCard(ctx, target.string()));
-    EXPECT_NE(cmd.LastError().find(c.why), std::string::npos) << cmd.LastError();
+    EXPECT_TRUE(FailedWith(cmd.WriteToCard(ctx, target.string()), c.why));
     // The caption, then the cause on the line under it.
     EXPECT_EQ(show.messages.lastText.rfind(std::string(app::kCardWriteError) + "\n", 0), 0u)
         << show.messages.lastText;
@@ -129,7 +130,7 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
     show.doc.RefreshEditors(show.grids);
     app::TCardCommands cmd;
     auto ctx = show.Context();
-    ASSERT_TRUE(cmd.WriteToCard(ctx, image.string())) << cmd.LastError();
+    ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, image.string())));
   }
   ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
   const std::vector<uint8_t> before = test_support::ReadFileBytes(image);
@@ -137,12 +138,11 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
   TShow show;
   app::TCardCommands cmd;
   auto ctx = show.Context();
-  EXPECT_TRUE(cmd.ShowContents(ctx, image.string()).has_value()) << cmd.LastError();
-  ASSERT_TRUE(cmd.ReadFromCard(ctx, image.string())) << cmd.LastError();
+  EXPECT_TRUE(Succeeded(cmd.ShowContents(ctx, image.string())));
+  ASSERT_TRUE(Succeeded(cmd.ReadFromCard(ctx, image.string())));
   EXPECT_EQ(show.doc.Text(4).val, "hello");
   if (::geteuid() != 0) {
-    EXPECT_FALSE(cmd.WriteToCard(ctx, image.string()));
-    EXPECT_NE(cmd.LastError().find("Permission denied"), std::string::npos) << cmd.LastError();
+    EXPECT_TRUE(FailedWith(cmd.WriteToCard(ctx, image.string()), "Permission denied"));
   }
   EXPECT_EQ(test_support::ReadFileBytes(image), before);
 }
@@ -160,7 +160,7 @@ TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
     std::vector<std::string> actions;
   } progress;
   auto ctx = show.Context(&progress);
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   EXPECT_EQ(dev->access(), fsio::TAccess::ReadWrite);
   EXPECT_GE(dev->flushes(), 1);
   // Flushed, then read back from the card.
@@ -171,11 +171,10 @@ TEST(CardTargets, ReadsOpenForReadingAndAWriteEndsFlushed) {
   // A write-protected card: reads and listings work, a write is refused before anything.
   dev->writeProtected = true;
   const std::vector<uint8_t> written = dev->Bytes();
-  EXPECT_TRUE(cmd.ShowContents(ctx, "card").has_value()) << cmd.LastError();
-  EXPECT_TRUE(cmd.ReadFromCard(ctx, "card")) << cmd.LastError();
+  EXPECT_TRUE(Succeeded(cmd.ShowContents(ctx, "card")));
+  EXPECT_TRUE(Succeeded(cmd.ReadFromCard(ctx, "card")));
   EXPECT_EQ(dev->access(), fsio::TAccess::Read);
-  EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
-  EXPECT_NE(cmd.LastError().find("Read-only"), std::string::npos) << cmd.LastError();
+  EXPECT_TRUE(FailedWith(cmd.WriteToCard(ctx, "card"), "Read-only"));
   EXPECT_EQ(dev->Bytes(), written);
 }
 
@@ -187,8 +186,7 @@ TEST(CardTargets, AFailedFlushIsAFailedWrite) {
   TShow show;
   app::TCardCommands cmd(fsio::OpenerOf(faulty));
   auto ctx = show.Context();
-  EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
-  EXPECT_NE(cmd.LastError().find("Cannot finish writing to the card"), std::string::npos) << cmd.LastError();
+  EXPECT_TRUE(FailedWith(cmd.WriteToCard(ctx, "card"), "Cannot finish writing to the card"));
   EXPECT_EQ(show.messages.lastText.rfind(std::string(app::kCardWriteError) + "\n", 0), 0u)
       << show.messages.lastText;
   const auto header = cardtest::HeaderOnCard(inner->Bytes(), 97);

@@ -76,7 +76,7 @@ TEST(ExpectedBytes, SmallShowOnTheCard) {
   SmallShow(s, dir);
   app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(cardtest::Succeeded(cmd.WriteToCard(ctx, "card")));
   // From the data origin up to the end of the last sector written.
   uint64_t end = 0;
   for (const auto& call : card.device->Calls())
@@ -94,7 +94,7 @@ TEST(ExpectedBytes, SmallShowRawAnimationFile) {
   SmallShow(s, dir);
   app::TCardCommands cmd;
   auto ctx = s.Context();
-  ASSERT_TRUE(cmd.CreateRawFiles(ctx)) << cmd.LastError();
+  ASSERT_TRUE(cardtest::Succeeded(cmd.CreateRawFiles(ctx)));
   ExpectBytes(test_support::ReadFileBytes(dir / "logo.ara"), "small_show_logo.ara.hex");
 }
 

@@ -30,7 +30,7 @@ TEST(FatImage, StaysValidAfterWriteAndReadBack) {
   s.doc.RefreshEditors(s.grids);
   app::TCardCommands cmd;
   auto ctx = s.Context();
-  ASSERT_TRUE(cmd.WriteToCard(ctx, image.string())) << cmd.LastError();
+  ASSERT_TRUE(cardtest::Succeeded(cmd.WriteToCard(ctx, image.string())));
   EXPECT_EQ(std::system(("fsck.fat -n " + image.string() + " >/dev/null 2>&1").c_str()), 0);
 
   // write -> read -> write to a second, differently laid out volume
@@ -39,7 +39,7 @@ TEST(FatImage, StaysValidAfterWriteAndReadBack) {
   auto fctx = fresh.Context();
   ASSERT_TRUE(cmd2.ReadFromCard(fctx, image.string()));
   EXPECT_EQ(fresh.doc.Text(0).val, "Hello");
-  ASSERT_TRUE(cmd2.WriteToCard(fctx, image2.string())) << cmd2.LastError();
+  ASSERT_TRUE(cardtest::Succeeded(cmd2.WriteToCard(fctx, image2.string())));
   EXPECT_EQ(cmd2.LastWriteReport().animationsWritten, 2);
   EXPECT_EQ(std::system(("fsck.fat -n " + image2.string() + " >/dev/null 2>&1").c_str()), 0);
 

@@ -67,17 +67,17 @@ TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
     f.show.messages = {};
     app::TCardCommands cmd(fsio::OpenerOf(faulty));
     auto ctx = f.show.Context();
-    const bool ok = cmd.WriteToCard(ctx, "card");
+    const common::TStatus written = cmd.WriteToCard(ctx, "card");
     EXPECT_FALSE(faulty->IsOpen());
     const auto header = HeaderOnCard(inner->Bytes(), kOrigin);
     if (k > writes) {
-      EXPECT_TRUE(ok);
+      EXPECT_TRUE(written) << written.Error();
       EXPECT_EQ(header, complete);
       continue;
     }
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(written);
     EXPECT_EQ(f.show.messages.lastCaption, "Problem:");
-    EXPECT_EQ(f.show.messages.lastText.rfind("Error while writing to CF card\n", 0), 0u);
+    EXPECT_EQ(f.show.messages.lastText, "Error while writing to CF card\n" + written.Error());
     EXPECT_TRUE(header == complete || header == cleared);
     if (k < writes) {
       EXPECT_EQ(header, cleared);  // only the name table comes after the complete header

@@ -15,6 +15,7 @@
 
 namespace {
 
+using cardtest::Succeeded;
 using cardtest::TShow;
 using document::TGridKind;
 
@@ -75,14 +76,14 @@ TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
   Populate(src, dir);
   app::TCardCommands writer(card.Opener());
   auto wctx = src.Context();
-  ASSERT_TRUE(writer.WriteToCard(wctx, "card")) << writer.LastError();
+  ASSERT_TRUE(Succeeded(writer.WriteToCard(wctx, "card")));
   EXPECT_EQ(src.messages.count, 0);
   EXPECT_EQ(writer.LastWriteReport().animationsWritten, 2);
 
   TShow dst;
   app::TCardCommands reader(card.Opener());
   auto rctx = dst.Context();
-  ASSERT_TRUE(reader.ReadFromCard(rctx, "card")) << reader.LastError();
+  ASSERT_TRUE(Succeeded(reader.ReadFromCard(rctx, "card")));
   const document::TShowDocument& a = src.doc;
   const document::TShowDocument& b = dst.doc;
   auto pad8 = [](std::string n) {
@@ -238,7 +239,7 @@ TEST(CardCommands, ReadFailureChangesNothing) {
   s.doc.Text(3).val = "keep";
   app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = s.Context();
-  EXPECT_FALSE(cmd.ReadFromCard(ctx, "card"));
+  EXPECT_FALSE(cmd.ReadFromCard(ctx, "card").Error().empty()) << "a failure says why";
   EXPECT_EQ(s.doc.Text(3).val, "keep");
   EXPECT_EQ(s.messages.count, 0);
   EXPECT_FALSE(cmd.ShowContents(ctx, "card"));
@@ -300,21 +301,22 @@ TEST(CardCommands, ACommandCalledWhileOneRunsIsRefused) {
     void ProcessEvents() override {
       if (inner || !cmd) return;
       inner = true;
-      nestedOk = cmd->ReadFromCard(*ctx, "card") || cmd->WriteToCard(*ctx, "card") ||
-                 cmd->ShowContents(*ctx, "card");
+      refusals = {cmd->ReadFromCard(*ctx, "card").Error(), cmd->WriteToCard(*ctx, "card").Error(),
+                  cmd->ShowContents(*ctx, "card").Error(), cmd->CreateRawFiles(*ctx).Error()};
       ++tries;
     }
     app::TCardCommands* cmd = nullptr;
     app::TCardContext* ctx = nullptr;
-    bool inner = false, nestedOk = false;
+    bool inner = false;
+    std::vector<std::string> refusals;
     int tries = 0;
   } progress;
   auto ctx = s.Context(&progress);
   progress.cmd = &cmd;
   progress.ctx = &ctx;
-  EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
+  EXPECT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   EXPECT_EQ(progress.tries, 1);
-  EXPECT_FALSE(progress.nestedOk);
+  EXPECT_EQ(progress.refusals, std::vector<std::string>(4, "Another card transfer is still running"));
   EXPECT_FALSE(cmd.CardIo().GetTransferCallback());  // the command's handlers are gone with it
 }
 

@@ -41,7 +41,7 @@ TWritten Write(const std::vector<TSlotFile>& slots, bool preload, bool v13, bool
   auto ctx = show.Context();
   ctx.frameLoadHooks = hooks;
   TWritten w;
-  w.ok = cmd.WriteToCard(ctx, "card");
+  w.ok = cmd.WriteToCard(ctx, "card").Ok();
   w.bytes = card.Bytes();
   w.skipped = cmd.LastWriteReport().SkippedText();
   for (const TSlotFile& s : slots) {

@@ -17,6 +17,7 @@ namespace {
 
 using cardtest::HeaderOnCard;
 using cardtest::PairOf;
+using cardtest::Succeeded;
 
 constexpr uint32_t kOrigin = 97;
 constexpr uint32_t kBase = kOrigin + 32;
@@ -41,7 +42,7 @@ struct WrittenCard {
     auto ctx = show.Context();
     if (hasFont) ctx.glyphs = &glyphs;
     app::TCardCommands cmd(fsio::OpenerOf(device));
-    written = cmd.WriteToCard(ctx, "card");
+    written = cmd.WriteToCard(ctx, "card").Ok();
     header = HeaderOnCard(device->Bytes(), kOrigin);
   }
   card::TVerifyReport Verify() { return card::VerifyCard(io, "card"); }
@@ -212,9 +213,9 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
     show.doc.RefreshEditors(show.grids);
     app::TCardCommands cmd(fsio::OpenerOf(device));
     auto ctx = show.Context();
-    EXPECT_FALSE(cmd.WriteToCard(ctx, "card"));
+    const common::TStatus written = cmd.WriteToCard(ctx, "card");
     const std::string sector = std::to_string(k.badSector + 32);
-    EXPECT_EQ(cmd.LastError(), "Verification failed at card sector " + sector);
+    EXPECT_EQ(written.Error(), "Verification failed at card sector " + sector);
     EXPECT_EQ(show.messages.lastText,
               "Error while writing to CF card\nVerification failed at card sector " + sector);
     // The player finds an empty show rather than a directory of wrong sectors.
@@ -227,7 +228,7 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
     device->drops = 0;
     show.settings.verifyAfterWrite = false;
     auto quiet = show.Context();
-    EXPECT_TRUE(cmd.WriteToCard(quiet, "card")) << cmd.LastError();
+    EXPECT_TRUE(Succeeded(cmd.WriteToCard(quiet, "card")));
     EXPECT_EQ(device->drops, 0);
   }
   auto sound = std::make_shared<TForgetfulCard>(kCardBytes, 0);
@@ -235,7 +236,7 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
   cardtest::TShow show;
   app::TCardCommands cmd(fsio::OpenerOf(sound));
   auto ctx = show.Context();
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   EXPECT_EQ(sound->drops, 1);
   // Header, fixed blocks, font-less areas, 128 records and the name table.
   EXPECT_GE(sound->readBack, (3u + 28 + 40 + 128) * 512);

@@ -15,6 +15,7 @@ namespace {
 
 using cardtest::HeaderOnCard;
 using cardtest::PairOf;
+using cardtest::Succeeded;
 using cardtest::TShow;
 namespace header_word = card::header_word;
 
@@ -136,7 +137,7 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
 
   auto dev = NewCard();
   cmd.CardIo().SetDeviceOpener(fsio::OpenerOf(dev));
-  ASSERT_TRUE(cmd.WriteToCard(ctx, "card")) << cmd.LastError();
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
   const uint32_t at = PairOf(h, header_word::kAnimPairs + 10);
   ASSERT_NE(at, 0u);

@@ -233,12 +233,9 @@ void TCardCommands::InstallTransferProgress(TCardContext& ctx) {
   });
 }
 
-bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName) {
-  if (busy_) {
-    lastError_ = kBusy;
-    return false;
-  }
-  lastError_.clear();
+common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName) {
+  cancelled_ = false;
+  if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   lastReport_ = {};
   cancel_.store(false);
@@ -265,27 +262,24 @@ bool TCardCommands::WriteToCard(TCardContext& ctx, const std::string& driveName)
       card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
   if (!written) {
-    lastError_ = written.Error();
     // The user asked for it: no error message, and nothing about skipped slots.
-    if (Cancelled()) return false;
+    cancelled_ = written.Error() == card::kCancelled;
+    if (cancelled_) return written;
     // The cause goes under the message, so the user knows what to mend.
-    ctx.messages.ShowMessage(kCardProblemCaption, lastError_.empty() ? std::string(kCardWriteError)
-                                                                     : kCardWriteError + ("\n" + lastError_));
+    ctx.messages.ShowMessage(kCardProblemCaption, written.Error().empty()
+                                                      ? std::string(kCardWriteError)
+                                                      : kCardWriteError + ("\n" + written.Error()));
   }
   const std::string skipped = lastReport_.SkippedText();
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
-  return written.Ok();
+  return written;
 }
 
-bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName) {
-  if (busy_) {
-    lastError_ = kBusy;
-    return false;
-  }
-  lastError_.clear();
+common::TStatus TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName) {
+  if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   ICardProgress& progress = ProgressOf(ctx);
-  bool ok = false;
+  common::TStatus read;
   {
     TProgressScope scope(progress);
     progress.SetWorkLabel("Read in progress");
@@ -293,33 +287,26 @@ bool TCardCommands::ReadFromCard(TCardContext& ctx, const std::string& driveName
     card::TCardImage& card = CardImage();
     if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
     InstallTransferProgress(ctx);
-    const common::TStatus read = card::ReadCard(io_, card, driveName);
-    ok = read.Ok();
+    read = card::ReadCard(io_, card, driveName);
     phoneLines_ = card.sms.PhoneLines();
-    if (ok) {
+    if (read) {
       progress.SetWorkLabel("Conversion in progress");
       RestoreShowFromCard(card, ctx);
       // A slot keeps the card's animation only while its frame file stays the one it has now.
       for (int s = 0; s < card::kCardSlots; ++s)
         card.kept[static_cast<size_t>(s)].editorFile = ctx.show.Anim(s).filename;
-    } else {
-      lastError_ = read.Error();
     }
   }
-  if (ok) {
+  if (read) {
     progress.RefreshChaserEditor();
     ctx.show.RefreshEditors(ctx.grids);
     progress.RefreshPad();
   }
-  return ok;
+  return read;
 }
 
-std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, const std::string& driveName) {
-  if (busy_) {
-    lastError_ = kBusy;
-    return std::nullopt;
-  }
-  lastError_.clear();
+common::TResult<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, const std::string& driveName) {
+  if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
@@ -334,10 +321,7 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   options.keepAnimations = false;
   const common::TStatus read = card::ReadCard(io_, *card, driveName, options);
   phoneLines_ = card->sms.PhoneLines();
-  if (!read) {
-    lastError_ = read.Error();
-    return std::nullopt;
-  }
+  if (!read) return common::TResult<TCardContents>(read);
   progress.SetWorkLabel("Conversion in progress");
   TCardContents out;
   for (int s = 0; s < card::kCardSlots; ++s) {
@@ -363,12 +347,8 @@ std::optional<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, cons
   return out;
 }
 
-bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
-  if (busy_) {
-    lastError_ = kBusy;
-    return false;
-  }
-  lastError_.clear();
+common::TStatus TCardCommands::CreateRawFiles(TCardContext& ctx) {
+  if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   lastReport_ = {};
   ICardProgress& progress = ProgressOf(ctx);
@@ -405,33 +385,29 @@ bool TCardCommands::CreateRawFiles(TCardContext& ctx) {
     const common::TStatus converted = card::ConvertEditorAnim(ca, editor, options);
     editor.Clear();
     if (!converted) {
-      lastError_ = converted.Error();
-      ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
+      ctx.messages.ShowMessage(document::kErrorCaption, converted.Error());
       ca.ClearFrames();
-      return false;
+      return converted;
     }
     const uint16_t size = ca.ComputeLayout();
     if (size != 0 && !editor.raw) {
       stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
       if (const common::TStatus saved = ca.SaveToFile(target); !saved) {
-        lastError_ = saved.Error();
-        ctx.messages.ShowMessage(document::kErrorCaption, lastError_);
+        ctx.messages.ShowMessage(document::kErrorCaption, saved.Error());
         ca.ClearFrames();
-        return false;
+        return saved;
       }
     }
     ca.ClearFrames();
   }
   const std::string skipped = lastReport_.SkippedText("Not written as raw files:");
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
-  return true;
+  return {};
 }
 
-std::optional<card::TShowOnCard> TCardCommands::ShowOnCard(const std::string& driveName) {
-  common::TResult<card::TShowOnCard> show = card::PeekCardShow(io_, driveName);
-  if (!show) return std::nullopt;
-  return *show;
+common::TResult<card::TShowOnCard> TCardCommands::ShowOnCard(const std::string& driveName) {
+  return card::PeekCardShow(io_, driveName);
 }
 
 std::string TCardCommands::OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show) {

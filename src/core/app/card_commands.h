@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,52 +97,51 @@ class TCardCommands {
   /// "New session": the next command starts with a fresh card image.
   void ResetCardImage();
 
-  /// The card drive operations of these commands (their drives, opener,
-  /// transfer callback and last error); a front door's own card tools use it too.
+  /// The card drive operations of these commands (their drives, opener and
+  /// transfer callback); a front door's own card tools use it too.
   fsio::TCardIo& CardIo() { return io_; }
 
   /// "&write to CF-card": the show into the card image and onto driveName.
-  /// False after "Error while writing to CF card" (caption "Problem:") with
-  /// the cause on the next line.
+  /// A failure is shown as "Error while writing to CF card" (caption
+  /// "Problem:") with the status's text, the cause, on the next line.
   /// Animations skipped for lack of space or refused as too large are listed
   /// to the user afterwards. A write stopped by RequestCancel ends as a failed
   /// one (the card then holds an empty show, or what it held when the drive
-  /// was not opened yet) with LastError() "Cancelled" and no message.
-  bool WriteToCard(TCardContext& ctx, const std::string& driveName);
+  /// was not opened yet) with the text "Cancelled", Cancelled() and no message.
+  common::TStatus WriteToCard(TCardContext& ctx, const std::string& driveName);
 
   /// Asks a running write to stop at its next step. Safe from any thread and
   /// from a signal handler; each write starts without the request.
   void RequestCancel() { cancel_.store(true); }
   /// Whether the last write ended because it was asked to stop.
-  bool Cancelled() const { return lastError_ == card::kCancelled; }
+  bool Cancelled() const { return cancelled_; }
 
   /// What the card on driveName holds now, from its header alone (read-only);
-  /// nothing when the header cannot be read (the write then says why).
-  std::optional<card::TShowOnCard> ShowOnCard(const std::string& driveName);
+  /// a failure when the header cannot be read (a write then says why).
+  common::TResult<card::TShowOnCard> ShowOnCard(const std::string& driveName);
   /// "<drive> holds a show with 40 animations; overwrite it?"
   static std::string OverwriteQuestion(const std::string& driveName, const card::TShowOnCard& show);
 
   /// "&read from CF-card": the card's names, texts, chaser steps, effects,
   /// settings, beam values, DMX tables and player settings into the show; the
   /// card's animations stay where they are and are carried by the next write.
-  /// A card that cannot be read changes nothing; false then (no message).
-  bool ReadFromCard(TCardContext& ctx, const std::string& driveName);
+  /// A card that cannot be read changes nothing; its failure (no message) then
+  /// says why.
+  common::TStatus ReadFromCard(TCardContext& ctx, const std::string& driveName);
 
   /// "&show CF-card contents": reads into a card image of its own, so neither
-  /// the show nor what a later write puts on a card changes. Nothing when the
-  /// card cannot be read.
-  std::optional<TCardContents> ShowContents(TCardContext& ctx, const std::string& driveName);
+  /// the show nor what a later write puts on a card changes. A failure (no
+  /// message) when the card cannot be read.
+  common::TResult<TCardContents> ShowContents(TCardContext& ctx, const std::string& driveName);
 
   /// "create &raw files": each animation slot's card image as a raw animation
-  /// file next to its frame file. False after a message when a file cannot be
-  /// created (the command ends there). Slots whose frame file cannot be read
-  /// are listed to the user afterwards (LastWriteReport).
-  bool CreateRawFiles(TCardContext& ctx);
+  /// file next to its frame file. A failure, shown as a message too, when a
+  /// file cannot be created (the command ends there). Slots whose frame file
+  /// cannot be read are listed to the user afterwards (LastWriteReport).
+  common::TStatus CreateRawFiles(TCardContext& ctx);
 
   /// The phone lines of the last card read (empty before any read).
   const std::vector<std::string>& PhoneLines() const { return phoneLines_; }
-  /// Why the last command failed, for a front door that reports it.
-  const std::string& LastError() const { return lastError_; }
   /// The report of the last write or raw export: slots skipped, unreadable
   /// or without a frame file.
   const card::TWriteReport& LastWriteReport() const { return lastReport_; }
@@ -164,8 +162,8 @@ class TCardCommands {
   std::unique_ptr<card::TCardImage> card_;
   bool busy_ = false;  ///< a command is running (the host may call in again while it pumps events)
   std::atomic<bool> cancel_{false};
+  bool cancelled_ = false;  ///< the last write ended because it was asked to stop
   std::vector<std::string> phoneLines_;
-  std::string lastError_;
   card::TWriteReport lastReport_;
 };
 

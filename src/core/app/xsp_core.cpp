@@ -53,6 +53,17 @@ TXspCore::~TXspCore() {
 
 namespace {
 
+// The message of the exception being handled: "<what> failed: <why>".
+std::string ThrownText(const char* what) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return std::string(what) + " failed: not enough memory";
+  } catch (const std::exception& e) {
+    return std::string(what) + " failed: " + e.what();
+  }
+}
+
 // The core's commands throw nothing at their callers: a failure inside the
 // standard library (memory, a stream or file system error) ends the command
 // with a message and the command's failure value.
@@ -60,12 +71,23 @@ template <class TResultValue, class TCommand>
 TResultValue Guarded(host::IMessageSink& sink, const char* what, TResultValue failed, TCommand&& command) {
   try {
     return command();
-  } catch (const std::bad_alloc&) {
-    sink.ShowMessage(document::kErrorCaption, std::string(what) + " failed: not enough memory");
-  } catch (const std::exception& e) {
-    sink.ShowMessage(document::kErrorCaption, std::string(what) + " failed: " + e.what());
+  } catch (const std::exception&) {
+    sink.ShowMessage(document::kErrorCaption, ThrownText(what));
   }
   return failed;
+}
+
+// The same for a command that returns a TStatus or a TResult: its failure
+// then carries the message's text.
+template <class TCommand>
+auto GuardedStatus(host::IMessageSink& sink, const char* what, TCommand&& command) -> decltype(command()) {
+  try {
+    return command();
+  } catch (const std::exception&) {
+    const std::string text = ThrownText(what);
+    sink.ShowMessage(document::kErrorCaption, text);
+    return common::Failure(text);
+  }
 }
 
 }  // namespace
@@ -296,30 +318,29 @@ TCardContext TXspCore::CardContext(ICardProgress* progress) {
                       *sink_, progress, &frameLoadHooks_};
 }
 
-bool TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
+common::TStatus TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {
   if (stopPreview) stopPreview();
   TCardContext ctx = CardContext(progress);
-  return Guarded(*sink_, "Writing to the CF card", false, [&] { return cards_.WriteToCard(ctx, drive); });
+  return GuardedStatus(*sink_, "Writing to the CF card", [&] { return cards_.WriteToCard(ctx, drive); });
 }
 
-bool TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
+common::TStatus TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  if (!Guarded(*sink_, "Reading the CF card", false, [&] { return cards_.ReadFromCard(ctx, drive); }))
-    return false;
-  MarkChanged();
-  return true;
+  const common::TStatus read =
+      GuardedStatus(*sink_, "Reading the CF card", [&] { return cards_.ReadFromCard(ctx, drive); });
+  if (read) MarkChanged();
+  return read;
 }
 
-std::optional<TCardContents> TXspCore::CardContents(const std::string& drive, ICardProgress* progress) {
+common::TResult<TCardContents> TXspCore::CardContents(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  return Guarded(*sink_, "Reading the CF card", std::optional<TCardContents>(),
-                 [&] { return cards_.ShowContents(ctx, drive); });
+  return GuardedStatus(*sink_, "Reading the CF card", [&] { return cards_.ShowContents(ctx, drive); });
 }
 
-bool TXspCore::CreateRawFiles(ICardProgress* progress) {
+common::TStatus TXspCore::CreateRawFiles(ICardProgress* progress) {
   if (stopPreview) stopPreview();
   TCardContext ctx = CardContext(progress);
-  return Guarded(*sink_, "Creating the raw files", false, [&] { return cards_.CreateRawFiles(ctx); });
+  return GuardedStatus(*sink_, "Creating the raw files", [&] { return cards_.CreateRawFiles(ctx); });
 }
 
 }  // namespace app

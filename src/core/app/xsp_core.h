@@ -202,16 +202,18 @@ class TXspCore {
   /// What the card commands work on, built from the owned pieces (no glyph
   /// set while it is empty).
   TCardContext CardContext(ICardProgress* progress = nullptr);
+  // Each fails with the card command's failure text or, when the command
+  // threw, with the text of the message shown then (caption "Error").
   /// "&write to CF-card". Stops the preview first: the writer drops each
   /// animation's frames once converted.
-  bool WriteCard(const std::string& drive, ICardProgress* progress = nullptr);
+  common::TStatus WriteCard(const std::string& drive, ICardProgress* progress = nullptr);
   /// "&read from CF-card" (rewrites the grids when the card was read; the
   /// show is then modified).
-  bool ReadCard(const std::string& drive, ICardProgress* progress = nullptr);
+  common::TStatus ReadCard(const std::string& drive, ICardProgress* progress = nullptr);
   /// "&show CF-card contents".
-  std::optional<TCardContents> CardContents(const std::string& drive, ICardProgress* progress = nullptr);
+  common::TResult<TCardContents> CardContents(const std::string& drive, ICardProgress* progress = nullptr);
   /// "create &raw files". Stops the preview first, as a write does.
-  bool CreateRawFiles(ICardProgress* progress = nullptr);
+  common::TStatus CreateRawFiles(ICardProgress* progress = nullptr);
 
   // --- hooks a host may replace; each has a default ---
   /// Stops a running preview and waits for it. Default: the attached
