@@ -61,7 +61,7 @@ TFrameFacts Facts(const frame::TFrameObj& f) {
   r.points = f.Count();
   r.repeat = f.Repeat;
   for (int i = 0; i < f.Count(); ++i) {
-    const frame::FramePoint& p = f.PointAt(i);
+    const frame::TFramePoint& p = f.PointAt(i);
     (p.Status == 0 ? r.dark : r.lit) += 1;
     r.minX = std::min(r.minX, p.X);
     r.minY = std::min(r.minY, p.Y);

@@ -223,7 +223,7 @@ std::vector<TIldaPointSeen> Seen(const frame::TFrameObj& f) {
   std::vector<TIldaPointSeen> out;
   for (int i = 0; i < f.Count(); ++i) {
     // The reader gives a repeated point back as one point held longer.
-    const frame::FramePoint& p = f.PointAt(i);
+    const frame::TFramePoint& p = f.PointAt(i);
     out.insert(out.end(), size_t{p.Hold} + 1, TIldaPointSeen{p.X, p.Y, p.Status != 0, p.R, p.G, p.B});
   }
   return out;
@@ -275,7 +275,7 @@ TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
       const frame::TFrameObj& f = *source.GetFrame(k);
       size_t found = 0;
       for (int i = 0; i < f.Count(); ++i) {
-        const frame::FramePoint& p = f.PointAt(i);
+        const frame::TFramePoint& p = f.PointAt(i);
         if (p.X == 0 && p.Y == 4095) continue;  // not kept on a card
         while (found < seen.size() && (seen[found].x != p.X || seen[found].y != p.Y)) ++found;
         ASSERT_LT(found, seen.size()) << "frame " << k << ": source point " << i << " is not in the export";

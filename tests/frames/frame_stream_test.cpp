@@ -17,12 +17,12 @@ namespace {
 
 struct TFrameCopy {
   int32_t repeat = 0;
-  std::vector<frame::FramePoint> points;
+  std::vector<frame::TFramePoint> points;
   bool operator==(const TFrameCopy& o) const {
     if (repeat != o.repeat || points.size() != o.points.size()) return false;
     for (size_t i = 0; i < points.size(); ++i) {
-      const frame::FramePoint& a = points[i];
-      const frame::FramePoint& b = o.points[i];
+      const frame::TFramePoint& a = points[i];
+      const frame::TFramePoint& b = o.points[i];
       if (a.X != b.X || a.Y != b.Y || a.Z != b.Z || a.R != b.R || a.G != b.G || a.B != b.B ||
           a.Status != b.Status || a.Hold != b.Hold)
         return false;

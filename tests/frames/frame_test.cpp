@@ -231,7 +231,7 @@ TEST(TFrameObj, DrawOnScalesWithoutFlippingAndRestoresThePen) {
   canvas.SetPenColor(0x123456);
   canvas.calls.clear();
   f.DrawOn(canvas, 216, 212);
-  const std::vector<TRecordingCanvas::Call> want = {
+  const std::vector<TRecordingCanvas::TCall> want = {
       {Op::Rectangle, 0, 0, 216, 212, 0x123456}, {Op::MoveTo, 0, 0, 0, 0, 0x123456},
       {Op::SetPenColor, 0, 0, 0, 0, 0x00FF00},   {Op::LineTo, 215, 106, 0, 0, 0x00FF00},
       {Op::SetPenColor, 0, 0, 0, 0, 0xFF0000},  // blue in the high byte

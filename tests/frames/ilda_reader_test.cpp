@@ -45,7 +45,7 @@ struct Loaded {
   TAnimSlot anim;
   bool ok = false;
   std::string error;
-  const frame::FramePoint& At(int frame, int point) const { return anim.GetFrame(frame)->PointAt(point); }
+  const frame::TFramePoint& At(int frame, int point) const { return anim.GetFrame(frame)->PointAt(point); }
 };
 
 void Read(Loaded& l, const Bytes& b) {
@@ -54,7 +54,7 @@ void Read(Loaded& l, const Bytes& b) {
   l.error = read.Error();
 }
 
-TRgb Rgb(const frame::FramePoint& p) { return {p.R, p.G, p.B}; }
+TRgb Rgb(const frame::TFramePoint& p) { return {p.R, p.G, p.B}; }
 
 }  // namespace
 

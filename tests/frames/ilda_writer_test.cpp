@@ -103,7 +103,7 @@ TEST(IldaWriter, LimitsAndUnknownFormats) {
   ASSERT_TRUE(bytes);
   anim::TAnimSlot a;
   ASSERT_TRUE(anim::ReadIlda(a, *bytes));
-  const frame::FramePoint& p = a.GetFrame(0)->PointAt(299);
+  const frame::TFramePoint& p = a.GetFrame(0)->PointAt(299);
   EXPECT_EQ(std::tuple(p.R, p.G, p.B), std::tuple(43, 0, 0));
 }
 

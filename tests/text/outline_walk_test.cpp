@@ -4,9 +4,9 @@
 
 #include "text/stroke_collection.h"
 
-using ttf2vct::Stroke;
 using ttf2vct::TOutline;
 using ttf2vct::TPointKind;
+using ttf2vct::TStroke;
 using ttf2vct::TStrokeCollection;
 using ttf2vct::WalkOutline;
 
@@ -37,11 +37,11 @@ TEST(StrokeCollection, ContourLookup) {
   EXPECT_EQ(s.FirstStrokeOf(2), 2);
   EXPECT_EQ(s.FirstStrokeOf(3), -1);
   EXPECT_EQ(s.FirstStrokeOf(-1), -1);
-  Stroke out{9, 9, 9, 9, 9};
+  TStroke out{9, 9, 9, 9, 9};
   EXPECT_FALSE(s.GetStroke(3, out));
-  EXPECT_EQ(out, (Stroke{9, 9, 9, 9, 9}));
+  EXPECT_EQ(out, (TStroke{9, 9, 9, 9, 9}));
   EXPECT_TRUE(s.GetStroke(2, out));
-  EXPECT_EQ(out, (Stroke{2, 5, 5, 6, 6}));
+  EXPECT_EQ(out, (TStroke{2, 5, 5, 6, 6}));
 }
 
 TEST(OutlineWalk, LinesCloseTheContourAndSkipRepeatedPoints) {
@@ -50,9 +50,9 @@ TEST(OutlineWalk, LinesCloseTheContourAndSkipRepeatedPoints) {
   o.contourEnds = {3};
   const auto s = Walk(o, 2);
   ASSERT_EQ(s.Count(), 3);
-  EXPECT_EQ(s.Strokes()[0], (Stroke{0, 0, 0, 100, 0}));
-  EXPECT_EQ(s.Strokes()[1], (Stroke{0, 100, 0, 100, 100}));
-  EXPECT_EQ(s.Strokes()[2], (Stroke{0, 100, 100, 0, 0}));
+  EXPECT_EQ(s.Strokes()[0], (TStroke{0, 0, 0, 100, 0}));
+  EXPECT_EQ(s.Strokes()[1], (TStroke{0, 100, 0, 100, 100}));
+  EXPECT_EQ(s.Strokes()[2], (TStroke{0, 100, 100, 0, 0}));
 }
 
 TEST(OutlineWalk, QuadraticSplineInPrecisionSteps) {
@@ -62,13 +62,13 @@ TEST(OutlineWalk, QuadraticSplineInPrecisionSteps) {
   o.contourEnds = {2};
   const auto two = Walk(o, 2);
   ASSERT_EQ(two.Count(), 3);
-  EXPECT_EQ(two.Strokes()[0], (Stroke{0, 0, 0, 100, 50}));
-  EXPECT_EQ(two.Strokes()[1], (Stroke{0, 100, 50, 200, 0}));
-  EXPECT_EQ(two.Strokes()[2], (Stroke{0, 200, 0, 0, 0}));
+  EXPECT_EQ(two.Strokes()[0], (TStroke{0, 0, 0, 100, 50}));
+  EXPECT_EQ(two.Strokes()[1], (TStroke{0, 100, 50, 200, 0}));
+  EXPECT_EQ(two.Strokes()[2], (TStroke{0, 200, 0, 0, 0}));
 
   const auto one = Walk(o, 1);  // one straight stroke per spline
   ASSERT_EQ(one.Count(), 2);
-  EXPECT_EQ(one.Strokes()[0], (Stroke{0, 0, 0, 200, 0}));
+  EXPECT_EQ(one.Strokes()[0], (TStroke{0, 0, 0, 200, 0}));
 
   // Any precision ends exactly on the spline's end point.
   for (int p : {3, 7, 10, 33, 100}) {
@@ -86,8 +86,8 @@ TEST(OutlineWalk, ConsecutiveControlPointsImplyTheMidpoint) {
   o.contourEnds = {3};
   const auto s = Walk(o, 1);
   ASSERT_EQ(s.Count(), 3);
-  EXPECT_EQ(s.Strokes()[0], (Stroke{0, 0, 0, 100, 100}));
-  EXPECT_EQ(s.Strokes()[1], (Stroke{0, 100, 100, 200, 0}));
+  EXPECT_EQ(s.Strokes()[0], (TStroke{0, 0, 0, 100, 100}));
+  EXPECT_EQ(s.Strokes()[1], (TStroke{0, 100, 100, 200, 0}));
 }
 
 TEST(OutlineWalk, ContourOfControlPointsOnlyAndNumbering) {
@@ -101,8 +101,8 @@ TEST(OutlineWalk, ContourOfControlPointsOnlyAndNumbering) {
   ASSERT_EQ(s.ContourCount(), 2);
   const int first = s.FirstStrokeOf(1);
   ASSERT_EQ(s.Count() - first, 4);
-  EXPECT_EQ(s.Strokes()[static_cast<size_t>(first)], (Stroke{1, 0, 50, 50, 100}));
-  EXPECT_EQ(s.Strokes().back(), (Stroke{1, 50, 0, 0, 50}));
+  EXPECT_EQ(s.Strokes()[static_cast<size_t>(first)], (TStroke{1, 0, 50, 50, 100}));
+  EXPECT_EQ(s.Strokes().back(), (TStroke{1, 50, 0, 0, 50}));
 }
 
 TEST(OutlineWalk, CubicPiecesOfCffOutlines) {
@@ -112,9 +112,9 @@ TEST(OutlineWalk, CubicPiecesOfCffOutlines) {
   o.contourEnds = {3};
   const auto s = Walk(o, 2);
   ASSERT_EQ(s.Count(), 3);
-  EXPECT_EQ(s.Strokes()[0], (Stroke{0, 0, 0, 50, 75}));
-  EXPECT_EQ(s.Strokes()[1], (Stroke{0, 50, 75, 100, 0}));
-  EXPECT_EQ(s.Strokes()[2], (Stroke{0, 100, 0, 0, 0}));
+  EXPECT_EQ(s.Strokes()[0], (TStroke{0, 0, 0, 50, 75}));
+  EXPECT_EQ(s.Strokes()[1], (TStroke{0, 50, 75, 100, 0}));
+  EXPECT_EQ(s.Strokes()[2], (TStroke{0, 100, 0, 0, 0}));
 }
 
 TEST(OutlineWalk, RoundsHalvesToEven) {
@@ -123,5 +123,5 @@ TEST(OutlineWalk, RoundsHalvesToEven) {
   o.contourEnds = {2};
   const auto s = Walk(o, 2);
   ASSERT_GE(s.Count(), 1);
-  EXPECT_EQ(s.Strokes()[0], (Stroke{0, 0, 2, 2, 0}));
+  EXPECT_EQ(s.Strokes()[0], (TStroke{0, 0, 2, 2, 0}));
 }

@@ -12,7 +12,7 @@ using text_test::Points;
 using text_test::Pt;
 using ttf2vct::FillStrokeGlyph;
 using ttf2vct::GlyphParams;
-using ttf2vct::Stroke;
+using ttf2vct::TStroke;
 using ttf2vct::TStrokeCollection;
 
 namespace {
@@ -22,7 +22,7 @@ TStrokeCollection Polygon(const std::vector<std::pair<int, int>>& corners, int c
   for (size_t i = 0; i < corners.size(); ++i) {
     const auto& a = corners[i];
     const auto& b = corners[(i + 1) % corners.size()];
-    s.Add(Stroke{contour, a.first, a.second, b.first, b.second});
+    s.Add(TStroke{contour, a.first, a.second, b.first, b.second});
   }
   return s;
 }

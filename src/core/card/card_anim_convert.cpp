@@ -42,15 +42,15 @@ common::TStatus MeasureRawFile(TCardAnim& card, const std::string& path) {
   return {};
 }
 
-TRgb ColourOf(const frame::FramePoint& p) { return TRgb{p.R, p.G, p.B}; }
+TRgb ColourOf(const frame::TFramePoint& p) { return TRgb{p.R, p.G, p.B}; }
 uint32_t Packed(TRgb c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
-uint32_t Packed(const frame::FramePoint& p) {
+uint32_t Packed(const frame::TFramePoint& p) {
   return uint32_t{p.R} | uint32_t{p.G} << 8 | uint32_t{p.B} << 16;
 }
 
 // Card y grows the other way: y' = 4095 - y, low 16 bits.
-uint16_t CardX(const frame::FramePoint& p) { return static_cast<uint16_t>(p.X); }
-uint16_t CardY(const frame::FramePoint& p) { return static_cast<uint16_t>(4095 - p.Y); }
+uint16_t CardX(const frame::TFramePoint& p) { return static_cast<uint16_t>(p.X); }
+uint16_t CardY(const frame::TFramePoint& p) { return static_cast<uint16_t>(4095 - p.Y); }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ common::TStatus ConvertEditorAnim(TCardAnim& card, anim::TAnimSlot& editor, cons
 void TFrameConverter::Add(const frame::TFrameObj& source) {
   const int32_t n = source.Count();
   if (n < 2) return;
-  const frame::FramePoint* points = &source.PointAt(0);
+  const frame::TFramePoint* points = &source.PointAt(0);
 
   TCardFrame* f = card_.AddFrame();
   f->ReservePoints(static_cast<size_t>(n));
@@ -99,7 +99,7 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
 
   bool litSeen = !keepColor;
   // The colour point carries the frame's first lit colour; its control byte stays.
-  auto seeLit = [&](const frame::FramePoint& p) {
+  auto seeLit = [&](const frame::TFramePoint& p) {
     if (litSeen || p.Status == 0) return;
     litSeen = true;
     f->colourPoint.SetRed(p.R);
@@ -107,9 +107,9 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
     f->colourPoint.SetBlue(p.B);
   };
   for (int32_t i = 0; i < n - 1; ++i) {
-    const frame::FramePoint& p = points[i];
+    const frame::TFramePoint& p = points[i];
     seeLit(p);
-    const frame::FramePoint& target = points[i + 1];
+    const frame::TFramePoint& target = points[i + 1];
     // The record of the second-to-last point always carries black.
     const bool beforeLast = i < n - 2;
     const uint32_t colour = (beforeLast && target.Status != 0) ? Packed(target) : 0;
@@ -124,7 +124,7 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
   }
   // The end record is stored even at x 0, y' 0: the player needs it to find
   // the end of the frame.
-  const frame::FramePoint& end = points[n - 1];
+  const frame::TFramePoint& end = points[n - 1];
   seeLit(end);
   f->AddRecord(kEndOfFrame, CardX(end), CardY(end), 0, 0, 0);
   previous_ = end;

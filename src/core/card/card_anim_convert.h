@@ -48,7 +48,7 @@ class TFrameConverter {
  private:
   TCardAnim& card_;
   TConvertOptions options_;
-  frame::FramePoint previous_{};
+  frame::TFramePoint previous_{};
 };
 
 /// A frame file converted as it is read, a frame at a time: the editor frames

@@ -34,14 +34,14 @@ class ICanvas {
 class TRecordingCanvas : public ICanvas {
  public:
   enum class Op { SetPenColor, Rectangle, MoveTo, LineTo };
-  struct Call {
+  struct TCall {
     Op op;
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
     TCanvasColor color = 0;  ///< SetPenColor: the new colour; others: the pen at the time
-    bool operator==(const Call&) const = default;
+    bool operator==(const TCall&) const = default;
   };
 
   TCanvasColor PenColor() const override { return pen_; }
@@ -55,7 +55,7 @@ class TRecordingCanvas : public ICanvas {
   void MoveTo(int x, int y) override { calls.push_back({Op::MoveTo, x, y, 0, 0, pen_}); }
   void LineTo(int x, int y) override { calls.push_back({Op::LineTo, x, y, 0, 0, pen_}); }
 
-  std::vector<Call> calls;
+  std::vector<TCall> calls;
 
  private:
   TCanvasColor pen_ = 0;

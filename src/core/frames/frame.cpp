@@ -21,7 +21,7 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 }
 
 // p moved by (dx, dy, dz), each coordinate wrapping as 32-bit arithmetic does.
-FramePoint Shifted(FramePoint p, int32_t dx, int32_t dy, int32_t dz) {
+TFramePoint Shifted(TFramePoint p, int32_t dx, int32_t dy, int32_t dz) {
   p.X = WrapAdd(p.X, dx);
   p.Y = WrapAdd(p.Y, dy);
   p.Z = WrapAdd(p.Z, dz);
@@ -44,7 +44,7 @@ void TFrameObj::ReservePoints(int32_t n) {
 
 TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold) {
   FillBlankMove(x, y, status);
-  return Append(FramePoint{x, y, z, cursor_.R, 254, 0, status, hold});
+  return Append(TFramePoint{x, y, z, cursor_.R, 254, 0, status, hold});
 }
 
 TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
@@ -60,7 +60,7 @@ void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int
 
 void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
   if (status != 0 || count_ < 1) return;
-  const FramePoint last = points_[static_cast<size_t>(count_ - 1)];
+  const TFramePoint last = points_[static_cast<size_t>(count_ - 1)];
   double vx = static_cast<double>(x) - last.X;
   double vy = static_cast<double>(y) - last.Y;
   const double length = std::sqrt(vx * vx + vy * vy);
@@ -75,7 +75,7 @@ void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
     if (count_ == capacity_) capacity_ += FrameCapacityStep;
     if (points_.size() == points_.capacity()) GrowStorage();
     // nearbyint rounds half to even in the default rounding mode.
-    FramePoint travel;
+    TFramePoint travel;
     travel.X = static_cast<int32_t>(std::nearbyint(c * vx + last.X));
     travel.Y = static_cast<int32_t>(std::nearbyint(c * vy + last.Y));
     points_.push_back(travel);
@@ -102,12 +102,12 @@ TPointObj* TFrameObj::GetPoint(int32_t i) {
 
 void TFrameObj::UpdateCurrent() {
   if (current_ < 0 || current_ > count_ - 1) return;
-  points_[static_cast<size_t>(current_)] = FramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,
-                                                      cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
+  points_[static_cast<size_t>(current_)] = TFramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,
+                                                       cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
 }
 
 void TFrameObj::Clear() {
-  std::vector<FramePoint>().swap(points_);
+  std::vector<TFramePoint>().swap(points_);
   capacity_ = 0;
   count_ = 0;
 }
@@ -131,10 +131,10 @@ void TFrameObj::DrawOn(ICanvas& canvas, int32_t width, int32_t height) const {
   const TCanvasColor saved = canvas.PenColor();
   canvas.Rectangle(0, 0, width, height);
   if (count_ > 1) {
-    const FramePoint& first = points_[0];
+    const TFramePoint& first = points_[0];
     canvas.MoveTo(ToScreen(first.X, width), ToScreen(first.Y, height));
     for (int32_t i = 1; i < count_; ++i) {
-      const FramePoint& p = points_[static_cast<size_t>(i)];
+      const TFramePoint& p = points_[static_cast<size_t>(i)];
       canvas.SetPenColor(CanvasRGB(p.R, p.G, p.B));
       const int32_t sx = ToScreen(p.X, width);
       const int32_t sy = ToScreen(p.Y, height);

@@ -39,7 +39,7 @@ class TPointObj {
 
 /// The stored form of a point (16 bytes; its frame is the one holding it).
 /// Slots that are not written stay zero.
-struct FramePoint {
+struct TFramePoint {
   int32_t X = 0;
   int32_t Y = 0;
   int32_t Z = 0;
@@ -73,7 +73,7 @@ class TFrameObj {
   TPointObj* AddPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold, uint8_t r, uint8_t g,
                       uint8_t b) {
     if (status == 0 && count_ >= 1) FillBlankMove(x, y, status);
-    return Append(FramePoint{x, y, z, r, g, b, status, hold});
+    return Append(TFramePoint{x, y, z, r, g, b, status, hold});
   }
   /// As AddPoint with green 254 and blue 0; red is whatever the Cursor holds now
   /// (so after GetPoint(i) it is point i's red).
@@ -100,7 +100,7 @@ class TFrameObj {
   /// change) when i is outside 0..Count()-1.
   TPointObj* GetPoint(int32_t i);
   /// Read access to stored point i (0 <= i < Count()) without touching the Cursor.
-  const FramePoint& PointAt(int32_t i) const { return points_[static_cast<size_t>(i)]; }
+  const TFramePoint& PointAt(int32_t i) const { return points_[static_cast<size_t>(i)]; }
   /// Stores the Cursor back at the current index, when that index is in use.
   void UpdateCurrent();
   /// Frees the points: capacity 0, count 0; the current index stays.
@@ -129,7 +129,7 @@ class TFrameObj {
 
  private:
   /// The Cursor shows the stored point p.
-  void LoadCursor(const FramePoint& p) {
+  void LoadCursor(const TFramePoint& p) {
     cursor_.X = p.X;
     cursor_.Y = p.Y;
     cursor_.Z = p.Z;
@@ -139,7 +139,7 @@ class TFrameObj {
     cursor_.Status = p.Status;
     cursor_.Hold = p.Hold;
   }
-  TPointObj* Append(const FramePoint& p) {
+  TPointObj* Append(const TFramePoint& p) {
     if (count_ >= MaxFramePoints) return nullptr;
     if (count_ == capacity_) capacity_ += FrameCapacityStep;
     LoadCursor(p);
@@ -154,7 +154,7 @@ class TFrameObj {
   // capacity_ is the allocation in steps of FrameCapacityStep that the frame
   // reports; memory is taken as points arrive (never beyond capacity_) so that
   // files of many small frames stay small.
-  std::vector<FramePoint> points_;
+  std::vector<TFramePoint> points_;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   int32_t current_ = 0;

@@ -46,22 +46,22 @@ TIldaPalette BuildDefaultPalette() {
 }
 
 // The record layouts, one per point format.
-struct Format0 {
+struct TFormat0Record {
   static constexpr size_t kSize = 8;
   static constexpr bool k3D = true;
   static constexpr bool kIndexed = true;
 };
-struct Format1 {
+struct TFormat1Record {
   static constexpr size_t kSize = 6;
   static constexpr bool k3D = false;
   static constexpr bool kIndexed = true;
 };
-struct Format4 {
+struct TFormat4Record {
   static constexpr size_t kSize = 10;
   static constexpr bool k3D = true;
   static constexpr bool kIndexed = false;
 };
-struct Format5 {
+struct TFormat5Record {
   static constexpr size_t kSize = 8;
   static constexpr bool k3D = false;
   static constexpr bool kIndexed = false;
@@ -153,16 +153,16 @@ common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<s
     TSection read = TSection::Complete;
     switch (code) {
       case 0:
-        read = ReadPointSection<Format0>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat0Record>(sink, src, records, palette, frames);
         break;
       case 1:
-        read = ReadPointSection<Format1>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat1Record>(sink, src, records, palette, frames);
         break;
       case 4:
-        read = ReadPointSection<Format4>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat4Record>(sink, src, records, palette, frames);
         break;
       case 5:
-        read = ReadPointSection<Format5>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat5Record>(sink, src, records, palette, frames);
         break;
       case 2:
         // A palette for the indexed sections that follow; it adds no frame.

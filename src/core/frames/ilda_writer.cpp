@@ -94,7 +94,7 @@ std::vector<TIldaFrame> IldaFramesOf(const TAnimSlot& anim) {
     TIldaFrame& out = frames[static_cast<size_t>(k)];
     out.reserve(static_cast<size_t>(f.Count()));
     for (int32_t i = 0; i < f.Count(); ++i) {
-      const frame::FramePoint& p = f.PointAt(i);
+      const frame::TFramePoint& p = f.PointAt(i);
       const TIldaPoint q{p.X, p.Y, p.Z, p.R, p.G, p.B, p.Status == 0};
       out.insert(out.end(), size_t{p.Hold} + 1, q);
     }

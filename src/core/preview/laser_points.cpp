@@ -19,7 +19,7 @@ void BuildLaserPoints(const frame::TFrameObj* f, devices::TLaserPointArray& poin
   const auto n = static_cast<std::size_t>(f->Count());
   points.Resize(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const frame::FramePoint& p = f->PointAt(static_cast<int32_t>(k));
+    const frame::TFramePoint& p = f->PointAt(static_cast<int32_t>(k));
     devices::TLaserPointValues v;
     v.x = static_cast<int16_t>(p.X);  // low 16 bits
     v.y = static_cast<int16_t>(p.Y);

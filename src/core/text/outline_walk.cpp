@@ -6,26 +6,26 @@
 namespace ttf2vct {
 namespace {
 
-struct Pt {
+struct TPoint {
   double x = 0;
   double y = 0;
-  bool operator==(const Pt&) const = default;
+  bool operator==(const TPoint&) const = default;
 };
 
-Pt Mid(const Pt& a, const Pt& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+TPoint Mid(const TPoint& a, const TPoint& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-class Walker {
+class TOutlineWalker {
  public:
-  Walker(int precision, TStrokeCollection& out) : step_(1.0 / precision), out_(out) {}
+  TOutlineWalker(int precision, TStrokeCollection& out) : step_(1.0 / precision), out_(out) {}
 
-  void StartContour(int number, const Pt& start) {
+  void StartContour(int number, const TPoint& start) {
     contour_ = number;
     cur_ = start;
   }
 
-  void Line(const Pt& p) {
+  void Line(const TPoint& p) {
     AddIfDistinct(cur_, p);
     cur_ = p;
   }
@@ -35,13 +35,13 @@ class Walker {
   // The loop runs to 1 + step/2 rather than 1: the accumulated t may pass 1 by
   // a rounding error (step 1/100 does), which would otherwise end the run
   // one step short of e.
-  void Quad(const Pt& c, const Pt& e) {
-    const Pt s = cur_;
-    Pt prev = s;
+  void Quad(const TPoint& c, const TPoint& e) {
+    const TPoint s = cur_;
+    TPoint prev = s;
     for (double t = step_; t <= 1 + step_ / 2; t += step_) {
       if (t - step_ / 2 > 1 - step_) t = 1;
-      const Pt p{s.x + t * (2 * c.x - 2 * s.x) + t * t * (s.x - 2 * c.x + e.x),
-                 s.y + t * (2 * c.y - 2 * s.y) + t * t * (s.y - 2 * c.y + e.y)};
+      const TPoint p{s.x + t * (2 * c.x - 2 * s.x) + t * t * (s.x - 2 * c.x + e.x),
+                     s.y + t * (2 * c.y - 2 * s.y) + t * t * (s.y - 2 * c.y + e.y)};
       AddIfDistinct(prev, p);
       prev = p;
     }
@@ -49,51 +49,51 @@ class Walker {
   }
 
   // Cubic piece (CFF outlines) with the same steps.
-  void Cubic(const Pt& c1, const Pt& c2, const Pt& e) {
-    const Pt s = cur_;
-    Pt prev = s;
+  void Cubic(const TPoint& c1, const TPoint& c2, const TPoint& e) {
+    const TPoint s = cur_;
+    TPoint prev = s;
     for (double t = step_; t <= 1 + step_ / 2; t += step_) {
       if (t - step_ / 2 > 1 - step_) t = 1;
       const double u = 1 - t;
       const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      const Pt p{a * s.x + b * c1.x + c * c2.x + d * e.x, a * s.y + b * c1.y + c * c2.y + d * e.y};
+      const TPoint p{a * s.x + b * c1.x + c * c2.x + d * e.x, a * s.y + b * c1.y + c * c2.y + d * e.y};
       AddIfDistinct(prev, p);
       prev = p;
     }
     cur_ = prev;
   }
 
-  void Close(const Pt& start) { AddIfDistinct(cur_, start); }
+  void Close(const TPoint& start) { AddIfDistinct(cur_, start); }
 
  private:
-  void AddIfDistinct(const Pt& a, const Pt& b) {
+  void AddIfDistinct(const TPoint& a, const TPoint& b) {
     if (a == b) return;
-    out_.Add(Stroke{contour_, RoundEven(a.x), RoundEven(a.y), RoundEven(b.x), RoundEven(b.y)});
+    out_.Add(TStroke{contour_, RoundEven(a.x), RoundEven(a.y), RoundEven(b.x), RoundEven(b.y)});
   }
 
   double step_;
   TStrokeCollection& out_;
   int contour_ = 0;
-  Pt cur_;
+  TPoint cur_;
 };
 
 }  // namespace
 
 void WalkOutline(const TOutline& outline, int precision, TStrokeCollection& out) {
   if (precision < 1) precision = 1;
-  Walker w(precision, out);
+  TOutlineWalker w(precision, out);
   const auto& pts = outline.points;
   int first = 0;
   int number = 0;
   for (int last : outline.contourEnds) {
     if (last < first || last >= static_cast<int>(pts.size())) break;
-    auto at = [&](int i) { return Pt{pts[static_cast<size_t>(i)].x, pts[static_cast<size_t>(i)].y}; };
+    auto at = [&](int i) { return TPoint{pts[static_cast<size_t>(i)].x, pts[static_cast<size_t>(i)].y}; };
     auto kind = [&](int i) { return pts[static_cast<size_t>(i)].kind; };
 
     // The contour starts at its first on-curve point; a contour that begins with a
     // quadratic control point starts at its last point when that is on the curve,
     // otherwise at the implied midpoint of its last and first points.
-    Pt start;
+    TPoint start;
     int from = first;
     int to = last;
     if (kind(first) == TPointKind::On) {
@@ -117,7 +117,7 @@ void WalkOutline(const TOutline& outline, int precision, TStrokeCollection& out)
           ++i;
           break;
         case TPointKind::Conic: {
-          const Pt c = at(i);
+          const TPoint c = at(i);
           if (i + 1 <= to && kind(i + 1) == TPointKind::Conic) {
             w.Quad(c, Mid(c, at(i + 1)));
             ++i;
@@ -128,8 +128,8 @@ void WalkOutline(const TOutline& outline, int precision, TStrokeCollection& out)
           break;
         }
         case TPointKind::Cubic: {
-          const Pt c1 = at(i);
-          const Pt c2 = (i + 1 <= to) ? at(i + 1) : start;
+          const TPoint c1 = at(i);
+          const TPoint c2 = (i + 1 <= to) ? at(i + 1) : start;
           w.Cubic(c1, c2, onOrStart(i + 2));
           i += 3;
           break;

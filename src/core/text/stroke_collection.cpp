@@ -12,7 +12,7 @@ int TStrokeCollection::FirstStrokeOf(int contour) const {
   return Count();
 }
 
-bool TStrokeCollection::GetStroke(int i, Stroke& out) const {
+bool TStrokeCollection::GetStroke(int i, TStroke& out) const {
   if (i < 0 || i >= Count()) return false;
   out = strokes_[static_cast<std::size_t>(i)];
   return true;

@@ -8,20 +8,20 @@
 namespace ttf2vct {
 
 /// One straight stroke in outline units (pixels of the 1024-point outline, y up).
-struct Stroke {
+struct TStroke {
   int32_t contour = 0;
   int32_t x1 = 0;
   int32_t y1 = 0;
   int32_t x2 = 0;
   int32_t y2 = 0;
-  bool operator==(const Stroke&) const = default;
+  bool operator==(const TStroke&) const = default;
 };
 
 /// Ordered strokes of one character; the strokes of one contour are consecutive
 /// and contour numbers ascend from 0.
 class TStrokeCollection {
  public:
-  void Add(const Stroke& s) { strokes_.push_back(s); }
+  void Add(const TStroke& s) { strokes_.push_back(s); }
   void Clear() { strokes_.clear(); }
   int Count() const { return static_cast<int>(strokes_.size()); }
 
@@ -31,12 +31,12 @@ class TStrokeCollection {
   /// outside 0..ContourCount()-1; Count() when no stroke carries it.
   int FirstStrokeOf(int contour) const;
   /// Copies stroke i into out; false (out untouched) when i is outside the list.
-  bool GetStroke(int i, Stroke& out) const;
+  bool GetStroke(int i, TStroke& out) const;
 
-  const std::vector<Stroke>& Strokes() const { return strokes_; }
+  const std::vector<TStroke>& Strokes() const { return strokes_; }
 
  private:
-  std::vector<Stroke> strokes_;
+  std::vector<TStroke> strokes_;
 };
 
 }  // namespace ttf2vct

@@ -86,7 +86,7 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
     int j = g;
     while (j + 1 < count && all[static_cast<size_t>(j + 1)].contour == i) ++j;
 
-    const Stroke& s0 = all[static_cast<size_t>(g)];
+    const TStroke& s0 = all[static_cast<size_t>(g)];
     double px = s0.x1 * r + kGlyphOriginX;
     double py = -s0.y1 * r + kGlyphOriginY;
     if (firstContour) {
@@ -99,7 +99,7 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
     f.AddGlyphPoint(Trunc(px), Trunc(py), 0, 1, 1);
 
     for (int k = g; k <= j; ++k) {
-      const Stroke& s = all[static_cast<size_t>(k)];
+      const TStroke& s = all[static_cast<size_t>(k)];
       const T2DVector d((s.x2 - s.x1) * r, (s.y2 - s.y1) * r);
       const double len = d.Length();
 
@@ -112,7 +112,7 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
 
       int hold = 0;
       if (k < j) {
-        const Stroke& sn = all[static_cast<size_t>(k + 1)];
+        const TStroke& sn = all[static_cast<size_t>(k + 1)];
         const T2DVector e((sn.x2 - sn.x1) * r, (sn.y2 - sn.y1) * r);
         const double angle = d.AngleTo(e);
         hold = angle < std::numbers::pi / 10 ? 0 : Trunc(angle * (p.cornerBase + 8) / std::numbers::pi + 0.5);

@@ -16,14 +16,14 @@ int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 // Frame coordinates of a design-grid point. Bit 0 of each word is unused; the
 // halved grid is scaled by q, x 0 lands on the origin column and y 1024 on the
 // baseline. The sums are 16-bit unsigned as the file's words are.
-struct Mapper {
+struct TGlyphMapper {
   double q;
   int32_t X(uint16_t x) const { return static_cast<uint16_t>(Trunc((x >> 1) * q) + 2048); }
   int32_t Y(uint16_t y) const { return static_cast<uint16_t>(2048 - Trunc(1024 * q) + Trunc((y >> 1) * q)); }
 };
 
-void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, const Mapper& map, int spacing,
-                int32_t& advance) {
+void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, const TGlyphMapper& map,
+                int spacing, int32_t& advance) {
   int32_t minX = 4192;
   int32_t maxX = -1000;
   auto track = [&](int32_t x) {
@@ -92,7 +92,7 @@ int SegmentSpacing(int size) {
 }
 
 void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyphs) {
-  const Mapper map{size / 48.0};
+  const TGlyphMapper map{size / 48.0};
   const int spacing = SegmentSpacing(size);
   glyphs.Clear();
   // The glyph order fixes these tables whatever font the set comes from.

@@ -6,9 +6,9 @@
 namespace vec_font {
 namespace {
 
-class WordReader {
+class TWordReader {
  public:
-  explicit WordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit TWordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   size_t Words() const { return bytes_.size() / 2; }
   uint16_t At(size_t word) const { return byteorder::GetBE16(bytes_.data() + 2 * word); }
 
@@ -19,7 +19,7 @@ class WordReader {
 }  // namespace
 
 common::TStatus ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& out) {
-  const WordReader in(bytes);
+  const TWordReader in(bytes);
   const size_t words = in.Words();
   std::array<bool, 256> done{};
   for (const uint8_t c : text::GlyphOrder) {
