@@ -1,6 +1,8 @@
 #include "session/import.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -25,64 +27,71 @@ bool IsSettingsBox(TImportBox box) {
 }
 
 // Reads integer fields of one row into typed targets, each found by its
-// column's name in the table's header; stops at the first field that is not
-// an integer. A column the header does not name imports nothing. Values are
-// stored into the target's width without a range check (modulo 2^n), as the
-// session loader does.
+// column's name in the table's header. It stops at the first field that is not
+// an integer and keeps why (Status()); the reads after it change nothing. A
+// column the header does not name imports nothing. Values are stored into the
+// target's width without a range check (modulo 2^n), as the session loader does.
 class TFieldReader {
  public:
-  TFieldReader(const textdb::TTable& table, const textdb::TRecord& rec, std::string& error)
-      : table_(table), rec_(rec), error_(error) {}
+  TFieldReader(const textdb::TTable& table, const textdb::TRecord& rec) : table_(table), rec_(rec) {}
 
   template <class T>
-  bool Into(std::string_view column, T& target) {
+  TFieldReader& Into(std::string_view column, T& target) {
+    if (!status_) return *this;
     const int field = table_.ColumnOf(column);
-    if (field < 0) return true;
+    if (field < 0) return *this;
     const common::TResult<int32_t> v = rec_.FieldInt(field);
     if (!v) {
       // Which line of the file, as the loader says it.
-      error_ = rec_.Line() > 0 ? "line " + std::to_string(rec_.Line()) + ": " + v.Error() : v.Error();
-      return false;
+      status_ = common::Failure(rec_.Line() > 0 ? "line " + std::to_string(rec_.Line()) + ": " + v.Error()
+                                                : v.Error());
+      return *this;
     }
     target = static_cast<T>(*v);
-    return true;
+    return *this;
   }
+
+  /// Success, or the first field that was not an integer.
+  const common::TStatus& Status() const { return status_; }
 
  private:
   const textdb::TTable& table_;
   const textdb::TRecord& rec_;
-  std::string& error_;
+  common::TStatus status_;
 };
 
-// Calls row(k, record) for up to 64 records from the first; false when row fails.
+// Calls read(reader) for up to 64 records from the first; stops at the first
+// row whose fields do not read.
 template <class F>
-bool ForRows(textdb::TTable* table, F&& row) {
-  if (!table) return true;  // a missing section imports nothing
+common::TStatus ForRows(textdb::TTable* table, F&& read) {
+  if (!table) return {};  // a missing section imports nothing
   int k = 0;
-  for (const textdb::TRecord* rec = table->First(); rec && k < kRows; rec = table->Next(), ++k)
-    if (!row(k, *rec)) return false;
-  return true;
+  for (const textdb::TRecord* rec = table->First(); rec && k < kRows; rec = table->Next(), ++k) {
+    TFieldReader r(*table, *rec);
+    read(k, *rec, r);
+    if (!r.Status()) return r.Status();
+  }
+  return {};
 }
 
 // Reads the first row of a one-row section with read(reader); a missing
 // section or an empty one imports nothing.
 template <class F>
-bool FirstRow(textdb::TTable* table, std::string& error, F&& read) {
+common::TStatus FirstRow(textdb::TTable* table, F&& read) {
   const textdb::TRecord* rec = table ? table->First() : nullptr;
-  if (!rec) return true;
-  TFieldReader r(*table, *rec, error);
-  return read(r);
+  if (!rec) return {};
+  TFieldReader r(*table, *rec);
+  read(r);
+  return r.Status();
 }
 
-bool ImportDMX(textdb::TTable* table, dmxdata::TDMXData& dmx, std::string& error) {
-  return ForRows(table, [&](int k, const textdb::TRecord& rec) {
-    TFieldReader r(*table, rec, error);
+common::TStatus ImportDMX(textdb::TTable* table, dmxdata::TDMXData& dmx) {
+  return ForRows(table, [&](int k, const textdb::TRecord&, TFieldReader& r) {
     for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c) {
       uint8_t v = dmx.GetValue(k, c);
-      if (!r.Into("c" + std::to_string(c + 1), v)) return false;
+      if (!r.Into("c" + std::to_string(c + 1), v).Status()) return;
       dmx.SetValue(k, c, v);
     }
-    return true;
   });
 }
 
@@ -191,118 +200,155 @@ bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
 
 namespace {
 
-// The imports of TSessionImport::Run, the first failure's text in error.
-bool RunImports(const std::string& text, const TImportChoices& choices, document::TShowDocument& doc,
-                std::string& error) {
+// The imports of TSessionImport::Run; stops at the first failure.
+common::TStatus RunImports(const std::string& text, const TImportChoices& choices,
+                           document::TShowDocument& doc) {
   textdb::TTableFile db;
   db.Load(text);
   auto wanted = [&](TImportBox box) { return choices.Ticked(box) && choices.Enabled(box); };
   auto& ps = doc.settings;
 
   if (wanted(TImportBox::AnimFilenames)) {
-    const bool ok = ForRows(db.Find("anims"), [&](int k, const textdb::TRecord& rec) {
+    // Reads no field: the file name is the row's last column, and a ';' inside it belongs to it.
+    common::TStatus ok = ForRows(db.Find("anims"), [&](int k, const textdb::TRecord& rec, TFieldReader&) {
       anim::TAnimSlot& a = doc.Anim(k);
-      // The file name is the row's last column; a ';' inside it belongs to it.
       a.filename = rec.RestFrom(2);
       a.Clear();  // frames come from the new file when next needed
-      return true;
     });
-    if (!ok) return false;
+    if (!ok) return ok;
   }
 
   if (wanted(TImportBox::Beams)) {
-    textdb::TTable* params = db.Find("beamparams");
-    bool ok = ForRows(params, [&](int k, const textdb::TRecord& rec) {
+    common::TStatus ok = ForRows(db.Find("beamparams"), [&](int k, const textdb::TRecord&, TFieldReader& r) {
       slots::TBeam& b = doc.Beam(k);
-      TFieldReader r(*params, rec, error);
-      return r.Into("numbeams", b.numbeams) && r.Into("color1", b.color1) && r.Into("color2", b.color2) &&
-             r.Into("color3", b.color3) && r.Into("color4", b.color4) && r.Into("posx1", b.posx1) &&
-             r.Into("posy1", b.posy1) && r.Into("posx2", b.posx2) && r.Into("posy2", b.posy2) &&
-             r.Into("posx3", b.posx3) && r.Into("posy3", b.posy3) && r.Into("posx4", b.posx4) &&
-             r.Into("posy4", b.posy4);
+      r.Into("numbeams", b.numbeams)
+          .Into("color1", b.color1)
+          .Into("color2", b.color2)
+          .Into("color3", b.color3)
+          .Into("color4", b.color4)
+          .Into("posx1", b.posx1)
+          .Into("posy1", b.posy1)
+          .Into("posx2", b.posx2)
+          .Into("posy2", b.posy2)
+          .Into("posx3", b.posx3)
+          .Into("posy3", b.posy3)
+          .Into("posx4", b.posx4)
+          .Into("posy4", b.posy4);
     });
-    if (!ok) return false;
-    ok = ForRows(db.Find("beams"), [&](int k, const textdb::TRecord& rec) {
+    if (!ok) return ok;
+    ok = ForRows(db.Find("beams"), [&](int k, const textdb::TRecord& rec, TFieldReader&) {
       doc.Beam(k).name = rec.RestFrom(1);  // the name is the row's last column
-      return true;
     });
-    if (!ok) return false;
+    if (!ok) return ok;
   }
 
-  if (wanted(TImportBox::AnimDMX) && !ImportDMX(db.Find("animdmx"), doc.animdmx, error)) return false;
-  if (wanted(TImportBox::TextDMX) && !ImportDMX(db.Find("textdmx"), doc.textdmx, error)) return false;
-  if (wanted(TImportBox::BeamDMX) && !ImportDMX(db.Find("beamdmx"), doc.beamdmx, error)) return false;
+  const std::pair<TImportBox, std::pair<const char*, dmxdata::TDMXData*>> dmxTables[] = {
+      {TImportBox::AnimDMX, {"animdmx", &doc.animdmx}},
+      {TImportBox::TextDMX, {"textdmx", &doc.textdmx}},
+      {TImportBox::BeamDMX, {"beamdmx", &doc.beamdmx}}};
+  for (const auto& [box, table] : dmxTables) {
+    if (!wanted(box)) continue;
+    if (common::TStatus ok = ImportDMX(db.Find(table.first), *table.second); !ok) return ok;
+  }
 
   textdb::TTable* globals = db.Find("globals");
   textdb::TTable* globals2 = db.Find("globals2");
+  // Each settings box reads its columns from one or more one-row sections; the
+  // reads of a box stop at the first that fails.
+  using TSectionRead = std::pair<textdb::TTable*, std::function<void(TFieldReader&)>>;
+  auto importSections = [](std::initializer_list<TSectionRead> reads) -> common::TStatus {
+    for (const auto& [table, read] : reads)
+      if (common::TStatus ok = FirstRow(table, read); !ok) return ok;
+    return {};
+  };
 
   if (wanted(TImportBox::SetDMX)) {
-    const bool ok = FirstRow(globals, error,
-                             [&](TFieldReader& r) {
-                               return r.Into("start_adr_slave", ps.start_adr_slave) &&
-                                      r.Into("start_adr_master", ps.start_adr_master) &&
-                                      r.Into("num_channels", ps.num_channels);
-                             }) &&
-                    FirstRow(globals2, error, [&](TFieldReader& r) { return r.Into("refpos", ps.refpos); });
-    if (!ok) return false;
+    common::TStatus ok = importSections({{globals,
+                                          [&](TFieldReader& r) {
+                                            r.Into("start_adr_slave", ps.start_adr_slave)
+                                                .Into("start_adr_master", ps.start_adr_master)
+                                                .Into("num_channels", ps.num_channels);
+                                          }},
+                                         {globals2, [&](TFieldReader& r) { r.Into("refpos", ps.refpos); }}});
+    if (!ok) return ok;
   }
 
   // No geometric limit here: the global position is taken as it stands.
-  if (wanted(TImportBox::SetGlob) && !FirstRow(globals, error, [&](TFieldReader& r) {
-        return r.Into("glb_pps", ps.glb_pps) && r.Into("glb_size_x", ps.glb_size_x) &&
-               r.Into("glb_size_y", ps.glb_size_y) && r.Into("glb_pos_x", ps.glb_pos_x) &&
-               r.Into("glb_pos_y", ps.glb_pos_y);
-      }))
-    return false;
+  if (wanted(TImportBox::SetGlob)) {
+    common::TStatus ok = FirstRow(globals, [&](TFieldReader& r) {
+      r.Into("glb_pps", ps.glb_pps)
+          .Into("glb_size_x", ps.glb_size_x)
+          .Into("glb_size_y", ps.glb_size_y)
+          .Into("glb_pos_x", ps.glb_pos_x)
+          .Into("glb_pos_y", ps.glb_pos_y);
+    });
+    if (!ok) return ok;
+  }
 
-  if (wanted(TImportBox::SetGeo) && !FirstRow(globals, error, [&](TFieldReader& r) {
-        return r.Into("lin_x", ps.lin_x) && r.Into("lin_y", ps.lin_y) && r.Into("key_x", ps.key_x) &&
-               r.Into("key_y", ps.key_y) && r.Into("shear_x", ps.shear_x) && r.Into("shear_y", ps.shear_y) &&
-               r.Into("pin_x", ps.pin_x) && r.Into("pin_y", ps.pin_y);
-      }))
-    return false;
+  if (wanted(TImportBox::SetGeo)) {
+    common::TStatus ok = FirstRow(globals, [&](TFieldReader& r) {
+      r.Into("lin_x", ps.lin_x)
+          .Into("lin_y", ps.lin_y)
+          .Into("key_x", ps.key_x)
+          .Into("key_y", ps.key_y)
+          .Into("shear_x", ps.shear_x)
+          .Into("shear_y", ps.shear_y)
+          .Into("pin_x", ps.pin_x)
+          .Into("pin_y", ps.pin_y);
+    });
+    if (!ok) return ok;
+  }
 
   // The short globals2 form (input_gain;refpos) names no colour columns.
-  if (wanted(TImportBox::SetCol) && !FirstRow(globals2, error, [&](TFieldReader& r) {
-        return r.Into("r_lo", ps.r_lo) && r.Into("g_lo", ps.g_lo) && r.Into("b_lo", ps.b_lo) &&
-               r.Into("i_lo", ps.i_lo) && r.Into("r_int", ps.r_int) && r.Into("g_int", ps.g_int) &&
-               r.Into("b_int", ps.b_int) && r.Into("i_int", ps.i_int) && r.Into("r_gamma", ps.r_gamma) &&
-               r.Into("g_gamma", ps.g_gamma) && r.Into("b_gamma", ps.b_gamma) &&
-               r.Into("i_gamma", ps.i_gamma);
-      }))
-    return false;
+  if (wanted(TImportBox::SetCol)) {
+    common::TStatus ok = FirstRow(globals2, [&](TFieldReader& r) {
+      r.Into("r_lo", ps.r_lo)
+          .Into("g_lo", ps.g_lo)
+          .Into("b_lo", ps.b_lo)
+          .Into("i_lo", ps.i_lo)
+          .Into("r_int", ps.r_int)
+          .Into("g_int", ps.g_int)
+          .Into("b_int", ps.b_int)
+          .Into("i_int", ps.i_int)
+          .Into("r_gamma", ps.r_gamma)
+          .Into("g_gamma", ps.g_gamma)
+          .Into("b_gamma", ps.b_gamma)
+          .Into("i_gamma", ps.i_gamma);
+    });
+    if (!ok) return ok;
+  }
 
   if (wanted(TImportBox::SetOth)) {
     // The sections of later versions (startup, extra, extra15) come with "Other".
-    const bool ok =
-        FirstRow(globals2, error, [&](TFieldReader& r) { return r.Into("input_gain", ps.input_gain); }) &&
-        FirstRow(db.Find("startup"), error,
-                 [&](TFieldReader& r) {
-                   return r.Into("flashad", ps.flashad) && r.Into("lmode", ps.lmode) &&
-                          r.Into("pmode", ps.pmode);
-                 }) &&
-        FirstRow(db.Find("extra"), error,
-                 [&](TFieldReader& r) { return r.Into("beamblankshift", ps.beamblankshift); }) &&
-        FirstRow(db.Find("extra15"), error, [&](TFieldReader& r) {
-          return r.Into("player", ps.player) && r.Into("chaser", ps.chaser) && r.Into("glbbpm", ps.glbbpm) &&
-                 r.Into("glbbpc", ps.glbbpc) && r.Into("glbshift", ps.glbshift) &&
-                 r.Into("maxconn", ps.maxconn) && r.Into("mobilekind", ps.mobilekind);
-        });
-    if (!ok) return false;
+    common::TStatus ok = importSections(
+        {{globals2, [&](TFieldReader& r) { r.Into("input_gain", ps.input_gain); }},
+         {db.Find("startup"),
+          [&](TFieldReader& r) {
+            r.Into("flashad", ps.flashad).Into("lmode", ps.lmode).Into("pmode", ps.pmode);
+          }},
+         {db.Find("extra"), [&](TFieldReader& r) { r.Into("beamblankshift", ps.beamblankshift); }},
+         {db.Find("extra15"), [&](TFieldReader& r) {
+            r.Into("player", ps.player)
+                .Into("chaser", ps.chaser)
+                .Into("glbbpm", ps.glbbpm)
+                .Into("glbbpc", ps.glbbpc)
+                .Into("glbshift", ps.glbshift)
+                .Into("maxconn", ps.maxconn)
+                .Into("mobilekind", ps.mobilekind);
+          }}});
+    if (!ok) return ok;
     if (textdb::TTable* extra15 = db.Find("extra15"); extra15 && extra15->First()) {
       const int oem = extra15->ColumnOf("oemtext");
       if (oem >= 0) ps.SetOemText(extra15->First()->RestFrom(oem));  // the last column may hold ';'
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
 common::TStatus TSessionImport::Run(document::TShowDocument& doc) const {
-  std::string error;
-  if (!RunImports(text_, choices_, doc, error)) return common::Failure(std::move(error));
-  return {};
+  return RunImports(text_, choices_, doc);
 }
 
 common::TStatus TSessionImport::RunAllOrNothing(document::TShowDocument& doc) const {
