@@ -7,8 +7,13 @@
 namespace devices {
 
 namespace {
-// dlopen hands out one handle per loaded object; keeping one TPluginLibrary per handle
-// makes the call lock a per-library lock even when a library is registered twice.
+// The one table in the core that belongs to the process rather than to a core,
+// on purpose: the dynamic loader maps a library once per process and hands out one
+// handle for it, and the library's own state is shared by everyone who loaded it.
+// Keeping one TPluginLibrary per handle makes the call lock a per-library lock for
+// the whole process, so two cores (or two registrations) driving the same library
+// still never call into it at the same time. The table only grows, as libraries
+// are never unloaded.
 std::mutex registryLock;
 std::map<void*, std::shared_ptr<TPluginLibrary>>& Registry() {
   static auto* registry =
