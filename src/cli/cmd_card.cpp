@@ -273,7 +273,7 @@ int Copy(const TCardArgs& a) {
   progress.SetWorkLabel("Copy in progress");
   options.progress = [&progress](int percent) { progress.SetTransfer(percent); };
   card::TCopyReport r;
-  bool copied = false;
+  common::TStatus copied;
   {
     g_copyCancel.store(false);
     const auto oldInt = std::signal(SIGINT, CancelCopy);
@@ -284,7 +284,7 @@ int Copy(const TCardArgs& a) {
   }
   progress.End();
   if (!copied)
-    return cli::Fail("card copy: " + r.error +
+    return cli::Fail("card copy: " + copied.Error() +
                      (r.cleared ? " (" + target + " now holds an empty show)" : ""));
   std::cout << "copied "
             << (r.emptyShow ? std::string("an empty show") : std::to_string(r.animations) + " animation(s)")

@@ -10,6 +10,7 @@
 #include "anim_fixtures.h"
 #include "card/card_anim_convert.h"
 #include "card/card_image.h"
+#include "support/temp_dir.h"
 #include "transfer/fsio.h"
 
 namespace {
@@ -188,16 +189,15 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
   ASSERT_EQ(image.size(), card.totalLength);
   ASSERT_EQ(sectors, (image.size() + 511) / 512);
 
-  auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-card.img";
-  { std::ofstream(path, std::ios::binary) << std::string(2 * 1024 * 1024, '\0'); }
+  const test_support::TTempDir dir;
+  const auto path = dir.Write("card.img", std::string(2 * 1024 * 1024, '\0'));
   fsio::TCardIo io;
-  int h = io.OpenCardDrive(path.string(), fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0) << io.LastCardError();
-  ASSERT_TRUE(io.WriteCardData(h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
+  const common::TResult<int> h = io.OpenCardDrive(path.string(), fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(h) << h.Error();
+  fsio::TCardDriveGuard guard(io, *h);
+  ASSERT_TRUE(io.WriteCardData(*h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
   std::vector<uint8_t> back(size_t{sectors} * 512);
-  ASSERT_TRUE(io.ReadCardData(h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
-  io.CloseCardDrive(h);
-  std::filesystem::remove(path);
+  ASSERT_TRUE(io.ReadCardData(*h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
 
   EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
   // The first frame header points at the card sector where frame 1 starts.

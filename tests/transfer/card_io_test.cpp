@@ -35,8 +35,9 @@ class CardIo : public ::testing::Test {
  protected:
   void SetUp() override {
     std::fill(card_->Bytes().begin(), card_->Bytes().end(), uint8_t{0xEE});
-    handle_ = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
-    ASSERT_GE(handle_, 0);
+    const common::TResult<int> opened = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
+    ASSERT_TRUE(opened) << opened.Error();
+    handle_ = *opened;
     io.SetTransferCallback([this](int p) { progress_.push_back(p); });
   }
   void TearDown() override {
@@ -148,44 +149,51 @@ TEST_F(CardIo, ReadsWholeSectorsFromAlignedOffsets) {
 TEST_F(CardIo, NothingAtOrBeyondTwoGiB) {
   std::vector<uint8_t> buf(1024);
   const int64_t twoGiB = int64_t{1} << 31;
-  EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 512, twoGiB));
+  const common::TStatus refused = io.WriteCardData(handle_, buf.data(), 512, twoGiB);
+  EXPECT_EQ(refused.Error(), "Card write outside the first 2 GiB of the drive");
   EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 1024, twoGiB - 512)) << "crosses the limit";
   EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 10, twoGiB - 5)) << "its sector crosses the limit";
   EXPECT_FALSE(io.WriteCardData(handle_, buf.data(), 512, -512));
-  EXPECT_FALSE(io.ReadCardData(handle_, buf.data(), 512, twoGiB));
+  EXPECT_EQ(io.ReadCardData(handle_, buf.data(), 512, twoGiB).Error(),
+            "Card read outside the first 2 GiB or not at a sector start");
   EXPECT_TRUE(card_->Calls().empty()) << "refused before the device is touched";
-  EXPECT_FALSE(io.LastCardError().empty());
 }
 
 TEST_F(CardIo, FailedChunkEndsTheWrite) {
   auto faulty = std::make_shared<test_support::TFaultyDevice>(card_, /*failWrite=*/2);
   fsio::TScopedDeviceOpener useFaulty(io, faulty);
-  int h = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0);
-  EXPECT_NE(h, handle_);
+  const common::TResult<int> h = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(h);
+  EXPECT_NE(*h, handle_);
   auto data = Pattern(3 * 1048576);
-  EXPECT_FALSE(io.WriteCardData(h, data.data(), data.size(), 0));
+  EXPECT_FALSE(io.WriteCardData(*h, data.data(), data.size(), 0));
   EXPECT_EQ(faulty->writes(), 2) << "no piece after the failed one";
   EXPECT_EQ(progress_, (std::vector<int>{33}));
-  io.CloseCardDrive(h);
+  io.CloseCardDrive(*h);
 }
 
 TEST(CardDrive, HandlesAndFailures) {
   auto card = std::make_shared<TMemoryDevice>(8192);
   fsio::TCardIo io(fsio::OpenerOf(card));
-  int h = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0);
+  const common::TResult<int> opened = io.OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(opened);
+  const int h = *opened;
+  EXPECT_GE(h, 0);
   io.CloseCardDrive(h);
   uint8_t buf[512] = {};
-  EXPECT_FALSE(io.ReadCardData(h, buf, 512, 0)) << "closed handle";
-  EXPECT_FALSE(io.WriteCardData(-1, buf, 512, 0));
+  EXPECT_EQ(io.ReadCardData(h, buf, 512, 0).Error(), "Card drive not open") << "closed handle";
+  EXPECT_EQ(io.WriteCardData(-1, buf, 512, 0).Error(), "Card drive not open");
+  EXPECT_EQ(io.FlushCardDrive(h).Error(), "Card drive not open");
+  EXPECT_EQ(io.DropCardCache(h).Error(), "Card drive not open");
+  EXPECT_EQ(io.CardDataOrigin(h).Error(), "Card drive not open");
   io.CloseCardDrive(-1);
   io.CloseCardDrive(h);  // twice is harmless
 
   card->refuseOpen = true;
-  EXPECT_EQ(io.OpenCardDrive("card", fsio::TAccess::ReadWrite), -1);
+  EXPECT_EQ(io.OpenCardDrive("card", fsio::TAccess::ReadWrite).Error(), "Device busy")
+      << "the device's reason";
   fsio::TScopedDeviceOpener none(io, fsio::TDeviceOpener([](const std::string&) { return nullptr; }));
-  EXPECT_EQ(io.OpenCardDrive("E:", fsio::TAccess::ReadWrite), -1);
+  EXPECT_EQ(io.OpenCardDrive("E:", fsio::TAccess::ReadWrite).Error(), "No card drive E:");
   EXPECT_EQ(io.DriveCapacity("E:"), 0u);
 }
 
@@ -241,13 +249,16 @@ TEST(CardDrive, DataOriginOnlyFromAFat16VolumeThatFitsTheDrive) {
     c.edit(boot);
     std::copy(boot.begin(), boot.end(), card->Bytes().begin());
     fsio::TCardIo io(fsio::OpenerOf(card));
-    const int h = io.OpenCardDrive("card", fsio::TAccess::Read);
-    ASSERT_GE(h, 0);
-    EXPECT_EQ(io.CardDataOrigin(h), c.origin);
-    if (!c.origin) {
-      EXPECT_NE(io.LastCardError().find(c.why), std::string::npos) << io.LastCardError();
+    const common::TResult<int> h = io.OpenCardDrive("card", fsio::TAccess::Read);
+    ASSERT_TRUE(h);
+    const common::TResult<uint32_t> origin = io.CardDataOrigin(*h);
+    ASSERT_EQ(origin.Ok(), c.origin.has_value()) << origin.Error();
+    if (c.origin) {
+      EXPECT_EQ(*origin, *c.origin);
+    } else {
+      EXPECT_NE(origin.Error().find(c.why), std::string::npos) << origin.Error();
     }
-    io.CloseCardDrive(h);
+    io.CloseCardDrive(*h);
   }
 
   // 32-bit arithmetic, no 16-bit wrap.
@@ -256,9 +267,10 @@ TEST(CardDrive, DataOriginOnlyFromAFat16VolumeThatFitsTheDrive) {
 
   auto tiny = std::make_shared<TMemoryDevice>(1024);  // no room for the 2048 bytes read
   fsio::TCardIo io(fsio::OpenerOf(tiny));
-  const int h = io.OpenCardDrive("card", fsio::TAccess::Read);
-  EXPECT_EQ(io.CardDataOrigin(h), std::nullopt);
-  io.CloseCardDrive(h);
+  const common::TResult<int> h = io.OpenCardDrive("card", fsio::TAccess::Read);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(io.CardDataOrigin(*h).Error(), "Card read beyond the end of the drive");
+  io.CloseCardDrive(*h);
 }
 
 TEST(CardDrive, ReadingOpensTheImageForReadingOnly) {
@@ -267,18 +279,19 @@ TEST(CardDrive, ReadingOpensTheImageForReadingOnly) {
   const std::string content(64 * 1024, 'x');
   auto image = dir.Write("card.img", content);
   ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-  const int h = io.OpenCardDrive(image.string(), fsio::TAccess::Read);
-  ASSERT_GE(h, 0) << io.LastCardError();
+  const common::TResult<int> opened = io.OpenCardDrive(image.string(), fsio::TAccess::Read);
+  ASSERT_TRUE(opened) << opened.Error();
+  const int h = *opened;
   uint8_t sector[512];
   EXPECT_TRUE(io.ReadCardData(h, sector, sizeof sector, 0));
-  EXPECT_FALSE(io.WriteCardData(h, sector, sizeof sector, 0));
-  EXPECT_NE(io.LastCardError().find("reading only"), std::string::npos) << io.LastCardError();
+  const common::TStatus written = io.WriteCardData(h, sector, sizeof sector, 0);
+  EXPECT_NE(written.Error().find("reading only"), std::string::npos) << written.Error();
   EXPECT_TRUE(io.FlushCardDrive(h)) << "nothing to flush";
-  EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::Read), -1) << "still taken exclusively";
+  EXPECT_FALSE(io.OpenCardDrive(image.string(), fsio::TAccess::Read)) << "still taken exclusively";
   io.CloseCardDrive(h);
   if (::geteuid() != 0) {
-    EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1);
-    EXPECT_NE(io.LastCardError().find("Permission denied"), std::string::npos) << io.LastCardError();
+    const common::TResult<int> refused = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
+    EXPECT_NE(refused.Error().find("Permission denied"), std::string::npos) << refused.Error();
   }
   std::string back(content.size() + 1, '\0');
   std::ifstream in(image, std::ios::binary);
@@ -306,44 +319,43 @@ TEST(CardDrive, ImageFileRoundTripThroughTheDriveOperations) {
   EXPECT_EQ(io.DriveCapacity(image.string()), 1024u * 1024u);
   EXPECT_EQ(io.DriveCapacity((dir.Path() / "none.img").string()), 0u);
 
-  int h = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0) << io.LastCardError();
-  EXPECT_EQ(io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite), -1) << "a drive is taken once";
+  common::TResult<int> h = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(h) << h.Error();
+  EXPECT_FALSE(io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite)) << "a drive is taken once";
   auto data = Pattern(70001, 5);
-  ASSERT_TRUE(io.WriteCardData(h, data.data(), data.size(), 512 * 129));
-  io.CloseCardDrive(h);
+  ASSERT_TRUE(io.WriteCardData(*h, data.data(), data.size(), 512 * 129));
+  io.CloseCardDrive(*h);
 
   h = io.OpenCardDrive(image.string(), fsio::TAccess::ReadWrite);
-  ASSERT_GE(h, 0);
+  ASSERT_TRUE(h) << h.Error();
   std::vector<uint8_t> back(data.size());
-  ASSERT_TRUE(io.ReadCardData(h, back.data(), back.size(), 512 * 129));
+  ASSERT_TRUE(io.ReadCardData(*h, back.data(), back.size(), 512 * 129));
   EXPECT_EQ(back, data);
-  EXPECT_FALSE(io.WriteCardData(h, data.data(), 1024, 1024 * 1024 - 512)) << "the image never grows";
-  io.CloseCardDrive(h);
+  EXPECT_FALSE(io.WriteCardData(*h, data.data(), 1024, 1024 * 1024 - 512)) << "the image never grows";
+  io.CloseCardDrive(*h);
   EXPECT_EQ(std::filesystem::file_size(image), 1024u * 1024u);
 }
 
-// Two cores in one process: each TCardIo has its own opener, handles,
-// transfer callback and last error.
-TEST(CardIoContexts, TwoNeverSeeEachOthersDrivesOpenerOrError) {
+// Two cores in one process: each TCardIo has its own opener, handles and
+// transfer callback.
+TEST(CardIoContexts, TwoNeverSeeEachOthersDrivesOrOpener) {
   auto card = std::make_shared<TMemoryDevice>(64 * 1024);
   fsio::TCardIo first(fsio::OpenerOf(card));
   fsio::TCardIo second([](const std::string&) { return nullptr; });
   int secondCalls = 0;
   second.SetTransferCallback([&](int) { ++secondCalls; });
 
-  const int handle = first.OpenCardDrive("card", fsio::TAccess::ReadWrite);
-  ASSERT_GE(handle, 0) << first.LastCardError();
-  EXPECT_EQ(second.OpenCardDrive("card", fsio::TAccess::Read), -1);
-  EXPECT_EQ(second.LastCardError(), "No card drive card");
-  EXPECT_EQ(first.LastCardError(), "");
+  const common::TResult<int> opened = first.OpenCardDrive("card", fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(opened) << opened.Error();
+  const int handle = *opened;
+  EXPECT_EQ(second.OpenCardDrive("card", fsio::TAccess::Read).Error(), "No card drive card");
 
   const std::vector<uint8_t> data = Pattern(1024);
   EXPECT_TRUE(first.WriteCardData(handle, data.data(), data.size(), 0));
   EXPECT_EQ(secondCalls, 0) << "the other core's progress stays still";
   std::vector<uint8_t> back(512);
-  EXPECT_FALSE(second.ReadCardData(handle, back.data(), back.size(), 0)) << "a handle of the other core";
-  EXPECT_EQ(second.LastCardError(), "Card drive not open");
+  EXPECT_EQ(second.ReadCardData(handle, back.data(), back.size(), 0).Error(), "Card drive not open")
+      << "a handle of the other core";
   EXPECT_TRUE(first.ReadCardData(handle, back.data(), back.size(), 0));
   EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin()));
   first.CloseCardDrive(handle);

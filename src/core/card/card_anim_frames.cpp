@@ -41,17 +41,24 @@ std::vector<anim::TIldaFrame> ToIldaFrames(const TDecodedAnim& decoded) {
 
 namespace {
 
+// Why a read of a card sector number below the sector base is refused.
+constexpr char kBeforeTheVolume[] = "the card header points before the start of the volume";
+
 // A card opened for reading with its data origin and header.
 class TOpenCard {
  public:
   common::TStatus Open(const std::string& driveName) {
-    handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::Read);
-    if (handle_ < 0)
-      return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError());
-    const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
-    if (!origin || !io_.ReadCardData(handle_, header_.data(), header_.size(),
-                                     RelativeSectorOffset(*origin, region_sector::kHeader)))
-      return common::Failure("Cannot read the card header of \"" + driveName + "\": " + io_.LastCardError());
+    const common::TResult<int> opened = OpenDrive(io_, driveName, fsio::TAccess::Read);
+    if (!opened) return opened;
+    handle_ = *opened;
+    const common::TResult<uint32_t> origin = io_.CardDataOrigin(handle_);
+    const common::TStatus read = origin
+                                     ? io_.ReadCardData(handle_, header_.data(), header_.size(),
+                                                        RelativeSectorOffset(*origin, region_sector::kHeader))
+                                     : common::TStatus(origin);
+    if (!read)
+      return common::Failure(
+          WithReason("Cannot read the card header of \"" + driveName + "\"", read.Error()));
     origin_ = *origin;
     return {};
   }
@@ -64,10 +71,11 @@ class TOpenCard {
 
   uint16_t Word(int w) const { return byteorder::GetLE16(header_.data() + 2 * w); }
   uint32_t Pair(int w) const { return (uint32_t{Word(w)} << 16) | Word(w + 1); }
-  bool Read(uint8_t* dst, size_t length, int64_t offset) const {
-    return offset >= 0 && io_.ReadCardBulk(handle_, dst, length, offset);
+  common::TStatus Read(uint8_t* dst, size_t length, int64_t offset) const {
+    if (offset < 0) return common::Failure(kBeforeTheVolume);
+    return io_.ReadCardBulk(handle_, dst, length, offset);
   }
-  bool ReadRelative(uint8_t* dst, size_t length, uint32_t relative) const {
+  common::TStatus ReadRelative(uint8_t* dst, size_t length, uint32_t relative) const {
     return Read(dst, length, RelativeSectorOffset(origin_, relative));
   }
 
@@ -79,8 +87,9 @@ class TOpenCard {
 };
 
 // Card sector numbers below the sector base lie before the volume.
-bool ReadAtCardSector(const TOpenCard& card, uint8_t* dst, size_t length, uint32_t cardSector) {
-  return cardSector >= kSectorBaseOffset && card.Read(dst, length, CardSectorOffset(cardSector));
+common::TStatus ReadAtCardSector(const TOpenCard& card, uint8_t* dst, size_t length, uint32_t cardSector) {
+  if (cardSector < kSectorBaseOffset) return common::Failure(kBeforeTheVolume);
+  return card.Read(dst, length, CardSectorOffset(cardSector));
 }
 
 std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
@@ -97,14 +106,17 @@ common::TResult<TCardAnimImage> ReadCardAnimImage(fsio::TCardIo& io, const std::
   if (image.startSector < kSectorBaseOffset)
     return common::Failure("Animation slot " + SlotNumber(slot) + " is empty on the card");
   TSector first{};
-  if (!ReadAtCardSector(card, first.data(), first.size(), image.startSector))
-    return common::Failure("Cannot read animation " + SlotNumber(slot) +
-                           " from the card: " + io.LastCardError());
+  if (const common::TStatus read = ReadAtCardSector(card, first.data(), first.size(), image.startSector);
+      !read)
+    return common::Failure("Cannot read animation " + SlotNumber(slot) + " from the card: " + read.Error());
   const uint16_t sectors = byteorder::GetLE16(first.data() + 12);
   image.bytes.assign(size_t{sectors} * kSectorBytes, 0);
-  if (sectors == 0 || !ReadAtCardSector(card, image.bytes.data(), image.bytes.size(), image.startSector)) {
+  const common::TStatus read =
+      sectors == 0 ? common::Failure("its header gives no size")
+                   : ReadAtCardSector(card, image.bytes.data(), image.bytes.size(), image.startSector);
+  if (!read) {
     return common::Failure("Cannot read animation " + SlotNumber(slot) + " (" + std::to_string(sectors) +
-                           " sectors) from the card: " + io.LastCardError());
+                           " sectors) from the card: " + read.Error());
   }
   return image;
 }
@@ -125,13 +137,13 @@ common::TResult<TCardText> ReadCardText(fsio::TCardIo& io, const std::string& dr
   TSector record{};
   std::array<uint8_t, 2048> names{};  // the name table
   const uint32_t recordSector = card.Pair(header_word::kTextPairs + 2 * slot);
-  if (!ReadAtCardSector(card, font.data(), font.size(), fontSector) ||
-      !ReadAtCardSector(card, table.data(), table.size(), tableSector) ||
-      !ReadAtCardSector(card, record.data(), record.size(), recordSector) ||
-      !card.ReadRelative(names.data(), names.size(), region_sector::kNames)) {
+  common::TStatus read = ReadAtCardSector(card, font.data(), font.size(), fontSector);
+  if (read) read = ReadAtCardSector(card, table.data(), table.size(), tableSector);
+  if (read) read = ReadAtCardSector(card, record.data(), record.size(), recordSector);
+  if (read) read = card.ReadRelative(names.data(), names.size(), region_sector::kNames);
+  if (!read)
     return common::Failure("Cannot read text " + SlotNumber(slot) +
-                           " and the SMS font from the card: " + io.LastCardError());
-  }
+                           " and the SMS font from the card: " + read.Error());
   // The font's frame pointers count from relative sector 32, without the sector base.
   text.font = DecodeCardAnim(font, region_sector::kAllocated);
   if (text.font.error)

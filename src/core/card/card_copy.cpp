@@ -9,6 +9,7 @@
 #include "card/card_verifier.h"
 #include "card/card_writer.h"
 #include "common/byteorder.h"
+#include "common/result.h"
 #include "transfer/fsio.h"
 
 namespace card {
@@ -58,23 +59,15 @@ class TCopier {
   TCopier(const TCopier&) = delete;
   TCopier& operator=(const TCopier&) = delete;
 
-  bool Run();
+  common::TStatus Run();
 
  private:
-  bool Fail(std::string error) {
-    report_.error = std::move(error);
-    return false;
-  }
-  bool FailWithDevice(const std::string& what) {
-    const std::string why = io_.LastCardError();
-    return Fail(why.empty() ? what : what + ": " + why);
-  }
   bool Cancelled() const { return options_.cancel && options_.cancel->load(); }
-  bool Prepare();
-  bool Write(const uint8_t* data, size_t length, uint32_t relative, const char* what);
-  bool CopyRaw(uint32_t from, uint32_t to);
-  bool CopyAnimation(const TAnimExtent& a);
-  bool CopyAll();
+  common::TStatus Prepare();
+  common::TStatus Write(const uint8_t* data, size_t length, uint32_t relative, const char* what);
+  common::TStatus CopyRaw(uint32_t from, uint32_t to);
+  common::TStatus CopyAnimation(const TAnimExtent& a);
+  common::TStatus CopyAll();
   void Progress(uint32_t relative) {
     if (options_.progress && report_.sectors > 0)
       options_.progress(static_cast<int>(uint64_t{relative} * 100 / report_.sectors));
@@ -94,29 +87,33 @@ class TCopier {
   bool begun_ = false;  // the first write was made
 };
 
-bool TCopier::Prepare() {
+common::TStatus TCopier::Prepare() {
   if (SameDrive(source_, target_))
-    return Fail("\"" + source_ + "\" and \"" + target_ + "\" are the same card; nothing copied");
+    return common::Failure("\"" + source_ + "\" and \"" + target_ + "\" are the same card; nothing copied");
   // Only a card the player can follow is copied: what the check finds would
   // be copied along and the target would hold the same faults.
   const TVerifyReport check = VerifyCard(io_, source_);
-  if (!check.readable) return Fail(check.error);
+  if (!check.readable) return common::Failure(check.error);
   if (!check.findings.empty()) {
     const TFinding& f = check.findings.front();
-    return Fail("\"" + source_ + "\" does not pass the card check (" + std::to_string(check.findings.size()) +
-                " finding(s), the first: " + f.region + ", card sector " + std::to_string(f.cardSector) +
-                ": " + f.what + "); nothing copied");
+    return common::Failure("\"" + source_ + "\" does not pass the card check (" +
+                           std::to_string(check.findings.size()) + " finding(s), the first: " + f.region +
+                           ", card sector " + std::to_string(f.cardSector) + ": " + f.what +
+                           "); nothing copied");
   }
   report_.emptyShow = check.emptyShow;
   report_.animations = check.animations;
 
-  in_ = io_.OpenCardDrive(source_, fsio::TAccess::Read);
-  if (in_ < 0) return FailWithDevice("Cannot open the card drive \"" + source_ + "\"");
-  const std::optional<uint32_t> from = io_.CardDataOrigin(in_);
-  if (!from) return FailWithDevice("Cannot find the data area of \"" + source_ + "\"");
+  const common::TResult<int> in = OpenDrive(io_, source_, fsio::TAccess::Read);
+  if (!in) return in;
+  in_ = *in;
+  const common::TResult<uint32_t> from = FindDataOrigin(io_, in_, source_);
+  if (!from) return from;
   report_.sourceOrigin = *from;
-  if (!io_.ReadCardData(in_, header_.data(), header_.size(), RelativeSectorOffset(*from, 0)))
-    return FailWithDevice("Cannot read the card header of \"" + source_ + "\"");
+  if (const common::TStatus read =
+          io_.ReadCardData(in_, header_.data(), header_.size(), RelativeSectorOffset(*from, 0));
+      !read)
+    return common::Failure(WithReason("Cannot read the card header of \"" + source_ + "\"", read.Error()));
   const uint32_t sourceBase = *from + kSectorBaseOffset;
   auto pair = [&](int w) {
     return (uint32_t{GetLE16(header_.data() + 2 * w)} << 16) | GetLE16(header_.data() + 2 * w + 2);
@@ -127,8 +124,11 @@ bool TCopier::Prepare() {
       const uint32_t start = pair(header_word::kAnimPairs + 2 * s);
       if (start == 0) continue;
       std::array<uint8_t, kSectorBytes> first{};
-      if (!io_.ReadCardData(in_, first.data(), first.size(), CardSectorOffset(start)))
-        return FailWithDevice("Cannot read animation " + std::to_string(s + 1) + " of \"" + source_ + "\"");
+      if (const common::TStatus read =
+              io_.ReadCardData(in_, first.data(), first.size(), CardSectorOffset(start));
+          !read)
+        return common::Failure(WithReason(
+            "Cannot read animation " + std::to_string(s + 1) + " of \"" + source_ + "\"", read.Error()));
       anims_.push_back({start - sourceBase, GetLE16(first.data() + 12)});
     }
     std::sort(anims_.begin(), anims_.end(),
@@ -136,10 +136,11 @@ bool TCopier::Prepare() {
   }
   report_.sectors = end_;
 
-  out_ = io_.OpenCardDrive(target_, fsio::TAccess::ReadWrite);
-  if (out_ < 0) return FailWithDevice("Cannot open the card drive \"" + target_ + "\"");
-  const std::optional<uint32_t> to = io_.CardDataOrigin(out_);
-  if (!to) return FailWithDevice("Cannot find the data area of \"" + target_ + "\"");
+  const common::TResult<int> out = OpenDrive(io_, target_, fsio::TAccess::ReadWrite);
+  if (!out) return out;
+  out_ = *out;
+  const common::TResult<uint32_t> to = FindDataOrigin(io_, out_, target_);
+  if (!to) return to;
   report_.targetOrigin = *to;
   // The writer's rule: the image must end within the capacity (the drive's
   // sectors less the sector base, at most the 2 GiB card transfers reach).
@@ -148,9 +149,10 @@ bool TCopier::Prepare() {
   const uint64_t capacity =
       std::min<uint64_t>(driveSectors > targetBase ? driveSectors - targetBase : 0, kCardWindowEnd);
   if (uint64_t{targetBase} + end_ > capacity)
-    return Fail("The show takes " + std::to_string(end_) + " sectors of the data area; \"" + target_ +
-                "\" has room for " + std::to_string(capacity > targetBase ? capacity - targetBase : 0) +
-                ". Nothing copied; use a larger card");
+    return common::Failure("The show takes " + std::to_string(end_) + " sectors of the data area; \"" +
+                           target_ + "\" has room for " +
+                           std::to_string(capacity > targetBase ? capacity - targetBase : 0) +
+                           ". Nothing copied; use a larger card");
 
   // The header for the target: its sector numbers moved to the target's base.
   for (int w = 0; w < kHeaderWords; ++w) {
@@ -161,100 +163,115 @@ bool TCopier::Prepare() {
     PutLE16(header_.data() + 2 * w, static_cast<uint16_t>(moved >> 16));
     PutLE16(header_.data() + 2 * w + 2, static_cast<uint16_t>(moved & 0xFFFF));
   }
-  return true;
+  return {};
 }
 
-bool TCopier::Write(const uint8_t* data, size_t length, uint32_t relative, const char* what) {
-  if (Cancelled()) return Fail(kCancelled);
+common::TStatus TCopier::Write(const uint8_t* data, size_t length, uint32_t relative, const char* what) {
+  if (Cancelled()) return common::Failure(kCancelled);
   begun_ = true;
   const int64_t offset = RelativeSectorOffset(report_.targetOrigin, relative);
-  if (!io_.WriteCardData(out_, data, length, offset))
-    return FailWithDevice(std::string("Cannot write ") + what + " to \"" + target_ + "\"");
+  if (const common::TStatus written = io_.WriteCardData(out_, data, length, offset); !written)
+    return common::Failure(
+        WithReason(std::string("Cannot write ") + what + " to \"" + target_ + "\"", written.Error()));
   if (options_.verify) written_.Add(offset, data, length);
-  return true;
+  return {};
 }
 
 // Sectors [from, to) as they are.
-bool TCopier::CopyRaw(uint32_t from, uint32_t to) {
+common::TStatus TCopier::CopyRaw(uint32_t from, uint32_t to) {
   std::vector<uint8_t> chunk(size_t{fsio::kCopySectors} * kSectorBytes);
   for (uint32_t r = from; r < to;) {
     const uint32_t n = std::min(fsio::kCopySectors, to - r);
     const size_t bytes = size_t{n} * kSectorBytes;
-    if (!io_.ReadCardBulk(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r)))
-      return FailWithDevice("Cannot read relative sector " + std::to_string(r) + " of \"" + source_ + "\"");
-    if (!Write(chunk.data(), bytes, r, "the card image")) return false;
+    if (const common::TStatus read =
+            io_.ReadCardBulk(in_, chunk.data(), bytes, RelativeSectorOffset(report_.sourceOrigin, r));
+        !read)
+      return common::Failure(WithReason(
+          "Cannot read relative sector " + std::to_string(r) + " of \"" + source_ + "\"", read.Error()));
+    if (common::TStatus written = Write(chunk.data(), bytes, r, "the card image"); !written) return written;
     r += n;
     Progress(r);
   }
-  return true;
+  return {};
 }
 
-bool TCopier::CopyAnimation(const TAnimExtent& a) {
+common::TStatus TCopier::CopyAnimation(const TAnimExtent& a) {
   std::vector<uint8_t> image(size_t{a.sectors} * kSectorBytes);
-  if (!io_.ReadCardBulk(in_, image.data(), image.size(),
-                        RelativeSectorOffset(report_.sourceOrigin, a.relative)))
-    return FailWithDevice("Cannot read an animation of \"" + source_ + "\"");
+  if (const common::TStatus read = io_.ReadCardBulk(in_, image.data(), image.size(),
+                                                    RelativeSectorOffset(report_.sourceOrigin, a.relative));
+      !read)
+    return common::Failure(WithReason("Cannot read an animation of \"" + source_ + "\"", read.Error()));
   if (!RelocateImage(image, report_.targetOrigin + kSectorBaseOffset + a.relative))
-    return Fail("An animation of \"" + source_ + "\" cannot be moved: its frame sizes do not describe it");
-  if (!Write(image.data(), image.size(), a.relative, "an animation")) return false;
+    return common::Failure("An animation of \"" + source_ +
+                           "\" cannot be moved: its frame sizes do not describe it");
+  if (common::TStatus written = Write(image.data(), image.size(), a.relative, "an animation"); !written)
+    return written;
   Progress(a.relative + a.sectors);
-  return true;
+  return {};
 }
 
-bool TCopier::CopyAll() {
+common::TStatus TCopier::CopyAll() {
   // Until the last write the target holds an empty show, never half of one.
   const auto empty = ClearedHeader();
-  if (!Write(empty.data(), empty.size(), region_sector::kHeader, "the card header")) return false;
+  if (common::TStatus written = Write(empty.data(), empty.size(), region_sector::kHeader, "the card header");
+      !written)
+    return written;
   constexpr uint32_t kFixedEnd = region_sector::kAllocated;
-  if (!CopyRaw(region_sector::kBlock1, kFixedEnd)) return false;
+  if (common::TStatus copied = CopyRaw(region_sector::kBlock1, kFixedEnd); !copied) return copied;
   uint32_t r = kFixedEnd;
   for (const TAnimExtent& a : anims_) {
-    if (!CopyRaw(r, a.relative) || !CopyAnimation(a)) return false;
+    if (common::TStatus copied = CopyRaw(r, a.relative); !copied) return copied;
+    if (common::TStatus copied = CopyAnimation(a); !copied) return copied;
     r = a.relative + a.sectors;
   }
-  if (!CopyRaw(r, end_)) return false;
-  if (!Write(header_.data(), header_.size(), region_sector::kHeader, "the card header")) return false;
-  if (!io_.FlushCardDrive(out_)) return FailWithDevice("Cannot finish writing to \"" + target_ + "\"");
+  if (common::TStatus copied = CopyRaw(r, end_); !copied) return copied;
+  if (common::TStatus written =
+          Write(header_.data(), header_.size(), region_sector::kHeader, "the card header");
+      !written)
+    return written;
+  if (const common::TStatus flushed = io_.FlushCardDrive(out_); !flushed)
+    return common::Failure(WithReason("Cannot finish writing to \"" + target_ + "\"", flushed.Error()));
   if (options_.verify) {
-    if (!io_.DropCardCache(out_))
-      return FailWithDevice("Cannot read \"" + target_ + "\" back for verification");
+    if (const common::TStatus dropped = io_.DropCardCache(out_); !dropped)
+      return common::Failure(
+          WithReason("Cannot read \"" + target_ + "\" back for verification", dropped.Error()));
     const std::optional<uint32_t> bad = written_.FirstDifference(io_, out_, {});
-    if (bad) return Fail(kVerificationFailed + std::to_string(*bad));
+    if (bad) return common::Failure(kVerificationFailed + std::to_string(*bad));
   }
-  return true;
+  return {};
 }
 
-bool TCopier::Run() {
-  if (Cancelled()) return Fail(kCancelled);
-  if (!Prepare()) return false;
-  if (CopyAll()) {
+common::TStatus TCopier::Run() {
+  if (Cancelled()) return common::Failure(kCancelled);
+  if (common::TStatus prepared = Prepare(); !prepared) return prepared;
+  common::TStatus copied = CopyAll();
+  if (copied) {
     io_.CloseCardDrive(out_);
     out_ = -1;
     // The copy as the player will read it.
     const TVerifyReport check = VerifyCard(io_, target_);
-    if (check.Valid()) return true;
-    out_ = io_.OpenCardDrive(target_, fsio::TAccess::ReadWrite);
-    Fail("The copy on \"" + target_ + "\" does not pass the card check: " +
-         (check.readable
-              ? check.findings.front().region + ", card sector " +
-                    std::to_string(check.findings.front().cardSector) + ": " + check.findings.front().what
-              : check.error));
+    if (check.Valid()) return {};
+    copied = common::Failure("The copy on \"" + target_ + "\" does not pass the card check: " +
+                             (check.readable ? check.findings.front().region + ", card sector " +
+                                                   std::to_string(check.findings.front().cardSector) + ": " +
+                                                   check.findings.front().what
+                                             : check.error));
+    if (const common::TResult<int> out = io_.OpenCardDrive(target_, fsio::TAccess::ReadWrite)) out_ = *out;
   }
-  // The directory must not point at sectors that were not written.
-  if (!begun_) return false;
+  // The directory must not point at sectors that were not written. Only a
+  // cleared header that reached the card is reported as one.
+  if (!begun_ || out_ < 0) return copied;
   const auto empty = ClearedHeader();
-  if (out_ >= 0) {
-    io_.WriteCardData(out_, empty.data(), empty.size(), RelativeSectorOffset(report_.targetOrigin, 0));
-    io_.FlushCardDrive(out_);
-  }
-  report_.cleared = true;
-  return false;
+  report_.cleared =
+      io_.WriteCardData(out_, empty.data(), empty.size(), RelativeSectorOffset(report_.targetOrigin, 0)) &&
+      io_.FlushCardDrive(out_);
+  return copied;
 }
 
 }  // namespace
 
-bool CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
-              const TCopyOptions& options, TCopyReport& report) {
+common::TStatus CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
+                         const TCopyOptions& options, TCopyReport& report) {
   report = {};
   TCopier copier(io, source, target, options, report);
   return copier.Run();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "common/result.h"
+
 namespace fsio {
 class TCardIo;
 }
@@ -37,7 +39,6 @@ struct TCopyReport {
   bool emptyShow = false;     ///< the source holds a cleared header
   /// The copy failed after it began to write: the target holds an empty show.
   bool cleared = false;
-  std::string error;  ///< why the copy failed
 };
 
 /// Copies the show on the card in source to the card in target (block
@@ -45,7 +46,9 @@ struct TCopyReport {
 /// when both name the same drive, the source cannot be read or does not pass
 /// the card check, or the show does not fit the target by the writer's rule.
 /// A failure after the first write leaves the target with a cleared header.
-bool CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
-              const TCopyOptions& options, TCopyReport& report);
+/// Fails with what failed and why; report holds the figures of the copy (as
+/// far as it got) and whether the target was cleared.
+common::TStatus CopyCard(fsio::TCardIo& io, const std::string& source, const std::string& target,
+                         const TCopyOptions& options, TCopyReport& report);
 
 }  // namespace card

@@ -4,6 +4,24 @@
 
 namespace card {
 
+std::string WithReason(const std::string& what, const std::string& why) {
+  return why.empty() ? what : what + ": " + why;
+}
+
+common::TResult<int> OpenDrive(fsio::TCardIo& io, const std::string& driveName, fsio::TAccess access) {
+  common::TResult<int> handle = io.OpenCardDrive(driveName, access);
+  if (!handle)
+    return common::Failure(WithReason("Cannot open the card drive \"" + driveName + "\"", handle.Error()));
+  return handle;
+}
+
+common::TResult<uint32_t> FindDataOrigin(fsio::TCardIo& io, int handle, const std::string& driveName) {
+  common::TResult<uint32_t> origin = io.CardDataOrigin(handle);
+  if (!origin)
+    return common::Failure(WithReason("Cannot find the data area of \"" + driveName + "\"", origin.Error()));
+  return origin;
+}
+
 TCardImage::TCardImage() { ClearHeader(); }
 
 uint32_t TCardImage::Pair(int w) const {

@@ -17,6 +17,7 @@
 #include "card/card_anim.h"
 #include "card/card_records.h"
 #include "card/kept_image.h"
+#include "common/result.h"
 #include "transfer/fsio.h"
 
 namespace card {
@@ -80,6 +81,15 @@ inline int64_t CardSectorOffset(uint32_t cardSector) {
 inline int64_t RelativeSectorOffset(uint32_t origin, uint32_t relative) {
   return (static_cast<int64_t>(origin) + relative) * kSectorBytes;
 }
+
+/// "<what>: <why>", or what alone when no reason was given.
+std::string WithReason(const std::string& what, const std::string& why);
+/// Opens driveName for a card transfer (see fsio::TCardIo::OpenCardDrive);
+/// why not as "Cannot open the card drive "<driveName>": <reason>".
+common::TResult<int> OpenDrive(fsio::TCardIo& io, const std::string& driveName, fsio::TAccess access);
+/// The data origin D of the open drive driveName; why not as "Cannot find the
+/// data area of "<driveName>": <reason>".
+common::TResult<uint32_t> FindDataOrigin(fsio::TCardIo& io, int handle, const std::string& driveName);
 
 /// The card image: the card's data only. How a write lays it out on a drive
 /// and where it stands lives in the writer (card_writer.h) for that write.

@@ -11,24 +11,22 @@ namespace {
 // The card header of an open drive, as a card read begins.
 common::TResult<std::array<uint8_t, kHeaderBytes>> ReadHeaderOf(fsio::TCardIo& io, int handle,
                                                                 const std::string& driveName) {
-  const std::optional<uint32_t> origin = io.CardDataOrigin(handle);
-  if (!origin)
-    return common::Failure("Cannot find the data area of \"" + driveName + "\": " + io.LastCardError());
+  const common::TResult<uint32_t> origin = FindDataOrigin(io, handle, driveName);
+  if (!origin) return common::TResult<std::array<uint8_t, kHeaderBytes>>(origin);
   std::array<uint8_t, kHeaderBytes> bytes{};
-  if (!io.ReadCardData(handle, bytes.data(), bytes.size(),
-                       RelativeSectorOffset(*origin, region_sector::kHeader)))
-    return common::Failure("Cannot read the card header from the card: " + io.LastCardError());
+  const common::TStatus read = io.ReadCardData(handle, bytes.data(), bytes.size(),
+                                               RelativeSectorOffset(*origin, region_sector::kHeader));
+  if (!read) return common::Failure(WithReason("Cannot read the card header from the card", read.Error()));
   return bytes;
 }
 
 }  // namespace
 
 common::TResult<TShowOnCard> PeekCardShow(fsio::TCardIo& io, const std::string& driveName) {
-  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0)
-    return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io.LastCardError());
-  fsio::TCardDriveGuard guard(io, handle);
-  const common::TResult<std::array<uint8_t, kHeaderBytes>> header = ReadHeaderOf(io, handle, driveName);
+  const common::TResult<int> handle = OpenDrive(io, driveName, fsio::TAccess::Read);
+  if (!handle) return common::TResult<TShowOnCard>(handle);
+  fsio::TCardDriveGuard guard(io, *handle);
+  const common::TResult<std::array<uint8_t, kHeaderBytes>> header = ReadHeaderOf(io, *handle, driveName);
   if (!header) return common::TResult<TShowOnCard>(header);
   const std::array<uint8_t, kHeaderBytes>& bytes = *header;
   TShowOnCard show;

@@ -11,8 +11,8 @@ namespace {
 
 // Card sector numbers below the base point before the volume.
 bool ReadAtCardSector(fsio::TCardIo& io, int handle, void* dst, size_t length, uint32_t cardSector) {
-  if (cardSector < kSectorBaseOffset) return false;
-  return io.ReadCardData(handle, dst, length, CardSectorOffset(cardSector));
+  return cardSector >= kSectorBaseOffset &&
+         io.ReadCardData(handle, dst, length, CardSectorOffset(cardSector)).Ok();
 }
 
 // Copies the animation's sectors into its kept image, 50 sectors at a time.
@@ -22,8 +22,8 @@ bool KeepImage(fsio::TCardIo& io, int handle, TKeptImage& kept, uint32_t cardSec
   std::vector<uint8_t> chunk(std::min<size_t>(bytes, fsio::kChunkBytes));
   for (size_t done = 0; done < bytes;) {
     const size_t n = std::min(chunk.size(), bytes - done);
-    if (!io.ReadCardData(handle, chunk.data(), n,
-                         CardSectorOffset(cardSector) + static_cast<int64_t>(done)) ||
+    if (!io.ReadCardData(handle, chunk.data(), n, CardSectorOffset(cardSector) + static_cast<int64_t>(done))
+             .Ok() ||
         !kept.Append(chunk.data(), n))
       return false;
     done += n;
@@ -33,33 +33,33 @@ bool KeepImage(fsio::TCardIo& io, int handle, TKeptImage& kept, uint32_t cardSec
 
 }  // namespace
 
-bool LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
-                        uint32_t firstRead) {
+common::TStatus LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
+                                   uint32_t firstRead) {
   TSector first{};
-  if (!io.ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes))
-    return false;
+  const common::TStatus read =
+      io.ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes);
+  if (!read) return read;
   std::copy_n(first.begin(), kAnimHeaderBytes, anim.header.begin());
   anim.storedSectors = byteorder::GetLE16(first.data() + 12);
   anim.storedFirstRead = firstRead;
   anim.readBack = true;
-  return true;
+  return {};
 }
 
 common::TStatus ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string& driveName,
                          const TReadOptions& options) {
-  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0)
-    return common::Failure("Cannot open the card drive \"" + driveName + "\": " + io.LastCardError());
+  const common::TResult<int> opened = OpenDrive(io, driveName, fsio::TAccess::Read);
+  if (!opened) return opened;
+  const int handle = *opened;
   fsio::TCardDriveGuard guard(io, handle);
-  const std::optional<uint32_t> origin = io.CardDataOrigin(handle);
-  if (!origin)
-    return common::Failure("Cannot find the data area of \"" + driveName + "\": " + io.LastCardError());
+  const common::TResult<uint32_t> origin = FindDataOrigin(io, handle, driveName);
+  if (!origin) return origin;
   const uint32_t d = *origin;
   std::string error;
   auto readRelative = [&](void* dst, size_t length, uint32_t relative, const char* what) {
-    if (io.ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative))) return true;
-    error = std::string("Cannot read ") + what + " from the card: " + io.LastCardError();
-    return false;
+    const common::TStatus read = io.ReadCardData(handle, dst, length, RelativeSectorOffset(d, relative));
+    if (!read) error = WithReason(std::string("Cannot read ") + what + " from the card", read.Error());
+    return read.Ok();
   };
 
   std::array<uint8_t, kHeaderBytes> headerBytes{};
@@ -115,7 +115,7 @@ common::TStatus ReadCard(fsio::TCardIo& io, TCardImage& card, const std::string&
     if (n < kSectorBaseOffset) continue;
     if (!LoadHeaderFromCard(io, a, handle, n - kSectorBaseOffset,
                             card.header[static_cast<size_t>(header_word::kFirstRead + s)]))
-      continue;
+      continue;  // an unreadable animation is not marked as read back
     a.startSector = n;
     card.kept[k].originalStart = n;
     if (options.keepAnimations && !KeepImage(io, handle, card.kept[k], n, a.storedSectors)) {

@@ -36,8 +36,9 @@ common::TResult<TShowOnCard> PeekCardShow(fsio::TCardIo& io, const std::string& 
 
 /// Reads the first sector of the animation at volume sector volumeSector,
 /// copies its 42-byte header, takes the size in sectors from header offset 12
-/// and the first-read sectors given, and sets the read-back marker.
-bool LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
-                        uint32_t firstRead);
+/// and the first-read sectors given, and sets the read-back marker. Why not
+/// (anim untouched) when the sector cannot be read.
+common::TStatus LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
+                                   uint32_t firstRead);
 
 }  // namespace card

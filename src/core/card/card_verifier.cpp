@@ -550,17 +550,18 @@ TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes) {
 }
 
 TVerifyReport VerifyCard(fsio::TCardIo& io, const std::string& driveName) {
-  const int handle = io.OpenCardDrive(driveName, fsio::TAccess::Read);
-  if (handle < 0) {
+  const common::TResult<int> opened = OpenDrive(io, driveName, fsio::TAccess::Read);
+  if (!opened) {
     TVerifyReport report;
-    report.error = "Cannot open the card drive \"" + driveName + "\": " + io.LastCardError();
+    report.error = opened.Error();
     return report;
   }
+  const int handle = *opened;
   fsio::TCardDriveGuard guard(io, handle);
   const uint64_t size = io.DriveCapacity(driveName);
   TVerifyReport report = VerifyCardVolume(
       [&](uint8_t* dst, size_t length, int64_t offset) {
-        return offset >= 0 && io.ReadCardBulk(handle, dst, length, offset);
+        return offset >= 0 && io.ReadCardBulk(handle, dst, length, offset).Ok();
       },
       size);
   if (!report.readable && !report.error.empty()) report.error += " of \"" + driveName + "\"";

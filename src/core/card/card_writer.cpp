@@ -151,9 +151,7 @@ class TWriter {
           const std::atomic<bool>* cancel, const TWriteOptions& options)
       : io_(io), card_(card), show_(show), report_(report), cancel_(cancel), options_(options) {}
 
-  bool Run(const std::string& driveName);
-  /// Why the write failed.
-  const std::string& Error() const { return error_; }
+  common::TStatus Run(const std::string& driveName);
 
  private:
   bool Write(const void* data, size_t length, int64_t offset, const char* what);
@@ -167,7 +165,7 @@ class TWriter {
   bool WriteFontAndAreas();
   bool WriteRecords();
   bool WriteAnimations();
-  bool ConvertSlot(int s, bool& loadFailed, bool& stopped);
+  common::TStatus ConvertSlot(int s, bool& loadFailed, bool& stopped);
   void ConvertNextSlotAhead(int s);
   bool KeepsCardAnimation(int s) const;
   TConvertOptions ConvertOptions() const;
@@ -176,13 +174,17 @@ class TWriter {
   bool SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector);
   void Skip(int s, TSkippedSlot::Reason reason, std::string detail);
   bool CancelRequested() const { return cancel_ && cancel_->load(); }
+  bool Ok() const { return status_.Ok(); }
+  // Ends the write as failed, with text unless it failed already (the first
+  // failure is the one reported); false.
+  bool Fail(std::string text) {
+    if (Ok()) status_ = common::Failure(std::move(text));
+    return false;
+  }
   // Ends the write as failed when the user asked to stop.
   bool StopIfCancelled() {
-    if (ok_ && CancelRequested()) {
-      ok_ = false;
-      error_ = kCancelled;
-    }
-    return !ok_;
+    if (Ok() && CancelRequested()) Fail(kCancelled);
+    return !Ok();
   }
   bool Verify();
   void Stage(int slot, const std::string& stage) const {
@@ -199,42 +201,30 @@ class TWriter {
   int handle_ = -1;
   uint32_t origin_ = 0;
   TDirectoryLayout layout_;  // sector base, capacity and allocation cursor of this write
-  bool ok_ = true;
-  std::string error_;  // why the write failed
+  common::TStatus status_;   // success until the write fails, then what failed and why
   std::optional<TNextSlotConverter> next_;
 };
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
   if (StopIfCancelled()) return false;
-  if (offset < 0 || !io_.WriteCardData(handle_, data, length, offset)) {
-    ok_ = false;
-    error_ = std::string("Cannot write ") + what + " to the card";
-    const std::string why = io_.LastCardError();
-    if (!why.empty()) error_ += ": " + why;
-  } else if (options_.verify) {
-    written_.Add(offset, static_cast<const uint8_t*>(data), length);
-  }
-  return ok_;
+  const auto failed = [what] { return std::string("Cannot write ") + what + " to the card"; };
+  // A card sector number below the sector base has no place on the volume.
+  if (offset < 0) return Fail(failed());
+  if (const common::TStatus written = io_.WriteCardData(handle_, data, length, offset); !written)
+    return Fail(WithReason(failed(), written.Error()));
+  if (options_.verify) written_.Add(offset, static_cast<const uint8_t*>(data), length);
+  return true;
 }
 
-bool TWriter::Run(const std::string& driveName) {
-  error_.clear();
+common::TStatus TWriter::Run(const std::string& driveName) {
   // Stopped before anything was written: the card keeps what it holds.
-  if (CancelRequested()) {
-    error_ = kCancelled;
-    return false;
-  }
-  handle_ = io_.OpenCardDrive(driveName, fsio::TAccess::ReadWrite);
-  if (handle_ < 0) {
-    error_ = "Cannot open the card drive \"" + driveName + "\": " + io_.LastCardError();
-    return false;
-  }
+  if (CancelRequested()) return common::Failure(kCancelled);
+  const common::TResult<int> opened = OpenDrive(io_, driveName, fsio::TAccess::ReadWrite);
+  if (!opened) return opened;
+  handle_ = *opened;
   fsio::TCardDriveGuard guard(io_, handle_);
-  const std::optional<uint32_t> origin = io_.CardDataOrigin(handle_);
-  if (!origin) {
-    error_ = "Cannot find the data area of \"" + driveName + "\": " + io_.LastCardError();
-    return false;
-  }
+  const common::TResult<uint32_t> origin = FindDataOrigin(io_, handle_, driveName);
+  if (!origin) return origin;
   origin_ = *origin;
   layout_ = LayOutDirectory(card_, origin_ + kSectorBaseOffset, io_.DriveCapacity(driveName));
   if (!layout_.fontError.empty())
@@ -244,9 +234,8 @@ bool TWriter::Run(const std::string& driveName) {
   // that would end part-way must not start.
   const uint32_t fixedEnd = card_.Pair(header_word::kChaserPairs + 2 * (kCardSlots - 1)) + 1;
   if (fixedEnd > layout_.capacity) {
-    error_ = "The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
-             MegabytesText(layout_.capacity, false) + ". Use a larger card";
-    return false;
+    return common::Failure("The show needs " + MegabytesText(fixedEnd, true) + "; the card holds " +
+                           MegabytesText(layout_.capacity, false) + ". Use a larger card");
   }
 
   const auto preliminary = card_.HeaderBytes();
@@ -254,59 +243,52 @@ bool TWriter::Run(const std::string& driveName) {
   WriteFixedBlocks();
   WriteFontAndAreas();
   // Records and animations only follow complete fixed blocks.
-  if (ok_) WriteRecords();
+  if (Ok()) WriteRecords();
   const uint32_t firstAnim = layout_.cursor;
-  if (ok_) WriteAnimations();
+  if (Ok()) WriteAnimations();
 
   card_.SetPair(header_word::kAnimSectors, layout_.cursor - firstAnim);
   card_.SetPair(header_word::kEndOfData, layout_.cursor);
-  if (ok_) {
+  if (Ok()) {
     const auto complete = card_.HeaderBytes();
     WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
   }
-  if (ok_) {
+  if (Ok()) {
     WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames,
                   "the name table");
   }
-  if (ok_) {
+  if (Ok()) {
     // Written means on the card: what is still in the system's caches is not.
     Stage(kCardSlots - 1, kStageFinishing);
-    if (!StopIfCancelled() && !io_.FlushCardDrive(handle_)) {
-      ok_ = false;
-      error_ = "Cannot finish writing to the card: " + io_.LastCardError();
+    if (!StopIfCancelled()) {
+      if (const common::TStatus flushed = io_.FlushCardDrive(handle_); !flushed)
+        Fail(WithReason("Cannot finish writing to the card", flushed.Error()));
     }
   }
   // A card that does not hold what was written fails like any other write.
-  if (ok_ && options_.verify) Verify();
-  if (!ok_) {
+  if (Ok() && options_.verify) Verify();
+  if (!Ok()) {
     // Whatever failed, the directory must not point at sectors that were not
-    // written: the player then finds an empty show.
-    const std::string error = error_;
+    // written: the player then finds an empty show. The failure reported is
+    // the one that ended the write; the card is said to hold an empty show
+    // only when the cleared header reached it.
     card_.ClearHeader();
     const auto cleared = card_.HeaderBytes();
-    io_.WriteCardData(handle_, cleared.data(), cleared.size(),
-                      RelativeSectorOffset(origin_, region_sector::kHeader));
-    io_.FlushCardDrive(handle_);
-    report_.cleared = true;
-    error_ = error;
-    return false;
+    report_.cleared = io_.WriteCardData(handle_, cleared.data(), cleared.size(),
+                                        RelativeSectorOffset(origin_, region_sector::kHeader)) &&
+                      io_.FlushCardDrive(handle_);
   }
-  return true;
+  return status_;
 }
 
 bool TWriter::Verify() {
   Stage(-1, kStageVerifying);
-  if (!io_.DropCardCache(handle_)) {
-    ok_ = false;
-    error_ = "Cannot read the card back for verification: " + io_.LastCardError();
-    return false;
-  }
+  if (const common::TStatus dropped = io_.DropCardCache(handle_); !dropped)
+    return Fail(WithReason("Cannot read the card back for verification", dropped.Error()));
   const fsio::TTransferCallback progress = io_.GetTransferCallback();
   const std::optional<uint32_t> bad = written_.FirstDifference(io_, handle_, progress);
   if (!bad) return true;
-  ok_ = false;
-  error_ = kVerificationFailed + std::to_string(*bad);
-  return false;
+  return Fail(kVerificationFailed + std::to_string(*bad));
 }
 
 bool TWriter::WriteFixedBlocks() {
@@ -328,12 +310,12 @@ bool TWriter::WriteFixedBlocks() {
   p.texteffects.Pack();
   WriteRelative(p.texteffects.card.data(), p.texteffects.card.size(), region_sector::kTextEffects,
                 "the text effects");
-  return ok_;
+  return Ok();
 }
 
 bool TWriter::WriteFontAndAreas() {
   const uint32_t fontSector = card_.Pair(header_word::kFontAnim);
-  if (ok_ && fontSector != 0 && card_.fontAnim.totalLength >= 10) {
+  if (Ok() && fontSector != 0 && card_.fontAnim.totalLength >= 10) {
     const std::vector<uint8_t> font = card_.fontAnim.Serialize();
     WriteAtCardSector(font.data(), font.size(), fontSector, "the SMS font");
     WriteAtCardSector(card_.charTable.bytes.data(), card_.charTable.bytes.size(),
@@ -347,25 +329,25 @@ bool TWriter::WriteFontAndAreas() {
   // A buffer read from a card may be larger; the area keeps its own size.
   WriteAtCardSector(sms.phone.data(), static_cast<size_t>(sms.PhoneSectors()) * kSectorBytes,
                     card_.Pair(header_word::kPhone), "the phone-number area");
-  return ok_;
+  return Ok();
 }
 
 bool TWriter::WriteRecords() {
   uint32_t last = 0;
-  for (int s = 0; s < kCardSlots && ok_; ++s) {
+  for (int s = 0; s < kCardSlots && Ok(); ++s) {
     const uint32_t sector = card_.Pair(header_word::kTextPairs + 2 * s);
     const TSector rec = card_.texts[static_cast<size_t>(s)].BuildRecord(card_.textCharMap);
     Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a text record")) last = sector;
   }
-  for (int s = 0; s < kCardSlots && ok_; ++s) {
+  for (int s = 0; s < kCardSlots && Ok(); ++s) {
     const uint32_t sector = card_.Pair(header_word::kChaserPairs + 2 * s);
     const TSector rec = card_.chasers[static_cast<size_t>(s)].BuildRecord();
     Stage(s, "");
     if (WriteAtCardSector(rec.data(), rec.size(), sector, "a chaser record")) last = sector;
   }
   layout_.cursor = last + 1;
-  return ok_;
+  return Ok();
 }
 
 void TWriter::Skip(int s, TSkippedSlot::Reason reason, std::string detail) {
@@ -404,8 +386,8 @@ void TWriter::ConvertNextSlotAhead(int s) {
 
 // Fills card animation s from its editor animation: a loaded one from its
 // frames, any other from its file, read and converted a frame at a time
-// (ahead on the second thread when it could be). False ends the write.
-bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
+// (ahead on the second thread when it could be). A failure ends the write.
+common::TStatus TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   anim::TAnimSlot& editor = show_.Anim(s);
   TCardAnim& ca = card_.anims[static_cast<size_t>(s)];
   const TConvertOptions options = ConvertOptions();
@@ -417,9 +399,7 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   if (editor.loaded || editor.filename.empty()) {
     TConvertOptions fromFrames = options;
     fromFrames.progress = io_.GetTransferCallback();
-    const common::TStatus converted = ConvertEditorAnim(ca, editor, fromFrames);
-    if (!converted) error_ = converted.Error();
-    return converted.Ok();
+    return ConvertEditorAnim(ca, editor, fromFrames);
   }
   if (!conversion) {
     anim::TFrameStreamOptions read = anim::TFrameStreamOptions::From(options_.frameLoadHooks);
@@ -432,13 +412,12 @@ bool TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
   if (conversion->read.stopped) {
     stopped = true;
     editor.Clear();
-    return true;
+    return {};
   }
   const bool framesKept = conversion->read.framesKept > 0;
   const common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
-  if (!converted) error_ = converted.Error();
   loadFailed = !editor.raw && !framesKept && !editor.LoadError().empty();
-  return converted.Ok();
+  return converted;
 }
 
 bool TWriter::WriteAnimations() {
@@ -460,11 +439,11 @@ bool TWriter::WriteAnimations() {
     bool loadFailed = false;
     if (!fromCard) {
       bool stopped = false;
-      const bool converted = ConvertSlot(s, loadFailed, stopped);
+      const common::TStatus converted = ConvertSlot(s, loadFailed, stopped);
       if (stopped) continue;  // the loop's test ends the write as cancelled
       if (!converted) {
         // A raw animation file that cannot be read ends the write.
-        ok_ = false;
+        Fail(converted.Error());
         editor.Clear();
         break;
       }
@@ -493,7 +472,7 @@ bool TWriter::WriteAnimations() {
     }
     ca.ClearFrames();
   }
-  return ok_;
+  return Ok();
 }
 
 bool TWriter::ImageOf(int s, bool fromCard, std::vector<uint8_t>& image) {
@@ -545,10 +524,8 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   const bool imaged = ImageOf(s, fromCard, image);
   ca.ClearFrames();  // the image holds them now
   if (!imaged) {
-    ok_ = false;
-    error_ = "Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name);
-    if (ca.raw) error_ += " from " + show_.Anim(s).filename;
-    return false;
+    return Fail("Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name) +
+                (ca.raw ? " from " + show_.Anim(s).filename : std::string()));
   }
   if (image.size() > static_cast<size_t>(size) * kSectorBytes)
     image.resize(static_cast<size_t>(size) * kSectorBytes);
@@ -559,17 +536,13 @@ bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
     return true;
   }
   if (StopIfCancelled()) return false;
-  if (!CopyBytesToCard(io_, handle_, image, CardSectorOffset(layout_.cursor), cancel_,
-                       options_.verify ? &written_ : nullptr)) {
-    ok_ = false;
-    if (CancelRequested()) {
-      error_ = kCancelled;
-      return false;
-    }
-    error_ = "Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card";
-    const std::string why = io_.LastCardError();
-    if (!why.empty()) error_ += ": " + why;
-    return false;
+  const common::TStatus copied = CopyBytesToCard(io_, handle_, image, CardSectorOffset(layout_.cursor),
+                                                 cancel_, options_.verify ? &written_ : nullptr);
+  if (!copied) {
+    if (CancelRequested()) return Fail(kCancelled);
+    return Fail(
+        WithReason("Cannot write the animation of " + SlotLabel(s, show_.Anim(s).name) + " to the card",
+                   copied.Error()));
   }
   ++report_.animationsWritten;
   return true;
@@ -666,29 +639,29 @@ std::string TWriteReport::SkippedText(const std::string& heading) const {
   return text;
 }
 
-bool CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
-                     const std::atomic<bool>* cancel, TWrittenSectors* written) {
+common::TStatus CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
+                                const std::atomic<bool>* cancel, TWrittenSectors* written) {
   const size_t sectors = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
   // The chunk writes must not report on their own: the copy reports once per chunk.
   fsio::TTransferCallback callback = io.TakeTransferCallback();
-  bool ok = true;
+  common::TStatus status;
   size_t done = 0;
-  while (done < sectors && ok) {
+  while (done < sectors && status) {
     if (cancel && cancel->load()) {
-      ok = false;
+      status = common::Failure(kCancelled);
       break;
     }
     const size_t n = std::min<size_t>(fsio::kCopySectors, sectors - done);
     const size_t from = done * kSectorBytes;
     const size_t len = std::min(n * kSectorBytes, bytes.size() - from);
-    ok = io.WriteCardData(handle, bytes.data() + from, len, offset);
-    if (ok && written) written->Add(offset, bytes.data() + from, len);
+    status = io.WriteCardData(handle, bytes.data() + from, len, offset);
+    if (status && written) written->Add(offset, bytes.data() + from, len);
     done += n;
     if (callback) callback(static_cast<int>(done * 100 / sectors));
     offset += static_cast<int64_t>(n * kSectorBytes);
   }
   io.SetTransferCallback(std::move(callback));
-  return ok;
+  return status;
 }
 
 bool RelocateImage(std::span<uint8_t> image, uint32_t newStart) {
@@ -777,8 +750,7 @@ common::TStatus WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string
                           const std::atomic<bool>* cancel, const TWriteOptions& options) {
   TWriteReport local;
   TWriter writer(io, card, show, report ? *report : local, cancel, options);
-  if (!writer.Run(driveName)) return common::Failure(writer.Error());
-  return {};
+  return writer.Run(driveName);
 }
 
 }  // namespace card

@@ -136,13 +136,14 @@ common::TStatus WriteCard(fsio::TCardIo& io, TCardImage& card, const std::string
                           document::TShowDocument& show, TWriteReport* report = nullptr,
                           const std::atomic<bool>* cancel = nullptr, const TWriteOptions& options = {});
 
-/// Writes bytes to the card in chunks of 50 sectors, reporting sectors done
-/// * 100 / sectors to the transfer callback (which the chunk writes themselves
-/// do not call). Returns the result of the last chunk; stops before the next
-/// chunk, false, once cancel is set. Each chunk written is noted in written
-/// when given.
-bool CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
-                     const std::atomic<bool>* cancel = nullptr, TWrittenSectors* written = nullptr);
+/// Writes bytes to the card in chunks of kCopySectors sectors, reporting
+/// sectors done * 100 / sectors to the transfer callback (which the chunk
+/// writes themselves do not call). Fails with the first failed chunk's reason
+/// (no chunk after it is written), or with kCancelled before the next chunk
+/// once cancel is set. Each chunk written is noted in written when given.
+common::TStatus CopyBytesToCard(fsio::TCardIo& io, int handle, std::span<const uint8_t> bytes, int64_t offset,
+                                const std::atomic<bool>* cancel = nullptr,
+                                TWrittenSectors* written = nullptr);
 
 /// Rewrites the next-frame sector numbers in the frame headers of an animation
 /// image for its placement at card sector newStart. False, leaving the image

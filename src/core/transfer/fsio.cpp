@@ -33,15 +33,16 @@ TDeviceOpener OpenerOf(std::shared_ptr<TSectorDevice> device) {
 
 TCardIo::TCardIo(TDeviceOpener opener) : opener_(std::move(opener)) {}
 
-void TCardIo::SetError(std::string text) {
-  std::lock_guard guard(lock_);
-  lastError_ = std::move(text);
-}
-
 std::shared_ptr<TSectorDevice> TCardIo::DeviceOf(int handle) const {
   std::lock_guard guard(lock_);
   if (handle < 0 || static_cast<size_t>(handle) >= open_.size()) return nullptr;
   return open_[static_cast<size_t>(handle)];
+}
+
+common::TResult<std::shared_ptr<TSectorDevice>> TCardIo::OpenDeviceOf(int handle) const {
+  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+  if (!device) return common::Failure("Card drive not open");
+  return device;
 }
 
 std::shared_ptr<TSectorDevice> TCardIo::MakeDevice(const std::string& driveName) const {
@@ -91,25 +92,13 @@ TScopedDeviceOpener::TScopedDeviceOpener(TCardIo& io, std::shared_ptr<TSectorDev
 
 TScopedDeviceOpener::~TScopedDeviceOpener() { io_.SetDeviceOpener(std::move(previous_)); }
 
-std::string TCardIo::LastCardError() const {
-  std::lock_guard guard(lock_);
-  return lastError_;
-}
-
 // ---- open and close ---------------------------------------------------------
 
-int TCardIo::OpenCardDrive(const std::string& driveName, TAccess access) {
+common::TResult<int> TCardIo::OpenCardDrive(const std::string& driveName, TAccess access) {
   std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
-  if (!device) {
-    SetError("No card drive " + driveName);
-    return -1;
-  }
-  if (!device->Open(access)) {
-    SetError(device->LastError());
-    return -1;
-  }
+  if (!device) return common::Failure("No card drive " + driveName);
+  if (!device->Open(access)) return common::Failure(device->LastError());
   std::lock_guard guard(lock_);
-  lastError_.clear();
   for (size_t i = 0; i < open_.size(); ++i) {
     if (!open_[i]) {
       open_[i] = std::move(device);
@@ -120,15 +109,11 @@ int TCardIo::OpenCardDrive(const std::string& driveName, TAccess access) {
   return static_cast<int>(open_.size() - 1);
 }
 
-bool TCardIo::FlushCardDrive(int handle) {
-  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
-  if (!device) {
-    SetError("Card drive not open");
-    return false;
-  }
-  if (device->Flush()) return true;
-  SetError(device->LastError());
-  return false;
+common::TStatus TCardIo::FlushCardDrive(int handle) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
+  if (!device) return device;
+  if (!(*device)->Flush()) return common::Failure((*device)->LastError());
+  return {};
 }
 
 void TCardIo::CloseCardDrive(int handle) {
@@ -156,84 +141,74 @@ size_t ChunkFor(size_t length) {
 
 }  // namespace
 
-// The device of a read of length bytes at offset; nullptr (with the error)
-// when the drive is not open or the read is not allowed there.
-std::shared_ptr<TSectorDevice> TCardIo::DeviceForRead(int handle, size_t length, int64_t offset) {
-  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
-  if (!device) {
-    SetError("Card drive not open");
-    return nullptr;
-  }
-  if (offset % kSectorSize != 0 || !WithinCardRange(offset, length)) {
-    SetError("Card read outside the first 2 GiB or not at a sector start");
-    return nullptr;
-  }
+// The device of a read of length bytes at offset; why not when the drive is
+// not open or the read is not allowed there.
+common::TResult<std::shared_ptr<TSectorDevice>> TCardIo::DeviceForRead(int handle, size_t length,
+                                                                       int64_t offset) const {
+  common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
+  if (device && (offset % kSectorSize != 0 || !WithinCardRange(offset, length)))
+    return common::Failure("Card read outside the first 2 GiB or not at a sector start");
   return device;
 }
 
-bool TCardIo::ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
-  std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
-  if (!device) return false;
+namespace {
+
+// A device's failed read: got < 0 is its error, 0 the end of the drive.
+common::TFailure ReadFailure(const TSectorDevice& device, int64_t got) {
+  return common::Failure(got < 0 ? device.LastError() : "Card read beyond the end of the drive");
+}
+
+}  // namespace
+
+common::TStatus TCardIo::ReadCardData(int handle, void* dst, size_t length, int64_t offset) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> opened = DeviceForRead(handle, length, offset);
+  if (!opened) return opened;
+  TSectorDevice& device = **opened;
   auto* out = static_cast<uint8_t*>(dst);
   std::vector<uint8_t> chunk(ChunkFor(length));
   uint64_t done = 0;
   while (done < length) {
     uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
-    int64_t got = device->Read(chunk.data(), sectors * kSectorSize, static_cast<uint64_t>(offset) + done);
-    if (got <= 0) {
-      SetError(got < 0 ? device->LastError() : "Card read beyond the end of the drive");
-      return false;
-    }
+    int64_t got = device.Read(chunk.data(), sectors * kSectorSize, static_cast<uint64_t>(offset) + done);
+    if (got <= 0) return ReadFailure(device, got);
     size_t take = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(got), length - done));
     std::memcpy(out + done, chunk.data(), take);
     done += static_cast<uint64_t>(got);
   }
-  return true;
+  return {};
 }
 
-bool TCardIo::ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
-  std::shared_ptr<TSectorDevice> device = DeviceForRead(handle, length, offset);
-  if (!device) return false;
+common::TStatus TCardIo::ReadCardBulk(int handle, void* dst, size_t length, int64_t offset) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> opened = DeviceForRead(handle, length, offset);
+  if (!opened) return opened;
+  TSectorDevice& device = **opened;
   auto* out = static_cast<uint8_t*>(dst);
   const uint64_t whole = length / kSectorSize * kSectorSize;
   uint64_t done = 0;
   while (done < whole) {
     const uint64_t n = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize, whole - done);
-    const int64_t got = device->Read(out + done, n, static_cast<uint64_t>(offset) + done);
-    if (got <= 0) {
-      SetError(got < 0 ? device->LastError() : "Card read beyond the end of the drive");
-      return false;
-    }
+    const int64_t got = device.Read(out + done, n, static_cast<uint64_t>(offset) + done);
+    if (got <= 0) return ReadFailure(device, got);
     done += static_cast<uint64_t>(got);
   }
   // The rest of a last sector (or of a short read) as ReadCardData reads it.
-  return done >= length ||
-         ReadCardData(handle, out + done, length - done, offset + static_cast<int64_t>(done));
+  if (done >= length) return {};
+  return ReadCardData(handle, out + done, length - done, offset + static_cast<int64_t>(done));
 }
 
-bool TCardIo::DropCardCache(int handle) {
-  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
-  if (!device) {
-    SetError("Card drive not open");
-    return false;
-  }
-  if (!device->DropCache()) {
-    SetError(device->LastError());
-    return false;
-  }
-  return true;
+common::TStatus TCardIo::DropCardCache(int handle) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
+  if (!device) return device;
+  if (!(*device)->DropCache()) return common::Failure((*device)->LastError());
+  return {};
 }
 
-bool TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
-  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
-  if (!device) {
-    SetError("Card drive not open");
-    return false;
-  }
-  if (!WithinCardRange(offset, length)) {
-    SetError("Card write outside the first 2 GiB of the drive");
-    return false;
-  }
+common::TStatus TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> opened = OpenDeviceOf(handle);
+  if (!opened) return opened;
+  if (!WithinCardRange(offset, length))
+    return common::Failure("Card write outside the first 2 GiB of the drive");
+  TSectorDevice& device = **opened;
   const auto* in = static_cast<const uint8_t*>(src);
   uint64_t inSector = static_cast<uint64_t>(offset) % kSectorSize;
   uint64_t position = static_cast<uint64_t>(offset) - inSector;
@@ -243,10 +218,8 @@ bool TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t 
       // Whole sectors go to the device straight from the caller's bytes.
       const uint64_t bytes = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize,
                                                 (length - done) / kSectorSize * kSectorSize);
-      if (!device->Write(in + done, static_cast<size_t>(bytes), position)) {
-        SetError(device->LastError());
-        return false;
-      }
+      if (!device.Write(in + done, static_cast<size_t>(bytes), position))
+        return common::Failure(device.LastError());
       position += bytes;
       done += bytes;
       Report(done, length);
@@ -255,22 +228,17 @@ bool TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t 
     // A sector the write covers only in part: a start inside it keeps the
     // bytes before the start, and the rest after the end is written as zeros.
     std::array<uint8_t, kSectorSize> sector{};
-    if (inSector > 0 && device->Read(sector.data(), kSectorSize, position) != kSectorSize) {
-      SetError("Cannot read back the first sector of a card write");
-      return false;
-    }
+    if (inSector > 0 && device.Read(sector.data(), kSectorSize, position) != kSectorSize)
+      return common::Failure("Cannot read back the first sector of a card write");
     const uint64_t take = std::min<uint64_t>(kSectorSize - inSector, length - done);
     std::memcpy(sector.data() + inSector, in + done, static_cast<size_t>(take));
-    if (!device->Write(sector.data(), kSectorSize, position)) {
-      SetError(device->LastError());
-      return false;
-    }
+    if (!device.Write(sector.data(), kSectorSize, position)) return common::Failure(device.LastError());
     position += kSectorSize;
     done += take;
     inSector = 0;
     Report(done, length);
   }
-  return true;
+  return {};
 }
 
 uint32_t DataOriginOf(const uint8_t* boot) {
@@ -281,43 +249,43 @@ uint32_t DataOriginOf(const uint8_t* boot) {
   return reserved + fats * sectorsPerFat + rootEntries * 32 / kSectorSize;
 }
 
-std::optional<uint32_t> TCardIo::CardDataOrigin(int handle) {
-  std::shared_ptr<TSectorDevice> device = DeviceOf(handle);
+common::TResult<uint32_t> TCardIo::CardDataOrigin(int handle) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
+  if (!device) return common::TResult<uint32_t>(device);
   uint8_t boot[2048];
-  if (!device || !ReadCardData(handle, boot, sizeof boot, 0)) return std::nullopt;
-  auto refuse = [this](const std::string& why) {
-    SetError(why);
-    return std::nullopt;
-  };
+  if (const common::TStatus read = ReadCardData(handle, boot, sizeof boot, 0); !read)
+    return common::TResult<uint32_t>(read);
   constexpr char kFormat[] = "; format the card with FAT16";
   if (boot[510] != 0x55 || boot[511] != 0xAA)
-    return refuse(std::string("No FAT volume on the drive (no boot sector signature)") + kFormat);
+    return common::Failure(std::string("No FAT volume on the drive (no boot sector signature)") + kFormat);
   if (byteorder::GetLE16(boot + 11) != kSectorSize)
-    return refuse(std::string("No FAT16 volume on the drive (sectors are not 512 bytes)") + kFormat);
+    return common::Failure(std::string("No FAT16 volume on the drive (sectors are not 512 bytes)") + kFormat);
   const uint32_t reserved = byteorder::GetLE16(boot + 14);
   const uint32_t sectorsPerFat = byteorder::GetLE16(boot + 22);
   const uint32_t rootEntries = byteorder::GetLE16(boot + 17);
   if (sectorsPerFat == 0 && reserved != 0 && rootEntries == 0) {
     // FAT32 keeps its FAT size elsewhere (the 16-bit field is 0), so the origin
     // would fall on the FATs and the show would overwrite them.
-    return refuse("The card is formatted FAT32; format it with FAT16");
+    return common::Failure("The card is formatted FAT32; format it with FAT16");
   }
   const uint32_t perCluster = boot[13];
   const bool powerOfTwo = perCluster != 0 && (perCluster & (perCluster - 1)) == 0;
   if (!powerOfTwo || reserved == 0 || boot[16] == 0 || sectorsPerFat == 0 || rootEntries == 0)
-    return refuse(
+    return common::Failure(
         std::string("No FAT16 volume on the drive (the boot sector's layout fields are not valid)") +
         kFormat);
   const uint32_t total =
       byteorder::GetLE16(boot + 19) != 0 ? byteorder::GetLE16(boot + 19) : byteorder::GetLE32(boot + 32);
-  const uint64_t driveSectors = device->Size() / kSectorSize;
+  const uint64_t driveSectors = (*device)->Size() / kSectorSize;
   const uint32_t origin = DataOriginOf(boot);
   if (total == 0 || origin >= total)
-    return refuse(std::string("No FAT16 volume on the drive (the volume has no data area)") + kFormat);
+    return common::Failure(std::string("No FAT16 volume on the drive (the volume has no data area)") +
+                           kFormat);
   if (total > driveSectors) {
     // An image cut short, or a boot sector that belongs to something else.
-    return refuse("The FAT16 volume claims " + std::to_string(total) + " sectors but the drive holds only " +
-                  std::to_string(driveSectors) + "; format the card again");
+    return common::Failure("The FAT16 volume claims " + std::to_string(total) +
+                           " sectors but the drive holds only " + std::to_string(driveSectors) +
+                           "; format the card again");
   }
   return origin;
 }

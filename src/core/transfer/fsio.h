@@ -6,22 +6,24 @@
 // drive is closed again within the same command.
 //
 // A drive name is the path of a block device or of a FAT volume image file.
-// The drives open at a moment, the opener that turns drive names into devices,
-// the transfer callback and the last error belong to one TCardIo: each core
-// (and each command-line run) has its own, so two never see each other's.
+// The drives open at a moment, the opener that turns drive names into devices
+// and the transfer callback belong to one TCardIo: each core (and each
+// command-line run) has its own, so two never see each other's.
 //
-// Every failure is a false result, a handle of -1, an empty optional or a
-// size of 0; nothing is printed or thrown. LastCardError() gives a text for it.
+// An operation that can fail returns a common::TStatus, or a common::TResult
+// with the handle or value, whose Error() says why (callers put it after their
+// own "Cannot ... : "); nothing is printed or thrown. The sizes are 0 when
+// they cannot be measured.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "transfer/fsio_device.h"
 
 namespace fsio {
@@ -52,7 +54,7 @@ TDeviceOpener OpenerOf(std::shared_ptr<TSectorDevice> device);
 uint32_t DataOriginOf(const uint8_t* bootSector);
 
 /// The card drive operations of one core: the drives it has open (by handle),
-/// its device opener, its transfer callback and the text of its last failure.
+/// its device opener and its transfer callback.
 /// Card transfers run on one thread; the lock only keeps the table consistent.
 class TCardIo {
  public:
@@ -71,58 +73,56 @@ class TCardIo {
   TTransferCallback GetTransferCallback() const;
 
   /// Opens the drive for a card transfer, for reading only (card reads) or for
-  /// reading and writing (card writes); -1 on any failure (no such drive, not a
-  /// block device or image file, in use or mounted, write-protected for a write).
-  int OpenCardDrive(const std::string& driveName, TAccess access);
-  /// Puts everything written to the drive on the card; false (with the error)
-  /// when the device reports a failure, which makes the write a failed one.
-  bool FlushCardDrive(int handle);
+  /// reading and writing (card writes), and gives its handle (0 or more); why
+  /// not on any failure (no such drive, not a block device or image file, in
+  /// use or mounted, write-protected for a write).
+  common::TResult<int> OpenCardDrive(const std::string& driveName, TAccess access);
+  /// Puts everything written to the drive on the card; fails when the device
+  /// reports a failure, which makes the write a failed one.
+  common::TStatus FlushCardDrive(int handle);
   /// Releases the drive (flushing a drive open for writing); harmless for -1
   /// or a handle already closed.
   void CloseCardDrive(int handle);
 
   /// Reads length bytes at a sector-aligned volume byte offset into dst.
-  bool ReadCardData(int handle, void* dst, size_t length, int64_t offset);
+  common::TStatus ReadCardData(int handle, void* dst, size_t length, int64_t offset);
   /// Writes length bytes at a volume byte offset. The rest of the last sector
   /// is written as zeros; for an offset inside a sector, the bytes of that
   /// sector before it are read back first and kept.
-  bool WriteCardData(int handle, const void* src, size_t length, int64_t offset);
+  common::TStatus WriteCardData(int handle, const void* src, size_t length, int64_t offset);
   /// ReadCardData for checks and copies of whole regions: whole sectors go
   /// straight into dst in 1 MiB device calls (kCopySectors), only a last
   /// sector read in part through a buffer.
-  bool ReadCardBulk(int handle, void* dst, size_t length, int64_t offset);
+  common::TStatus ReadCardBulk(int handle, void* dst, size_t length, int64_t offset);
   /// Flushes what was written to the drive and drops its cached pages, so that
   /// the reads that follow come from the card itself.
-  bool DropCardCache(int handle);
+  common::TStatus DropCardCache(int handle);
 
   /// Data origin D (first sector of the data area) from the volume's boot
-  /// sector. Empty, with the reason, unless the drive holds a FAT16 volume:
-  /// the boot sector signature 0x55AA, 512-byte sectors, FAT12/16 layout fields
-  /// that make sense (FAT32 is refused: its data area would fall on the FATs)
-  /// and a volume no larger than the drive, whose data area lies inside it.
-  std::optional<uint32_t> CardDataOrigin(int handle);
+  /// sector. Why not unless the drive holds a FAT16 volume: the boot sector
+  /// signature 0x55AA, 512-byte sectors, FAT12/16 layout fields that make
+  /// sense (FAT32 is refused: its data area would fall on the FATs) and a
+  /// volume no larger than the drive, whose data area lies inside it.
+  common::TResult<uint32_t> CardDataOrigin(int handle);
 
   /// Size of the drive in bytes (image file: its size; block device: the
-  /// kernel's size); 0 when it cannot be measured.
+  /// kernel's size); 0 when it cannot be measured (the device gives no reason).
   uint64_t DriveCapacity(const std::string& driveName);
   /// Size in bytes of an open card drive; 0 for a handle that is not open.
   uint64_t OpenDriveBytes(int handle);
 
-  /// Text of the last failure of the operations above (empty after success).
-  std::string LastCardError() const;
-
  private:
-  void SetError(std::string text);
   std::shared_ptr<TSectorDevice> DeviceOf(int handle) const;
   std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName) const;
-  std::shared_ptr<TSectorDevice> DeviceForRead(int handle, size_t length, int64_t offset);
+  common::TResult<std::shared_ptr<TSectorDevice>> OpenDeviceOf(int handle) const;
+  common::TResult<std::shared_ptr<TSectorDevice>> DeviceForRead(int handle, size_t length,
+                                                                int64_t offset) const;
   void Report(uint64_t done, uint64_t length) const;
 
   mutable std::mutex lock_;
   std::vector<std::shared_ptr<TSectorDevice>> open_;
   TDeviceOpener opener_;
   TTransferCallback transfer_;
-  std::string lastError_;
 };
 
 /// Installs an opener in a TCardIo for the lifetime of the object and
