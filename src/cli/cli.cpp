@@ -80,7 +80,9 @@ std::filesystem::path ConfigDir(const std::string& option) {
 }
 
 void TStderrMessages::ShowMessage(const std::string& caption, const std::string& text) {
-  std::cerr << "xsp-cli: " << Utf8(caption) << ": " << Utf8(text) << "\n";
+  // A caption that ends in a colon of its own ("Problem:") gets no second one.
+  const bool hasColon = !caption.empty() && caption.back() == ':';
+  std::cerr << "xsp-cli: " << Utf8(caption) << (hasColon ? " " : ": ") << Utf8(text) << "\n";
   ++count;
 }
 
