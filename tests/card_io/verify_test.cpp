@@ -173,17 +173,17 @@ namespace {
 class TForgetfulCard : public test_support::TMemoryDevice {
  public:
   TForgetfulCard(size_t size, uint64_t badSector) : TMemoryDevice(size), badSector_(badSector) {}
-  bool DropCache() override {
+  common::TStatus DropCache() override {
     ++drops;
-    return true;
+    return {};
   }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override {
-    const int64_t got = TMemoryDevice::Read(dst, length, offset);
+  common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) override {
+    common::TResult<uint64_t> read = TMemoryDevice::Read(dst, length, offset);
+    const uint64_t got = read ? *read : 0;
     const uint64_t bad = badSector_ * 512;
-    if (drops > 0 && got > 0 && bad >= offset && bad < offset + static_cast<uint64_t>(got))
-      dst[bad - offset + 5] ^= 1;
-    if (drops > 0 && got > 0) readBack += static_cast<uint64_t>(got);
-    return got;
+    if (drops > 0 && got > 0 && bad >= offset && bad < offset + got) dst[bad - offset + 5] ^= 1;
+    if (drops > 0) readBack += got;
+    return read;
   }
   int drops = 0;
   uint64_t readBack = 0;

@@ -5,87 +5,60 @@
 
 namespace test_support {
 
-bool TMemoryDevice::Open(fsio::TAccess access) {
-  if (refuseOpen) {
-    error_ = "Device busy";
-    return false;
-  }
-  if (writeProtected && access == fsio::TAccess::ReadWrite) {
-    error_ = "Read-only file system";
-    return false;
-  }
+common::TStatus TMemoryDevice::Open(fsio::TAccess access) {
+  if (refuseOpen) return common::Failure("Device busy");
+  if (writeProtected && access == fsio::TAccess::ReadWrite) return common::Failure("Read-only file system");
   open_ = true;
   access_ = access;
-  return true;
+  return {};
 }
 
-bool TMemoryDevice::Flush() {
-  if (!open_) return false;
+common::TStatus TMemoryDevice::Flush() {
+  if (!open_) return common::Failure("Device not open");
   ++flushes_;
-  return true;
+  return {};
 }
 
-int64_t TMemoryDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
-  if (!open_) return -1;
+common::TResult<uint64_t> TMemoryDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (!open_) return common::Failure("Device not open");
   calls_.push_back({false, offset, length});
-  if (offset >= bytes_.size()) return 0;
-  size_t n = std::min<uint64_t>(length, bytes_.size() - offset);
-  std::memcpy(dst, bytes_.data() + offset, n);
-  return static_cast<int64_t>(n);
+  if (offset >= bytes_.size()) return uint64_t{0};
+  const uint64_t n = std::min<uint64_t>(length, bytes_.size() - offset);
+  std::memcpy(dst, bytes_.data() + offset, static_cast<size_t>(n));
+  return n;
 }
 
-bool TMemoryDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
-  if (!open_) return false;
-  if (access_ != fsio::TAccess::ReadWrite) {
-    error_ = "Opened for reading only";
-    return false;
-  }
+common::TStatus TMemoryDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (!open_) return common::Failure("Device not open");
+  if (access_ != fsio::TAccess::ReadWrite) return common::Failure("Opened for reading only");
   calls_.push_back({true, offset, length});
-  if (offset > bytes_.size() || length > bytes_.size() - offset) {
-    error_ = "Write beyond the end of the volume";
-    return false;
-  }
+  if (offset > bytes_.size() || length > bytes_.size() - offset)
+    return common::Failure("Write beyond the end of the volume");
   if (length > 0) std::memcpy(bytes_.data() + offset, src, length);
-  return true;
+  return {};
 }
 
 TFaultyDevice::TFaultyDevice(std::shared_ptr<fsio::TSectorDevice> inner, int failWriteAt, int failReadAt)
     : failWrite(failWriteAt), failRead(failReadAt), inner_(std::move(inner)) {}
 
-bool TFaultyDevice::Open(fsio::TAccess access) {
-  if (failOpen) {
-    injected_ = true;
-    return false;
-  }
+common::TStatus TFaultyDevice::Open(fsio::TAccess access) {
+  if (failOpen) return common::Failure(kInjectedFailure);
   return inner_->Open(access);
 }
 
-bool TFaultyDevice::Flush() {
-  if (failFlush) {
-    injected_ = true;
-    return false;
-  }
+common::TStatus TFaultyDevice::Flush() {
+  if (failFlush) return common::Failure(kInjectedFailure);
   return inner_->Flush();
 }
 
-int64_t TFaultyDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
-  if (++reads_ == failRead) {
-    injected_ = true;
-    return -1;
-  }
+common::TResult<uint64_t> TFaultyDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (++reads_ == failRead) return common::Failure(kInjectedFailure);
   return inner_->Read(dst, length, offset);
 }
 
-bool TFaultyDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
-  if (++writes_ == failWrite) {
-    injected_ = true;
-    return false;
-  }
+common::TStatus TFaultyDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (++writes_ == failWrite) return common::Failure(kInjectedFailure);
   return inner_->Write(src, length, offset);
-}
-
-std::string TFaultyDevice::LastError() const {
-  return injected_ ? std::string("Injected device failure") : inner_->LastError();
 }
 
 }  // namespace test_support

@@ -26,14 +26,13 @@ class TMemoryDevice : public fsio::TSectorDevice {
  public:
   explicit TMemoryDevice(size_t size) : bytes_(size, 0) {}
 
-  bool Open(fsio::TAccess access) override;
+  common::TStatus Open(fsio::TAccess access) override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
-  bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
-  bool Flush() override;
+  common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) override;
+  common::TStatus Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  common::TStatus Flush() override;
   uint64_t Size() override { return bytes_.size(); }
-  std::string LastError() const override { return error_; }
 
   std::vector<uint8_t>& Bytes() { return bytes_; }
   const std::vector<TDeviceCall>& Calls() const { return calls_; }
@@ -52,25 +51,26 @@ class TMemoryDevice : public fsio::TSectorDevice {
   bool open_ = false;
   fsio::TAccess access_ = fsio::TAccess::Read;
   int flushes_ = 0;
-  std::string error_;
 };
+
+/// The failure of a call a TFaultyDevice was told to fail.
+inline constexpr char kInjectedFailure[] = "Injected device failure";
 
 /// Wraps a device and makes chosen calls fail: the k-th write (1-based,
 /// counted from construction or ResetCounts), the k-th read, every open or
-/// every flush. 0 means never.
+/// every flush (each failing with kInjectedFailure). 0 means never.
 class TFaultyDevice : public fsio::TSectorDevice {
  public:
   explicit TFaultyDevice(std::shared_ptr<fsio::TSectorDevice> inner, int failWrite = 0, int failRead = 0);
 
-  bool Open(fsio::TAccess access) override;
+  common::TStatus Open(fsio::TAccess access) override;
   void Close() override { inner_->Close(); }
   bool IsOpen() const override { return inner_->IsOpen(); }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
-  bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
-  bool Flush() override;
+  common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) override;
+  common::TStatus Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  common::TStatus Flush() override;
   uint64_t Size() override { return inner_->Size(); }
-  std::string LastError() const override;
-  bool DropCache() override { return inner_->DropCache(); }
+  common::TStatus DropCache() override { return inner_->DropCache(); }
 
   int failWrite;
   int failRead;
@@ -84,7 +84,6 @@ class TFaultyDevice : public fsio::TSectorDevice {
   std::shared_ptr<fsio::TSectorDevice> inner_;
   int writes_ = 0;
   int reads_ = 0;
-  bool injected_ = false;
 };
 
 }  // namespace test_support

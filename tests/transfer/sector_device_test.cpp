@@ -29,6 +29,9 @@ struct TDeviceMaker {
 
 std::ostream& operator<<(std::ostream& os, const TDeviceMaker& m) { return os << m.name; }
 
+// The bytes a read gave, or -1 when it failed.
+int64_t Count(const common::TResult<uint64_t>& read) { return read ? static_cast<int64_t>(*read) : -1; }
+
 class SectorDeviceContract : public ::testing::TestWithParam<TDeviceMaker> {
  protected:
   void SetUp() override {
@@ -40,7 +43,8 @@ class SectorDeviceContract : public ::testing::TestWithParam<TDeviceMaker> {
 };
 
 TEST_P(SectorDeviceContract, WritesReadBackAndPersistAcrossReopen) {
-  ASSERT_TRUE(device_->Open(fsio::TAccess::ReadWrite)) << device_->LastError();
+  const common::TStatus opened = device_->Open(fsio::TAccess::ReadWrite);
+  ASSERT_TRUE(opened) << opened.Error();
   EXPECT_TRUE(device_->IsOpen());
   std::vector<uint8_t> data(3 * 512);
   std::iota(data.begin(), data.end(), uint8_t{7});
@@ -50,15 +54,16 @@ TEST_P(SectorDeviceContract, WritesReadBackAndPersistAcrossReopen) {
 
   ASSERT_TRUE(device_->Open(fsio::TAccess::ReadWrite));
   std::vector<uint8_t> back(data.size());
-  EXPECT_EQ(device_->Read(back.data(), back.size(), 5 * 512), static_cast<int64_t>(back.size()));
+  EXPECT_EQ(Count(device_->Read(back.data(), back.size(), 5 * 512)), static_cast<int64_t>(back.size()));
   EXPECT_EQ(back, data);
   device_->Close();
 }
 
 TEST_P(SectorDeviceContract, NothingMovesWhileClosed) {
   uint8_t buf[512] = {};
-  EXPECT_EQ(device_->Read(buf, sizeof buf, 0), -1);
-  EXPECT_FALSE(device_->Write(buf, sizeof buf, 0));
+  EXPECT_FALSE(device_->Read(buf, sizeof buf, 0).Error().empty());
+  EXPECT_FALSE(device_->Write(buf, sizeof buf, 0).Error().empty());
+  EXPECT_FALSE(device_->Flush().Error().empty());
   EXPECT_GE(device_->Size(), 512u) << "size is known while closed";
 }
 
@@ -69,8 +74,8 @@ TEST_P(SectorDeviceContract, TheVolumeNeverGrows) {
   EXPECT_FALSE(device_->Write(buf.data(), 1024, size - 512)) << "write across the end";
   EXPECT_FALSE(device_->Write(buf.data(), 512, size)) << "write at the end";
   EXPECT_EQ(device_->Size(), size);
-  EXPECT_EQ(device_->Read(buf.data(), 1024, size - 512), 512) << "a read stops at the end";
-  EXPECT_EQ(device_->Read(buf.data(), 512, size), 0);
+  EXPECT_EQ(Count(device_->Read(buf.data(), 1024, size - 512)), 512) << "a read stops at the end";
+  EXPECT_EQ(Count(device_->Read(buf.data(), 512, size)), 0);
   device_->Close();
 }
 
@@ -104,8 +109,7 @@ TEST(SectorDevice, ImageFileIsTakenOnlyOnce) {
   auto path = dir.Write("card.img", std::string(kVolumeBytes, '\0'));
   fsio::TImageFileDevice first(path), second(path);
   ASSERT_TRUE(first.Open(fsio::TAccess::ReadWrite));
-  EXPECT_FALSE(second.Open(fsio::TAccess::ReadWrite));
-  EXPECT_FALSE(second.LastError().empty());
+  EXPECT_NE(second.Open(fsio::TAccess::ReadWrite).Error().find("Cannot lock"), std::string::npos);
   first.Close();
   EXPECT_TRUE(second.Open(fsio::TAccess::ReadWrite));
 }
@@ -125,16 +129,15 @@ TEST(SectorDevice, FaultyDeviceFailsExactlyTheChosenCalls) {
   ASSERT_TRUE(faulty.Open(fsio::TAccess::ReadWrite));
   uint8_t buf[512] = {1};
   EXPECT_TRUE(faulty.Write(buf, 512, 0));
-  EXPECT_FALSE(faulty.Write(buf, 512, 512));
+  EXPECT_EQ(faulty.Write(buf, 512, 512).Error(), test_support::kInjectedFailure);
   EXPECT_TRUE(faulty.Write(buf, 512, 1024));
   EXPECT_EQ(memory->Calls().size(), 2u) << "the failed write never reached the volume";
-  EXPECT_EQ(faulty.Read(buf, 512, 0), 512);
-  EXPECT_EQ(faulty.Read(buf, 512, 0), 512);
-  EXPECT_EQ(faulty.Read(buf, 512, 0), -1);
-  EXPECT_EQ(faulty.LastError(), "Injected device failure");
+  EXPECT_EQ(Count(faulty.Read(buf, 512, 0)), 512);
+  EXPECT_EQ(Count(faulty.Read(buf, 512, 0)), 512);
+  EXPECT_EQ(faulty.Read(buf, 512, 0).Error(), test_support::kInjectedFailure);
   faulty.failOpen = true;
   faulty.Close();
-  EXPECT_FALSE(faulty.Open(fsio::TAccess::ReadWrite));
+  EXPECT_EQ(faulty.Open(fsio::TAccess::ReadWrite).Error(), test_support::kInjectedFailure);
 }
 
 }  // namespace

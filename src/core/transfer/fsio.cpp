@@ -97,7 +97,7 @@ TScopedDeviceOpener::~TScopedDeviceOpener() { io_.SetDeviceOpener(std::move(prev
 common::TResult<int> TCardIo::OpenCardDrive(const std::string& driveName, TAccess access) {
   std::shared_ptr<TSectorDevice> device = MakeDevice(driveName);
   if (!device) return common::Failure("No card drive " + driveName);
-  if (!device->Open(access)) return common::Failure(device->LastError());
+  if (common::TStatus opened = device->Open(access); !opened) return common::TResult<int>(opened);
   std::lock_guard guard(lock_);
   for (size_t i = 0; i < open_.size(); ++i) {
     if (!open_[i]) {
@@ -112,8 +112,7 @@ common::TResult<int> TCardIo::OpenCardDrive(const std::string& driveName, TAcces
 common::TStatus TCardIo::FlushCardDrive(int handle) {
   const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
   if (!device) return device;
-  if (!(*device)->Flush()) return common::Failure((*device)->LastError());
-  return {};
+  return (*device)->Flush();
 }
 
 void TCardIo::CloseCardDrive(int handle) {
@@ -153,9 +152,12 @@ common::TResult<std::shared_ptr<TSectorDevice>> TCardIo::DeviceForRead(int handl
 
 namespace {
 
-// A device's failed read: got < 0 is its error, 0 the end of the drive.
-common::TFailure ReadFailure(const TSectorDevice& device, int64_t got) {
-  return common::Failure(got < 0 ? device.LastError() : "Card read beyond the end of the drive");
+// Reads some of length bytes at offset: how many (at least one); fails with
+// the device's reason, or at the end of the drive.
+common::TResult<uint64_t> ReadSome(TSectorDevice& device, uint8_t* dst, size_t length, uint64_t offset) {
+  common::TResult<uint64_t> got = device.Read(dst, length, offset);
+  if (got && *got == 0) return common::Failure("Card read beyond the end of the drive");
+  return got;
 }
 
 }  // namespace
@@ -169,11 +171,12 @@ common::TStatus TCardIo::ReadCardData(int handle, void* dst, size_t length, int6
   uint64_t done = 0;
   while (done < length) {
     uint64_t sectors = std::min<uint64_t>(kChunkSectors, (length - done + kSectorSize - 1) / kSectorSize);
-    int64_t got = device.Read(chunk.data(), sectors * kSectorSize, static_cast<uint64_t>(offset) + done);
-    if (got <= 0) return ReadFailure(device, got);
-    size_t take = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(got), length - done));
+    const common::TResult<uint64_t> got =
+        ReadSome(device, chunk.data(), sectors * kSectorSize, static_cast<uint64_t>(offset) + done);
+    if (!got) return got;
+    size_t take = static_cast<size_t>(std::min<uint64_t>(*got, length - done));
     std::memcpy(out + done, chunk.data(), take);
-    done += static_cast<uint64_t>(got);
+    done += *got;
   }
   return {};
 }
@@ -187,9 +190,10 @@ common::TStatus TCardIo::ReadCardBulk(int handle, void* dst, size_t length, int6
   uint64_t done = 0;
   while (done < whole) {
     const uint64_t n = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize, whole - done);
-    const int64_t got = device.Read(out + done, n, static_cast<uint64_t>(offset) + done);
-    if (got <= 0) return ReadFailure(device, got);
-    done += static_cast<uint64_t>(got);
+    const common::TResult<uint64_t> got =
+        ReadSome(device, out + done, n, static_cast<uint64_t>(offset) + done);
+    if (!got) return got;
+    done += *got;
   }
   // The rest of a last sector (or of a short read) as ReadCardData reads it.
   if (done >= length) return {};
@@ -199,8 +203,7 @@ common::TStatus TCardIo::ReadCardBulk(int handle, void* dst, size_t length, int6
 common::TStatus TCardIo::DropCardCache(int handle) {
   const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
   if (!device) return device;
-  if (!(*device)->DropCache()) return common::Failure((*device)->LastError());
-  return {};
+  return (*device)->DropCache();
 }
 
 common::TStatus TCardIo::WriteCardData(int handle, const void* src, size_t length, int64_t offset) {
@@ -218,8 +221,8 @@ common::TStatus TCardIo::WriteCardData(int handle, const void* src, size_t lengt
       // Whole sectors go to the device straight from the caller's bytes.
       const uint64_t bytes = std::min<uint64_t>(uint64_t{kCopySectors} * kSectorSize,
                                                 (length - done) / kSectorSize * kSectorSize);
-      if (!device.Write(in + done, static_cast<size_t>(bytes), position))
-        return common::Failure(device.LastError());
+      if (common::TStatus written = device.Write(in + done, static_cast<size_t>(bytes), position); !written)
+        return written;
       position += bytes;
       done += bytes;
       Report(done, length);
@@ -228,11 +231,15 @@ common::TStatus TCardIo::WriteCardData(int handle, const void* src, size_t lengt
     // A sector the write covers only in part: a start inside it keeps the
     // bytes before the start, and the rest after the end is written as zeros.
     std::array<uint8_t, kSectorSize> sector{};
-    if (inSector > 0 && device.Read(sector.data(), kSectorSize, position) != kSectorSize)
-      return common::Failure("Cannot read back the first sector of a card write");
+    if (inSector > 0) {
+      const common::TResult<uint64_t> got = device.Read(sector.data(), kSectorSize, position);
+      if (!got) return common::Failure("Cannot read back the first sector of a card write: " + got.Error());
+      if (*got != kSectorSize) return common::Failure("Cannot read back the first sector of a card write");
+    }
     const uint64_t take = std::min<uint64_t>(kSectorSize - inSector, length - done);
     std::memcpy(sector.data() + inSector, in + done, static_cast<size_t>(take));
-    if (!device.Write(sector.data(), kSectorSize, position)) return common::Failure(device.LastError());
+    if (common::TStatus written = device.Write(sector.data(), kSectorSize, position); !written)
+      return written;
     position += kSectorSize;
     done += take;
     inSector = 0;

@@ -15,8 +15,8 @@ namespace fsio {
 
 namespace {
 
-std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
+common::TFailure ErrnoFailure(const std::string& what, const std::filesystem::path& path) {
+  return common::Failure(what + " " + path.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -29,39 +29,33 @@ TImageFileDevice::~TImageFileDevice() { Close(); }
 
 int TImageFileDevice::ExtraOpenFlags() const { return 0; }
 
-bool TImageFileDevice::AfterOpen() {
+common::TFailure TImageFileDevice::NotOpen() const { return common::Failure("Not open: " + path_.string()); }
+
+common::TStatus TImageFileDevice::AfterOpen() {
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = "Not a volume image file: " + path_.string();
-    return false;
-  }
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    error_ = ErrnoText("Cannot lock", path_);
-    return false;
-  }
-  return true;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    return common::Failure("Not a volume image file: " + path_.string());
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return ErrnoFailure("Cannot lock", path_);
+  return {};
 }
 
-bool TImageFileDevice::Open(TAccess access) {
-  if (fd_ >= 0) return true;
+common::TStatus TImageFileDevice::Open(TAccess access) {
+  if (fd_ >= 0) return {};
   const bool write = access == TAccess::ReadWrite;
   // O_NONBLOCK: a FIFO behind the name must not hold the open; AfterOpen
   // refuses anything but the expected kind of file.
   fd_ = ::open(path_.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | ExtraOpenFlags());
-  if (fd_ < 0) {
-    error_ = ErrnoText("Cannot open", path_);
-    return false;
-  }
-  if (!AfterOpen()) {
+  if (fd_ < 0) return ErrnoFailure("Cannot open", path_);
+  if (common::TStatus taken = AfterOpen(); !taken) {
     ::close(fd_);
     fd_ = -1;
-    return false;
+    return taken;
   }
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   writable_ = write;
   openSize_ = MeasureOpen();
-  return true;
+  return {};
 }
 
 void TImageFileDevice::Close() {
@@ -73,75 +67,57 @@ void TImageFileDevice::Close() {
   }
 }
 
-bool TImageFileDevice::Flush() {
-  if (fd_ < 0) return false;
-  if (!writable_) return true;
-  if (::fsync(fd_) != 0) {
-    error_ = ErrnoText("Cannot flush", path_);
-    return false;
-  }
-  return true;
+common::TStatus TImageFileDevice::Flush() {
+  if (fd_ < 0) return NotOpen();
+  if (writable_ && ::fsync(fd_) != 0) return ErrnoFailure("Cannot flush", path_);
+  return {};
 }
 
-int64_t TImageFileDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
-  if (fd_ < 0) return -1;
+common::TResult<uint64_t> TImageFileDevice::Read(uint8_t* dst, size_t length, uint64_t offset) {
+  if (fd_ < 0) return NotOpen();
   size_t done = 0;
   while (done < length) {
     ssize_t n = ::pread(fd_, dst + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = ErrnoText("Cannot read", path_);
-      return -1;
+      return ErrnoFailure("Cannot read", path_);
     }
     if (n == 0) break;  // end of the volume
     done += static_cast<size_t>(n);
   }
-  return static_cast<int64_t>(done);
+  return static_cast<uint64_t>(done);
 }
 
-bool TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
-  if (fd_ < 0) return false;
-  if (!writable_) {
-    error_ = "Opened for reading only: " + path_.string();
-    return false;
-  }
+common::TStatus TImageFileDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
+  if (fd_ < 0) return NotOpen();
+  if (!writable_) return common::Failure("Opened for reading only: " + path_.string());
   // The size measured at open: no status call for every piece of a copy.
   const uint64_t size = openSize_;
-  if (offset > size || length > size - offset) {
-    error_ = "Write beyond the end of " + path_.string();
-    return false;
-  }
+  if (offset > size || length > size - offset)
+    return common::Failure("Write beyond the end of " + path_.string());
   size_t done = 0;
   while (done < length) {
     ssize_t n = ::pwrite(fd_, src + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = ErrnoText("Cannot write", path_);
-      return false;
+      return ErrnoFailure("Cannot write", path_);
     }
-    if (n == 0) {
-      error_ = "Cannot write " + path_.string();
-      return false;
-    }
+    if (n == 0) return common::Failure("Cannot write " + path_.string());
     done += static_cast<size_t>(n);
   }
-  return true;
+  return {};
 }
 
-bool TImageFileDevice::DropCache() {
-  if (fd_ < 0) return false;
-  if (::fdatasync(fd_) != 0) {
-    error_ = ErrnoText("Cannot flush", path_);
-    return false;
-  }
+common::TStatus TImageFileDevice::DropCache() {
+  if (fd_ < 0) return NotOpen();
+  if (::fdatasync(fd_) != 0) return ErrnoFailure("Cannot flush", path_);
   // Clean pages only: after the flush every page of the volume is clean.
   const int rc = ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
   if (rc != 0) {
     errno = rc;
-    error_ = ErrnoText("Cannot drop the cached pages of", path_);
-    return false;
+    return ErrnoFailure("Cannot drop the cached pages of", path_);
   }
-  return true;
+  return {};
 }
 
 uint64_t TImageFileDevice::MeasureOpen() {
@@ -162,13 +138,11 @@ uint64_t TImageFileDevice::Size() { return fd_ >= 0 ? MeasureOpen() : MeasureClo
 
 int TBlockDevice::ExtraOpenFlags() const { return O_EXCL; }
 
-bool TBlockDevice::AfterOpen() {
+common::TStatus TBlockDevice::AfterOpen() {
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode)) {
-    error_ = "Not a block device: " + path_.string();
-    return false;
-  }
-  return true;
+  if (fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode))
+    return common::Failure("Not a block device: " + path_.string());
+  return {};
 }
 
 uint64_t TBlockDevice::MeasureOpen() {

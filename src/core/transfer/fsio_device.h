@@ -2,7 +2,8 @@
 // Sector devices: the raw volumes a card image is written to and read from.
 // A drive is a block device (a FAT partition or an unpartitioned card) or a
 // FAT volume image file (tests bring their own memory devices). The card
-// transfer operations in fsio.h work on this interface only.
+// transfer operations in fsio.h work on this interface only. A call that can
+// fail gives its status or result, whose Error() names the volume and says why.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/result.h"
 
 namespace fsio {
 
@@ -26,30 +29,27 @@ class TSectorDevice {
   virtual ~TSectorDevice() = default;
 
   /// Takes the volume for reading, or for reading and writing, exclusively
-  /// where the platform allows it. False (with LastError set) when it cannot
-  /// be taken.
-  virtual bool Open(TAccess access) = 0;
+  /// where the platform allows it; why not when it cannot be taken.
+  virtual common::TStatus Open(TAccess access) = 0;
   /// Releases the volume; harmless when it is not open. A volume open for
   /// writing is flushed first (the outcome is not examined: call Flush first
   /// where it matters).
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
-  /// Reads up to length bytes at offset. Returns the number of bytes read
-  /// (0 at or past the end), -1 on an error or when the device is not open.
-  virtual int64_t Read(uint8_t* dst, size_t length, uint64_t offset) = 0;
-  /// Writes all length bytes at offset; false on any error, on a write past
+  /// Reads up to length bytes at offset and gives the number read (0 at or
+  /// past the end); fails on an error or when the device is not open.
+  virtual common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) = 0;
+  /// Writes all length bytes at offset; fails on any error, on a write past
   /// the end, or when the device is not open for writing.
-  virtual bool Write(const uint8_t* src, size_t length, uint64_t offset) = 0;
-  /// Puts everything written so far on the medium (fsync); false when the
+  virtual common::TStatus Write(const uint8_t* src, size_t length, uint64_t offset) = 0;
+  /// Puts everything written so far on the medium (fsync); fails when the
   /// medium reports an error. A volume open only for reading has nothing to flush.
-  virtual bool Flush() = 0;
+  virtual common::TStatus Flush() = 0;
   /// Size of the volume in bytes, open or not; 0 when it cannot be measured.
   virtual uint64_t Size() = 0;
-  /// Text of the last failure, for a message the caller may show.
-  virtual std::string LastError() const = 0;
   /// Puts what was written on the medium and forgets cached copies, so that
   /// the next read comes from the medium itself. Nothing to do by default.
-  virtual bool DropCache() { return true; }
+  virtual common::TStatus DropCache() { return {}; }
 };
 
 /// A FAT volume image in a regular file. Open locks the file (advisory flock)
@@ -61,21 +61,24 @@ class TImageFileDevice : public TSectorDevice {
   TImageFileDevice(const TImageFileDevice&) = delete;
   TImageFileDevice& operator=(const TImageFileDevice&) = delete;
 
-  bool Open(TAccess access) override;
+  common::TStatus Open(TAccess access) override;
   void Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
-  int64_t Read(uint8_t* dst, size_t length, uint64_t offset) override;
-  bool Write(const uint8_t* src, size_t length, uint64_t offset) override;
-  bool Flush() override;
+  common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) override;
+  common::TStatus Write(const uint8_t* src, size_t length, uint64_t offset) override;
+  common::TStatus Flush() override;
   uint64_t Size() override;
-  std::string LastError() const override { return error_; }
   /// fdatasync, then drops the file's pages from the page cache.
-  bool DropCache() override;
+  common::TStatus DropCache() override;
 
  protected:
   /// open(2) flags beyond the access mode; the block device adds O_EXCL.
   virtual int ExtraOpenFlags() const;
-  virtual bool AfterOpen();
+  /// Checks the file just opened is the kind this device takes (and locks an
+  /// image file); why not.
+  virtual common::TStatus AfterOpen();
+  /// Why a call on a device that is not open fails.
+  common::TFailure NotOpen() const;
   virtual uint64_t MeasureOpen();
   virtual uint64_t MeasureClosed();
 
@@ -83,7 +86,6 @@ class TImageFileDevice : public TSectorDevice {
   int fd_ = -1;
   bool writable_ = false;
   uint64_t openSize_ = 0;  ///< measured at open: a card volume never grows
-  std::string error_;
 };
 
 /// A block device (/dev/sdb1, /dev/mmcblk0p1, /dev/loop3 ...). Opened with
@@ -95,7 +97,7 @@ class TBlockDevice : public TImageFileDevice {
 
  protected:
   int ExtraOpenFlags() const override;
-  bool AfterOpen() override;
+  common::TStatus AfterOpen() override;
   uint64_t MeasureOpen() override;
   uint64_t MeasureClosed() override;
 };
