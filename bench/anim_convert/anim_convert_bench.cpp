@@ -74,12 +74,13 @@ int main() {
 
   t0 = CpuNow();
   card.startSector = 0;
-  const uint16_t sectors = card.ComputeLayout();
+  const common::TResult<uint16_t> laidOut = card.ComputeLayout();
   const double layout = CpuNow() - t0;
-  if (!card.layoutError.empty()) {
-    std::printf("refused: %s\n", card.layoutError.c_str());
+  if (!laidOut) {
+    std::printf("refused: %s\n", laidOut.Error().c_str());
     return 1;
   }
+  const uint16_t sectors = *laidOut;
 
   const auto path = std::filesystem::temp_directory_path() / "xsp-bench-anim-convert.ara";
   t0 = CpuNow();

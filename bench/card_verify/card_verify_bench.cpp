@@ -67,7 +67,7 @@ card::TCardAnim MakeAnim(size_t bytes) {
     bytes = bytes > frameBytes ? bytes - frameBytes : 0;
   }
   a.startSector = 1000;
-  a.ComputeLayout();
+  (void)a.ComputeLayout();
   return a;
 }
 

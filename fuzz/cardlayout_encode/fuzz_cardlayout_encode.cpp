@@ -53,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   card::TCardAnim card;
   Check(card::ConvertEditorAnim(card, editor, options).Ok());
   card.startSector = start;
-  const uint16_t sectors = card.ComputeLayout();
+  const common::TResult<uint16_t> laidOut = card.ComputeLayout();
   if (card.frames.empty()) {
-    Check(sectors == 0);
+    Check(laidOut && *laidOut == 0);
     return 0;
   }
+  if (!laidOut) return 0;  // refused: too large for the format
+  const uint16_t sectors = *laidOut;
   const std::vector<uint8_t> image = card.Serialize();
   Check(image.size() == card.totalLength);
   Check(sectors == (image.size() + 511) / 512);

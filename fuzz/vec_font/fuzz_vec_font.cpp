@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   card::TCardAnim sms;
   text::EncodeGlyphSet(glyphs, sms);
-  sms.ComputeLayout();
+  (void)sms.ComputeLayout();
   return 0;
 }

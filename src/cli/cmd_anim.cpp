@@ -40,8 +40,9 @@ int Convert(const TConvertArgs& args) {
   }
   card::TCardAnim& card = converted.card;
   card.startSector = 0;
-  const uint16_t sectors = card.ComputeLayout();
-  if (!card.layoutError.empty()) return cli::Fail(card.layoutError);
+  const common::TResult<uint16_t> laidOut = card.ComputeLayout();
+  if (!laidOut) return cli::Fail(laidOut.Error());
+  const uint16_t sectors = *laidOut;
   if (sectors == 0) return cli::Fail(path + ": no frame of two or more points; nothing to write");
   if (const common::TStatus saved = card.SaveToFile(out); !saved) return cli::Fail(saved.Error());
 

@@ -26,7 +26,7 @@ std::vector<uint8_t> Image(anim::TAnimSlot& editor, bool v13 = true, bool keepCo
   options.keepColor = keepColour;
   EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   card.startSector = kStart;
-  card.ComputeLayout();
+  EXPECT_TRUE(card.ComputeLayout());
   return card.Serialize();
 }
 

@@ -17,6 +17,7 @@ namespace {
 using card::TRgb;
 using card_test::AddFrame;
 using card_test::Dark;
+using card_test::LaidOutSectors;
 using card_test::Lit;
 
 // One record as (control, red, green, blue); colours of 3-word records are 0.
@@ -134,7 +135,7 @@ TEST(ConvertAnim, TwoPointFramesAndColourCarriedAcrossFrames) {
   EXPECT_EQ(ColourPoint(*card.frames[2]), (Rec{0x43, 1, 2, 3}));
   EXPECT_EQ(ColourPoint(*card.frames[1]), (Rec{0x41, 0, 0, 0})) << "after a dark end: black";
 
-  card.ComputeLayout();
+  ASSERT_TRUE(card.ComputeLayout());
   EXPECT_EQ(card.frames[0]->words, 15 + 3 + 3 + 21);
   EXPECT_EQ(card.frames[1]->words, 15 + 3 + 3);
   EXPECT_EQ(card.frames[2]->words, 15 + 4 + 3) << "a colour record is one word more";
@@ -147,8 +148,7 @@ TEST(ConvertAnim, FramesOfFewerThanTwoPointsAreSkipped) {
   AddFrame(editor, {Lit(1, 1, 1)});
   card::TCardAnim card = Convert(editor, true, false);
   EXPECT_TRUE(card.frames.empty());
-  EXPECT_EQ(card.ComputeLayout(), 0);
-  EXPECT_TRUE(card.layoutError.empty()) << "empty is not refused";
+  EXPECT_EQ(LaidOutSectors(card), 0) << "empty is not refused";
   EXPECT_TRUE(card.Serialize().empty());
 
   AddFrame(editor, {Lit(1, 1, 1), Lit(1, 1, 1)});
@@ -227,7 +227,7 @@ TEST(ConvertAnim, RawFileIsOnlyMeasured) {
   EXPECT_EQ(card.storedSectors, 2u);
   EXPECT_EQ(card.storedFirstRead, 300u);
   EXPECT_EQ(card.firstReadSectors, 2) << "300 words: one sector and a part";
-  EXPECT_EQ(card.ComputeLayout(), 2);
+  EXPECT_EQ(LaidOutSectors(card), 2);
 
   std::filesystem::resize_file(path, 40);  // too short to hold byte 50
   common::TStatus converted = card::ConvertEditorAnim(card, editor, options);

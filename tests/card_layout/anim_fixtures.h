@@ -5,10 +5,17 @@
 #include <initializer_list>
 #include <string>
 
+#include "card/card_anim.h"
 #include "frames/anim.h"
 #include "frames/frame.h"
 
 namespace card_test {
+
+/// The size in sectors ComputeLayout gives, or -1 when it refuses the image.
+inline int LaidOutSectors(card::TCardAnim& a) {
+  const common::TResult<uint16_t> sectors = a.ComputeLayout();
+  return sectors ? *sectors : -1;
+}
 
 struct P {
   int32_t x = 2048, y = 2048;

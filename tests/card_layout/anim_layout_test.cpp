@@ -16,6 +16,7 @@
 namespace {
 
 using card_test::AddFrame;
+using card_test::LaidOutSectors;
 using card_test::Lit;
 
 // A card frame with `colour` 4-word and `plain` 3-word records.
@@ -37,7 +38,7 @@ TEST(AnimLayout, FrameHeadersAcrossSectorBoundaries) {
   Frame(a, 1, 20);   // 36 + 64 words: image position 200
   Frame(a, 1, 131);  // 15 + 397 words: ends at 1024, exactly on a sector boundary (f = 0)
   Frame(a, 0, 2);    // 15 + 6 words: ends at 1066
-  ASSERT_EQ(a.ComputeLayout(), 3);
+  ASSERT_EQ(LaidOutSectors(a), 3);
   EXPECT_EQ(a.totalLength, 1066u);
   EXPECT_EQ(a.FrameCountField(), 3);
   EXPECT_EQ(a.SizeField(), 3);
@@ -67,7 +68,7 @@ TEST(AnimLayout, FirstReadSectorsAndHighSectorWords) {
   a.startSector = 0x12345;
   Frame(a, 55, 0);  // 36 + 220 words = exactly 512 bytes
   Frame(a, 0, 2);
-  ASSERT_EQ(a.ComputeLayout(), 2);
+  ASSERT_EQ(LaidOutSectors(a), 2);
   EXPECT_EQ(a.firstReadSectors, 1) << "no extra sector when frame 0 ends on the boundary";
   EXPECT_EQ(a.frames[0]->nextSectorHigh, 0x0001);
   EXPECT_EQ(a.frames[0]->nextSectorLow, 0x2346);
@@ -84,7 +85,7 @@ TEST(AnimLayout, ByteImage) {
   f->colourPoint.SetBlue(3);
   f->AddPoint(0x40, 0x0102, 0x0304, 5, 6, 7);
   f->AddRecord(0x00, 9, 10, 0, 0, 0);
-  ASSERT_EQ(a.ComputeLayout(), 1);
+  ASSERT_EQ(LaidOutSectors(a), 1);
   const std::vector<uint8_t> expected = {
       'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0,  // name, 0, frames, sectors
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -107,7 +108,7 @@ TEST(AnimLayout, ByteImage) {
 
 TEST(AnimLayout, EmptyImageMakesNoFile) {
   card::TCardAnim a;
-  EXPECT_EQ(a.ComputeLayout(), 0);
+  EXPECT_EQ(LaidOutSectors(a), 0);
   EXPECT_TRUE(a.Serialize().empty());
   auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-empty.ara";
   std::filesystem::remove(path);
@@ -118,7 +119,7 @@ TEST(AnimLayout, EmptyImageMakesNoFile) {
 TEST(AnimLayout, SaveToAnUnwritablePlaceReportsIt) {
   card::TCardAnim a;
   Frame(a, 0, 2);
-  a.ComputeLayout();
+  ASSERT_TRUE(a.ComputeLayout());
   const common::TStatus saved = a.SaveToFile("/nonexistent-folder/x.ara");
   EXPECT_FALSE(saved);
   EXPECT_NE(saved.Error().find("Cannot create file"), std::string::npos) << saved.Error();
@@ -129,34 +130,35 @@ TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
     card::TCardAnim a;
     a.SetName("big");
     Frame(a, 16400, 0);  // 65600 + 36 words
-    EXPECT_EQ(a.ComputeLayout(), 0);
-    EXPECT_NE(a.layoutError.find("65535"), std::string::npos) << a.layoutError;
+    const common::TResult<uint16_t> refused = a.ComputeLayout();
+    EXPECT_EQ(refused.Error(),
+              "Frame 1 of animation \"big\" has 65636 words; a card frame holds at most 65535.");
     EXPECT_TRUE(a.Serialize().empty());
     EXPECT_FALSE(a.SaveToFile(std::filesystem::temp_directory_path() / "xsp-cardlayout-big.ara"));
   }
   {
     card::TCardAnim a;
     for (int k = 0; k < 263; ++k) Frame(a, 16000, 0);  // 263 frames of 250 sectors
-    EXPECT_EQ(a.ComputeLayout(), 0);
-    EXPECT_NE(a.layoutError.find("sectors"), std::string::npos) << a.layoutError;
+    const common::TResult<uint16_t> refused = a.ComputeLayout();
+    EXPECT_NE(refused.Error().find("sectors"), std::string::npos) << refused.Error();
     EXPECT_EQ(a.totalLength, 0u);
     a.frames.pop_back();
     a.frames.pop_back();
-    EXPECT_GT(a.ComputeLayout(), 65000) << "just below the limit it fits";
-    EXPECT_TRUE(a.layoutError.empty());
+    EXPECT_GT(LaidOutSectors(a), 65000) << "just below the limit it fits";
+    EXPECT_FALSE(a.Serialize().empty()) << "the refusal before is forgotten";
   }
   {
     card::TCardAnim a;
     for (int k = 0; k < 65536; ++k) a.AddFrame();
-    EXPECT_EQ(a.ComputeLayout(), 0);
-    EXPECT_NE(a.layoutError.find("frames"), std::string::npos) << a.layoutError;
+    const common::TResult<uint16_t> refused = a.ComputeLayout();
+    EXPECT_NE(refused.Error().find("frames"), std::string::npos) << refused.Error();
   }
   {
     card::TCardAnim a;
     a.raw = true;
     a.storedSectors = 70000;
-    EXPECT_EQ(a.ComputeLayout(), 0);
-    EXPECT_FALSE(a.layoutError.empty());
+    EXPECT_EQ(a.ComputeLayout().Error(),
+              "Animation \"\" needs 70000 sectors; a card animation holds at most 65535.");
   }
 }
 
@@ -165,7 +167,7 @@ TEST(AnimLayout, ReadBackAnimationKeepsItsStoredSize) {
   a.readBack = true;
   a.storedSectors = 17;
   Frame(a, 0, 2);
-  EXPECT_EQ(a.ComputeLayout(), 17);
+  EXPECT_EQ(LaidOutSectors(a), 17);
 }
 
 TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
@@ -184,10 +186,10 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
   ASSERT_TRUE(card::ConvertEditorAnim(card, editor, {}));
   const uint32_t origin = 97, cardSector = origin + 32 + 264;
   card.startSector = cardSector;
-  const uint16_t sectors = card.ComputeLayout();
+  const int sectors = LaidOutSectors(card);
   std::vector<uint8_t> image = card.Serialize();
   ASSERT_EQ(image.size(), card.totalLength);
-  ASSERT_EQ(sectors, (image.size() + 511) / 512);
+  ASSERT_EQ(sectors, static_cast<int>((image.size() + 511) / 512));
 
   const test_support::TTempDir dir;
   const auto path = dir.Write("card.img", std::string(2 * 1024 * 1024, '\0'));
@@ -196,7 +198,7 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
   ASSERT_TRUE(h) << h.Error();
   fsio::TCardDriveGuard guard(io, *h);
   ASSERT_TRUE(io.WriteCardData(*h, image.data(), image.size(), card::CardSectorOffset(cardSector)));
-  std::vector<uint8_t> back(size_t{sectors} * 512);
+  std::vector<uint8_t> back(static_cast<size_t>(sectors) * 512);
   ASSERT_TRUE(io.ReadCardData(*h, back.data(), back.size(), card::CardSectorOffset(cardSector)));
 
   EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));

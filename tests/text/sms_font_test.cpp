@@ -86,8 +86,9 @@ TEST(EncodeGlyphSet, FontAnimationOf107Frames) {
     }
   }
   EXPECT_EQ(font.Name(), "");
-  EXPECT_GT(font.ComputeLayout(), 0);
-  EXPECT_TRUE(font.layoutError.empty());
+  const common::TResult<uint16_t> sectors = font.ComputeLayout();
+  ASSERT_TRUE(sectors) << sectors.Error();
+  EXPECT_GT(*sectors, 0);
 
   text::TGlyphSet empty;
   text::EncodeGlyphSet(empty, font);  // nothing to encode: the animation stays

@@ -389,8 +389,8 @@ common::TStatus TCardCommands::CreateRawFiles(TCardContext& ctx) {
       ca.ClearFrames();
       return converted;
     }
-    const uint16_t size = ca.ComputeLayout();
-    if (size != 0 && !editor.raw) {
+    const common::TResult<uint16_t> size = ca.ComputeLayout();
+    if (size && *size != 0 && !editor.raw) {
       stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
       if (const common::TStatus saved = ca.SaveToFile(target); !saved) {

@@ -88,23 +88,26 @@ TCardFrame* TCardAnim::AddFrame() {
 
 void TCardAnim::ClearFrames() { std::vector<std::unique_ptr<TCardFrame>>().swap(frames); }
 
-uint16_t TCardAnim::ComputeLayout() {
-  layoutError.clear();
+common::TResult<uint16_t> TCardAnim::ComputeLayout() {
+  layoutError_.clear();
+  // Kept for Serialize and SaveToFile, which must not give a refused image.
+  auto refuse = [this](std::string why) {
+    layoutError_ = why;
+    return common::Failure(std::move(why));
+  };
   if (readBack || raw) {
     if (storedSectors > kMaxAnimSectors) {
-      layoutError = "Animation \"" + Name() + "\" needs " + std::to_string(storedSectors) +
-                    " sectors; a card animation holds at most 65535.";
-      return 0;
+      return refuse("Animation \"" + Name() + "\" needs " + std::to_string(storedSectors) +
+                    " sectors; a card animation holds at most 65535.");
     }
     return static_cast<uint16_t>(storedSectors);
   }
   totalLength = 0;
-  if (frames.empty()) return 0;
+  if (frames.empty()) return uint16_t{0};
   const size_t m = frames.size();
   if (m > kMaxAnimFrames) {
-    layoutError = "Animation \"" + Name() + "\" has " + std::to_string(m) +
-                  " frames; a card animation holds at most 65535.";
-    return 0;
+    return refuse("Animation \"" + Name() + "\" has " + std::to_string(m) +
+                  " frames; a card animation holds at most 65535.");
   }
   PutLE16(header.data() + 10, static_cast<uint16_t>(m));
 
@@ -122,9 +125,8 @@ uint16_t TCardAnim::ComputeLayout() {
     uint64_t words =
         uint64_t{f.Words()} + (k == 0 ? kAnimHeaderWords + kFrameHeaderWords : kFrameHeaderWords);
     if (words > kMaxFrameWords) {
-      layoutError = "Frame " + std::to_string(k + 1) + " of animation \"" + Name() + "\" has " +
-                    std::to_string(words) + " words; a card frame holds at most 65535.";
-      return 0;
+      return refuse("Frame " + std::to_string(k + 1) + " of animation \"" + Name() + "\" has " +
+                    std::to_string(words) + " words; a card frame holds at most 65535.");
     }
     f.words = static_cast<uint16_t>(words);
     total += 2 * words;
@@ -150,10 +152,8 @@ uint16_t TCardAnim::ComputeLayout() {
 
   uint64_t sectors = (total + 511) / 512;
   if (sectors > kMaxAnimSectors) {
-    layoutError = "Animation \"" + Name() + "\" needs " + std::to_string(sectors) +
-                  " sectors; a card animation holds at most 65535.";
-    totalLength = 0;
-    return 0;
+    return refuse("Animation \"" + Name() + "\" needs " + std::to_string(sectors) +
+                  " sectors; a card animation holds at most 65535.");
   }
   totalLength = static_cast<uint32_t>(total);
   PutLE16(header.data() + 12, static_cast<uint16_t>(sectors));
@@ -194,20 +194,18 @@ bool EmitImage(const TCardAnim& a, std::vector<uint8_t>& buf, size_t flushAt, Fl
   return true;
 }
 
-bool ImageUsable(const TCardAnim& a) { return a.layoutError.empty() && a.totalLength >= 10; }
-
 }  // namespace
 
 std::vector<uint8_t> TCardAnim::Serialize() const {
   std::vector<uint8_t> image;
-  if (!ImageUsable(*this)) return image;
+  if (!ImageUsable()) return image;
   image.reserve(totalLength);
   EmitImage(*this, image, SIZE_MAX, [](std::vector<uint8_t>&) { return true; });
   return image;
 }
 
 common::TStatus TCardAnim::SaveToFile(const std::filesystem::path& path) const {
-  if (!ImageUsable(*this)) return common::Failure(layoutError.empty() ? "Empty animation" : layoutError);
+  if (!ImageUsable()) return common::Failure(layoutError_.empty() ? "Empty animation" : layoutError_);
   const std::vector<uint8_t> image = Serialize();
   return common::SaveFileAtomically(
       path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));

@@ -152,9 +152,6 @@ class TCardAnim {
   uint16_t firstReadSectors =
       0;             ///< sectors holding the animation header, first frame header and first frame
   bool raw = false;  ///< the slot's file is a raw animation file, copied unchanged
-  /// Why ComputeLayout refused the animation (empty when it did not): the
-  /// image does not fit the format's 16-bit sizes. Shown to the user.
-  std::string layoutError;
 
   /// Frame count and size fields of the animation header.
   uint16_t FrameCountField() const;
@@ -170,12 +167,12 @@ class TCardAnim {
   void ClearFrames();
 
   /// Lays the image out from startSector: fills the animation header, the
-  /// frame headers, totalLength and firstReadSectors, and returns the size in
-  /// sectors. A read-back or raw animation returns its stored size. Returns 0
-  /// for no frames, and 0 with layoutError set when the image would need more
-  /// than 65535 sectors, a frame more than 65535 words, or more than 65535
-  /// frames (nothing is ever cut).
-  uint16_t ComputeLayout();
+  /// frame headers, totalLength and firstReadSectors, and gives the size in
+  /// sectors. A read-back or raw animation gives its stored size; no frames
+  /// give 0. Refused, with the text for the user, when the image would need
+  /// more than 65535 sectors, a frame more than 65535 words, or more than
+  /// 65535 frames (nothing is ever cut).
+  common::TResult<uint16_t> ComputeLayout();
 
   /// The image, exactly totalLength bytes; empty when it is shorter than 10
   /// bytes or was refused. Call ComputeLayout first.
@@ -185,6 +182,12 @@ class TCardAnim {
   /// 10 bytes or was refused ("Empty animation" or the layout error), or when
   /// the file cannot be written.
   common::TStatus SaveToFile(const std::filesystem::path& path) const;
+
+ private:
+  /// Laid out, not refused, and at least 10 bytes.
+  bool ImageUsable() const { return layoutError_.empty() && totalLength >= 10; }
+
+  std::string layoutError_;  ///< why the last ComputeLayout refused the image; empty when it did not
 };
 
 using common::TRgb;

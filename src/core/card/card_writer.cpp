@@ -455,9 +455,10 @@ bool TWriter::WriteAnimations() {
     editor.Clear();
 
     ca.startSector = layout_.cursor;
-    const uint16_t size = ca.ComputeLayout();
-    if (!ca.layoutError.empty()) {
-      Skip(s, TSkippedSlot::Reason::TooLarge, ca.layoutError);
+    const common::TResult<uint16_t> laidOut = ca.ComputeLayout();
+    const uint16_t size = laidOut ? *laidOut : 0;
+    if (!laidOut) {
+      Skip(s, TSkippedSlot::Reason::TooLarge, laidOut.Error());
     } else if (uint64_t{layout_.cursor} + size > layout_.capacity) {
       Skip(s, TSkippedSlot::Reason::NoSpace,
            "needs " + std::to_string(size) + " sectors, the card has " +
@@ -569,8 +570,9 @@ TDirectoryLayout LayOutDirectory(TCardImage& card, uint32_t sectorBase, uint64_t
   // the base, although it is placed after the character table.
   TCardAnim& font = card.fontAnim;
   font.startSector = region_sector::kAllocated;
-  const uint16_t fontSize = font.ComputeLayout();
-  layout.fontError = font.layoutError;
+  const common::TResult<uint16_t> fontLaidOut = font.ComputeLayout();
+  const uint16_t fontSize = fontLaidOut ? *fontLaidOut : 0;
+  layout.fontError = fontLaidOut.Error();
   if (fontSize > 0) {
     card.SetPair(header_word::kCharTable, cursor);
     cursor += 1;
