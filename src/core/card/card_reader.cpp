@@ -36,7 +36,7 @@ bool KeepImage(fsio::TCardIo& io, int handle, TKeptImage& kept, uint32_t cardSec
 common::TStatus LoadHeaderFromCard(fsio::TCardIo& io, TCardAnim& anim, int handle, uint32_t volumeSector,
                                    uint32_t firstRead) {
   TSector first{};
-  const common::TStatus read =
+  common::TStatus read =
       io.ReadCardData(handle, first.data(), first.size(), static_cast<int64_t>(volumeSector) * kSectorBytes);
   if (!read) return read;
   std::copy_n(first.begin(), kAnimHeaderBytes, anim.header.begin());

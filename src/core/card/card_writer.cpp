@@ -415,7 +415,7 @@ common::TStatus TWriter::ConvertSlot(int s, bool& loadFailed, bool& stopped) {
     return {};
   }
   const bool framesKept = conversion->read.framesKept > 0;
-  const common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
+  common::TStatus converted = TakeFileConversion(ca, editor, std::move(*conversion));
   loadFailed = !editor.raw && !framesKept && !editor.LoadError().empty();
   return converted;
 }
