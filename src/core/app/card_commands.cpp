@@ -258,8 +258,7 @@ common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string&
   options.keepColour = ctx.settings.keepColour;
   options.frameLoadHooks = LoadHooksOf(ctx);
   options.stage = StageReporter(ctx);
-  const common::TStatus written =
-      card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
+  common::TStatus written = card::WriteCard(io_, card, driveName, ctx.show, &lastReport_, &cancel_, options);
   cancel_.store(false);
   if (!written) {
     // The user asked for it: no error message, and nothing about skipped slots.
@@ -382,7 +381,7 @@ common::TStatus TCardCommands::CreateRawFiles(TCardContext& ctx) {
     }
     if (card::LooksReadFromCard(s, editor.name, editor.filename)) ++lastReport_.withoutFrameFile;
     stage(s, card::kStageConverting);
-    const common::TStatus converted = card::ConvertEditorAnim(ca, editor, options);
+    common::TStatus converted = card::ConvertEditorAnim(ca, editor, options);
     editor.Clear();
     if (!converted) {
       ctx.messages.ShowMessage(document::kErrorCaption, converted.Error());
@@ -390,10 +389,13 @@ common::TStatus TCardCommands::CreateRawFiles(TCardContext& ctx) {
       return converted;
     }
     const common::TResult<uint16_t> size = ca.ComputeLayout();
-    if (size && *size != 0 && !editor.raw) {
+    if (!size) {
+      // Refused by the card format (too many frames or sectors): listed with the others.
+      lastReport_.skipped.push_back({s, editor.name, card::TSkippedSlot::Reason::TooLarge, size.Error()});
+    } else if (*size != 0 && !editor.raw) {
       stage(s, card::kStageWriting);
       const std::filesystem::path target = RawFileName(editor.filename);
-      if (const common::TStatus saved = ca.SaveToFile(target); !saved) {
+      if (common::TStatus saved = ca.SaveToFile(target); !saved) {
         ctx.messages.ShowMessage(document::kErrorCaption, saved.Error());
         ca.ClearFrames();
         return saved;

@@ -326,7 +326,7 @@ common::TStatus TXspCore::WriteCard(const std::string& drive, ICardProgress* pro
 
 common::TStatus TXspCore::ReadCard(const std::string& drive, ICardProgress* progress) {
   TCardContext ctx = CardContext(progress);
-  const common::TStatus read =
+  common::TStatus read =
       GuardedStatus(*sink_, "Reading the CF card", [&] { return cards_.ReadFromCard(ctx, drive); });
   if (read) MarkChanged();
   return read;
