@@ -68,15 +68,15 @@ int Info(const TInfoArgs& args) {
     info["frames"] = glyphs.FrameCount();
     cli::Json& frames = info["glyphs"] = cli::Json::array();
     for (int k = 0; k < glyphs.FrameCount(); ++k) {
-      const uint8_t c = glyphs.GlyphChar[static_cast<size_t>(k)];
+      const uint8_t c = glyphs.glyphChar[static_cast<size_t>(k)];
       frames.push_back({{"frame", k},
                         {"code", int{c}},
                         {"char", cli::Utf8(std::string(1, static_cast<char>(c)))},
-                        {"leadIn", glyphs.LeadIn[c]},
-                        {"advance", glyphs.Advance[c]},
+                        {"leadIn", glyphs.leadIn[c]},
+                        {"advance", glyphs.advance[c]},
                         {"points", glyphs.GetFrame(k)->Count()}});
     }
-    info["glyphIndex"] = glyphs.GlyphIndex;
+    info["glyphIndex"] = glyphs.glyphIndex;
     return cli::PrintJson(info);
   }
   std::ostringstream out;
@@ -95,11 +95,11 @@ int Info(const TInfoArgs& args) {
     out << glyphs.FrameCount() << " glyph frames, " << total << " points\n";
     out << "frame  code char  leadin advance points\n";
     for (int k = 0; k < glyphs.FrameCount(); ++k) {
-      const uint8_t c = glyphs.GlyphChar[static_cast<size_t>(k)];
+      const uint8_t c = glyphs.glyphChar[static_cast<size_t>(k)];
       // Every character of the glyph order takes one column.
       const std::string ch = "'" + win1252::ToUtf8(std::string(1, static_cast<char>(c))) + "'";
-      out << std::setw(5) << k << std::setw(6) << int(c) << "  " << ch << std::setw(8) << glyphs.LeadIn[c]
-          << std::setw(8) << glyphs.Advance[c] << std::setw(7) << glyphs.GetFrame(k)->Count() << "\n";
+      out << std::setw(5) << k << std::setw(6) << int(c) << "  " << ch << std::setw(8) << glyphs.leadIn[c]
+          << std::setw(8) << glyphs.advance[c] << std::setw(7) << glyphs.GetFrame(k)->Count() << "\n";
     }
   }
   std::cout << out.str();

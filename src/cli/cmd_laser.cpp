@@ -298,7 +298,7 @@ int Play(const TPlayArgs& args) {
     }
     if (core.Glyphs().FrameCount() == 0)
       return cli::Fail(std::string(cmd) + "no font for the running text: " + laser.fontBuilt.Error());
-    core.RunningText().Text = text;
+    core.RunningText().text = text;
     played = &core.RunningText();
   }
 

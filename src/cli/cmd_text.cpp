@@ -48,7 +48,7 @@ int Render(const TRenderArgs& args) {
     return cli::Fail(built.Error());
 
   text::TRunningTextAnim run(&glyphs);
-  run.Text = *text;
+  run.text = *text;
   const text::TTextLayout layout = run.Layout();
   const int32_t steps = text::StepCount(layout);
   if (step >= steps) {

@@ -111,12 +111,12 @@ void TOptionDlg::Fill(const options::TOptionsDialogValues& v) {
     startGroup_->setExclusive(true);
   }
   start64_->setChecked(v.shift);
-  hd_->setChecked(v.AllowHD);
-  bigHd_->setChecked(v.AllowBigHD);
-  slowCf_->setChecked(v.SlowCF);
+  hd_->setChecked(v.allowHD);
+  bigHd_->setChecked(v.allowBigHD);
+  slowCf_->setChecked(v.slowCF);
   newFormat_->setChecked(v.v13AnimFormat);
   keepCol_->setChecked(v.keepColour);
-  framePaths_->setText(qthost::FromPath(v.FramePaths));
+  framePaths_->setText(qthost::FromPath(v.framePaths));
   int device = static_cast<int>(laserNames_.size());  // "none"
   for (std::size_t i = 0; i < laserNames_.size(); ++i) {
     if (v.laserDevice.empty() || laserNames_[i] == v.laserDevice) {
@@ -133,12 +133,12 @@ options::TOptionsDialogValues TOptionDlg::Values() const {
   const int item = startGroup_->checkedId();
   v.mode = item >= 0 && item < 4 ? static_cast<options::TStartMode>(item) : options::TStartMode::None;
   v.shift = start64_->isChecked();
-  v.AllowHD = hd_->isChecked();
-  v.AllowBigHD = bigHd_->isChecked();
-  v.SlowCF = slowCf_->isChecked();
+  v.allowHD = hd_->isChecked();
+  v.allowBigHD = bigHd_->isChecked();
+  v.slowCF = slowCf_->isChecked();
   v.v13AnimFormat = newFormat_->isChecked();
   v.keepColour = keepCol_->isChecked();
-  v.FramePaths = qthost::ToPath(framePaths_->text());
+  v.framePaths = qthost::ToPath(framePaths_->text());
   // The last entry is "none", whatever the devices are called.
   const auto device = static_cast<std::size_t>(std::max(laserDevice_->currentIndex(), 0));
   v.laserDevice = device < laserNames_.size() ? laserNames_[device] : std::string(options::kNoLaserDevice);

@@ -59,7 +59,7 @@ void TMainWindow::onPadPressed(QPoint p) {
     case editors::TPadPress::Action::PreviewText:
       // The running text must not change under a thread still playing it.
       Player().StopPreview(core_->RunningText());
-      core_->RunningText().Text = press.text;
+      core_->RunningText().text = press.text;
       Player().Preview(core_->RunningText(), display_, display_->width(), display_->height());
       break;
     case editors::TPadPress::Action::None:

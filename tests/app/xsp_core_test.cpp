@@ -361,9 +361,9 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
 
   const text::TGlyphSet& glyphs = core.Glyphs();
   EXPECT_EQ(glyphs.name, "Font");
-  EXPECT_EQ(glyphs.FrameCount(), static_cast<int>(text::GlyphOrder.size()));
-  ASSERT_GE(glyphs.GlyphIndex['A'], 0);
-  EXPECT_GT(glyphs.Advance['A'], 0);
+  EXPECT_EQ(glyphs.FrameCount(), static_cast<int>(text::kGlyphOrder.size()));
+  ASSERT_GE(glyphs.glyphIndex['A'], 0);
+  EXPECT_GT(glyphs.advance['A'], 0);
   EXPECT_EQ(core.RunningText().Glyphs(), &core.Glyphs());
   const document::TFontChoice& font = core.Document().font;
   EXPECT_TRUE(font.ttf);
@@ -407,14 +407,14 @@ TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
     std::ofstream(out, std::ios::binary) << t;
     return out;
   };
-  const auto advance = core.Glyphs().Advance;
+  const auto advance = core.Glyphs().advance;
   const int frames = core.Glyphs().FrameCount();
-  const int pointsOfA = core.Glyphs().GetFrame(core.Glyphs().GlyphIndex['A'])->Count();
+  const int pointsOfA = core.Glyphs().GetFrame(core.Glyphs().glyphIndex['A'])->Count();
 
   EXPECT_EQ(core.LoadSession(withFontRow("0;missing.kvf;30;0")), session::TLoadResult::FontFailed);
-  EXPECT_EQ(core.Glyphs().Advance, advance);
+  EXPECT_EQ(core.Glyphs().advance, advance);
   EXPECT_EQ(core.Glyphs().FrameCount(), frames);
-  EXPECT_EQ(core.Glyphs().GetFrame(core.Glyphs().GlyphIndex['A'])->Count(), pointsOfA);
+  EXPECT_EQ(core.Glyphs().GetFrame(core.Glyphs().glyphIndex['A'])->Count(), pointsOfA);
   EXPECT_EQ(core.Document().Anim(0).name, "Anim01");  // as the save left it: the load ended before any slot
   EXPECT_EQ(core.RecordedMessages().lastCaption, "Error");
   EXPECT_NE(core.RecordedMessages().lastText.find("missing.kvf"), std::string::npos);
@@ -431,7 +431,7 @@ TEST_F(CoreTest, FontRowThatCannotBeBuiltKeepsTheGlyphSet) {
   ASSERT_EQ(core.LoadSession(withFontRow("0;small.kvf;30;0")), session::TLoadResult::Loaded);
   EXPECT_FALSE(core.Document().font.ttf);
   EXPECT_EQ(core.Document().font.name, "small.kvf");
-  EXPECT_NE(core.Glyphs().Advance, advance);
+  EXPECT_NE(core.Glyphs().advance, advance);
   EXPECT_EQ(Row(Saved(core), "font", 0), "0;small.kvf;30;0");
 }
 
@@ -453,7 +453,7 @@ TEST_F(CoreTest, HostileFontRowsEndTheLoadWithAMessageAndChangeNothing) {
   std::ostringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
-  const auto advance = core.Glyphs().Advance;
+  const auto advance = core.Glyphs().advance;
 
   struct TCase {
     const char* row;
@@ -478,7 +478,7 @@ TEST_F(CoreTest, HostileFontRowsEndTheLoadWithAMessageAndChangeNothing) {
     EXPECT_EQ(core.LoadSession(session), session::TLoadResult::FontFailed);
     EXPECT_NE(core.RecordedMessages().lastText.find(c.why), std::string::npos)
         << core.RecordedMessages().lastText;
-    EXPECT_EQ(core.Glyphs().Advance, advance);
+    EXPECT_EQ(core.Glyphs().advance, advance);
     std::ifstream back(session, std::ios::binary);
     std::ostringstream bytes;
     bytes << back.rdbuf();
@@ -495,7 +495,7 @@ TEST_F(CoreTest, GlyphRebuildAndDestructionStopARunningTextPreview) {
   EXPECT_EQ(core.Player(), &player);
   player.SetFrameRate(50);
   player.SetLoop(true);
-  core.RunningText().Text = "ABC";
+  core.RunningText().text = "ABC";
   player.Preview(core.RunningText(), nullptr, 216, 212);
   ASSERT_TRUE(player.Running());
 
@@ -593,7 +593,7 @@ TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {
     preview::TPreviewPlayer& player = core.AttachPreview();
     ASSERT_TRUE(core.SwitchLaserOutput(true));
     player.SetFrameRate(500);
-    core.RunningText().Text = "A";
+    core.RunningText().text = "A";
     player.Preview(core.RunningText(), nullptr, 216, 212);
     ASSERT_TRUE(player.WaitForEnd(std::chrono::seconds(30)));
   }

@@ -163,7 +163,7 @@ TEST(CardRoundTrip, SmallGlobalSizeIsCorrectedInTheShowAndSlowCFIsCarried) {
     s.doc.settings.glb_size_x = 0;
     s.doc.settings.glb_size_y = 50;
     s.doc.settings.glb_pos_x = 7;
-    s.settings.SlowCF = slow;
+    s.settings.slowCF = slow;
     app::TCardCommands cmd(card.Opener());
     auto ctx = s.Context();
     ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
@@ -339,15 +339,15 @@ TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
   EXPECT_EQ(cardtest::PairOf(h, 677), kOrigin + 32 + 33);
   EXPECT_GT(h[682], 0);
   const uint8_t* rec = card.device->Bytes().data() + (cardtest::PairOf(h, 229) - 32) * 512;
-  EXPECT_EQ(rec[10], static_cast<uint8_t>(glyphs.GlyphIndex['A']));
+  EXPECT_EQ(rec[10], static_cast<uint8_t>(glyphs.glyphIndex['A']));
   EXPECT_EQ(rec[11], 0x20);
-  EXPECT_EQ(rec[12], static_cast<uint8_t>(glyphs.GlyphIndex['B']));
-  const int e9 = glyphs.GlyphIndex[0xE9];
-  EXPECT_EQ(rec[13], static_cast<uint8_t>(e9 >= 0 ? e9 : glyphs.GlyphIndex[' ']));
+  EXPECT_EQ(rec[12], static_cast<uint8_t>(glyphs.glyphIndex['B']));
+  const int e9 = glyphs.glyphIndex[0xE9];
+  EXPECT_EQ(rec[13], static_cast<uint8_t>(e9 >= 0 ? e9 : glyphs.glyphIndex[' ']));
   const uint8_t* table = card.device->Bytes().data() + (cardtest::PairOf(h, 679) - 32) * 512;
-  const int a = glyphs.GlyphIndex['A'];
-  EXPECT_EQ(byteorder::GetLE16(table + 2 * a), static_cast<uint16_t>(glyphs.LeadIn['A']));
-  EXPECT_EQ(byteorder::GetLE16(table + 256 + 2 * a), static_cast<uint16_t>(glyphs.Advance['A']));
+  const int a = glyphs.glyphIndex['A'];
+  EXPECT_EQ(byteorder::GetLE16(table + 2 * a), static_cast<uint16_t>(glyphs.leadIn['A']));
+  EXPECT_EQ(byteorder::GetLE16(table + 256 + 2 * a), static_cast<uint16_t>(glyphs.advance['A']));
 
   TShow back;
   app::TCardCommands reader(card.Opener());

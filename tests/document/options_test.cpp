@@ -40,10 +40,10 @@ TEST_F(OptionsTest, NoFileGivesTheDefaults) {
   TOptions o(dir);
   o.ReadStartup();
   const options::TProgramSettings& v = o.Values();
-  EXPECT_EQ(v.DriveName, "E:");
-  EXPECT_FALSE(v.AllowHD);
-  EXPECT_FALSE(v.AllowBigHD);
-  EXPECT_FALSE(v.SlowCF);
+  EXPECT_EQ(v.driveName, "E:");
+  EXPECT_FALSE(v.allowHD);
+  EXPECT_FALSE(v.allowBigHD);
+  EXPECT_FALSE(v.slowCF);
   EXPECT_FALSE(v.v13AnimFormat);
   EXPECT_FALSE(v.keepColour);
   EXPECT_EQ(v.fps, 10);
@@ -70,9 +70,9 @@ TEST_F(OptionsTest, OnlyTheExactStringOneIsTrueAndModeIsChecked) {
       "[AnimFormat]\r\nNew_1_3 = 1\r\nkeepcolor=true\r\n[startup]\r\nshift=1\r\noem=0\r\nmode=chaser\r\n");
   TOptions o(dir);
   o.ReadStartup();
-  EXPECT_FALSE(o.Values().AllowHD);
-  EXPECT_TRUE(o.Values().AllowBigHD);
-  EXPECT_EQ(o.Values().DriveName, "");  // an empty drive stays empty: the first drive is preselected
+  EXPECT_FALSE(o.Values().allowHD);
+  EXPECT_TRUE(o.Values().allowBigHD);
+  EXPECT_EQ(o.Values().driveName, "");  // an empty drive stays empty: the first drive is preselected
   EXPECT_TRUE(o.Values().v13AnimFormat);
   EXPECT_FALSE(o.Values().keepColour);
   EXPECT_TRUE(o.Values().shift);
@@ -94,13 +94,13 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   v.mode = TStartMode::Text;
   v.shift = true;
   v.v13AnimFormat = true;
-  v.AllowHD = true;
+  v.allowHD = true;
   v.verifyAfterWrite = false;
   host::TRecordingMessages msgs;
   ASSERT_TRUE(o.CloseDialog(v, msgs));
   EXPECT_EQ(msgs.count, 0);
   EXPECT_TRUE(o.Values().v13AnimFormat);
-  EXPECT_TRUE(o.Values().AllowHD);
+  EXPECT_TRUE(o.Values().allowHD);
   EXPECT_FALSE(o.Values().shift);  // counts from the next start
 
   ASSERT_TRUE(o.WriteAtExit("", 33, true, msgs));
@@ -113,7 +113,7 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   EXPECT_NE(ReadIni().find("VerifyAfterWrite=0"), std::string::npos);
   EXPECT_EQ(next.Values().fps, 33);
   EXPECT_TRUE(next.Values().oem);
-  EXPECT_EQ(next.Values().DriveName, "");
+  EXPECT_EQ(next.Values().driveName, "");
   EXPECT_EQ(next.Values().window.width, 1200);
   EXPECT_EQ(next.Values().window.height, 800);
   EXPECT_TRUE(next.Values().window.maximised);

@@ -199,7 +199,7 @@ class TestMainWindow : public QObject {
     for (const char* key :
          {"mode=chaser", "shift=1", "AllowHD=1", "AllowBigHD=0", "SlowCF=0", "New_1_3=1", "keepcolor=0"})
       QVERIFY2(ini.contains(key), key);
-    QVERIFY(w.Core().Options().Values().AllowHD);
+    QVERIFY(w.Core().Options().Values().allowHD);
     // shift counts from the next start only.
     QVERIFY(!w.SlotKey(40).button->isVisibleTo(&w));
 

@@ -20,9 +20,9 @@ class RunningTextPreview : public ::testing::Test {
     frame::TFrameObj* g = glyphs_.AddFrame();
     g->AddPoint(2048, 2048, 0, 1, 0, 255, 255, 255);
     g->AddPoint(2148, 1948, 0, 1, 0, 255, 255, 255);
-    glyphs_.GlyphIndex['A'] = 0;
-    glyphs_.Advance['A'] = 50;
-    text_.Text = "A";
+    glyphs_.glyphIndex['A'] = 0;
+    glyphs_.advance['A'] = 50;
+    text_.text = "A";
     player_.SetFrameRate(1000);
     player_.SetOutputMethods([this] { events_.Add("stop"); }, nullptr, [this] { events_.Add("start"); });
   }
@@ -67,14 +67,14 @@ TEST_F(RunningTextPreview, LoopReturnsToTheStartOffset) {
 }
 
 TEST_F(RunningTextPreview, EmptyTextEndsAtOnceAndNoGlyphSetDoesNothing) {
-  text_.Text.clear();
+  text_.text.clear();
   Play();
   ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
   EXPECT_EQ(canvas_.Count(), 0u);
   EXPECT_THAT(events_.Events(), ElementsAre("start", "stop"));
 
   text::TRunningTextAnim withoutGlyphs(nullptr);
-  withoutGlyphs.Text = "A";
+  withoutGlyphs.text = "A";
   player_.Preview(withoutGlyphs, &canvas_, TFrameCanvas::kSize, TFrameCanvas::kSize);
   EXPECT_FALSE(player_.Running());
   EXPECT_THAT(events_.Events(), ElementsAre("start", "stop", "stop"));  // only the stop of the first run

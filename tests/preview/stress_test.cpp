@@ -32,10 +32,10 @@ TEST(PreviewStress, StartSwitchAndStopManyTimes) {
   frame::TFrameObj* g = glyphs.AddFrame();
   g->AddPoint(2048, 2048, 0, 1, 0, 255, 255, 255);
   g->AddPoint(2148, 1948, 0, 1, 0, 255, 255, 255);
-  glyphs.GlyphIndex['A'] = 0;
-  glyphs.Advance['A'] = 50;
+  glyphs.glyphIndex['A'] = 0;
+  glyphs.advance['A'] = 50;
   text::TRunningTextAnim running(&glyphs);
-  running.Text = "AAA";
+  running.text = "AAA";
 
   TQueuedUi ui;
   TFrameCanvas canvas;

@@ -17,9 +17,9 @@ struct Glyphs {
     for (int k = 0; k < text::kGlyphCount; ++k) g.AddFrame();
   }
   void Set(uint8_t c, int32_t leadIn, int32_t advance) {
-    g.LeadIn[c] = leadIn;
-    g.Advance[c] = advance;
-    frame::TFrameObj& f = *g.GetFrame(g.GlyphIndex[c]);
+    g.leadIn[c] = leadIn;
+    g.advance[c] = advance;
+    frame::TFrameObj& f = *g.GetFrame(g.glyphIndex[c]);
     f.Clear();
     f.AddGlyphPoint(2048, 2048, 0, 0, 0);
     f.AddGlyphPoint(2048 + 4 * advance, 2048, 0, 1, 0);
@@ -44,9 +44,9 @@ TEST(LayoutText, LeadInsAdvancesGapsAnd16BitWrap) {
   Glyphs gs;
   gs.Set('A', 5, 100);
   gs.Set('B', 20, 10000);
-  gs.g.GlyphIndex['~'] = -1;
-  gs.g.LeadIn['~'] = 3;
-  gs.g.Advance['~'] = 50;
+  gs.g.glyphIndex['~'] = -1;
+  gs.g.leadIn['~'] = 3;
+  gs.g.advance['~'] = 50;
   const auto l = text::LayoutText("A~B", gs.g);
   // The first lead-in is not used; a character without glyph still takes its width.
   EXPECT_EQ(l.position, (std::vector<int16_t>{1000, 1103, 1173, 11173}));
@@ -114,7 +114,7 @@ TEST(RunningTextAnim, KeepsOneStepFrame) {
   Glyphs gs;
   gs.Set('A', 0, 100);
   text::TRunningTextAnim run(&gs.g);
-  run.Text = "A";
+  run.text = "A";
   frame::TFrameObj& f = run.StepFrame();
   EXPECT_EQ(&run.StepFrame(), &f);
   EXPECT_EQ(run.FrameCount(), 1);
@@ -122,6 +122,6 @@ TEST(RunningTextAnim, KeepsOneStepFrame) {
   EXPECT_EQ(f.Count() > 2, true);
 
   text::TRunningTextAnim none(nullptr);
-  none.Text = "A";
+  none.text = "A";
   EXPECT_TRUE(none.Layout().glyph.empty());
 }

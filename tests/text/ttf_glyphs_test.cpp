@@ -140,7 +140,7 @@ class TrueTypeBuild : public ::testing::TestWithParam<BuildCase> {};
 TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
   const auto [face, size] = GetParam();
   text::TGlyphSet glyphs;
-  glyphs.GlyphIndex[200] = 77;  // codes outside the order keep their entries
+  glyphs.glyphIndex[200] = 77;  // codes outside the order keep their entries
   document::TFontChoice choice;
   choice.ttf = false;
   const common::TStatus built = ttf2vct::BuildTrueTypeGlyphs({face, size, 0}, glyphs, &choice);
@@ -152,7 +152,7 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
 
   ASSERT_EQ(glyphs.FrameCount(), text::kGlyphCount);
   for (int k = 0; k < text::kGlyphCount; ++k) {
-    EXPECT_EQ(glyphs.GlyphChar[static_cast<size_t>(k)], text::GlyphOrder[static_cast<size_t>(k)]);
+    EXPECT_EQ(glyphs.glyphChar[static_cast<size_t>(k)], text::kGlyphOrder[static_cast<size_t>(k)]);
     const auto& f = *glyphs.GetFrame(k);
     EXPECT_GE(f.Count(), 2) << k;
     EXPECT_LT(f.Count(), frame::MaxFramePoints) << k;
@@ -163,11 +163,11 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
       EXPECT_LT(f.PointAt(i).Y, 4096);
     }
   }
-  EXPECT_EQ(glyphs.GlyphIndex[' '], 105);
-  EXPECT_EQ(glyphs.GlyphIndex['A'], 1);
-  EXPECT_EQ(glyphs.GlyphIndex[246], 106);
-  EXPECT_EQ(glyphs.GlyphIndex[200], 77);
-  EXPECT_EQ(glyphs.GlyphIndex['~'], -1);
+  EXPECT_EQ(glyphs.glyphIndex[' '], 105);
+  EXPECT_EQ(glyphs.glyphIndex['A'], 1);
+  EXPECT_EQ(glyphs.glyphIndex[246], 106);
+  EXPECT_EQ(glyphs.glyphIndex[200], 77);
+  EXPECT_EQ(glyphs.glyphIndex['~'], -1);
 
   // The six space frames are identical.
   for (int k : {32, 52, 53, 104, 105}) {
@@ -180,9 +180,9 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
   std::array<ttf2vct::TABC, 256> abc{};
   const double ratio = size / 48.0;
   ASSERT_TRUE(c.AbcWidths(static_cast<int>(std::nearbyint(ratio * 1024)), abc));
-  EXPECT_EQ(glyphs.LeadIn['A'], (abc['A'].A + static_cast<int>(std::nearbyint(120 * ratio)) + 2) / 4);
-  EXPECT_EQ(glyphs.LeadIn['B'], (abc['B'].A + 2) / 4);
-  EXPECT_EQ(glyphs.Advance['W'], (abc['W'].B + abc['W'].C + 2) / 4);
+  EXPECT_EQ(glyphs.leadIn['A'], (abc['A'].a + static_cast<int>(std::nearbyint(120 * ratio)) + 2) / 4);
+  EXPECT_EQ(glyphs.leadIn['B'], (abc['B'].a + 2) / 4);
+  EXPECT_EQ(glyphs.advance['W'], (abc['W'].b + abc['W'].c + 2) / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, TrueTypeBuild,
@@ -228,5 +228,5 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
   // Bold glyphs are wider than regular ones.
   text::TGlyphSet regular;
   ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record));
-  EXPECT_GT(glyphs.Advance['m'], regular.Advance['m']);
+  EXPECT_GT(glyphs.advance['m'], regular.advance['m']);
 }

@@ -76,7 +76,7 @@ TEST_P(TrueTypeFaces, OutlinesAreTakenAt1024PointsYUp) {
   // Windows-1252 128 is the euro sign; a code point the face lacks gives nothing.
   EXPECT_TRUE(c.HasGlyph(128));
   EXPECT_TRUE(c.Convert(128));
-  c.UNICODE = true;
+  c.unicode = true;
   EXPECT_TRUE(c.Convert(0x20AC));
   EXPECT_FALSE(c.Convert(0xE123));
   EXPECT_FALSE(c.Convert(' '));  // no outline
@@ -87,18 +87,18 @@ TEST_P(TrueTypeFaces, AbcWidthsAddUpToTheAdvance) {
   std::array<ttf2vct::TABC, 256> abc{};
   ASSERT_TRUE(c.AbcWidths(48, abc));
   // 'l' is a narrow upright stem with space on both sides.
-  EXPECT_GT(abc['l'].A, 0);
-  EXPECT_GT(abc['l'].B, 0);
-  EXPECT_GT(abc['l'].C, 0);
+  EXPECT_GT(abc['l'].a, 0);
+  EXPECT_GT(abc['l'].b, 0);
+  EXPECT_GT(abc['l'].c, 0);
   // The space has no black box.
-  EXPECT_EQ(abc[' '].A, 0);
-  EXPECT_EQ(abc[' '].B, 0);
-  EXPECT_GT(abc[' '].C, 0);
+  EXPECT_EQ(abc[' '].a, 0);
+  EXPECT_EQ(abc[' '].b, 0);
+  EXPECT_GT(abc[' '].c, 0);
   // Widths scale with the size.
   std::array<ttf2vct::TABC, 256> big{};
   ASSERT_TRUE(c.AbcWidths(1024, big));
-  const int w48 = abc['W'].A + abc['W'].B + abc['W'].C;
-  const int w1024 = big['W'].A + big['W'].B + big['W'].C;
+  const int w48 = abc['W'].a + abc['W'].b + abc['W'].c;
+  const int w1024 = big['W'].a + big['W'].b + big['W'].c;
   EXPECT_NEAR(w1024, w48 * 1024 / 48, 1024 / 48);
 }
 
@@ -116,6 +116,6 @@ TEST(TrueType, LiberationSansWidthsMatchArialMetrics) {
   TTTFToVectorConverter c(TTTFont{"Arial", 24, 0});
   std::array<ttf2vct::TABC, 256> abc{};
   ASSERT_TRUE(c.AbcWidths(1024, abc));
-  EXPECT_EQ(abc['A'].A + abc['A'].B + abc['A'].C, 910);
-  EXPECT_EQ(abc[' '].C, 379);
+  EXPECT_EQ(abc['A'].a + abc['A'].b + abc['A'].c, 910);
+  EXPECT_EQ(abc[' '].c, 379);
 }

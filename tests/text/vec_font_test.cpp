@@ -19,7 +19,7 @@ using text_test::Pt;
 
 namespace {
 
-const frame::TFrameObj& GlyphOf(const text::TGlyphSet& g, uint8_t c) { return *g.GetFrame(g.GlyphIndex[c]); }
+const frame::TFrameObj& GlyphOf(const text::TGlyphSet& g, uint8_t c) { return *g.GetFrame(g.glyphIndex[c]); }
 
 }  // namespace
 
@@ -49,8 +49,8 @@ TEST(VectorFont, DotAndTwoPointPolylines) {
                                                       {2298, 2024, 1, 0},
                                                       {2298, 2024, 1, 7},
                                                       {2298, 2024, 0, 1}}));
-  EXPECT_EQ(g.LeadIn['-'], 0);
-  EXPECT_EQ(g.Advance['-'], (100 + 250) / 4);
+  EXPECT_EQ(g.leadIn['-'], 0);
+  EXPECT_EQ(g.advance['-'], (100 + 250) / 4);
 }
 
 TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
@@ -64,7 +64,7 @@ TEST(VectorFont, LongStrokesAreSubdividedAndSizeScales) {
       {2048, 2048, 0, 1}, {2048, 2048, 0, 4}, {2048, 2048, 1, 1}, {2048, 2048, 1, 3}, {2173, 2048, 1, 0},
       {2298, 2048, 1, 0}, {2423, 2048, 1, 0}, {2548, 2048, 1, 0}, {2548, 2048, 1, 7}, {2548, 2048, 0, 1}};
   EXPECT_EQ(Points(GlyphOf(g, '_')), want);
-  EXPECT_EQ(g.Advance['_'], static_cast<int>((50.0 + 500) / 4));
+  EXPECT_EQ(g.advance['_'], static_cast<int>((50.0 + 500) / 4));
 }
 
 TEST(VectorFont, NarrowGlyphsAndBlankGlyphs) {
@@ -75,16 +75,16 @@ TEST(VectorFont, NarrowGlyphsAndBlankGlyphs) {
   ASSERT_TRUE(loaded) << loaded.Error();
   const double q = 32 / 48.0;
   // X spans 2 units: the width becomes 10 * q, plus 100 * q, over 4.
-  EXPECT_EQ(g.Advance['l'], static_cast<int>((100 * q + static_cast<int>(10 * q)) / 4));
+  EXPECT_EQ(g.advance['l'], static_cast<int>((100 * q + static_cast<int>(10 * q)) / 4));
   // 'Ö' (outside 33..200) and 'A' (no polylines) are blank glyphs of width 100 * q.
   for (uint8_t c : {uint8_t{214}, uint8_t{'A'}, uint8_t{' '}}) {
     const auto pts = Points(GlyphOf(g, c));
-    EXPECT_EQ(g.Advance[c], static_cast<int>(100 * q)) << int(c);
+    EXPECT_EQ(g.advance[c], static_cast<int>(100 * q)) << int(c);
     EXPECT_EQ(pts.front(), (Pt{2048, 2048, 0, 1})) << int(c);
-    EXPECT_EQ(pts.back(), (Pt{2048 + 4 * g.Advance[c], 2048, 0, 1})) << int(c);
+    EXPECT_EQ(pts.back(), (Pt{2048 + 4 * g.advance[c], 2048, 0, 1})) << int(c);
   }
-  EXPECT_EQ(g.GlyphIndex[' '], 105);
-  EXPECT_EQ(g.GlyphChar[106], 246);
+  EXPECT_EQ(g.glyphIndex[' '], 105);
+  EXPECT_EQ(g.glyphChar[106], 246);
 }
 
 TEST(VectorFont, ZeroPointPolylineStillReadsOnePoint) {
@@ -104,7 +104,7 @@ TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
   const common::TStatus built = ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, g, nullptr);
   ASSERT_TRUE(built) << built.Error();
   const auto before = Points(*g.GetFrame(1));
-  const int32_t advance = g.Advance['A'];
+  const int32_t advance = g.advance['A'];
 
   const auto good = MakeKvf({{'A', KvfGlyph{{{0, 0}, {400, 400}, {800, 0}}}}});
   auto withWord = [&](size_t word, uint16_t v) {
@@ -133,7 +133,7 @@ TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
     EXPECT_FALSE(loaded.Error().empty()) << c.what;
     ASSERT_EQ(g.FrameCount(), text::kGlyphCount) << c.what;
     EXPECT_EQ(Points(*g.GetFrame(1)), before) << c.what;
-    EXPECT_EQ(g.Advance['A'], advance) << c.what;
+    EXPECT_EQ(g.advance['A'], advance) << c.what;
   }
   EXPECT_TRUE(vec_font::LoadVectorFont(good, 48, g));
 }
@@ -176,6 +176,6 @@ TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
   ASSERT_TRUE(applied) << applied.Error();
   EXPECT_EQ(choice.name, "TWO.KVF");
   EXPECT_FALSE(choice.ttf);
-  EXPECT_EQ(g.Advance['B'], 50);  // blank glyph of width 100 * q
+  EXPECT_EQ(g.advance['B'], 50);  // blank glyph of width 100 * q
   std::filesystem::remove_all(dir);
 }

@@ -127,12 +127,12 @@ void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
     ps.glb_size_x = ps.glb_size_y = 100;
     ps.glb_pos_x = ps.glb_pos_y = 0;
   }
-  ps.slowcf = ctx.settings.SlowCF ? 1 : 0;
+  ps.slowcf = ctx.settings.slowCF ? 1 : 0;
   p.SetPlayerSettings(ps.Pack());
 
   if (ctx.glyphs) {
-    card.charTable.Build(ctx.glyphs->GlyphChar, ctx.glyphs->LeadIn, ctx.glyphs->Advance);
-    card.textCharMap.Build(ctx.glyphs->GlyphIndex);
+    card.charTable.Build(ctx.glyphs->glyphChar, ctx.glyphs->leadIn, ctx.glyphs->advance);
+    card.textCharMap.Build(ctx.glyphs->glyphIndex);
   }
   p.ClearNames();
 
@@ -284,7 +284,7 @@ common::TStatus TCardCommands::ReadFromCard(TCardContext& ctx, const std::string
     progress.SetWorkLabel("Read in progress");
     progress.SetAction("reading...");
     card::TCardImage& card = CardImage();
-    if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->GlyphChar);
+    if (ctx.glyphs) card.glyphCharMap.Build(ctx.glyphs->glyphChar);
     InstallTransferProgress(ctx);
     read = card::ReadCard(io_, card, driveName);
     phoneLines_ = card.sms.PhoneLines();
@@ -314,7 +314,7 @@ common::TResult<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, co
   // A card image of its own: the card's read-back marks must not reach the
   // image later writes use.
   auto card = std::make_unique<card::TCardImage>();
-  if (ctx.glyphs) card->glyphCharMap.Build(ctx.glyphs->GlyphChar);
+  if (ctx.glyphs) card->glyphCharMap.Build(ctx.glyphs->glyphChar);
   InstallTransferProgress(ctx);
   card::TReadOptions options;
   options.keepAnimations = false;

@@ -117,9 +117,9 @@ common::TStatus TXspCore::BuildGlyphs(const document::TFontChoice& choice) {
 const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {
   const options::TProgramSettings& s = options_.Values();
   fsio::TDriveListOptions list_options;
-  list_options.allowHD = s.AllowHD;
-  list_options.allowBigHD = s.AllowBigHD;
-  list_options.storedName = s.DriveName;
+  list_options.allowHD = s.allowHD;
+  list_options.allowBigHD = s.allowBigHD;
+  list_options.storedName = s.driveName;
   cardDrives_ = fsio::ListCardDrives(list_options, setup_.driveRoots);
   return cardDrives_;
 }
@@ -223,7 +223,7 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
   // Files the session names where they are not (a show from another
   // computer) are looked for beside the session and in the FramePaths folders.
   const std::filesystem::path session_dir = file.parent_path();
-  const std::vector<std::filesystem::path> folders = session::SplitFolders(options_.Values().FramePaths);
+  const std::vector<std::filesystem::path> folders = session::SplitFolders(options_.Values().framePaths);
   auto find = [&](const std::string& stored) {
     return session::FindSessionFile(stored, session_dir, folders).value_or(stored);
   };

@@ -57,7 +57,7 @@ void TIniFile::Parse(std::string_view text) {
     line.text = std::string(raw);
     const size_t eq = t.find('=');
     if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos) {
-      line.is_pair = true;
+      line.isPair = true;
       line.key = std::string(Trim(t.substr(0, eq)));
       line.value = std::string(Trim(t.substr(eq + 1)));
     }
@@ -68,7 +68,7 @@ void TIniFile::Parse(std::string_view text) {
 std::string TIniFile::Text() const {
   std::string out;
   auto put = [&out](const TLine& l) {
-    out += l.is_pair ? l.key + "=" + l.value : l.text;
+    out += l.isPair ? l.key + "=" + l.value : l.text;
     out += '\n';
   };
   for (const TLine& l : preamble_) put(l);
@@ -83,7 +83,7 @@ const TIniFile::TLine* TIniFile::Find(std::string_view section, std::string_view
   for (const TSection& s : sections_) {
     if (!SameName(s.name, section)) continue;
     for (const TLine& l : s.lines)
-      if (l.is_pair && SameName(l.key, key)) return &l;
+      if (l.isPair && SameName(l.key, key)) return &l;
   }
   return nullptr;
 }
@@ -111,12 +111,12 @@ void TIniFile::Set(std::string_view section, std::string_view key, std::string_v
     target = &sections_.back();
   }
   TLine line;
-  line.is_pair = true;
+  line.isPair = true;
   line.key = std::string(key);
   line.value = std::string(value);
   // Keep trailing blank lines of the section after the new key.
   auto it = target->lines.end();
-  while (it != target->lines.begin() && !(it - 1)->is_pair && Trim((it - 1)->text).empty()) --it;
+  while (it != target->lines.begin() && !(it - 1)->isPair && Trim((it - 1)->text).empty()) --it;
   target->lines.insert(it, std::move(line));
 }
 

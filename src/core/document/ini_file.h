@@ -42,8 +42,7 @@ class TIniFile {
     std::string text;  ///< the line as read, for lines that are not key=value
     std::string key;   ///< set for key=value lines
     std::string value;
-    bool is_section = false;
-    bool is_pair = false;
+    bool isPair = false;
   };
   struct TSection {
     std::string name;

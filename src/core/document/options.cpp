@@ -59,10 +59,10 @@ std::filesystem::path TOptions::DefaultDir() {
 void TOptions::ReadStartup() {
   ini_.Load();
   auto flag = [this](const char* section, const char* key) { return ini_.Get(section, key, "0") == "1"; };
-  values_.DriveName = ini_.Get(kCard, "DriveName", "E:");
-  values_.AllowHD = flag(kCard, "AllowHD");
-  values_.AllowBigHD = flag(kCard, "AllowBigHD");
-  values_.SlowCF = flag(kCard, "SlowCF");
+  values_.driveName = ini_.Get(kCard, "DriveName", "E:");
+  values_.allowHD = flag(kCard, "AllowHD");
+  values_.allowBigHD = flag(kCard, "AllowBigHD");
+  values_.slowCF = flag(kCard, "SlowCF");
   values_.v13AnimFormat = flag(kFormat, "New_1_3");
   values_.keepColour = flag(kFormat, "keepcolor");
   values_.verifyAfterWrite = ini_.Get(kCard, "VerifyAfterWrite", "1") != "0";
@@ -71,7 +71,7 @@ void TOptions::ReadStartup() {
   values_.fps = std::clamp<int32_t>(fps, 0, 50);
   values_.shift = flag(kStartup, "shift");
   values_.oem = flag(kStartup, "oem");
-  values_.FramePaths = ini_.Get(kFiles, "FramePaths", "");
+  values_.framePaths = ini_.Get(kFiles, "FramePaths", "");
   values_.laserDevice = ini_.Get(kLaser, "Device", "");
   auto size = [this](const char* key) {
     int32_t v = 0;
@@ -95,12 +95,12 @@ TOptionsDialogValues TOptions::OpenDialog() {
   TOptionsDialogValues v;
   v.mode = ReadMode();
   v.shift = ini_.Get(kStartup, "shift", "0") == "1";
-  v.AllowHD = values_.AllowHD;
-  v.AllowBigHD = values_.AllowBigHD;
-  v.SlowCF = values_.SlowCF;
+  v.allowHD = values_.allowHD;
+  v.allowBigHD = values_.allowBigHD;
+  v.slowCF = values_.slowCF;
   v.v13AnimFormat = values_.v13AnimFormat;
   v.keepColour = values_.keepColour;
-  v.FramePaths = values_.FramePaths;
+  v.framePaths = values_.framePaths;
   v.laserDevice = values_.laserDevice;
   v.verifyAfterWrite = values_.verifyAfterWrite;
   return v;
@@ -139,20 +139,20 @@ bool TOptions::RemoveRecentSession(const std::string& file, host::IMessageSink& 
 bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& sink) {
   if (v.mode != TStartMode::None && !WriteKey(kStartup, "mode", StartModeText(v.mode), sink)) return false;
   if (!WriteKey(kStartup, "shift", Bool(v.shift), sink)) return false;
-  if (!WriteKey(kCard, "AllowHD", Bool(v.AllowHD), sink)) return false;
-  if (!WriteKey(kCard, "AllowBigHD", Bool(v.AllowBigHD), sink)) return false;
-  if (!WriteKey(kCard, "SlowCF", Bool(v.SlowCF), sink)) return false;
+  if (!WriteKey(kCard, "AllowHD", Bool(v.allowHD), sink)) return false;
+  if (!WriteKey(kCard, "AllowBigHD", Bool(v.allowBigHD), sink)) return false;
+  if (!WriteKey(kCard, "SlowCF", Bool(v.slowCF), sink)) return false;
   if (!WriteKey(kFormat, "New_1_3", Bool(v.v13AnimFormat), sink)) return false;
   if (!WriteKey(kFormat, "keepcolor", Bool(v.keepColour), sink)) return false;
-  if (!WriteKey(kFiles, "FramePaths", v.FramePaths, sink)) return false;
+  if (!WriteKey(kFiles, "FramePaths", v.framePaths, sink)) return false;
   if (!WriteKey(kLaser, "Device", v.laserDevice, sink)) return false;
   if (!WriteKey(kCard, "VerifyAfterWrite", Bool(v.verifyAfterWrite), sink)) return false;
-  values_.AllowHD = v.AllowHD;
-  values_.AllowBigHD = v.AllowBigHD;
-  values_.SlowCF = v.SlowCF;
+  values_.allowHD = v.allowHD;
+  values_.allowBigHD = v.allowBigHD;
+  values_.slowCF = v.slowCF;
   values_.v13AnimFormat = v.v13AnimFormat;
   values_.keepColour = v.keepColour;
-  values_.FramePaths = v.FramePaths;
+  values_.framePaths = v.framePaths;
   values_.laserDevice = v.laserDevice;
   values_.verifyAfterWrite = v.verifyAfterWrite;
   return true;
@@ -160,7 +160,7 @@ bool TOptions::CloseDialog(const TOptionsDialogValues& v, host::IMessageSink& si
 
 bool TOptions::WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink) {
   if (!WriteKey(kCard, "DriveName", drive_name, sink)) return false;
-  values_.DriveName = drive_name;
+  values_.driveName = drive_name;
   if (!WriteKey(kPlayback, "fps", std::to_string(fps), sink)) return false;
   values_.fps = fps;
   if (!WriteKey(kStartup, "oem", Bool(oem), sink)) return false;

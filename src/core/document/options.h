@@ -34,10 +34,10 @@ struct TWindowPlacement {
 
 /// The settings as held in memory.
 struct TProgramSettings {
-  std::string DriveName = "E:";  ///< preferred card drive
-  bool AllowHD = false;          ///< also offer fixed drives below the size limit
-  bool AllowBigHD = false;       ///< size limit 4150 MiB instead of 520 MiB
-  bool SlowCF = false;           ///< copied into the player settings' slowcf byte at each card write
+  std::string driveName = "E:";  ///< preferred card drive
+  bool allowHD = false;          ///< also offer fixed drives below the size limit
+  bool allowBigHD = false;       ///< size limit 4150 MiB instead of 520 MiB
+  bool slowCF = false;           ///< copied into the player settings' slowcf byte at each card write
   bool v13AnimFormat = false;    ///< player V 1.3 animation format
   bool keepColour = false;       ///< keep colour in blanked points
   bool verifyAfterWrite = true;  ///< read a written card back and compare ("Verify after writing")
@@ -46,7 +46,7 @@ struct TProgramSettings {
   bool oem = false;              ///< player settings dialog shows the OEM text
   /// Folders, separated by ';', where the frame files and vector fonts of a
   /// session are looked for by name when they are not where it says.
-  std::string FramePaths;
+  std::string framePaths;
   /// The laser output device: a registered device's name, kNoLaserDevice, or empty for
   /// the first registered device.
   std::string laserDevice;
@@ -66,8 +66,8 @@ inline constexpr const char* kNoLaserDevice = "none";
 struct TOptionsDialogValues {
   TStartMode mode = TStartMode::Anim;  ///< None: no radio item selected
   bool shift = false;
-  bool AllowHD = false, AllowBigHD = false, SlowCF = false, v13AnimFormat = false, keepColour = false;
-  std::string FramePaths;
+  bool allowHD = false, allowBigHD = false, slowCF = false, v13AnimFormat = false, keepColour = false;
+  std::string framePaths;
   /// The laser output device, as TProgramSettings::laserDevice.
   std::string laserDevice;
   bool verifyAfterWrite = true;
@@ -100,7 +100,7 @@ class TOptions {
   TOptionsDialogValues OpenDialog();
 
   /// Closing the dialog with OK: writes mode (unless None), shift, AllowHD,
-  /// AllowBigHD, SlowCF, v13AnimFormat, keepColour, VerifyAfterWrite, FramePaths and the
+  /// AllowBigHD, SlowCF, New_1_3, keepcolor, VerifyAfterWrite, FramePaths and the
   /// laser output device, then applies the six flags, FramePaths and the device in memory (mode and
   /// shift count from the next start only; the caller applies the device to the devices). A refused
   /// write shows "Unable to write to <file>" and ends there: later keys are not

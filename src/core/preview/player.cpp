@@ -37,7 +37,7 @@ void TPreviewPlayer::Preview(anim::TAnimSlot& animation, frame::ICanvas* canvas,
     EndThread();
     thread_.reset();
     thread_ = std::make_unique<TRunningTextThread>(shared_, ui_, runningText, canvas, width, height,
-                                                   runningText->Text, glyphs);
+                                                   runningText->text, glyphs);
     thread_->Start();
     return;
   }

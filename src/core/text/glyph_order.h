@@ -12,7 +12,7 @@ inline constexpr int kGlyphCount = 107;
 
 /// Windows-1252 code of glyph frame k. The space is built six times
 /// (frames 0, 32, 52, 53, 104 and 105).
-inline constexpr std::array<uint8_t, kGlyphCount> GlyphOrder = {
+inline constexpr std::array<uint8_t, kGlyphCount> kGlyphOrder = {
     32,                                                                       // 0
     65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,           // 1..13 A..M
     78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,           // 14..26 N..Z

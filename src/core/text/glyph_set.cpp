@@ -5,15 +5,15 @@
 namespace text {
 
 TGlyphSet::TGlyphSet() {
-  GlyphIndex.fill(-1);
+  glyphIndex.fill(-1);
   name = "Font";
 }
 
 void TGlyphSet::SetOrderTables() {
   for (int k = 0; k < kGlyphCount; ++k) {
-    const uint8_t c = GlyphOrder[static_cast<size_t>(k)];
-    GlyphIndex[c] = k;
-    GlyphChar[static_cast<size_t>(k)] = c;
+    const uint8_t c = kGlyphOrder[static_cast<size_t>(k)];
+    glyphIndex[c] = k;
+    glyphChar[static_cast<size_t>(k)] = c;
   }
 }
 

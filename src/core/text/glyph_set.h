@@ -1,6 +1,6 @@
 #pragma once
 // The glyph set every text slot is drawn with: one glyph frame per entry of
-// GlyphOrder plus the per-character spacing tables.
+// kGlyphOrder plus the per-character spacing tables.
 
 #include <array>
 #include <cstdint>
@@ -19,15 +19,15 @@ class TGlyphSet : public anim::TAnimSlot {
   TGlyphSet();
 
   /// Character code to glyph frame number; -1 where there is no glyph.
-  std::array<int32_t, 256> GlyphIndex;
+  std::array<int32_t, 256> glyphIndex;
   /// Glyph frame number to character code.
-  std::array<uint8_t, 256> GlyphChar{};
+  std::array<uint8_t, 256> glyphChar{};
   /// Per character code: space before the glyph, in text units.
-  std::array<int32_t, 256> LeadIn{};
+  std::array<int32_t, 256> leadIn{};
   /// Per character code: glyph width plus the space after it, in text units.
-  std::array<int32_t, 256> Advance{};
+  std::array<int32_t, 256> advance{};
 
-  /// Sets GlyphIndex and GlyphChar for a build in GlyphOrder: GlyphIndex[c] is
+  /// Sets glyphIndex and glyphChar for a build in kGlyphOrder: glyphIndex[c] is
   /// the last frame built for c (105 for the space); other entries keep their values.
   void SetOrderTables();
 };

@@ -38,9 +38,9 @@ TTextLayout Layout(size_t n, Code code, LeadIn leadIn, Advance advance, Glyph gl
 TTextLayout LayoutText(const std::string& text, const TGlyphSet& glyphs) {
   return Layout(
       text.size(), [&](size_t i) { return size_t{static_cast<uint8_t>(text[i])}; },
-      [&](size_t c) { return glyphs.LeadIn[c]; }, [&](size_t c) { return glyphs.Advance[c]; },
+      [&](size_t c) { return glyphs.leadIn[c]; }, [&](size_t c) { return glyphs.advance[c]; },
       [&](size_t c) -> const frame::TFrameObj* {
-        return glyphs.GlyphIndex[c] != -1 ? glyphs.GetFrame(glyphs.GlyphIndex[c]) : nullptr;
+        return glyphs.glyphIndex[c] != -1 ? glyphs.GetFrame(glyphs.glyphIndex[c]) : nullptr;
       });
 }
 
@@ -89,7 +89,7 @@ int32_t StepCount(const TTextLayout& layout) {
 
 TTextLayout TRunningTextAnim::Layout() const {
   if (!glyphs_) return TTextLayout{{0}, {}, 0, 0};
-  return LayoutText(Text, *glyphs_);
+  return LayoutText(text, *glyphs_);
 }
 
 frame::TFrameObj& TRunningTextAnim::StepFrame() {

@@ -49,13 +49,13 @@ class TRunningTextAnim : public anim::TAnimSlot {
   explicit TRunningTextAnim(TGlyphSet* glyphs) : glyphs_(glyphs) {}
 
   /// The text being shown, one Windows-1252 byte per character.
-  std::string Text;
+  std::string text;
 
   /// The glyph set the text is drawn with (not owned; may be null).
   TGlyphSet* Glyphs() const { return glyphs_; }
   void SetGlyphs(TGlyphSet* glyphs) { glyphs_ = glyphs; }
 
-  /// Layout of Text with the glyph set (an empty layout without one).
+  /// Layout of text with the glyph set (an empty layout without one).
   TTextLayout Layout() const;
   /// Makes sure the animation holds exactly one frame and returns it.
   frame::TFrameObj& StepFrame();

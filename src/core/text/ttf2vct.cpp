@@ -160,7 +160,7 @@ void TTTFToVectorConverter::SetFont(const TTTFont& font) {
 }
 
 uint32_t TTTFToVectorConverter::CodePoint(uint32_t code) const {
-  if (UNICODE || code > 255) return code;
+  if (unicode || code > 255) return code;
   return win1252::ToUnicode(static_cast<uint8_t>(code));
 }
 
@@ -219,11 +219,11 @@ bool TTTFToVectorConverter::AbcWidths(int points, std::array<TABC, 256>& out) {
         FT_BBox box;
         FT_Outline_Get_BBox(&slot->outline, &box);
         // The black box in whole pixels: its left edge rounded down, its right edge up.
-        abc.A = static_cast<int>(box.xMin >> 6);
-        abc.B = static_cast<int>((box.xMax + 63) >> 6) - abc.A;
-        abc.C = advance - abc.A - abc.B;
+        abc.a = static_cast<int>(box.xMin >> 6);
+        abc.b = static_cast<int>((box.xMax + 63) >> 6) - abc.a;
+        abc.c = advance - abc.a - abc.b;
       } else {
-        abc.C = advance;
+        abc.c = advance;
       }
     }
     out[static_cast<size_t>(code)] = abc;

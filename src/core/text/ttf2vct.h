@@ -20,11 +20,11 @@ struct TTTFont {
 };
 
 /// Spacing widths of one character in pixels at the requested size:
-/// A = space before the black box, B = black box width, C = advance - A - B.
+/// a = space before the black box, b = black box width, c = advance - a - b.
 struct TABC {
-  int A = 0;
-  int B = 0;
-  int C = 0;
+  int a = 0;
+  int b = 0;
+  int c = 0;
 };
 
 /// Pixels per em of a point size on a 96-dpi screen (rounded like MulDiv).
@@ -47,7 +47,7 @@ class TTTFToVectorConverter {
   void SetPrecision(int p);
 
   /// The code passed to Convert is a Unicode code point rather than a Windows-1252 code.
-  bool UNICODE = false;
+  bool unicode = false;
 
   /// True when a face could be opened for the font.
   bool HasHandle() const;
@@ -69,7 +69,7 @@ class TTTFToVectorConverter {
   bool AbcWidths(int points, std::array<TABC, 256>& out);
 
   /// Whether the face has its own glyph for the code (Windows-1252 or, with
-  /// UNICODE, a code point).
+  /// unicode, a code point).
   bool HasGlyph(uint32_t code) const;
 
  private:

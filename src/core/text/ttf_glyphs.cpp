@@ -160,21 +160,21 @@ common::TStatus BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs
     return common::Failure("The font cannot be built at size " + std::to_string(font.size));
 
   glyphs.Clear();
-  abc['A'].A += static_cast<int>(std::nearbyint(120 * p.ratio));
+  abc['A'].a += static_cast<int>(std::nearbyint(120 * p.ratio));
   glyphs.SetOrderTables();
   for (int k = 0; k < text::kGlyphCount; ++k) {
-    const uint8_t c = text::GlyphOrder[static_cast<size_t>(k)];
-    glyphs.LeadIn[c] = (abc[c].A + 2) / 4;
-    glyphs.Advance[c] = (abc[c].B + abc[c].C + 2) / 4;
+    const uint8_t c = text::kGlyphOrder[static_cast<size_t>(k)];
+    glyphs.leadIn[c] = (abc[c].a + 2) / 4;
+    glyphs.advance[c] = (abc[c].b + abc[c].c + 2) / 4;
     frame::TFrameObj* f = glyphs.AddFrame();
     if (c == ' ') {
-      text::AddBlankGlyph(*f, glyphs.Advance[c]);
+      text::AddBlankGlyph(*f, glyphs.advance[c]);
       continue;
     }
     // Every code of the glyph order is a Windows-1252 byte, never a wide code point.
-    conv.UNICODE = false;
+    conv.unicode = false;
     const auto strokes = conv.Convert(c);
-    FillStrokeGlyph(*f, strokes.get(), p, glyphs.Advance[c]);
+    FillStrokeGlyph(*f, strokes.get(), p, glyphs.advance[c]);
   }
   return {};
 }

@@ -97,15 +97,15 @@ void BuildVectorGlyphs(const TVecFontData& data, int size, text::TGlyphSet& glyp
   glyphs.Clear();
   // The glyph order fixes these tables whatever font the set comes from.
   glyphs.SetOrderTables();
-  for (const uint8_t c : text::GlyphOrder) {
+  for (const uint8_t c : text::kGlyphOrder) {
     frame::TFrameObj* f = glyphs.AddFrame();
-    glyphs.LeadIn[c] = 0;
+    glyphs.leadIn[c] = 0;
     if (c >= kFirstCode && c <= kLastCode && !data.glyphs[c].empty()) {
-      BuildGlyph(*f, data.glyphs[c], map, spacing, glyphs.Advance[c]);
+      BuildGlyph(*f, data.glyphs[c], map, spacing, glyphs.advance[c]);
       if (f->Count() > 0) continue;
     }
-    glyphs.Advance[c] = Trunc(100 * map.q);
-    text::AddBlankGlyph(*f, glyphs.Advance[c]);
+    glyphs.advance[c] = Trunc(100 * map.q);
+    text::AddBlankGlyph(*f, glyphs.advance[c]);
   }
 }
 

@@ -22,7 +22,7 @@ common::TStatus ParseVectorFont(std::span<const uint8_t> bytes, TVecFontData& ou
   const TWordReader in(bytes);
   const size_t words = in.Words();
   std::array<bool, 256> done{};
-  for (const uint8_t c : text::GlyphOrder) {
+  for (const uint8_t c : text::kGlyphOrder) {
     if (c < kFirstCode || c > kLastCode || done[c]) continue;
     done[c] = true;
     auto& glyph = out.glyphs[c];
