@@ -40,14 +40,14 @@ void Build(anim::TAnimSlot& a) {
     f->ReservePoints(kPoints);
     for (int i = 0; i < kPoints; ++i) {
       frame::TPointObj p;
-      p.X = (i * 7 + k) & 4095;
-      p.Y = (i * 13) & 4095;
+      p.x = (i * 7 + k) & 4095;
+      p.y = (i * 13) & 4095;
       // Mostly lit runs with a dark move every 50 points and a colour change every 100.
-      p.Status = static_cast<uint8_t>(i % 50 == 0 ? 0 : 1);
-      p.R = static_cast<uint8_t>((i / 100) * 40);
-      p.G = static_cast<uint8_t>(255 - (i / 100) * 10);
-      p.B = static_cast<uint8_t>(k);
-      p.Hold = static_cast<uint8_t>(i % 200 == 0 ? 2 : 0);
+      p.status = static_cast<uint8_t>(i % 50 == 0 ? 0 : 1);
+      p.r = static_cast<uint8_t>((i / 100) * 40);
+      p.g = static_cast<uint8_t>(255 - (i / 100) * 10);
+      p.b = static_cast<uint8_t>(k);
+      p.hold = static_cast<uint8_t>(i % 200 == 0 ? 2 : 0);
       f->AddShiftedCopy(p, 0, 0, 0);
     }
   }

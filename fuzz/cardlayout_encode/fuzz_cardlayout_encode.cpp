@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   card::TConvertOptions options;
   options.v13AnimFormat = (data[0] & 1) != 0;
-  options.keepColor = (data[0] & 2) != 0;
+  options.keepColour = (data[0] & 2) != 0;
   const uint32_t start = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16;
 
   anim::TAnimSlot editor;
@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frame::TFrameObj* f = editor.AddFrame();
     for (int i = 0; i < n && at + 8 <= size; ++i, at += 8) {
       frame::TPointObj p;
-      p.X = byteorder::GetLE16(data + at) % 4200;
-      p.Y = byteorder::GetLE16(data + at + 2) % 4200;
-      p.Status = data[at + 4] % 6;
-      p.Hold = data[at + 5] & 15;
-      p.R = static_cast<uint8_t>(data[at + 6] & 3 ? 0 : 255);
-      p.G = static_cast<uint8_t>(data[at + 6] & 12 ? 0 : 128);
-      p.B = data[at + 6];
-      f->Repeat = data[at + 7];
+      p.x = byteorder::GetLE16(data + at) % 4200;
+      p.y = byteorder::GetLE16(data + at + 2) % 4200;
+      p.status = data[at + 4] % 6;
+      p.hold = data[at + 5] & 15;
+      p.r = static_cast<uint8_t>(data[at + 6] & 3 ? 0 : 255);
+      p.g = static_cast<uint8_t>(data[at + 6] & 12 ? 0 : 128);
+      p.b = data[at + 6];
+      f->repeat = data[at + 7];
       f->AddShiftedCopy(p, 0, 0, 0);
     }
   }

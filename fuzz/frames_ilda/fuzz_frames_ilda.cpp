@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ok && a.FrameCount() != 0) std::abort();
   for (int i = 0; i < a.FrameCount(); ++i) {
     const frame::TFrameObj* f = a.GetFrame(i);
-    if (f->Count() > frame::MaxFramePoints || f->Count() > f->Capacity()) std::abort();
+    if (f->Count() > frame::kMaxFramePoints || f->Count() > f->Capacity()) std::abort();
     for (int k = 0; k < f->Count(); ++k) {
       const auto& p = f->PointAt(k);
-      if (p.X < 0 || p.X > 4095 || p.Y < 1 || p.Y > 4096 || p.Hold > 15) std::abort();
+      if (p.x < 0 || p.x > 4095 || p.y < 1 || p.y > 4096 || p.hold > 15) std::abort();
     }
   }
   return 0;

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read && read.Error().empty()) std::abort();
   for (int i = 0; i < a.FrameCount(); ++i) {
     const frame::TFrameObj* f = a.GetFrame(i);
-    if (f->Count() > frame::MaxFramePoints || f->Count() > f->Capacity()) std::abort();
+    if (f->Count() > frame::kMaxFramePoints || f->Count() > f->Capacity()) std::abort();
     for (int k = 0; k < f->Count(); ++k) {
       const auto& p = f->PointAt(k);
-      if (p.X < 0 || p.X > 4186 || p.Y < 0 || p.Y > 4186) std::abort();
+      if (p.x < 0 || p.x > 4186 || p.y < 0 || p.y > 4186) std::abort();
     }
   }
   return 0;

@@ -24,7 +24,7 @@ int Convert(const TConvertArgs& args) {
   const std::string& name = args.name;
   card::TConvertOptions options;
   options.v13AnimFormat = args.v13AnimFormat;
-  options.keepColor = args.keepColour;
+  options.keepColour = args.keepColour;
   if (args.files.size() != 1) return cli::Fail("anim convert: expected one FRAMEFILE (see --help)");
   if (out.empty()) return cli::Fail("anim convert: --out F.ara is required");
   const std::string& path = args.files[0];

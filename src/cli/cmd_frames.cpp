@@ -59,14 +59,14 @@ struct TFrameFacts {
 TFrameFacts Facts(const frame::TFrameObj& f) {
   TFrameFacts r;
   r.points = f.Count();
-  r.repeat = f.Repeat;
+  r.repeat = f.repeat;
   for (int i = 0; i < f.Count(); ++i) {
     const frame::TFramePoint& p = f.PointAt(i);
-    (p.Status == 0 ? r.dark : r.lit) += 1;
-    r.minX = std::min(r.minX, p.X);
-    r.minY = std::min(r.minY, p.Y);
-    r.maxX = std::max(r.maxX, p.X);
-    r.maxY = std::max(r.maxY, p.Y);
+    (p.status == 0 ? r.dark : r.lit) += 1;
+    r.minX = std::min(r.minX, p.x);
+    r.minY = std::min(r.minY, p.y);
+    r.maxX = std::max(r.maxX, p.x);
+    r.maxY = std::max(r.maxY, p.y);
   }
   return r;
 }
@@ -203,7 +203,7 @@ int Render(const TRenderArgs& args) {
   const anim::TFrameStreamResult r = anim::StreamFrameFile(args.files[0], [&](frame::TFrameObj& f) {
     if (seen++ == index) {
       chosen.AppendFrame(f, 0, 0, 0);
-      chosen.Repeat = f.Repeat;
+      chosen.repeat = f.repeat;
     }
     return true;
   });

@@ -68,7 +68,7 @@ TColourPickerDialog::TColourPickerDialog(QWidget* parent) : QDialog(parent) {
 }
 
 QColor TColourPickerDialog::ScreenColour(int number) {
-  const card::TRgb& c = card::ColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
+  const card::TRgb& c = card::kColourPalette[static_cast<size_t>(std::clamp(number, 0, 255))];
   return QColor(c.r, c.g, c.b);
 }
 

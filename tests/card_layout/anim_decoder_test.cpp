@@ -23,7 +23,7 @@ std::vector<uint8_t> Image(anim::TAnimSlot& editor, bool v13 = true, bool keepCo
   card::TCardAnim card;
   card::TConvertOptions options;
   options.v13AnimFormat = v13;
-  options.keepColor = keepColour;
+  options.keepColour = keepColour;
   EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   card.startSector = kStart;
   EXPECT_TRUE(card.ComputeLayout());
@@ -42,8 +42,8 @@ std::vector<uint8_t> LongImage() {
     frame::TFrameObj* f = editor.AddFrame();
     for (int i = 0; i < 400; ++i) {
       frame::TPointObj p;
-      p.X = 100 + i, p.Y = 200 + k, p.Status = i % 7 == 0 ? 0 : 1, p.Hold = static_cast<uint8_t>(i % 3);
-      p.R = static_cast<uint8_t>(i), p.G = 9, p.B = static_cast<uint8_t>(k);
+      p.x = 100 + i, p.y = 200 + k, p.status = i % 7 == 0 ? 0 : 1, p.hold = static_cast<uint8_t>(i % 3);
+      p.r = static_cast<uint8_t>(i), p.g = 9, p.b = static_cast<uint8_t>(k);
       f->AddShiftedCopy(p, 0, 0, 0);
     }
   }

@@ -41,11 +41,11 @@ Rec ColourPoint(const card::TCardFrame& f) {
   return Rec{c.Control(), c.Red(), c.Green(), c.Blue()};
 }
 
-card::TCardAnim Convert(anim::TAnimSlot& editor, bool v13AnimFormat, bool keepColor) {
+card::TCardAnim Convert(anim::TAnimSlot& editor, bool v13AnimFormat, bool keepColour) {
   card::TCardAnim card;
   card::TConvertOptions options;
   options.v13AnimFormat = v13AnimFormat;
-  options.keepColor = keepColor;
+  options.keepColour = keepColour;
   EXPECT_TRUE(card::ConvertEditorAnim(card, editor, options));
   return card;
 }
@@ -89,7 +89,7 @@ TEST(MoveControl, KindDwellAndColourMemory) {
 
 TEST(ConvertAnim, FivePointFrameWithTheFormatSwitches) {
   struct Case {
-    bool v13AnimFormat, keepColor;
+    bool v13AnimFormat, keepColour;
     Rec colourPoint;
     std::vector<Rec> records;
   };
@@ -102,12 +102,12 @@ TEST(ConvertAnim, FivePointFrameWithTheFormatSwitches) {
       {false, true, {0x30, 10, 20, 30}, {{0x41, 10, 20, 30}, {0x10}, {0x10}, {0x41, 0, 0, 0}, end}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "New_1_3 " << c.v13AnimFormat << " keepcolor " << c.keepColor);
+    SCOPED_TRACE(testing::Message() << "New_1_3 " << c.v13AnimFormat << " keepcolor " << c.keepColour);
     anim::TAnimSlot editor;
     editor.name = "five";
     AddFrame(editor, {Dark(100, 100), Lit(10, 20, 30, 200, 100), Lit(10, 20, 30, 300, 100),
                       Lit(10, 20, 30, 400, 100), Lit(10, 20, 30, 500, 100)});
-    card::TCardAnim card = Convert(editor, c.v13AnimFormat, c.keepColor);
+    card::TCardAnim card = Convert(editor, c.v13AnimFormat, c.keepColour);
     ASSERT_EQ(card.frames.size(), 1u);
     EXPECT_EQ(ColourPoint(*card.frames[0]), c.colourPoint);
     EXPECT_EQ(Records(*card.frames[0]), c.records);

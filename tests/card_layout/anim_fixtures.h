@@ -30,10 +30,10 @@ inline P Lit(uint8_t r, uint8_t g, uint8_t b, int32_t x = 2048, int32_t y = 2048
 
 inline frame::TFrameObj* AddFrame(anim::TAnimSlot& a, std::initializer_list<P> points, int32_t repeat = 10) {
   frame::TFrameObj* f = a.AddFrame();
-  f->Repeat = repeat;
+  f->repeat = repeat;
   for (const P& p : points) {
     frame::TPointObj q;
-    q.X = p.x, q.Y = p.y, q.Status = p.status, q.Hold = p.hold, q.R = p.r, q.G = p.g, q.B = p.b;
+    q.x = p.x, q.y = p.y, q.status = p.status, q.hold = p.hold, q.r = p.r, q.g = p.g, q.b = p.b;
     f->AddShiftedCopy(q, 0, 0, 0);
   }
   return f;

@@ -177,8 +177,8 @@ TEST(AnimLayout, ImageWrittenToACardReadsBackIdentically) {
     frame::TFrameObj* f = editor.AddFrame();
     for (int i = 0; i < 150; ++i) {
       frame::TPointObj p;
-      p.X = (i * 37 + k) % 4096, p.Y = (i * 91) % 4096, p.Status = static_cast<uint8_t>(i % 5 == 0 ? 0 : 1);
-      p.R = static_cast<uint8_t>(i), p.G = static_cast<uint8_t>(k), p.B = static_cast<uint8_t>(i / 10);
+      p.x = (i * 37 + k) % 4096, p.y = (i * 91) % 4096, p.status = static_cast<uint8_t>(i % 5 == 0 ? 0 : 1);
+      p.r = static_cast<uint8_t>(i), p.g = static_cast<uint8_t>(k), p.b = static_cast<uint8_t>(i / 10);
       f->AddShiftedCopy(p, 0, 0, 0);
     }
   }

@@ -26,16 +26,16 @@ std::array<int, 256> GlyphIndexAB() {
   return gi;
 }
 
-TEST(ColourPalette, TintsAndGreysFollowTheRings) {
-  using card::ColourPalette;
+TEST(kColourPalette, TintsAndGreysFollowTheRings) {
+  using card::kColourPalette;
   using card::TRgb;
-  EXPECT_EQ(ColourPalette[0], (TRgb{0, 0, 0}));
-  EXPECT_EQ(ColourPalette[7], (TRgb{255, 0, 255}));
-  EXPECT_EQ(ColourPalette[74], (TRgb{255, 0, 0}));   // ring F starts with (hi, F[0], lo)
-  EXPECT_EQ(ColourPalette[140], (TRgb{128, 0, 0}));  // ring H
-  EXPECT_EQ(ColourPalette[206], (TRgb{255, 192, 192}));
-  EXPECT_EQ(ColourPalette[230], (TRgb{255, 96, 96}));
-  EXPECT_EQ(ColourPalette[232], (TRgb{245, 245, 245}));
+  EXPECT_EQ(kColourPalette[0], (TRgb{0, 0, 0}));
+  EXPECT_EQ(kColourPalette[7], (TRgb{255, 0, 255}));
+  EXPECT_EQ(kColourPalette[74], (TRgb{255, 0, 0}));   // ring F starts with (hi, F[0], lo)
+  EXPECT_EQ(kColourPalette[140], (TRgb{128, 0, 0}));  // ring H
+  EXPECT_EQ(kColourPalette[206], (TRgb{255, 192, 192}));
+  EXPECT_EQ(kColourPalette[230], (TRgb{255, 96, 96}));
+  EXPECT_EQ(kColourPalette[232], (TRgb{245, 245, 245}));
 
   TParameterBlocks p;
   EXPECT_EQ(p.PaletteColour(96), (TRgb{0, 255, 0}));

@@ -224,7 +224,7 @@ std::vector<TIldaPointSeen> Seen(const frame::TFrameObj& f) {
   for (int i = 0; i < f.Count(); ++i) {
     // The reader gives a repeated point back as one point held longer.
     const frame::TFramePoint& p = f.PointAt(i);
-    out.insert(out.end(), size_t{p.Hold} + 1, TIldaPointSeen{p.X, p.Y, p.Status != 0, p.R, p.G, p.B});
+    out.insert(out.end(), size_t{p.hold} + 1, TIldaPointSeen{p.x, p.y, p.status != 0, p.r, p.g, p.b});
   }
   return out;
 }
@@ -276,8 +276,8 @@ TEST_F(CardCli, ExportedAnimationHoldsTheCardsPoints) {
       size_t found = 0;
       for (int i = 0; i < f.Count(); ++i) {
         const frame::TFramePoint& p = f.PointAt(i);
-        if (p.X == 0 && p.Y == 4095) continue;  // not kept on a card
-        while (found < seen.size() && (seen[found].x != p.X || seen[found].y != p.Y)) ++found;
+        if (p.x == 0 && p.y == 4095) continue;  // not kept on a card
+        while (found < seen.size() && (seen[found].x != p.x || seen[found].y != p.y)) ++found;
         ASSERT_LT(found, seen.size()) << "frame " << k << ": source point " << i << " is not in the export";
       }
     }
@@ -373,7 +373,7 @@ TEST_F(CardCli, ExportedTextScrollsAsTheRunningText) {
     for (const TIldaPointSeen& p : Seen(*exported.GetFrame(k)))
       if (p.lit) seen.emplace_back(p.x, p.y);
     for (int i = 0; i < step.Count(); ++i)
-      if (step.PointAt(i).Status != 0) shown.emplace_back(step.PointAt(i).X, step.PointAt(i).Y);
+      if (step.PointAt(i).status != 0) shown.emplace_back(step.PointAt(i).x, step.PointAt(i).y);
     seen = Path(seen);
     shown = Path(shown);
     ASSERT_EQ(seen, shown) << "step " << k;

@@ -74,7 +74,7 @@ TEST(AnimLoad, LoadsEachKindAndClears) {
 
   EXPECT_TRUE(a.Load((dir / "b.ILD").string()));
   ASSERT_EQ(a.FrameCount(), 1);
-  EXPECT_EQ(a.GetFrame(0)->PointAt(0).R, 7);
+  EXPECT_EQ(a.GetFrame(0)->PointAt(0).r, 7);
 
   EXPECT_TRUE(a.Load((dir / "x.fla" / "c.ild").string()));
   EXPECT_EQ(a.FrameCount(), 3);
@@ -154,7 +154,7 @@ TEST(AnimLoad, MissingFileAsksWhereItIs) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{"gone.flx", "Framelist|*.fla; *.flx; *.flc"}));
     EXPECT_EQ(a.filename, (dir / "found.fla").string());
-    EXPECT_EQ(a.GetFrame(0)->Repeat, 5);  // read as .fla, by the name it was found under
+    EXPECT_EQ(a.GetFrame(0)->repeat, 5);  // read as .fla, by the name it was found under
   }
   {  // ILDA: the replacement is read but the slot keeps its old path
     std::string filter;

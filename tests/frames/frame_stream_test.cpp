@@ -23,8 +23,8 @@ struct TFrameCopy {
     for (size_t i = 0; i < points.size(); ++i) {
       const frame::TFramePoint& a = points[i];
       const frame::TFramePoint& b = o.points[i];
-      if (a.X != b.X || a.Y != b.Y || a.Z != b.Z || a.R != b.R || a.G != b.G || a.B != b.B ||
-          a.Status != b.Status || a.Hold != b.Hold)
+      if (a.x != b.x || a.y != b.y || a.z != b.z || a.r != b.r || a.g != b.g || a.b != b.b ||
+          a.status != b.status || a.hold != b.hold)
         return false;
     }
     return true;
@@ -33,7 +33,7 @@ struct TFrameCopy {
 
 TFrameCopy Copy(const frame::TFrameObj& f) {
   TFrameCopy c;
-  c.repeat = f.Repeat;
+  c.repeat = f.repeat;
   for (int32_t i = 0; i < f.Count(); ++i) c.points.push_back(f.PointAt(i));
   return c;
 }

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<int> Xs(const TFrameObj& f) {
   std::vector<int> xs;
-  for (int i = 0; i < f.Count(); ++i) xs.push_back(f.PointAt(i).X);
+  for (int i = 0; i < f.Count(); ++i) xs.push_back(f.PointAt(i).x);
   return xs;
 }
 
@@ -66,7 +66,7 @@ TEST(TFrameObj, NewFrameIsEmptyWithRepeat10) {
   TFrameObj f;
   EXPECT_EQ(f.Count(), 0);
   EXPECT_EQ(f.Capacity(), 0);
-  EXPECT_EQ(f.Repeat, 10);
+  EXPECT_EQ(f.repeat, 10);
   EXPECT_EQ(f.GetPoint(0), nullptr);
   EXPECT_EQ(f.Cursor().owner, &f);
 }
@@ -93,12 +93,12 @@ TEST(TFrameObj, DarkTravelPointsBeforeLongMovesOnly) {
     // Travel points are dark, zero-coloured, at z 0; the target keeps its own values.
     for (int i = 1; i + 1 < f.Count(); ++i) {
       const auto& p = f.PointAt(i);
-      EXPECT_EQ(p.Status, 0);
-      EXPECT_EQ(p.R + p.G + p.B + p.Hold + p.Z, 0);
+      EXPECT_EQ(p.status, 0);
+      EXPECT_EQ(p.r + p.g + p.b + p.hold + p.z, 0);
     }
     const auto& last = f.PointAt(f.Count() - 1);
-    EXPECT_EQ(last.Z, 5);
-    EXPECT_EQ(last.Hold, 2);
+    EXPECT_EQ(last.z, 5);
+    EXPECT_EQ(last.hold, 2);
     EXPECT_EQ(f.CurrentIndex(), f.Count() - 1);
   }
 }
@@ -110,8 +110,8 @@ TEST(TFrameObj, TravelPointsRoundHalfToEven) {
     f.AddPoint(0, 0, 0, 1, 0, 0, 0, 0);
     f.AddPoint(toX, 250, 0, 0, 0, 0, 0, 0);
     ASSERT_EQ(f.Count(), 4);
-    EXPECT_EQ(f.PointAt(2).X, want);
-    EXPECT_EQ(f.PointAt(2).Y, 125);
+    EXPECT_EQ(f.PointAt(2).x, want);
+    EXPECT_EQ(f.PointAt(2).y, 125);
   }
 }
 
@@ -123,27 +123,27 @@ TEST(TFrameObj, CapacityGrowsBy200AndPoint2151IsDropped) {
   EXPECT_EQ(f.Capacity(), 200);
   f.AddPoint(1, 1, 0, 1, 0, 0, 0, 0);
   EXPECT_EQ(f.Capacity(), 400);
-  while (f.Count() < frame::MaxFramePoints) ASSERT_NE(f.AddPoint(1, 1, 0, 1, 0, 0, 0, 0), nullptr);
+  while (f.Count() < frame::kMaxFramePoints) ASSERT_NE(f.AddPoint(1, 1, 0, 1, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(f.Capacity(), 2200);
   EXPECT_EQ(f.AddPoint(7, 7, 0, 1, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(f.AddPoint(3000, 3000, 0, 0, 0, 0, 0, 0), nullptr);  // no travel points either
   EXPECT_EQ(f.AddGlyphPoint(7, 7, 0, 1, 0), nullptr);
   EXPECT_EQ(f.AddShiftedCopy(f.Cursor(), 1, 1, 1), nullptr);
-  EXPECT_EQ(f.Count(), frame::MaxFramePoints);
+  EXPECT_EQ(f.Count(), frame::kMaxFramePoints);
 
   f.Clear();
   EXPECT_EQ(f.Count(), 0);
   EXPECT_EQ(f.Capacity(), 0);
-  EXPECT_EQ(f.CurrentIndex(), frame::MaxFramePoints - 1);  // clear leaves it
+  EXPECT_EQ(f.CurrentIndex(), frame::kMaxFramePoints - 1);  // clear leaves it
   EXPECT_NE(f.AddPoint(1, 1, 0, 1, 0, 0, 0, 0), nullptr);
 }
 
 TEST(TFrameObj, TravelPointsStopAtTheLimit) {
   TFrameObj f;
-  for (int i = 0; i < frame::MaxFramePoints - 3; ++i) f.AddPoint(0, 0, 0, 1, 0, 0, 0, 0);
+  for (int i = 0; i < frame::kMaxFramePoints - 3; ++i) f.AddPoint(0, 0, 0, 1, 0, 0, 0, 0);
   EXPECT_EQ(f.AddPoint(4000, 0, 0, 0, 0, 0, 0, 0), nullptr);  // 40 travel points wanted, 3 fit
-  EXPECT_EQ(f.Count(), frame::MaxFramePoints);
-  EXPECT_EQ(f.PointAt(frame::MaxFramePoints - 1).X, 200);
+  EXPECT_EQ(f.Count(), frame::kMaxFramePoints);
+  EXPECT_EQ(f.PointAt(frame::kMaxFramePoints - 1).x, 200);
 }
 
 TEST(TFrameObj, GlyphPointTakesRedFromTheCursor) {
@@ -155,11 +155,11 @@ TEST(TFrameObj, GlyphPointTakesRedFromTheCursor) {
   frame::TPointObj* p = f.AddGlyphPoint(30, 10, 4, 2, 3);
   ASSERT_EQ(p, &f.Cursor());
   const auto& stored = f.PointAt(2);
-  EXPECT_EQ(stored.R, 77);
-  EXPECT_EQ(stored.G, 254);
-  EXPECT_EQ(stored.B, 0);
-  EXPECT_EQ(stored.Status, 2);
-  EXPECT_EQ(stored.Hold, 3);
+  EXPECT_EQ(stored.r, 77);
+  EXPECT_EQ(stored.g, 254);
+  EXPECT_EQ(stored.b, 0);
+  EXPECT_EQ(stored.status, 2);
+  EXPECT_EQ(stored.hold, 3);
   EXPECT_EQ(f.GetPoint(3), nullptr);
   EXPECT_EQ(f.GetPoint(-1), nullptr);
   EXPECT_EQ(f.CurrentIndex(), 2);  // failed reads change nothing
@@ -169,10 +169,10 @@ TEST(TFrameObj, UpdateCurrentWritesTheCursorBack) {
   TFrameObj f;
   f.AddPoint(10, 10, 0, 1, 0, 0, 0, 0);
   f.AddPoint(20, 10, 0, 1, 0, 0, 0, 0);
-  f.GetPoint(0)->Hold = 9;
+  f.GetPoint(0)->hold = 9;
   f.UpdateCurrent();
-  EXPECT_EQ(f.PointAt(0).Hold, 9);
-  EXPECT_EQ(f.PointAt(1).Hold, 0);
+  EXPECT_EQ(f.PointAt(0).hold, 9);
+  EXPECT_EQ(f.PointAt(1).hold, 0);
 }
 
 TEST(TFrameObj, ShiftedCopiesAndAppendedFrames) {
@@ -186,19 +186,19 @@ TEST(TFrameObj, ShiftedCopiesAndAppendedFrames) {
   b.AppendFrame(a, 5, -5, 1);  // copies do not get travel points of their own
   ASSERT_EQ(b.Count(), 1 + n);
   for (int i = 0; i < n; ++i) {
-    EXPECT_EQ(b.PointAt(1 + i).X, a.PointAt(i).X + 5);
-    EXPECT_EQ(b.PointAt(1 + i).Y, a.PointAt(i).Y - 5);
-    EXPECT_EQ(b.PointAt(1 + i).Status, a.PointAt(i).Status);
+    EXPECT_EQ(b.PointAt(1 + i).x, a.PointAt(i).x + 5);
+    EXPECT_EQ(b.PointAt(1 + i).y, a.PointAt(i).y - 5);
+    EXPECT_EQ(b.PointAt(1 + i).status, a.PointAt(i).status);
   }
-  EXPECT_EQ(b.PointAt(1).R, 10);
-  EXPECT_EQ(b.PointAt(1).Hold, 2);
+  EXPECT_EQ(b.PointAt(1).r, 10);
+  EXPECT_EQ(b.PointAt(1).hold, 2);
 
   a.AppendFrame(a, 0, 0, 0);  // appending a frame to itself doubles it
   EXPECT_EQ(a.Count(), 2 * n);
   a.GetPoint(0);
   a.AddShiftedCopy(a.Cursor(), 1, 0, 0);  // the Cursor itself as the source
-  EXPECT_EQ(a.PointAt(2 * n).X, 101);
-  EXPECT_EQ(a.PointAt(2 * n).B, 30);
+  EXPECT_EQ(a.PointAt(2 * n).x, 101);
+  EXPECT_EQ(a.PointAt(2 * n).b, 30);
 }
 
 TEST(TFrameObj, BlankApproachCreepsTowardsTheTarget) {
@@ -211,9 +211,9 @@ TEST(TFrameObj, BlankApproachCreepsTowardsTheTarget) {
 
   std::vector<int> own;  // glyph points are green 254, travel points zero-filled
   for (int i = 0; i < f.Count(); ++i) {
-    if (f.PointAt(i).G == 254) own.push_back(f.PointAt(i).X);
-    EXPECT_EQ(f.PointAt(i).Y, 2048);
-    EXPECT_EQ(f.PointAt(i).Status, 0);
+    if (f.PointAt(i).g == 254) own.push_back(f.PointAt(i).x);
+    EXPECT_EQ(f.PointAt(i).y, 2048);
+    EXPECT_EQ(f.PointAt(i).status, 0);
   }
   EXPECT_EQ(own, (std::vector<int>{2000, 3000, 3500, 3750, 3875, 3937, 3968, 3984, 3992, 3996}));
   EXPECT_EQ(Xs(f), (std::vector<int>{2000, 2000, 2100, 2200, 2300, 2400, 2500, 2600, 2700,

@@ -54,7 +54,7 @@ void Read(Loaded& l, const Bytes& b) {
   l.error = read.Error();
 }
 
-TRgb Rgb(const frame::TFramePoint& p) { return {p.R, p.G, p.B}; }
+TRgb Rgb(const frame::TFramePoint& p) { return {p.r, p.g, p.b}; }
 
 }  // namespace
 
@@ -92,17 +92,17 @@ TEST(IldaReader, Format0And1CoordinatesStatusAndPalette) {
   ASSERT_EQ(l.anim.FrameCount(), 2);
   ASSERT_EQ(l.anim.GetFrame(0)->Count(), 3);
   const auto& a = l.At(0, 1);
-  EXPECT_EQ(std::tie(a.X, a.Y, a.Z, a.Status), std::make_tuple(0, 4096, 0, 1));
+  EXPECT_EQ(std::tie(a.x, a.y, a.z, a.status), std::make_tuple(0, 4096, 0, 1));
   EXPECT_EQ(Rgb(a), (TRgb{255, 255, 0}));
   const auto& c = l.At(0, 0);
-  EXPECT_EQ(std::tie(c.X, c.Y, c.Z, c.Status), std::make_tuple(4095, 1, 4095, 0));
+  EXPECT_EQ(std::tie(c.x, c.y, c.z, c.status), std::make_tuple(4095, 1, 4095, 0));
   EXPECT_EQ(Rgb(c), (TRgb{0, 0, 255}));
   const auto& d = l.At(0, 2);
-  EXPECT_EQ(std::tie(d.X, d.Y, d.Status), std::make_tuple(2047, 2047, 1));  // -17/16 -> -1
+  EXPECT_EQ(std::tie(d.x, d.y, d.status), std::make_tuple(2047, 2047, 1));  // -17/16 -> -1
   const auto& e = l.At(1, 0);
-  EXPECT_EQ(std::tie(e.X, e.Y, e.Z, e.Status), std::make_tuple(2054, 2054, 2048, 1));
+  EXPECT_EQ(std::tie(e.x, e.y, e.z, e.status), std::make_tuple(2054, 2054, 2048, 1));
   EXPECT_EQ(Rgb(e), (TRgb{0, 255, 0}));
-  EXPECT_EQ(l.anim.GetFrame(0)->Repeat, 10);
+  EXPECT_EQ(l.anim.GetFrame(0)->repeat, 10);
 }
 
 TEST(IldaReader, RepeatedPointsMergeIntoHold) {
@@ -128,7 +128,7 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
     ASSERT_TRUE(l.ok) << c.what;
     const frame::TFrameObj* f = l.anim.GetFrame(0);
     std::vector<std::pair<int, int>> got;
-    for (int i = 0; i < f->Count(); ++i) got.emplace_back(f->PointAt(i).Status, f->PointAt(i).Hold);
+    for (int i = 0; i < f->Count(); ++i) got.emplace_back(f->PointAt(i).status, f->PointAt(i).hold);
     EXPECT_EQ(got, c.want) << c.what;
   }
   // Z plays no part in the merge; a new section starts without a previous point.
@@ -142,9 +142,9 @@ TEST(IldaReader, RepeatedPointsMergeIntoHold) {
   Read(l, b);
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.anim.GetFrame(0)->Count(), 1);
-  EXPECT_EQ(l.At(0, 0).Hold, 1);
+  EXPECT_EQ(l.At(0, 0).hold, 1);
   EXPECT_EQ(l.anim.GetFrame(1)->Count(), 1);
-  EXPECT_EQ(l.At(1, 0).Hold, 0);
+  EXPECT_EQ(l.At(1, 0).hold, 0);
 }
 
 TEST(IldaReader, TrueColourAndPaletteSections) {
@@ -164,11 +164,11 @@ TEST(IldaReader, TrueColourAndPaletteSections) {
   Read(l, b);
   ASSERT_TRUE(l.ok) << l.error;
   ASSERT_EQ(l.anim.FrameCount(), 3);  // no frame for the palette
-  EXPECT_EQ(std::tie(l.At(0, 0).X, l.At(0, 0).Y, l.At(0, 0).Z), std::make_tuple(2058, 2038, 2038));
+  EXPECT_EQ(std::tie(l.At(0, 0).x, l.At(0, 0).y, l.At(0, 0).z), std::make_tuple(2058, 2038, 2038));
   EXPECT_EQ(Rgb(l.At(0, 0)), (TRgb{1, 2, 3}));
-  EXPECT_EQ(l.At(0, 1).Status, 0);
+  EXPECT_EQ(l.At(0, 1).status, 0);
   EXPECT_EQ(Rgb(l.At(0, 1)), (TRgb{4, 5, 6}));
-  EXPECT_EQ(std::tie(l.At(1, 0).X, l.At(1, 0).Y, l.At(1, 0).Z), std::make_tuple(2038, 2058, 2048));
+  EXPECT_EQ(std::tie(l.At(1, 0).x, l.At(1, 0).y, l.At(1, 0).z), std::make_tuple(2038, 2058, 2048));
   EXPECT_EQ(Rgb(l.At(1, 0)), (TRgb{7, 8, 9}));
   EXPECT_EQ(Rgb(l.At(2, 0)), (TRgb{40, 50, 60}));
   EXPECT_EQ(Rgb(l.At(2, 1)), (TRgb{10, 20, 30}));
@@ -266,7 +266,7 @@ TEST(IldaReader, EndsAndErrors) {
     b[25] = static_cast<uint8_t>(3000 & 0xFF);
     Read(l, b);
     EXPECT_TRUE(l.ok);
-    EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::MaxFramePoints);
+    EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::kMaxFramePoints);
   }
 }
 
@@ -296,7 +296,7 @@ TEST(IldaReader, RealFiles) {
       EXPECT_GT(f->Count(), 0) << c.file << " frame " << i;
       for (int k = 0; k < f->Count(); ++k) {
         const auto& p = f->PointAt(k);
-        ASSERT_TRUE(p.X >= 0 && p.X <= 4095 && p.Y >= 1 && p.Y <= 4096) << c.file;
+        ASSERT_TRUE(p.x >= 0 && p.x <= 4095 && p.y >= 1 && p.y <= 4096) << c.file;
       }
     }
   }
@@ -307,7 +307,7 @@ TEST(IldaReader, RealFiles) {
   const frame::TFrameObj* tc = a.GetFrame(359);
   std::set<std::tuple<int, int, int>> colours;
   for (int k = 0; k < tc->Count(); ++k)
-    colours.insert({tc->PointAt(k).R, tc->PointAt(k).G, tc->PointAt(k).B});
+    colours.insert({tc->PointAt(k).r, tc->PointAt(k).g, tc->PointAt(k).b});
   EXPECT_GT(colours.size(), 10u);
 
   // The same file without its last 10 bytes (it has no closing header, so

@@ -63,7 +63,7 @@ TEST(IldaWriter, ReadsBackInEveryFormat) {
         EXPECT_EQ(std::tuple(back[i].r, back[i].g, back[i].b), std::tuple(sent[i].r, sent[i].g, sent[i].b));
       }
     }
-    EXPECT_EQ(a.GetFrame(0)->PointAt(1).Hold, 1);
+    EXPECT_EQ(a.GetFrame(0)->PointAt(1).hold, 1);
 
     // Layout: an indexed file starts with its palette of the 4 colours used;
     // the last point of each frame carries bit 7; a header of 0 records closes.
@@ -104,7 +104,7 @@ TEST(IldaWriter, LimitsAndUnknownFormats) {
   anim::TAnimSlot a;
   ASSERT_TRUE(anim::ReadIlda(a, *bytes));
   const frame::TFramePoint& p = a.GetFrame(0)->PointAt(299);
-  EXPECT_EQ(std::tuple(p.R, p.G, p.B), std::tuple(43, 0, 0));
+  EXPECT_EQ(std::tuple(p.r, p.g, p.b), std::tuple(43, 0, 0));
 }
 
 // An export replaces its file as every save does: in one piece, keeping the

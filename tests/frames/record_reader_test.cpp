@@ -52,17 +52,17 @@ TEST(RecordReader, FlaPointsColoursHoldAndRepeat) {
   ASSERT_TRUE(l.ok) << l.error;
   ASSERT_EQ(l.anim.FrameCount(), 1);
   const frame::TFrameObj* f = l.anim.GetFrame(0);
-  EXPECT_EQ(f->Repeat, 5);  // w1 + 1
+  EXPECT_EQ(f->repeat, 5);  // w1 + 1
   ASSERT_EQ(f->Count(), 4);
   const auto& p = f->PointAt(0);
-  EXPECT_EQ(std::tie(p.X, p.Y, p.Z), std::make_tuple(2047, 4094, 4186));
-  EXPECT_EQ(std::tie(p.R, p.G, p.B, p.Status, p.Hold), std::make_tuple(1, 2, 3, 1, 0));
-  EXPECT_EQ(f->PointAt(1).Status, 2);
-  EXPECT_EQ(f->PointAt(1).Hold, 4);
-  EXPECT_EQ(f->PointAt(1).R, 4);
-  EXPECT_EQ(f->PointAt(2).Hold, 4);    // status 3 holds too
-  EXPECT_EQ(f->PointAt(3).Status, 9);  // any other value is lit, without hold
-  EXPECT_EQ(f->PointAt(3).Hold, 0);
+  EXPECT_EQ(std::tie(p.x, p.y, p.z), std::make_tuple(2047, 4094, 4186));
+  EXPECT_EQ(std::tie(p.r, p.g, p.b, p.status, p.hold), std::make_tuple(1, 2, 3, 1, 0));
+  EXPECT_EQ(f->PointAt(1).status, 2);
+  EXPECT_EQ(f->PointAt(1).hold, 4);
+  EXPECT_EQ(f->PointAt(1).r, 4);
+  EXPECT_EQ(f->PointAt(2).hold, 4);    // status 3 holds too
+  EXPECT_EQ(f->PointAt(3).status, 9);  // any other value is lit, without hold
+  EXPECT_EQ(f->PointAt(3).hold, 0);
 }
 
 TEST(RecordReader, CoordinateConversion) {
@@ -72,8 +72,8 @@ TEST(RecordReader, CoordinateConversion) {
     Read(l, TRecordKind::Flc, OneFrame(TRecordKind::Flc, {Pt(word, word, 1, word)}));
     ASSERT_TRUE(l.ok);
     ASSERT_EQ(l.anim.GetFrame(0)->Count(), 1);
-    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).X, units) << word;
-    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).Z, units) << word;
+    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).x, units) << word;
+    EXPECT_EQ(l.anim.GetFrame(0)->PointAt(0).z, units) << word;
   }
 }
 
@@ -102,14 +102,14 @@ TEST(RecordReader, FlxIsAlwaysGreenAndFlcKeepsColourAndRepeat) {
   Read(flx, TRecordKind::Flx, OneFrame(TRecordKind::Flx, {Pt(500, 500, 1, 0, 255, 0, 0)}, 7));
   ASSERT_TRUE(flx.ok);
   const auto& g = flx.anim.GetFrame(0)->PointAt(0);
-  EXPECT_EQ(std::tie(g.R, g.G, g.B), std::make_tuple(0, 255, 0));
-  EXPECT_EQ(flx.anim.GetFrame(0)->Repeat, 10);  // only .fla carries Repeat
+  EXPECT_EQ(std::tie(g.r, g.g, g.b), std::make_tuple(0, 255, 0));
+  EXPECT_EQ(flx.anim.GetFrame(0)->repeat, 10);  // only .fla carries Repeat
 
   Loaded flc;
   Read(flc, TRecordKind::Flc, OneFrame(TRecordKind::Flc, {Pt(500, 500, 1, 0, 255, 0, 0)}, 7));
   ASSERT_TRUE(flc.ok);
-  EXPECT_EQ(flc.anim.GetFrame(0)->PointAt(0).R, 255);
-  EXPECT_EQ(flc.anim.GetFrame(0)->Repeat, 10);
+  EXPECT_EQ(flc.anim.GetFrame(0)->PointAt(0).r, 255);
+  EXPECT_EQ(flc.anim.GetFrame(0)->repeat, 10);
 }
 
 TEST(RecordReader, FileEndingEarlyFailsButKeepsFramesReadSoFar) {
@@ -143,7 +143,7 @@ TEST(RecordReader, HugeCountsAreBoundedByTheFrameLimit) {
   Loaded l;
   Read(l, TRecordKind::Flc, b);
   EXPECT_FALSE(l.ok);  // 65535 points promised
-  EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::MaxFramePoints);
+  EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::kMaxFramePoints);
 }
 
 TEST(RecordReader, ReportsProgressPerFrameAndZeroAtTheEnd) {

@@ -23,8 +23,8 @@
 namespace preview_test {
 
 struct Pt {
-  int32_t X;
-  int32_t Y;
+  int32_t x;
+  int32_t y;
   bool lit = true;
   uint8_t r = 255;
   uint8_t g = 0;
@@ -39,7 +39,7 @@ inline void WriteIlda(const std::filesystem::path& path, const std::vector<Frame
   for (const Frame& frame : frames) {
     ilda.emplace_back();
     for (const Pt& p : frame)
-      ilda.back().push_back({static_cast<int16_t>((p.X - 2048) * 16), static_cast<int16_t>((2048 - p.Y) * 16),
+      ilda.back().push_back({static_cast<int16_t>((p.x - 2048) * 16), static_cast<int16_t>((2048 - p.y) * 16),
                              !p.lit, p.r, p.g, p.b});
   }
   test_support::WriteIlda(path, ilda);

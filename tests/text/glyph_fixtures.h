@@ -16,7 +16,7 @@ inline std::vector<Pt> Points(const frame::TFrameObj& f) {
   std::vector<Pt> v;
   for (int32_t i = 0; i < f.Count(); ++i) {
     const auto& p = f.PointAt(i);
-    v.emplace_back(p.X, p.Y, p.Status, p.Hold);
+    v.emplace_back(p.x, p.y, p.status, p.hold);
   }
   return v;
 }

@@ -77,8 +77,8 @@ TEST(EncodeGlyphSet, FontAnimationOf107Frames) {
     const frame::TFrameObj& gf = *g.GetFrame(k);
     const card::TCardFrame& cf = *font.frames[static_cast<size_t>(k)];
     ASSERT_EQ(cf.Count(), gf.Count()) << k;
-    EXPECT_EQ(cf.Point(0).X(), gf.PointAt(0).X) << k;
-    EXPECT_EQ(cf.Point(0).Y(), 4095 - gf.PointAt(0).Y) << k;
+    EXPECT_EQ(cf.Point(0).X(), gf.PointAt(0).x) << k;
+    EXPECT_EQ(cf.Point(0).Y(), 4095 - gf.PointAt(0).y) << k;
     EXPECT_EQ(cf.Point(cf.Count() - 1).Control(), 0) << k;
     for (int i = 0; i + 1 < cf.Count(); ++i) {
       const uint8_t kind = cf.Point(i).Control() & 0xF0;

@@ -155,12 +155,12 @@ TEST_P(TrueTypeBuild, BuildsTheGlyphSetInGlyphOrder) {
     EXPECT_EQ(glyphs.glyphChar[static_cast<size_t>(k)], text::kGlyphOrder[static_cast<size_t>(k)]);
     const auto& f = *glyphs.GetFrame(k);
     EXPECT_GE(f.Count(), 2) << k;
-    EXPECT_LT(f.Count(), frame::MaxFramePoints) << k;
+    EXPECT_LT(f.Count(), frame::kMaxFramePoints) << k;
     for (int32_t i = 0; i < f.Count(); ++i) {
-      EXPECT_GE(f.PointAt(i).X, 0);
-      EXPECT_LT(f.PointAt(i).X, 4096);
-      EXPECT_GE(f.PointAt(i).Y, 0);
-      EXPECT_LT(f.PointAt(i).Y, 4096);
+      EXPECT_GE(f.PointAt(i).x, 0);
+      EXPECT_LT(f.PointAt(i).x, 4096);
+      EXPECT_GE(f.PointAt(i).y, 0);
+      EXPECT_LT(f.PointAt(i).y, 4096);
     }
   }
   EXPECT_EQ(glyphs.glyphIndex[' '], 105);

@@ -360,7 +360,7 @@ common::TStatus TCardCommands::CreateRawFiles(TCardContext& ctx) {
   const anim::TFrameLoadHooks hooks = LoadHooksOf(ctx);
   card::TConvertOptions options;
   options.v13AnimFormat = ctx.settings.v13AnimFormat;
-  options.keepColor = ctx.settings.keepColour;
+  options.keepColour = ctx.settings.keepColour;
   options.releaseEditorFrames = true;
   options.progress = io_.GetTransferCallback();
 

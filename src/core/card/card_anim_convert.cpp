@@ -42,15 +42,15 @@ common::TStatus MeasureRawFile(TCardAnim& card, const std::string& path) {
   return {};
 }
 
-TRgb ColourOf(const frame::TFramePoint& p) { return TRgb{p.R, p.G, p.B}; }
+TRgb ColourOf(const frame::TFramePoint& p) { return TRgb{p.r, p.g, p.b}; }
 uint32_t Packed(TRgb c) { return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16; }
 uint32_t Packed(const frame::TFramePoint& p) {
-  return uint32_t{p.R} | uint32_t{p.G} << 8 | uint32_t{p.B} << 16;
+  return uint32_t{p.r} | uint32_t{p.g} << 8 | uint32_t{p.b} << 16;
 }
 
 // Card y grows the other way: y' = 4095 - y, low 16 bits.
-uint16_t CardX(const frame::TFramePoint& p) { return static_cast<uint16_t>(p.X); }
-uint16_t CardY(const frame::TFramePoint& p) { return static_cast<uint16_t>(4095 - p.Y); }
+uint16_t CardX(const frame::TFramePoint& p) { return static_cast<uint16_t>(p.x); }
+uint16_t CardY(const frame::TFramePoint& p) { return static_cast<uint16_t>(4095 - p.y); }
 
 }  // namespace
 
@@ -81,30 +81,30 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
 
   TCardFrame* f = card_.AddFrame();
   f->ReservePoints(static_cast<size_t>(n));
-  f->repeat = static_cast<int16_t>(source.Repeat);
+  f->repeat = static_cast<int16_t>(source.repeat);
 
   // Whether the previous frame ended dark decides the colour point.
-  const bool keepColor = options_.keepColor;
+  const bool keepColour = options_.keepColour;
   const bool v13 = options_.v13AnimFormat;
   uint32_t last = 0;  // colours as r | g << 8 | b << 16
-  uint8_t after = points[1].Status;
-  const TRgb first = previous_.Status == 0 ? TRgb{} : ColourOf(points[0]);
+  uint8_t after = points[1].status;
+  const TRgb first = previous_.status == 0 ? TRgb{} : ColourOf(points[0]);
   uint8_t colourControl =
-      MoveControlPacked(keepColor ? 0 : 3, previous_.Hold, 0, Packed(first), after, last, v13);
+      MoveControlPacked(keepColour ? 0 : 3, previous_.hold, 0, Packed(first), after, last, v13);
   f->colourPoint = TCardPoint{};
   f->colourPoint.SetControl(colourControl);
   f->colourPoint.SetRed(first.r);
   f->colourPoint.SetGreen(first.g);
   f->colourPoint.SetBlue(first.b);
 
-  bool litSeen = !keepColor;
+  bool litSeen = !keepColour;
   // The colour point carries the frame's first lit colour; its control byte stays.
   auto seeLit = [&](const frame::TFramePoint& p) {
-    if (litSeen || p.Status == 0) return;
+    if (litSeen || p.status == 0) return;
     litSeen = true;
-    f->colourPoint.SetRed(p.R);
-    f->colourPoint.SetGreen(p.G);
-    f->colourPoint.SetBlue(p.B);
+    f->colourPoint.SetRed(p.r);
+    f->colourPoint.SetGreen(p.g);
+    f->colourPoint.SetBlue(p.b);
   };
   for (int32_t i = 0; i < n - 1; ++i) {
     const frame::TFramePoint& p = points[i];
@@ -112,9 +112,9 @@ void TFrameConverter::Add(const frame::TFrameObj& source) {
     const frame::TFramePoint& target = points[i + 1];
     // The record of the second-to-last point always carries black.
     const bool beforeLast = i < n - 2;
-    const uint32_t colour = (beforeLast && target.Status != 0) ? Packed(target) : 0;
-    after = beforeLast ? points[i + 2].Status : uint8_t{255};
-    const uint8_t control = MoveControlPacked(target.Status, target.Hold, p.Status, colour, after, last, v13);
+    const uint32_t colour = (beforeLast && target.status != 0) ? Packed(target) : 0;
+    after = beforeLast ? points[i + 2].status : uint8_t{255};
+    const uint8_t control = MoveControlPacked(target.status, target.hold, p.status, colour, after, last, v13);
     if ((control & 0xF0) == kColourMove) {
       f->AddPoint(control, CardX(p), CardY(p), static_cast<uint8_t>(colour),
                   static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16));

@@ -22,7 +22,7 @@ struct TConvertOptions {
   bool v13AnimFormat = false;
   /// Keep the colour through blanked moves: the frame's colour point is a
   /// blanked record carrying the first lit colour instead of a colour record.
-  bool keepColor = false;
+  bool keepColour = false;
   /// Free each editor frame's points once converted, so that only one
   /// animation is ever held twice at a time (set for card writes).
   bool releaseEditorFrames = false;

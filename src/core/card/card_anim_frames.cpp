@@ -13,13 +13,13 @@ int32_t ToEditorFrames(const TDecodedAnim& decoded, anim::TAnimSlot& anim) {
   int32_t dropped = 0;
   for (const TDecodedFrame& f : decoded.frames) {
     frame::TFrameObj* out = anim.AddFrame();
-    out->Repeat = f.repeat;
+    out->repeat = f.repeat;
     for (const TDecodedPoint& p : f.points) {
       frame::TPointObj q;
-      q.X = p.x, q.Y = p.y, q.Z = 2048;
-      q.R = p.r, q.G = p.g, q.B = p.b;
-      q.Status = p.lit ? 1 : 0;
-      q.Hold = p.dwell;
+      q.x = p.x, q.y = p.y, q.z = 2048;
+      q.r = p.r, q.g = p.g, q.b = p.b;
+      q.status = p.lit ? 1 : 0;
+      q.hold = p.dwell;
       // Copied as they are: no travel points added.
       if (out->AddShiftedCopy(q, 0, 0, 0) == nullptr) ++dropped;
     }

@@ -34,38 +34,38 @@ constexpr int Ring(std::array<TRgb, 256>& t, int at, uint8_t hi, uint8_t lo, con
 
 constexpr std::array<TRgb, 256> MakeColourPalette() {
   std::array<TRgb, 256> t{};
-  constexpr TRgb basic[8] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0}, {255, 255, 0},
-                             {0, 255, 0}, {0, 255, 255},   {0, 0, 255}, {255, 0, 255}};
+  constexpr TRgb kBasic[8] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0}, {255, 255, 0},
+                              {0, 255, 0}, {0, 255, 255},   {0, 0, 255}, {255, 0, 255}};
   int at = 0;
-  for (const auto& c : basic) t[at++] = c;
+  for (const auto& c : kBasic) t[at++] = c;
   at = Ring(t, at, 255, 128, kRampP);
   at = Ring(t, at, 255, 0, kRampF);
   at = Ring(t, at, 128, 0, kRampH);
-  constexpr TRgb tints[26] = {
+  constexpr TRgb kTints[26] = {
       {255, 192, 192}, {255, 64, 64},  {192, 0, 0},     {64, 0, 0},     {255, 255, 192}, {255, 255, 64},
       {192, 192, 0},   {64, 64, 0},    {192, 255, 192}, {64, 255, 64},  {0, 192, 0},     {0, 64, 0},
       {192, 255, 255}, {64, 255, 255}, {0, 192, 192},   {0, 64, 64},    {192, 192, 255}, {64, 64, 255},
       {0, 0, 192},     {0, 0, 64},     {255, 192, 255}, {255, 64, 255}, {192, 0, 192},   {64, 0, 64},
       {255, 96, 96},   {255, 255, 255}};
-  for (const auto& c : tints) t[at++] = c;
-  constexpr uint8_t greys[24] = {245, 235, 224, 213, 203, 192, 181, 171, 160, 149, 139, 128,
-                                 117, 107, 96,  85,  75,  64,  53,  43,  32,  21,  11,  0};
-  for (uint8_t v : greys) t[at++] = {v, v, v};
+  for (const auto& c : kTints) t[at++] = c;
+  constexpr uint8_t kGreys[24] = {245, 235, 224, 213, 203, 192, 181, 171, 160, 149, 139, 128,
+                                  117, 107, 96,  85,  75,  64,  53,  43,  32,  21,  11,  0};
+  for (uint8_t v : kGreys) t[at++] = {v, v, v};
   return t;
 }
 
 }  // namespace palette_detail
 
 /// The fixed palette (entry i = colour number i).
-inline constexpr std::array<TRgb, 256> ColourPalette = palette_detail::MakeColourPalette();
+inline constexpr std::array<TRgb, 256> kColourPalette = palette_detail::MakeColourPalette();
 
-static_assert(ColourPalette[8] == TRgb{255, 128, 128});
-static_assert(ColourPalette[19] == TRgb{255, 255, 128});
-static_assert(ColourPalette[73] == TRgb{255, 128, 140});
-static_assert(ColourPalette[96] == TRgb{0, 255, 0});
-static_assert(ColourPalette[139] == TRgb{255, 0, 23});
-static_assert(ColourPalette[205] == TRgb{128, 0, 12});
-static_assert(ColourPalette[231] == TRgb{255, 255, 255});
-static_assert(ColourPalette[255] == TRgb{0, 0, 0});
+static_assert(kColourPalette[8] == TRgb{255, 128, 128});
+static_assert(kColourPalette[19] == TRgb{255, 255, 128});
+static_assert(kColourPalette[73] == TRgb{255, 128, 140});
+static_assert(kColourPalette[96] == TRgb{0, 255, 0});
+static_assert(kColourPalette[139] == TRgb{255, 0, 23});
+static_assert(kColourPalette[205] == TRgb{128, 0, 12});
+static_assert(kColourPalette[231] == TRgb{255, 255, 255});
+static_assert(kColourPalette[255] == TRgb{0, 0, 0});
 
 }  // namespace card

@@ -265,10 +265,10 @@ uint16_t TParameterBlocks::ChaserBpca(int s) const { return ValidSlot(s) ? Word(
 
 void TParameterBlocks::ResetPalette() {
   palette.fill(0);
-  for (size_t i = 0; i < ColourPalette.size(); ++i) {
-    palette[3 * i] = ColourPalette[i].r;
-    palette[3 * i + 1] = ColourPalette[i].g;
-    palette[3 * i + 2] = ColourPalette[i].b;
+  for (size_t i = 0; i < kColourPalette.size(); ++i) {
+    palette[3 * i] = kColourPalette[i].r;
+    palette[3 * i + 1] = kColourPalette[i].g;
+    palette[3 * i + 2] = kColourPalette[i].b;
   }
 }
 

@@ -99,7 +99,7 @@ class TNextSlotConverter {
     std::optional<TFileConversion> out = std::move(result_);
     result_.reset();
     if (!out || out->read.stopped || !out->read.opened || job.path != path || job.name != name ||
-        job.options.v13AnimFormat != options.v13AnimFormat || job.options.keepColor != options.keepColor)
+        job.options.v13AnimFormat != options.v13AnimFormat || job.options.keepColour != options.keepColour)
       return std::nullopt;
     return out;
   }
@@ -365,7 +365,7 @@ bool TWriter::KeepsCardAnimation(int s) const {
 TConvertOptions TWriter::ConvertOptions() const {
   TConvertOptions options;
   options.v13AnimFormat = options_.v13AnimFormat;
-  options.keepColor = options_.keepColour;
+  options.keepColour = options_.keepColour;
   options.releaseEditorFrames = true;
   return options;
 }

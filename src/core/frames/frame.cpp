@@ -22,9 +22,9 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 
 // p moved by (dx, dy, dz), each coordinate wrapping as 32-bit arithmetic does.
 TFramePoint Shifted(TFramePoint p, int32_t dx, int32_t dy, int32_t dz) {
-  p.X = WrapAdd(p.X, dx);
-  p.Y = WrapAdd(p.Y, dy);
-  p.Z = WrapAdd(p.Z, dz);
+  p.x = WrapAdd(p.x, dx);
+  p.y = WrapAdd(p.y, dy);
+  p.z = WrapAdd(p.z, dz);
   return p;
 }
 
@@ -38,19 +38,19 @@ void TFrameObj::GrowStorage() {
 }
 
 void TFrameObj::ReservePoints(int32_t n) {
-  n = std::clamp(n, 0, MaxFramePoints);
+  n = std::clamp(n, 0, kMaxFramePoints);
   if (static_cast<size_t>(n) > points_.capacity()) points_.reserve(static_cast<size_t>(n));
 }
 
 TPointObj* TFrameObj::AddGlyphPoint(int32_t x, int32_t y, int32_t z, uint8_t status, uint8_t hold) {
   FillBlankMove(x, y, status);
-  return Append(TFramePoint{x, y, z, cursor_.R, 254, 0, status, hold});
+  return Append(TFramePoint{x, y, z, cursor_.r, 254, 0, status, hold});
 }
 
 TPointObj* TFrameObj::AddShiftedCopy(const TPointObj& point, int32_t dx, int32_t dy, int32_t dz) {
   // point may be this frame's own Cursor: take its values before Append fills it.
   return Append(
-      Shifted({point.X, point.Y, point.Z, point.R, point.G, point.B, point.Status, point.Hold}, dx, dy, dz));
+      Shifted({point.x, point.y, point.z, point.r, point.g, point.b, point.status, point.hold}, dx, dy, dz));
 }
 
 void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int32_t dz) {
@@ -61,8 +61,8 @@ void TFrameObj::AppendFrame(const TFrameObj& source, int32_t dx, int32_t dy, int
 void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
   if (status != 0 || count_ < 1) return;
   const TFramePoint last = points_[static_cast<size_t>(count_ - 1)];
-  double vx = static_cast<double>(x) - last.X;
-  double vy = static_cast<double>(y) - last.Y;
+  double vx = static_cast<double>(x) - last.x;
+  double vy = static_cast<double>(y) - last.y;
   const double length = std::sqrt(vx * vx + vy * vy);
   if (length <= 200.0) return;
   const double steps = std::trunc(length / 100.0);
@@ -71,13 +71,13 @@ void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
   vx *= f;
   vy *= f;
   for (double c = 0.0; c < steps; c += 1.0) {
-    if (count_ >= MaxFramePoints) break;
-    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+    if (count_ >= kMaxFramePoints) break;
+    if (count_ == capacity_) capacity_ += kFrameCapacityStep;
     if (points_.size() == points_.capacity()) GrowStorage();
     // nearbyint rounds half to even in the default rounding mode.
     TFramePoint travel;
-    travel.X = static_cast<int32_t>(std::nearbyint(c * vx + last.X));
-    travel.Y = static_cast<int32_t>(std::nearbyint(c * vy + last.Y));
+    travel.x = static_cast<int32_t>(std::nearbyint(c * vx + last.x));
+    travel.y = static_cast<int32_t>(std::nearbyint(c * vy + last.y));
     points_.push_back(travel);
     current_ = count_;
     ++count_;
@@ -102,8 +102,8 @@ TPointObj* TFrameObj::GetPoint(int32_t i) {
 
 void TFrameObj::UpdateCurrent() {
   if (current_ < 0 || current_ > count_ - 1) return;
-  points_[static_cast<size_t>(current_)] = TFramePoint{cursor_.X, cursor_.Y, cursor_.Z,      cursor_.R,
-                                                       cursor_.G, cursor_.B, cursor_.Status, cursor_.Hold};
+  points_[static_cast<size_t>(current_)] = TFramePoint{cursor_.x, cursor_.y, cursor_.z,      cursor_.r,
+                                                       cursor_.g, cursor_.b, cursor_.status, cursor_.hold};
 }
 
 void TFrameObj::Clear() {
@@ -117,7 +117,7 @@ void TFrameObj::Reset() {
   capacity_ = 0;
   count_ = 0;
   current_ = 0;
-  Repeat = 10;
+  repeat = 10;
   cursor_ = TPointObj{};
   cursor_.owner = this;
 }
@@ -132,13 +132,13 @@ void TFrameObj::DrawOn(ICanvas& canvas, int32_t width, int32_t height) const {
   canvas.Rectangle(0, 0, width, height);
   if (count_ > 1) {
     const TFramePoint& first = points_[0];
-    canvas.MoveTo(ToScreen(first.X, width), ToScreen(first.Y, height));
+    canvas.MoveTo(ToScreen(first.x, width), ToScreen(first.y, height));
     for (int32_t i = 1; i < count_; ++i) {
       const TFramePoint& p = points_[static_cast<size_t>(i)];
-      canvas.SetPenColor(CanvasRGB(p.R, p.G, p.B));
-      const int32_t sx = ToScreen(p.X, width);
-      const int32_t sy = ToScreen(p.Y, height);
-      if (p.Status != 0) {
+      canvas.SetPenColor(CanvasRGB(p.r, p.g, p.b));
+      const int32_t sx = ToScreen(p.x, width);
+      const int32_t sy = ToScreen(p.y, height);
+      if (p.status != 0) {
         canvas.LineTo(sx, sy);
       } else {
         canvas.MoveTo(sx, sy);

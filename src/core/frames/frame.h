@@ -22,17 +22,17 @@ class TFrameObj;
 /// returned point is valid until the next read or append on the same frame.
 class TPointObj {
  public:
-  int32_t X = 0;  ///< frame x, normally 0..4095
-  int32_t Y = 0;  ///< frame y, normally 0..4096
-  int32_t Z = 0;  ///< depth, carried along but never drawn
-  uint8_t R = 0;
-  uint8_t G = 0;
-  uint8_t B = 0;
+  int32_t x = 0;  ///< frame x, normally 0..4095
+  int32_t y = 0;  ///< frame y, normally 0..4096
+  int32_t z = 0;  ///< depth, carried along but never drawn
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
   /// 0 = dark (a travel move); any other value is lit. Values above 1 are
   /// point-kind codes that the card encoding interprets.
-  uint8_t Status = 0;
+  uint8_t status = 0;
   /// Extra times the point is held, 0..15.
-  uint8_t Hold = 0;
+  uint8_t hold = 0;
   /// The frame that created this point object.
   TFrameObj* owner = nullptr;
 };
@@ -40,33 +40,33 @@ class TPointObj {
 /// The stored form of a point (16 bytes; its frame is the one holding it).
 /// Slots that are not written stay zero.
 struct TFramePoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-  int32_t Z = 0;
-  uint8_t R = 0;
-  uint8_t G = 0;
-  uint8_t B = 0;
-  uint8_t Status = 0;
-  uint8_t Hold = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t status = 0;
+  uint8_t hold = 0;
 };
 
 /// Most points one frame holds; further appends are dropped silently.
-inline constexpr int32_t MaxFramePoints = 2150;
+inline constexpr int32_t kMaxFramePoints = 2150;
 /// The capacity of a frame grows by exactly this many slots, when count reaches it.
-inline constexpr int32_t FrameCapacityStep = 200;
+inline constexpr int32_t kFrameCapacityStep = 200;
 
-/// One frame: at most MaxFramePoints points, a Repeat value for the card and a
+/// One frame: at most kMaxFramePoints points, a repeat value for the card and a
 /// Cursor through which all point reads and appends pass.
 class TFrameObj {
  public:
-  /// An empty frame of the given animation (may be null), Repeat 10.
+  /// An empty frame of the given animation (may be null), repeat 10.
   explicit TFrameObj(anim::TAnimSlot* owner = nullptr);
   TFrameObj(const TFrameObj&) = delete;
   TFrameObj& operator=(const TFrameObj&) = delete;
 
   /// Per-frame value the card frame stores as a 16-bit number; 10 unless a
   /// frame file gives another.
-  int32_t Repeat = 10;
+  int32_t repeat = 10;
 
   /// Appends a point after any travel points FillBlankMove inserts. Returns the
   /// Cursor holding the new point, or nullptr when the frame is full.
@@ -92,7 +92,7 @@ class TFrameObj {
 
   /// Number of points in use.
   int32_t Count() const { return count_; }
-  /// Allocated slots: a multiple of FrameCapacityStep.
+  /// Allocated slots: a multiple of kFrameCapacityStep.
   int32_t Capacity() const { return capacity_; }
   /// Index of the point most recently read or appended.
   int32_t CurrentIndex() const { return current_; }
@@ -105,7 +105,7 @@ class TFrameObj {
   void UpdateCurrent();
   /// Frees the points: capacity 0, count 0; the current index stays.
   void Clear();
-  /// Makes the frame as a new one (no points, Repeat 10, a zeroed Cursor,
+  /// Makes the frame as a new one (no points, repeat 10, a zeroed Cursor,
   /// current index 0) but keeps its point memory, for a reader that fills one
   /// frame after the other.
   void Reset();
@@ -130,18 +130,18 @@ class TFrameObj {
  private:
   /// The Cursor shows the stored point p.
   void LoadCursor(const TFramePoint& p) {
-    cursor_.X = p.X;
-    cursor_.Y = p.Y;
-    cursor_.Z = p.Z;
-    cursor_.R = p.R;
-    cursor_.G = p.G;
-    cursor_.B = p.B;
-    cursor_.Status = p.Status;
-    cursor_.Hold = p.Hold;
+    cursor_.x = p.x;
+    cursor_.y = p.y;
+    cursor_.z = p.z;
+    cursor_.r = p.r;
+    cursor_.g = p.g;
+    cursor_.b = p.b;
+    cursor_.status = p.status;
+    cursor_.hold = p.hold;
   }
   TPointObj* Append(const TFramePoint& p) {
-    if (count_ >= MaxFramePoints) return nullptr;
-    if (count_ == capacity_) capacity_ += FrameCapacityStep;
+    if (count_ >= kMaxFramePoints) return nullptr;
+    if (count_ == capacity_) capacity_ += kFrameCapacityStep;
     LoadCursor(p);
     if (points_.size() == points_.capacity()) GrowStorage();
     points_.push_back(p);
@@ -151,7 +151,7 @@ class TFrameObj {
   }
   void GrowStorage();
 
-  // capacity_ is the allocation in steps of FrameCapacityStep that the frame
+  // capacity_ is the allocation in steps of kFrameCapacityStep that the frame
   // reports; memory is taken as points arrive (never beyond capacity_) so that
   // files of many small frames stay small.
   std::vector<TFramePoint> points_;

@@ -101,10 +101,10 @@ TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, 
     const int32_t X = x / 16 + 2048;
     const int32_t Y = 2048 - y / 16;
     const int32_t Z = z / 16 + 2048;
-    if (prev != nullptr && prev->Hold < 15 && prev->X == X && prev->Y == Y && prev->R == c.r &&
-        prev->G == c.g && prev->B == c.b &&
-        ((prev->Status == 0 && blanked) || (prev->Status == 1 && !blanked))) {
-      ++prev->Hold;
+    if (prev != nullptr && prev->hold < 15 && prev->x == X && prev->y == Y && prev->r == c.r &&
+        prev->g == c.g && prev->b == c.b &&
+        ((prev->status == 0 && blanked) || (prev->status == 1 && !blanked))) {
+      ++prev->hold;
       f.UpdateCurrent();
       continue;
     }

@@ -95,8 +95,8 @@ std::vector<TIldaFrame> IldaFramesOf(const TAnimSlot& anim) {
     out.reserve(static_cast<size_t>(f.Count()));
     for (int32_t i = 0; i < f.Count(); ++i) {
       const frame::TFramePoint& p = f.PointAt(i);
-      const TIldaPoint q{p.X, p.Y, p.Z, p.R, p.G, p.B, p.Status == 0};
-      out.insert(out.end(), size_t{p.Hold} + 1, q);
+      const TIldaPoint q{p.x, p.y, p.z, p.r, p.g, p.b, p.status == 0};
+      out.insert(out.end(), size_t{p.hold} + 1, q);
     }
   }
   return frames;

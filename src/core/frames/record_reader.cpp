@@ -65,7 +65,7 @@ common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind
     rec = src.Take(kFrameRecordSize);
     if (rec == nullptr) return endEarly();
     const int32_t points = byteorder::GetLE16(rec + kW0);
-    if (kind == TRecordKind::Fla) f->Repeat = byteorder::GetLE16(rec + kW1) + 1;
+    if (kind == TRecordKind::Fla) f->repeat = byteorder::GetLE16(rec + kW1) + 1;
     f->ReservePoints(static_cast<int32_t>(
         std::min<uint64_t>(static_cast<uint64_t>(points), src.Remaining() / kFrameRecordSize)));
     for (int32_t j = 0; j < points; ++j) {

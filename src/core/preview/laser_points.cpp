@@ -21,13 +21,13 @@ void BuildLaserPoints(const frame::TFrameObj* f, devices::TLaserPointArray& poin
   for (std::size_t k = 0; k < n; ++k) {
     const frame::TFramePoint& p = f->PointAt(static_cast<int32_t>(k));
     devices::TLaserPointValues v;
-    v.x = static_cast<int16_t>(p.X);  // low 16 bits
-    v.y = static_cast<int16_t>(p.Y);
-    v.red = p.R;
-    v.green = p.G;
-    v.blue = p.B;
-    v.lit = p.Status != 0;
-    v.hold = p.Hold;
+    v.x = static_cast<int16_t>(p.x);  // low 16 bits
+    v.y = static_cast<int16_t>(p.y);
+    v.red = p.r;
+    v.green = p.g;
+    v.blue = p.b;
+    v.lit = p.status != 0;
+    v.hold = p.hold;
     points.Set(k, v);
   }
 }

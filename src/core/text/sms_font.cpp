@@ -35,19 +35,19 @@ void EncodeGlyphSet(const TGlyphSet& glyphs, card::TCardAnim& font, const TEncod
     cf->ReservePoints(static_cast<size_t>(m));
     cf->repeat = 10;
     const frame::TFramePoint& p0 = g.PointAt(0);
-    cf->colourPoint.SetControl(GlyphPointCode(p0.Status, p0.Hold, 255, m > 2 ? g.PointAt(1).Status : 255));
+    cf->colourPoint.SetControl(GlyphPointCode(p0.status, p0.hold, 255, m > 2 ? g.PointAt(1).status : 255));
     cf->colourPoint.SetRed(255);
     cf->colourPoint.SetGreen(255);
     cf->colourPoint.SetBlue(255);
 
     for (int32_t i = 0; i < m; ++i) {
       const frame::TFramePoint& p = g.PointAt(i);
-      const auto x = static_cast<uint16_t>(p.X);
-      const auto y = static_cast<uint16_t>(4095 - p.Y);
+      const auto x = static_cast<uint16_t>(p.x);
+      const auto y = static_cast<uint16_t>(4095 - p.y);
       if (i < m - 1) {
         const frame::TFramePoint& next = g.PointAt(i + 1);
-        const uint8_t after = i < m - 2 ? g.PointAt(i + 2).Status : 255;
-        const uint8_t control = GlyphPointCode(next.Status, next.Hold, p.Status, after);
+        const uint8_t after = i < m - 2 ? g.PointAt(i + 2).status : 255;
+        const uint8_t control = GlyphPointCode(next.status, next.hold, p.status, after);
         const uint8_t c = (control & 0xF0) == card::kColourMove ? 255 : 0;
         cf->AddPoint(control, x, y, c, c, c);
       } else {

@@ -34,10 +34,10 @@ void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, co
   // points are more); one reservation spares most regrowth.
   size_t estimate = 0;
   for (const TPolyline& line : polylines) estimate += 2 * line.size() + 3;
-  f.ReservePoints(static_cast<int32_t>(std::min<size_t>(estimate, frame::MaxFramePoints)));
+  f.ReservePoints(static_cast<int32_t>(std::min<size_t>(estimate, frame::kMaxFramePoints)));
   for (const TPolyline& line : polylines) {
     if (line.empty()) continue;
-    if (f.Count() >= frame::MaxFramePoints) {
+    if (f.Count() >= frame::kMaxFramePoints) {
       // The frame is full and takes no more points; only the glyph's width
       // still depends on the rest (a hostile file holds millions of points).
       for (const TVecPoint& point : line) track(map.X(point.x));
@@ -48,7 +48,7 @@ void BuildGlyph(frame::TFrameObj& f, const std::vector<TPolyline>& polylines, co
     track(px);
     f.AddGlyphPoint(px, py, 0, 0, 1);
     for (size_t p = 1; p < line.size(); ++p) {
-      if (f.Count() >= frame::MaxFramePoints) {
+      if (f.Count() >= frame::kMaxFramePoints) {
         for (size_t rest = p; rest < line.size(); ++rest) track(map.X(line[rest].x));
         break;
       }
