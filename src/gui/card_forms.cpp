@@ -56,12 +56,12 @@ TPhoneForm::TPhoneForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("   XSP imported phonenumbers");
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setReadOnly(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setMinimumSize(320, 260);
-  layout->addWidget(Memo1);
+  numbers = new QPlainTextEdit(this);
+  numbers->setObjectName("Memo1");
+  numbers->setReadOnly(true);
+  numbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  numbers->setMinimumSize(320, 260);
+  layout->addWidget(numbers);
   auto* buttons = new QHBoxLayout;
   auto* save = new QPushButton("&Save to .csv", this);
   save->setObjectName("SaveButton");
@@ -79,7 +79,7 @@ void TPhoneForm::Fill(const std::vector<std::string>& lines) {
   lines_ = lines;
   QStringList text;
   for (const std::string& l : lines) text << qthost::FromAnsi(l);
-  Memo1->setPlainText(text.join('\n'));
+  numbers->setPlainText(text.join('\n'));
 }
 
 void TPhoneForm::onSave() {

@@ -28,7 +28,7 @@ class TPhoneForm : public QDialog {
  public:
   explicit TPhoneForm(QWidget* parent = nullptr);
   void Fill(const std::vector<std::string>& lines);
-  QPlainTextEdit* Memo1 = nullptr;
+  QPlainTextEdit* numbers = nullptr;
 
  private:
   void onSave();

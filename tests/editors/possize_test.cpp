@@ -51,7 +51,7 @@ TEST_F(PosSize, FillShowsNamesSignedNumbersAndEffectNames) {
 TEST_F(PosSize, GlobalCommit) {
   struct Case {
     const char *size, *pos, *pps;
-    int size_out, pos_out, pps_out;
+    int sizeOut, posOut, ppsOut;
   };
   const Case cases[] = {
       {"50", "80", "60000", 50, 50, 50000},
@@ -69,9 +69,9 @@ TEST_F(PosSize, GlobalCommit) {
     model.Globals().pos_x = c.pos;
     model.Globals().pps = c.pps;
     model.Commit(doc);
-    EXPECT_EQ(doc.settings.glb_size_x, c.size_out) << c.size;
-    EXPECT_EQ(doc.settings.glb_pos_x, c.pos_out) << c.pos;
-    EXPECT_EQ(doc.settings.glb_pps, c.pps_out) << c.pps;
+    EXPECT_EQ(doc.settings.glb_size_x, c.sizeOut) << c.size;
+    EXPECT_EQ(doc.settings.glb_pos_x, c.posOut) << c.pos;
+    EXPECT_EQ(doc.settings.glb_pps, c.ppsOut) << c.pps;
   }
   model.Globals().beamblankshift = "40";
   model.Commit(doc);

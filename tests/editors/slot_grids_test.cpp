@@ -19,7 +19,7 @@ using editors::TSlotGrids;
 class Grids : public ::testing::Test, protected TShowFixture {
  protected:
   Grids() {
-    grids_model.onStopPreview = [this](int slot) { stopped.push_back(slot); };
+    gridsModel.onStopPreview = [this](int slot) { stopped.push_back(slot); };
   }
   const std::string& Anim(int col, int row) const { return grids.Cell(TGridKind::Anim, col, row); }
   std::pair<int, int> Centre(int i) {
@@ -28,15 +28,15 @@ class Grids : public ::testing::Test, protected TShowFixture {
   }
 
   TPadModel pad{doc, grids, true, false};
-  TSlotGrids grids_model{doc, grids, pad};
+  TSlotGrids gridsModel{doc, grids, pad};
   std::vector<int> stopped;
 };
 
 TEST_F(Grids, CopyRepeatsBlockDownwardsInItsOwnColumns) {
   for (int r = 1; r <= 64; ++r)
     for (int c = 3; c <= 7; ++c) grids.SetCell(TGridKind::Anim, c, r, std::to_string(c * 100 + r));
-  grids_model.Copy(TEditorPage::Anims, {3, 5, 4, 6});
-  EXPECT_TRUE(grids_model.Paste(TEditorPage::Anims, {3, 10, 7, 15}));
+  gridsModel.Copy(TEditorPage::Anims, {3, 5, 4, 6});
+  EXPECT_TRUE(gridsModel.Paste(TEditorPage::Anims, {3, 10, 7, 15}));
   for (int r = 10; r <= 15; ++r) {
     const int from = r % 2 == 0 ? 5 : 6;
     EXPECT_EQ(Anim(3, r), std::to_string(300 + from)) << r;
@@ -44,19 +44,19 @@ TEST_F(Grids, CopyRepeatsBlockDownwardsInItsOwnColumns) {
     for (int c = 5; c <= 7; ++c) EXPECT_EQ(Anim(c, r), std::to_string(c * 100 + r));
   }
   // A single cell fills a whole selected column; other grids refuse the block.
-  grids_model.Copy(TEditorPage::Anims, TGridRect::Cell(4, 1));
-  EXPECT_TRUE(grids_model.Paste(TEditorPage::Anims, {4, 20, 4, 22}));
+  gridsModel.Copy(TEditorPage::Anims, TGridRect::Cell(4, 1));
+  EXPECT_TRUE(gridsModel.Paste(TEditorPage::Anims, {4, 20, 4, 22}));
   EXPECT_EQ(Anim(4, 22), "401");
   const std::string before = grids.Cell(TGridKind::Text, 4, 20);
-  EXPECT_FALSE(grids_model.Paste(TEditorPage::Texte, {4, 20, 4, 22}));
+  EXPECT_FALSE(gridsModel.Paste(TEditorPage::Texte, {4, 20, 4, 22}));
   EXPECT_EQ(grids.Cell(TGridKind::Text, 4, 20), before);
   // The chaser page copies nothing and keeps the last block.
-  grids_model.Copy(TEditorPage::Chaser, {1, 1, 2, 2});
-  EXPECT_EQ(grids_model.CopyBuffer().source, TGridKind::Anim);
+  gridsModel.Copy(TEditorPage::Chaser, {1, 1, 2, 2});
+  EXPECT_EQ(gridsModel.CopyBuffer().source, TGridKind::Anim);
   // A block never starts in the number column.
-  grids_model.Copy(TEditorPage::Beams, {0, 1, 2, 1});
-  EXPECT_EQ(grids_model.CopyBuffer().block.left, 1);
-  EXPECT_EQ(grids_model.CopyBuffer().block.width, 2);
+  gridsModel.Copy(TEditorPage::Beams, {0, 1, 2, 1});
+  EXPECT_EQ(gridsModel.CopyBuffer().block.left, 1);
+  EXPECT_EQ(gridsModel.CopyBuffer().block.width, 2);
 }
 
 TEST(GridCopyPaste, NothingBeforeFirstCopy) {
@@ -77,7 +77,7 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
     doc.animplacement[static_cast<size_t>(s)].px = static_cast<int8_t>(-s);
     grids.SetCell(TGridKind::Anim, 7, s + 1, "c" + std::to_string(s));
   }
-  grids_model.MoveRow(TGridKind::Anim, 2, 5);
+  gridsModel.MoveRow(TGridKind::Anim, 2, 5);
   EXPECT_EQ(doc.Anim(4).filename, "/s/two.ild");
   EXPECT_EQ(doc.Anim(4).name, "Two");
   EXPECT_EQ(Anim(1, 5), "Two");
@@ -99,21 +99,21 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
   // Neighbouring rows exchange; beams carry their DMX values.
   doc.beamdmx.SetValue(9, 15, 7);
   grids.SetCell(TGridKind::Beam, 3, 10, "99");
-  grids_model.MoveRow(TGridKind::Beam, 10, 9);
+  gridsModel.MoveRow(TGridKind::Beam, 10, 9);
   EXPECT_EQ(doc.beamdmx.GetValue(8, 15), 7);
   EXPECT_EQ(doc.beamdmx.GetValue(9, 15), 0);
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 3, 9), "99");
   // Chaser steps keep their slot numbers.
   doc.Chaser(0).Step(0)->kind = 1;
   doc.Chaser(0).Step(0)->slot = 1;
-  grids_model.MoveRow(TGridKind::Anim, 2, 3);
+  gridsModel.MoveRow(TGridKind::Anim, 2, 3);
   EXPECT_EQ(doc.Chaser(0).Step(0)->slot, 1);
 }
 
 TEST_F(Grids, DropOnGridFillsFreeSlots) {
   doc.Anim(0).filename = "used1";
   doc.Anim(2).filename = "used3";
-  const auto filled = grids_model.DropOnGrid("/shows", {"a.fla", "averyverylongname.ild", "c.flx"});
+  const auto filled = gridsModel.DropOnGrid("/shows", {"a.fla", "averyverylongname.ild", "c.flx"});
   EXPECT_EQ(filled, (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(doc.Anim(3).name, "averyver");
   EXPECT_EQ(doc.Anim(3).filename, "/shows/averyverylongname.ild");
@@ -134,23 +134,23 @@ TEST_F(Grids, DropOnGridFillsFreeSlots) {
 TEST_F(Grids, DropOnPadFromTheButtonsSlot) {
   auto [x, y] = Centre(62);
   pad.SetMode(TPadMode::Texts);
-  EXPECT_TRUE(grids_model.CanDropOnPad(x, y));
-  EXPECT_TRUE(grids_model.DropOnPad(x, y, "/d", {"a.ild"}).empty());  // text mode: nothing
+  EXPECT_TRUE(gridsModel.CanDropOnPad(x, y));
+  EXPECT_TRUE(gridsModel.DropOnPad(x, y, "/d", {"a.ild"}).empty());  // text mode: nothing
   EXPECT_EQ(doc.Anim(62).filename, "");
 
   pad.SetMode(TPadMode::Anims);
   doc.Anim(62).filename = "old.ild";
-  const auto filled = grids_model.DropOnPad(x, y, "/d", {"show.fla", "logo.ILD", "x.flx"});
+  const auto filled = gridsModel.DropOnPad(x, y, "/d", {"show.fla", "logo.ILD", "x.flx"});
   EXPECT_EQ(filled, (std::vector<int>{62, 63}));
   EXPECT_EQ(doc.Anim(62).filename, "/d/show.fla");
   EXPECT_EQ(Anim(4, 63), "0");
   EXPECT_EQ(Anim(4, 64), "1");
   EXPECT_EQ(pad.Caption(63), "logo");
 
-  grids_model.DropOnPad(Centre(0).first, Centre(0).second, "/d", {"x.flx", "averyverylongname.ild"});
+  gridsModel.DropOnPad(Centre(0).first, Centre(0).second, "/d", {"x.flx", "averyverylongname.ild"});
   EXPECT_EQ(Anim(4, 1), "2");
   EXPECT_EQ(pad.Caption(1), "averyve");  // a drop labels the button with 7 characters
-  EXPECT_FALSE(grids_model.CanDropOnPad(7, 239));
+  EXPECT_FALSE(gridsModel.CanDropOnPad(7, 239));
 }
 
 TEST_F(Grids, ClearAnimResetsRowsAndKeepsDMX) {
@@ -161,7 +161,7 @@ TEST_F(Grids, ClearAnimResetsRowsAndKeepsDMX) {
     grids.SetCell(TGridKind::Anim, 3, s + 1, "1");
   }
   pad.SetMode(TPadMode::Anims);
-  grids_model.ClearAnims({2, 3, 5, 5});
+  gridsModel.ClearAnims({2, 3, 5, 5});
   for (int s = 2; s <= 4; ++s) {
     EXPECT_EQ(doc.Anim(s).filename, "");
     EXPECT_EQ(doc.Anim(s).name, "");
@@ -177,14 +177,14 @@ TEST_F(Grids, ClearAnimResetsRowsAndKeepsDMX) {
 TEST_F(Grids, ColourCells) {
   grids.SetCell(TGridKind::Beam, 5, 1, "abc");
   grids.SetCell(TGridKind::Beam, 3, 2, "300");
-  EXPECT_EQ(grids_model.ColourNumber(5, 1), 30);
-  EXPECT_EQ(grids_model.PickerStart(TGridRect::Cell(5, 1)), 30);
-  EXPECT_EQ(grids_model.ColourNumber(3, 2), 300);
+  EXPECT_EQ(gridsModel.ColourNumber(5, 1), 30);
+  EXPECT_EQ(gridsModel.PickerStart(TGridRect::Cell(5, 1)), 30);
+  EXPECT_EQ(gridsModel.ColourNumber(3, 2), 300);
   EXPECT_EQ(TSlotGrids::SwatchIndex(300), 255);
   EXPECT_EQ(TSlotGrids::SwatchIndex(-4), 0);
-  EXPECT_FALSE(grids_model.PickerStart({3, 1, 4, 1}).has_value());  // a block
-  EXPECT_FALSE(grids_model.PickerStart(TGridRect::Cell(7, 1)).has_value());
-  grids_model.SetPickedColour(5, 1, 231);
+  EXPECT_FALSE(gridsModel.PickerStart({3, 1, 4, 1}).has_value());  // a block
+  EXPECT_FALSE(gridsModel.PickerStart(TGridRect::Cell(7, 1)).has_value());
+  gridsModel.SetPickedColour(5, 1, 231);
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 5, 1), "231");
   const auto r = TSlotGrids::SwatchRect({100, 16, 50, 16});
   EXPECT_EQ(r.left, 130);
@@ -196,7 +196,7 @@ TEST_F(Grids, ColourCells) {
 TEST_F(Grids, TypingInTheTextGridFollowsOnThePad) {
   pad.SetMode(TPadMode::Texts);
   EXPECT_FALSE(pad.Used(4));
-  grids_model.SetCell(TGridKind::Text, 2, 5, "Hello");
+  gridsModel.SetCell(TGridKind::Text, 2, 5, "Hello");
   EXPECT_TRUE(pad.Used(4));
   EXPECT_EQ(pad.Caption(4), "Text05");
 }
