@@ -619,7 +619,7 @@ editors::TEditorPage TSlotGridsView::CurrentPage() const {
   const QWidget* page = window_.Notebook()->currentWidget();
   const QString name = page ? page->objectName() : QString();
   if (name == "Anims") return editors::TEditorPage::Anims;
-  if (name == "Texte") return editors::TEditorPage::Texte;
+  if (name == "Texte") return editors::TEditorPage::Texts;
   if (name == "Beams") return editors::TEditorPage::Beams;
   return editors::TEditorPage::Chaser;
 }

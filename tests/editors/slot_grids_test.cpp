@@ -48,7 +48,7 @@ TEST_F(Grids, CopyRepeatsBlockDownwardsInItsOwnColumns) {
   EXPECT_TRUE(gridsModel.Paste(TEditorPage::Anims, {4, 20, 4, 22}));
   EXPECT_EQ(Anim(4, 22), "401");
   const std::string before = grids.Cell(TGridKind::Text, 4, 20);
-  EXPECT_FALSE(gridsModel.Paste(TEditorPage::Texte, {4, 20, 4, 22}));
+  EXPECT_FALSE(gridsModel.Paste(TEditorPage::Texts, {4, 20, 4, 22}));
   EXPECT_EQ(grids.Cell(TGridKind::Text, 4, 20), before);
   // The chaser page copies nothing and keeps the last block.
   gridsModel.Copy(TEditorPage::Chaser, {1, 1, 2, 2});

@@ -22,7 +22,7 @@ std::optional<TGridKind> GridOfPage(TEditorPage page) {
   switch (page) {
     case TEditorPage::Anims:
       return TGridKind::Anim;
-    case TEditorPage::Texte:
+    case TEditorPage::Texts:
       return TGridKind::Text;
     case TEditorPage::Beams:
       return TGridKind::Beam;
@@ -48,7 +48,7 @@ const char* PageCaption(TEditorPage page) {
   switch (page) {
     case TEditorPage::Anims:
       return "Anims";
-    case TEditorPage::Texte:
+    case TEditorPage::Texts:
       return "Texte";
     case TEditorPage::Beams:
       return "Beams";

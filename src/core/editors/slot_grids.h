@@ -19,7 +19,7 @@
 namespace editors {
 
 /// The pages of the editor notebook; the page shown follows the pad mode.
-enum class TEditorPage { Anims, Texte, Beams, Chaser };
+enum class TEditorPage { Anims, Texts, Beams, Chaser };
 
 /// Page captions: "Anims", "Texte", "Beams", "Chaser".
 const char* PageCaption(TEditorPage page);
