@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "session/table_file.h"
 
@@ -253,90 +253,81 @@ common::TStatus RunImports(const std::string& text, const TImportChoices& choice
 
   textdb::TTable* globals = db.Find("globals");
   textdb::TTable* globals2 = db.Find("globals2");
-  // Each settings box reads its columns from one or more one-row sections; the
-  // reads of a box stop at the first that fails.
+  // Each settings box reads its columns from one or more one-row sections, in
+  // this order; the reads stop at the first field that fails.
   using TSectionRead = std::pair<textdb::TTable*, std::function<void(TFieldReader&)>>;
-  auto importSections = [](std::initializer_list<TSectionRead> reads) -> common::TStatus {
+  const std::pair<TImportBox, std::vector<TSectionRead>> settingsReads[] = {
+      {TImportBox::SetDMX,
+       {{globals,
+         [&](TFieldReader& r) {
+           r.Into("start_adr_slave", ps.start_adr_slave)
+               .Into("start_adr_master", ps.start_adr_master)
+               .Into("num_channels", ps.num_channels);
+         }},
+        {globals2, [&](TFieldReader& r) { r.Into("refpos", ps.refpos); }}}},
+      // No geometric limit here: the global position is taken as it stands.
+      {TImportBox::SetGlob,
+       {{globals,
+         [&](TFieldReader& r) {
+           r.Into("glb_pps", ps.glb_pps)
+               .Into("glb_size_x", ps.glb_size_x)
+               .Into("glb_size_y", ps.glb_size_y)
+               .Into("glb_pos_x", ps.glb_pos_x)
+               .Into("glb_pos_y", ps.glb_pos_y);
+         }}}},
+      {TImportBox::SetGeo,
+       {{globals,
+         [&](TFieldReader& r) {
+           r.Into("lin_x", ps.lin_x)
+               .Into("lin_y", ps.lin_y)
+               .Into("key_x", ps.key_x)
+               .Into("key_y", ps.key_y)
+               .Into("shear_x", ps.shear_x)
+               .Into("shear_y", ps.shear_y)
+               .Into("pin_x", ps.pin_x)
+               .Into("pin_y", ps.pin_y);
+         }}}},
+      // The short globals2 form (input_gain;refpos) names no colour columns.
+      {TImportBox::SetCol,
+       {{globals2,
+         [&](TFieldReader& r) {
+           r.Into("r_lo", ps.r_lo)
+               .Into("g_lo", ps.g_lo)
+               .Into("b_lo", ps.b_lo)
+               .Into("i_lo", ps.i_lo)
+               .Into("r_int", ps.r_int)
+               .Into("g_int", ps.g_int)
+               .Into("b_int", ps.b_int)
+               .Into("i_int", ps.i_int)
+               .Into("r_gamma", ps.r_gamma)
+               .Into("g_gamma", ps.g_gamma)
+               .Into("b_gamma", ps.b_gamma)
+               .Into("i_gamma", ps.i_gamma);
+         }}}},
+      // The sections of later versions (startup, extra, extra15) come with "Other".
+      {TImportBox::SetOth,
+       {{globals2, [&](TFieldReader& r) { r.Into("input_gain", ps.input_gain); }},
+        {db.Find("startup"),
+         [&](TFieldReader& r) {
+           r.Into("flashad", ps.flashad).Into("lmode", ps.lmode).Into("pmode", ps.pmode);
+         }},
+        {db.Find("extra"), [&](TFieldReader& r) { r.Into("beamblankshift", ps.beamblankshift); }},
+        {db.Find("extra15"), [&](TFieldReader& r) {
+           r.Into("player", ps.player)
+               .Into("chaser", ps.chaser)
+               .Into("glbbpm", ps.glbbpm)
+               .Into("glbbpc", ps.glbbpc)
+               .Into("glbshift", ps.glbshift)
+               .Into("maxconn", ps.maxconn)
+               .Into("mobilekind", ps.mobilekind);
+         }}}}};
+  for (const auto& [box, reads] : settingsReads) {
+    if (!wanted(box)) continue;
     for (const auto& [table, read] : reads)
       if (common::TStatus ok = FirstRow(table, read); !ok) return ok;
-    return {};
-  };
-
-  if (wanted(TImportBox::SetDMX)) {
-    common::TStatus ok = importSections({{globals,
-                                          [&](TFieldReader& r) {
-                                            r.Into("start_adr_slave", ps.start_adr_slave)
-                                                .Into("start_adr_master", ps.start_adr_master)
-                                                .Into("num_channels", ps.num_channels);
-                                          }},
-                                         {globals2, [&](TFieldReader& r) { r.Into("refpos", ps.refpos); }}});
-    if (!ok) return ok;
-  }
-
-  // No geometric limit here: the global position is taken as it stands.
-  if (wanted(TImportBox::SetGlob)) {
-    common::TStatus ok = FirstRow(globals, [&](TFieldReader& r) {
-      r.Into("glb_pps", ps.glb_pps)
-          .Into("glb_size_x", ps.glb_size_x)
-          .Into("glb_size_y", ps.glb_size_y)
-          .Into("glb_pos_x", ps.glb_pos_x)
-          .Into("glb_pos_y", ps.glb_pos_y);
-    });
-    if (!ok) return ok;
-  }
-
-  if (wanted(TImportBox::SetGeo)) {
-    common::TStatus ok = FirstRow(globals, [&](TFieldReader& r) {
-      r.Into("lin_x", ps.lin_x)
-          .Into("lin_y", ps.lin_y)
-          .Into("key_x", ps.key_x)
-          .Into("key_y", ps.key_y)
-          .Into("shear_x", ps.shear_x)
-          .Into("shear_y", ps.shear_y)
-          .Into("pin_x", ps.pin_x)
-          .Into("pin_y", ps.pin_y);
-    });
-    if (!ok) return ok;
-  }
-
-  // The short globals2 form (input_gain;refpos) names no colour columns.
-  if (wanted(TImportBox::SetCol)) {
-    common::TStatus ok = FirstRow(globals2, [&](TFieldReader& r) {
-      r.Into("r_lo", ps.r_lo)
-          .Into("g_lo", ps.g_lo)
-          .Into("b_lo", ps.b_lo)
-          .Into("i_lo", ps.i_lo)
-          .Into("r_int", ps.r_int)
-          .Into("g_int", ps.g_int)
-          .Into("b_int", ps.b_int)
-          .Into("i_int", ps.i_int)
-          .Into("r_gamma", ps.r_gamma)
-          .Into("g_gamma", ps.g_gamma)
-          .Into("b_gamma", ps.b_gamma)
-          .Into("i_gamma", ps.i_gamma);
-    });
-    if (!ok) return ok;
   }
 
   if (wanted(TImportBox::SetOth)) {
-    // The sections of later versions (startup, extra, extra15) come with "Other".
-    common::TStatus ok = importSections(
-        {{globals2, [&](TFieldReader& r) { r.Into("input_gain", ps.input_gain); }},
-         {db.Find("startup"),
-          [&](TFieldReader& r) {
-            r.Into("flashad", ps.flashad).Into("lmode", ps.lmode).Into("pmode", ps.pmode);
-          }},
-         {db.Find("extra"), [&](TFieldReader& r) { r.Into("beamblankshift", ps.beamblankshift); }},
-         {db.Find("extra15"), [&](TFieldReader& r) {
-            r.Into("player", ps.player)
-                .Into("chaser", ps.chaser)
-                .Into("glbbpm", ps.glbbpm)
-                .Into("glbbpc", ps.glbbpc)
-                .Into("glbshift", ps.glbshift)
-                .Into("maxconn", ps.maxconn)
-                .Into("mobilekind", ps.mobilekind);
-          }}});
-    if (!ok) return ok;
     if (textdb::TTable* extra15 = db.Find("extra15"); extra15 && extra15->First()) {
       const int oem = extra15->ColumnOf("oemtext");
       if (oem >= 0) ps.SetOemText(extra15->First()->RestFrom(oem));  // the last column may hold ';'
