@@ -13,6 +13,8 @@ packages=(
   clang-format clang-tidy
   libcli11-dev nlohmann-json3-dev
   dosfstools xvfb xauth ccache
+  # card drives through the desktop's disk service, and the services its tests start
+  libsystemd-dev udisks2 udev dbus polkitd e2fsprogs jq
   # the window start-up benchmark watches the X server for the window being mapped
   libxcb1-dev
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)

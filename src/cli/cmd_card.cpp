@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/card_commands.h"
+#include "app/card_drives.h"
 #include "app/ilda_export.h"
 #include "app/xsp_core.h"
 #include "card/card_anim_frames.h"
@@ -51,12 +52,22 @@ class TTerminalProgress : public app::ICardProgress {
   int progress_ = 0, transfer_ = 0;
 };
 
+// The core's messages, less a failed write's "Problem" message: the command
+// says why it failed itself, once.
+class TCardMessages : public cli::TStderrMessages {
+ public:
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    if (caption == app::kCardProblemCaption && text.rfind(app::kCardWriteError, 0) == 0) return;
+    cli::TStderrMessages::ShowMessage(caption, text);
+  }
+};
+
 // The start-up show with its glyph set and card image, as the window program has it.
 struct TCommandCore {
   explicit TCommandCore(const std::string& config) : core(cli::ConfigDir(config), &messages) {
     core.StartUp();
   }
-  cli::TStderrMessages messages;
+  TCardMessages messages;
   app::TXspCore core;
   TTerminalProgress progress;
 };
@@ -74,6 +85,8 @@ struct TCardArgs {
   bool json = false;
   bool noOverwrite = false;
   bool noVerify = false;
+  bool unmount = false;
+  bool eject = false;
   std::string anim;
   std::string text;
   std::string frame;
@@ -110,6 +123,30 @@ class TCancelOnSignal {
   void (*oldTerm_)(int);
 };
 
+// A mounted card is written only with --unmount, which unmounts it first.
+common::TStatus ReadyToWrite(fsio::TCardIo& io, const std::string& drive, bool unmount, const char* nothing) {
+  const fsio::TDriveInfo info = app::DescribeCardDrive(io, drive);
+  if (!info.Mounted()) return {};
+  if (!unmount)
+    return common::Failure(info.Name() + " is mounted at " + info.mountPoints.front() + "; " + nothing +
+                           " (give --unmount to unmount it first)");
+  return app::UnmountCardDrive(io, drive);
+}
+
+// Exit code of a write or copy that went onto the card but whose --eject failed.
+constexpr int kNotEjected = 4;
+
+// --eject after a successful write or copy: says the card can be removed.
+int EjectAfter(fsio::TCardIo& io, const std::string& drive, const char* command) {
+  const common::TResult<std::string> ejected = app::EjectCardDrive(io, drive);
+  if (!ejected) {
+    cli::Fail(std::string(command) + ": " + ejected.Error());
+    return kNotEjected;
+  }
+  std::cout << *ejected << "\n";
+  return 0;
+}
+
 int Write(const TCardArgs& a) {
   const std::vector<std::string>& args = a.files;
   const std::string& drive = a.to;
@@ -118,6 +155,10 @@ int Write(const TCardArgs& a) {
     return cli::Fail("card write: give SESSION.kvs and --to DRIVE (see --help)");
   TCommandCore s(config);
   if (!LoadInto(s, args[0])) return cli::Fail("card write: cannot load " + args[0]);
+  if (const common::TStatus ready =
+          ReadyToWrite(s.core.Cards().CardIo(), drive, a.unmount, "nothing written");
+      !ready)
+    return cli::Fail("card write: " + ready.Error());
   // Scripts are never asked: the write goes ahead and says what it replaced,
   // unless --no-overwrite keeps a show that is on the card.
   const auto onCard = s.core.Cards().ShowOnCard(drive);
@@ -145,6 +186,10 @@ int Write(const TCardArgs& a) {
   if (!a.noVerify) std::cout << ", verified";
   if (replaces) std::cout << "; replaced a show with " << onCard->animations << " animation(s)";
   std::cout << "\n";
+  if (a.eject) {
+    if (const int ejected = EjectAfter(s.core.Cards().CardIo(), drive, "card write"); ejected != 0)
+      return ejected;
+  }
   // The report of what was left out went to stderr; a script sees it in the code.
   return r.Complete() ? 0 : 3;
 }
@@ -261,6 +306,8 @@ int Copy(const TCardArgs& a) {
   const std::string& source = a.files[0];
   const std::string& target = a.files[1];
   app::TCardCommands cards;
+  if (const common::TStatus ready = ReadyToWrite(cards.CardIo(), target, a.unmount, "nothing copied"); !ready)
+    return cli::Fail("card copy: " + ready.Error());
   const auto onTarget = cards.ShowOnCard(target);
   const bool replaces = onTarget && onTarget->holdsShow;
   if (replaces && a.noOverwrite)
@@ -294,6 +341,38 @@ int Copy(const TCardArgs& a) {
   if (!a.noVerify) std::cout << ", verified";
   if (replaces) std::cout << "; replaced a show with " << onTarget->animations << " animation(s)";
   std::cout << "\n";
+  return a.eject ? EjectAfter(cards.CardIo(), target, "card copy") : 0;
+}
+
+int Drives(const TCardArgs& a) {
+  if (!a.files.empty()) return cli::Fail("card drives: takes no drive (see --help)");
+  TCommandCore s(a.config);
+  const fsio::TCardDriveList& list = s.core.CardDrives();
+  if (a.json) {
+    cli::Json drives = cli::Json::array();
+    for (size_t i = 0; i < list.drives.size(); ++i) {
+      const fsio::TDriveInfo& d = list.info[i];
+      cli::Json entry{{"device", list.drives[i]}, {"label", d.label},
+                      {"bytes", d.bytes},         {"model", d.model},
+                      {"loop", d.loop},           {"mountPoints", d.mountPoints},
+                      {"caption", d.Caption()},   {"selected", list.selected == static_cast<int>(i)}};
+      if (!d.backingFile.empty()) entry["backingFile"] = d.backingFile;
+      drives.push_back(std::move(entry));
+    }
+    return cli::PrintJson({{"source", list.fromDriveService ? "udisks2" : "kernel"}, {"drives", drives}});
+  }
+  if (list.drives.empty()) std::cout << "no card drive found\n";
+  for (size_t i = 0; i < list.drives.size(); ++i)
+    std::cout << (list.selected == static_cast<int>(i) ? "* " : "  ") << list.info[i].Caption() << "\n";
+  return 0;
+}
+
+int Eject(const TCardArgs& a) {
+  if (a.files.size() != 1) return cli::Fail("card eject: give DRIVE (see --help)");
+  fsio::TCardIo io;
+  const common::TResult<std::string> ejected = app::EjectCardDrive(io, a.files[0]);
+  if (!ejected) return cli::Fail("card eject: " + ejected.Error());
+  std::cout << *ejected << "\n";
   return 0;
 }
 
@@ -355,8 +434,11 @@ void AddCard(CLI::App& group) {
       "stops a write: the card then holds an empty show, never half of one.\n\n"
       "card copy puts the whole show of one card on another (moved to its data area, checked\n"
       "before and after); the target may be of another size or layout.\n\n"
+      "In a desktop session the drives come from the disk service (udisks2): a user without access\n"
+      "to the device is asked to authenticate, a mounted card is written only with --unmount, and\n"
+      "--eject or card eject makes the card safe to remove. Reading a mounted card needs no unmount.\n\n"
       "Exit codes: 0 done, 1 failed (nothing or a cleared show on the card), 2 usage,\n"
-      "3 written but animation slots were left out (listed on stderr).\n"
+      "3 written but animation slots were left out (listed on stderr), 4 written but not ejected.\n"
       "card verify: 0 the card is valid, 1 findings (listed), 2 the drive cannot be read.");
   auto args = std::make_shared<TCardArgs>();
   group.add_option("--config", args->config, "folder of xsp.ini (default: the user's configuration folder)");
@@ -375,6 +457,10 @@ void AddCard(CLI::App& group) {
   write->add_flag("--no-overwrite", args->noOverwrite,
                   "write nothing when DRIVE already holds a show (exit code 1)");
   write->add_flag("--no-verify", args->noVerify, "do not read the written sectors back and compare them");
+  write->add_flag("--unmount", args->unmount,
+                  "unmount DRIVE first when it is mounted (else a mounted card is refused)");
+  write->add_flag("--eject", args->eject,
+                  "after the write, make the card safe to remove (power off, eject or detach)");
   add("read", "read DRIVE into the start-up show and save it as a session", "DRIVE", Read)
       ->add_option("--session", args->session, "the session file to save");
   add("list", "the animations, texts and chasers on DRIVE", "DRIVE", List)
@@ -390,6 +476,14 @@ void AddCard(CLI::App& group) {
   copy->add_flag("--no-overwrite", args->noOverwrite,
                  "copy nothing when TARGET already holds a show (exit code 1)");
   copy->add_flag("--no-verify", args->noVerify, "do not read the written sectors back and compare them");
+  copy->add_flag("--unmount", args->unmount,
+                 "unmount TARGET first when it is mounted (else a mounted card is refused)");
+  copy->add_flag("--eject", args->eject,
+                 "after the copy, make TARGET safe to remove (power off, eject or detach)");
+  add("drives", "the card drives to choose from: label, size, model, device, where mounted", "", Drives)
+      ->add_flag("--json", args->json, "print the drives as JSON");
+  add("eject", "make the card in DRIVE safe to remove: power it off, eject it, or detach a loop device",
+      "DRIVE", Eject);
   CLI::App* exportIlda =
       add("export", "an animation or a running text on DRIVE as an ILDA file, from the card's bytes", "DRIVE",
           Export);
@@ -408,7 +502,7 @@ void AddCard(CLI::App& group) {
   render->add_option("--size", args->size, "picture size WxH")->capture_default_str();
 }
 
-const cli::TCommandGroup kCard{"card", "CF card: write, read, list, phones, verify, copy, export, render",
-                               AddCard};
+const cli::TCommandGroup kCard{
+    "card", "CF card: write, read, list, phones, verify, copy, export, render, drives, eject", AddCard};
 
 }  // namespace

@@ -353,6 +353,7 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
   setup.driveRoots.sys = dir / "sys";
   setup.driveRoots.dev = dir / "dev";
   setup.driveRoots.inUse = {};
+  setup.driveService = {};  // the fake tree alone, whatever disk service the machine runs
   setup.riyaLibraries = {(dir / "no-such-riya.so").string()};
   app::TXspCore core(setup);
   EXPECT_EQ(core.Glyphs().FrameCount(), 0);

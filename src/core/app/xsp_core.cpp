@@ -38,6 +38,7 @@ TXspCore::TXspCore(TCoreSetup setup, host::IMessageSink* sink)
       sink_(sink ? sink : &recorded_),
       doc_(std::make_unique<document::TShowDocument>()) {
   glyphs_.name = "Font";
+  cards_.CardIo().SetDriveServiceFactory(setup_.driveService);
   stopPreview = [this] { StopPreviewIfAny(); };
   resetCardImage = [this] { cards_.ResetCardImage(); };
   fontHook = [this](const document::TFontChoice& choice) { return BuildGlyphs(choice).Ok(); };
@@ -120,7 +121,9 @@ const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {
   list_options.allowHD = s.allowHD;
   list_options.allowBigHD = s.allowBigHD;
   list_options.storedName = s.driveName;
-  cardDrives_ = fsio::ListCardDrives(list_options, setup_.driveRoots);
+  const auto service = cards_.CardIo().DriveService();
+  cardDrives_ =
+      fsio::ListDesktopCardDrives(list_options, service ? service->get() : nullptr, setup_.driveRoots);
   return cardDrives_;
 }
 

@@ -50,6 +50,10 @@ struct TCoreSetup {
   std::vector<std::string> riyaLibraries = devices::TRiyaDevice::DefaultLibraryNames();
   /// Points per second handed to the plug-in device chosen at start-up.
   int32_t pps = devices::kDefaultPPS;
+  /// The desktop's disk service the card drives are listed, unmounted,
+  /// ejected and (for a user without access to a device) opened through;
+  /// empty: none, the kernel's view alone.
+  fsio::TDriveServiceFactory driveService = fsio::ConnectUdisks;
   /// The laser output device to choose at start-up instead of the one of the
   /// settings ([Laser] Device): a device's name or "none".
   std::optional<std::string> laserDevice;

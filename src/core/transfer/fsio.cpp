@@ -45,13 +45,39 @@ common::TResult<std::shared_ptr<TSectorDevice>> TCardIo::OpenDeviceOf(int handle
   return device;
 }
 
-std::shared_ptr<TSectorDevice> TCardIo::MakeDevice(const std::string& driveName) const {
+std::shared_ptr<TSectorDevice> TCardIo::MakeDevice(const std::string& driveName) {
   TDeviceOpener opener;
   {
     std::lock_guard guard(lock_);
     opener = opener_;
   }
-  return opener ? opener(driveName) : MakeDriveDevice(driveName);
+  if (opener) return opener(driveName);
+  return MakeDriveDevice(driveName, [this]() -> std::shared_ptr<IDriveService> {
+    common::TResult<std::shared_ptr<IDriveService>> service = DriveService();
+    return service ? *service : nullptr;
+  });
+}
+
+void TCardIo::SetDriveServiceFactory(TDriveServiceFactory factory) {
+  std::lock_guard guard(lock_);
+  serviceFactory_ = std::move(factory);
+  service_ = nullptr;
+}
+
+common::TResult<std::shared_ptr<IDriveService>> TCardIo::DriveService() {
+  TDriveServiceFactory factory;
+  {
+    std::lock_guard guard(lock_);
+    if (service_) return service_;
+    factory = serviceFactory_;
+  }
+  if (!factory) return common::Failure("No disk service");
+  // A failed connection is not kept: the service may be started later.
+  common::TResult<std::shared_ptr<IDriveService>> connected = factory();
+  if (!connected) return connected;
+  std::lock_guard guard(lock_);
+  service_ = *connected;
+  return service_;
 }
 
 void TCardIo::Report(uint64_t done, uint64_t length) const {

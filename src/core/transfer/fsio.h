@@ -25,6 +25,7 @@
 
 #include "common/result.h"
 #include "transfer/fsio_device.h"
+#include "transfer/fsio_udisks.h"
 
 namespace fsio {
 
@@ -58,13 +59,22 @@ uint32_t DataOriginOf(const uint8_t* bootSector);
 /// Card transfers run on one thread; the lock only keeps the table consistent.
 class TCardIo {
  public:
-  /// opener empty: drive names open real drives (MakeDriveDevice).
+  /// opener empty: drive names open real drives (MakeDriveDevice, through the
+  /// disk service when the user may not open a device).
   explicit TCardIo(TDeviceOpener opener = {});
   TCardIo(const TCardIo&) = delete;
   TCardIo& operator=(const TCardIo&) = delete;
 
   /// Installs opener (empty: the default) and gives the one it replaces.
   TDeviceOpener SetDeviceOpener(TDeviceOpener opener);
+
+  /// Where the desktop's disk service comes from (default: udisks2 on the
+  /// system bus; empty: none). It is connected on first need and kept.
+  void SetDriveServiceFactory(TDriveServiceFactory factory);
+  /// The disk service: the drive list, unmounting, ejecting and opening a
+  /// device the user may not open themselves go through it. Why not when
+  /// there is none.
+  common::TResult<std::shared_ptr<IDriveService>> DriveService();
 
   /// The transfer callback (empty: nothing is reported). A card command
   /// installs it; a file copy takes it out while it writes and puts it back.
@@ -113,7 +123,7 @@ class TCardIo {
 
  private:
   std::shared_ptr<TSectorDevice> DeviceOf(int handle) const;
-  std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName) const;
+  std::shared_ptr<TSectorDevice> MakeDevice(const std::string& driveName);
   common::TResult<std::shared_ptr<TSectorDevice>> OpenDeviceOf(int handle) const;
   common::TResult<std::shared_ptr<TSectorDevice>> DeviceForRead(int handle, size_t length,
                                                                 int64_t offset) const;
@@ -123,6 +133,8 @@ class TCardIo {
   std::vector<std::shared_ptr<TSectorDevice>> open_;
   TDeviceOpener opener_;
   TTransferCallback transfer_;
+  TDriveServiceFactory serviceFactory_ = ConnectUdisks;
+  std::shared_ptr<IDriveService> service_;
 };
 
 /// Installs an opener in a TCardIo for the lifetime of the object and

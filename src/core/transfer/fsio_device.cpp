@@ -5,11 +5,15 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+
+#include "transfer/fsio_udisks.h"
 
 namespace fsio {
 
@@ -27,9 +31,14 @@ TImageFileDevice::TImageFileDevice(std::filesystem::path path) : path_(std::move
 
 TImageFileDevice::~TImageFileDevice() { Close(); }
 
-int TImageFileDevice::ExtraOpenFlags() const { return 0; }
+int TImageFileDevice::ExtraOpenFlags(TAccess /*access*/) const { return 0; }
 
 common::TFailure TImageFileDevice::NotOpen() const { return common::Failure("Not open: " + path_.string()); }
+
+common::TResult<int> TImageFileDevice::OpenRefused(TAccess /*access*/, int err) {
+  errno = err;
+  return ErrnoFailure("Cannot open", path_);
+}
 
 common::TStatus TImageFileDevice::AfterOpen() {
   struct stat st {};
@@ -44,8 +53,12 @@ common::TStatus TImageFileDevice::Open(TAccess access) {
   const bool write = access == TAccess::ReadWrite;
   // O_NONBLOCK: a FIFO behind the name must not hold the open; AfterOpen
   // refuses anything but the expected kind of file.
-  fd_ = ::open(path_.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | ExtraOpenFlags());
-  if (fd_ < 0) return ErrnoFailure("Cannot open", path_);
+  fd_ = ::open(path_.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | ExtraOpenFlags(access));
+  if (fd_ < 0) {
+    const common::TResult<int> other = OpenRefused(access, errno);
+    if (!other) return other;
+    fd_ = *other;
+  }
   if (common::TStatus taken = AfterOpen(); !taken) {
     ::close(fd_);
     fd_ = -1;
@@ -136,7 +149,17 @@ uint64_t TImageFileDevice::Size() { return fd_ >= 0 ? MeasureOpen() : MeasureClo
 
 // ---- block device -----------------------------------------------------------
 
-int TBlockDevice::ExtraOpenFlags() const { return O_EXCL; }
+// Reading a mounted card is harmless and needs no unmount; a write takes the
+// device for itself.
+int TBlockDevice::ExtraOpenFlags(TAccess access) const { return access == TAccess::ReadWrite ? O_EXCL : 0; }
+
+common::TResult<int> TBlockDevice::OpenRefused(TAccess access, int err) {
+  if (err != EACCES && err != EPERM) return TImageFileDevice::OpenRefused(access, err);
+  if (std::shared_ptr<IDriveService> service = service_ ? service_() : nullptr)
+    return service->OpenDevice(path_.string(), access);
+  errno = err;
+  return common::Failure(ErrnoFailure("Cannot open", path_).text + "; " + kNoDriveServiceAdvice);
+}
 
 common::TStatus TBlockDevice::AfterOpen() {
   struct stat st {};
@@ -151,11 +174,22 @@ uint64_t TBlockDevice::MeasureOpen() {
   return bytes;
 }
 
+uint64_t TBlockDevice::SizeFromKernel() const {
+  // A user without access to the node (the disk service opens it for them)
+  // still sees the size the kernel publishes, in 512-byte units.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return 0;
+  std::ifstream in("/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
+                   std::to_string(minor(st.st_rdev)) + "/size");
+  uint64_t units = 0;
+  return in >> units ? units * kSectorSize : 0;
+}
+
 uint64_t TBlockDevice::MeasureClosed() {
   // A plain read-only open (no O_EXCL) succeeds on a mounted or claimed
   // device, so a drive can be measured while it is in use or already open.
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return SizeFromKernel();
   uint64_t bytes = 0;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
@@ -165,11 +199,11 @@ uint64_t TBlockDevice::MeasureClosed() {
 
 // ---- drive names ------------------------------------------------------------
 
-std::shared_ptr<TSectorDevice> MakeDriveDevice(const std::string& driveName) {
+std::shared_ptr<TSectorDevice> MakeDriveDevice(const std::string& driveName, TDriveServiceSource service) {
   if (driveName.empty()) return nullptr;
   struct stat st {};
   if (::stat(driveName.c_str(), &st) != 0) return nullptr;
-  if (S_ISBLK(st.st_mode)) return std::make_shared<TBlockDevice>(driveName);
+  if (S_ISBLK(st.st_mode)) return std::make_shared<TBlockDevice>(driveName, std::move(service));
   if (S_ISREG(st.st_mode)) return std::make_shared<TImageFileDevice>(driveName);
   return nullptr;
 }

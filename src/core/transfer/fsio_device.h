@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,10 +74,13 @@ class TImageFileDevice : public TSectorDevice {
 
  protected:
   /// open(2) flags beyond the access mode; the block device adds O_EXCL.
-  virtual int ExtraOpenFlags() const;
+  virtual int ExtraOpenFlags(TAccess access) const;
   /// Checks the file just opened is the kind this device takes (and locks an
   /// image file); why not.
   virtual common::TStatus AfterOpen();
+  /// The descriptor to use when open(2) refused the file with errno err;
+  /// the default says why (the refusal).
+  virtual common::TResult<int> OpenRefused(TAccess access, int err);
   /// Why a call on a device that is not open fails.
   common::TFailure NotOpen() const;
   virtual uint64_t MeasureOpen();
@@ -88,22 +92,39 @@ class TImageFileDevice : public TSectorDevice {
   uint64_t openSize_ = 0;  ///< measured at open: a card volume never grows
 };
 
-/// A block device (/dev/sdb1, /dev/mmcblk0p1, /dev/loop3 ...). Opened with
-/// O_EXCL, so a device that is mounted or otherwise claimed is refused rather
-/// than written under a live file system.
+class IDriveService;
+
+/// The desktop's disk service to open a device through that the user may not
+/// open themselves (it asks them to authenticate); nullptr when there is none.
+using TDriveServiceSource = std::function<std::shared_ptr<IDriveService>()>;
+
+/// A block device (/dev/sdb1, /dev/mmcblk0p1, /dev/loop3 ...). Opened for
+/// writing with O_EXCL, so a device that is mounted or otherwise claimed is
+/// refused rather than written under a live file system; reading it is not. When the user may not open the
+/// device node (EACCES, EPERM), the disk service opens it instead; without one
+/// the refusal says what to do.
 class TBlockDevice : public TImageFileDevice {
  public:
-  explicit TBlockDevice(std::filesystem::path path) : TImageFileDevice(std::move(path)) {}
+  explicit TBlockDevice(std::filesystem::path path, TDriveServiceSource service = {})
+      : TImageFileDevice(std::move(path)), service_(std::move(service)) {}
 
  protected:
-  int ExtraOpenFlags() const override;
+  common::TResult<int> OpenRefused(TAccess access, int err) override;
+  int ExtraOpenFlags(TAccess access) const override;
   common::TStatus AfterOpen() override;
   uint64_t MeasureOpen() override;
   uint64_t MeasureClosed() override;
+
+ private:
+  uint64_t SizeFromKernel() const;
+
+  TDriveServiceSource service_;
 };
 
-/// The device behind a drive name: a block device or a regular (image) file.
+/// The device behind a drive name: a block device (opened through service's
+/// disk service when the user may not open it) or a regular (image) file.
 /// Nothing (nullptr) for names of anything else or of nothing.
-std::shared_ptr<TSectorDevice> MakeDriveDevice(const std::string& driveName);
+std::shared_ptr<TSectorDevice> MakeDriveDevice(const std::string& driveName,
+                                               TDriveServiceSource service = {});
 
 }  // namespace fsio

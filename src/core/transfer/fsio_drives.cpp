@@ -177,6 +177,26 @@ fs::path DiskDirOf(const std::string& driveName, const TDriveRoots& roots) {
   return {};
 }
 
+// Selects the stored drive name, adding it when it is an image file.
+void SelectStored(TCardDriveList& list, const std::string& storedName) {
+  auto stored = std::find(list.drives.begin(), list.drives.end(), storedName);
+  if (stored != list.drives.end()) {
+    list.selected = static_cast<int>(stored - list.drives.begin());
+  } else if (IsRegularFile(storedName)) {
+    list.drives.push_back(storedName);
+    TDriveInfo image;
+    image.device = storedName;
+    std::error_code ec;
+    image.bytes = fs::file_size(storedName, ec);
+    if (ec) image.bytes = 0;
+    image.model = "Image file";
+    list.info.push_back(std::move(image));
+    list.selected = static_cast<int>(list.drives.size() - 1);
+  } else if (!list.drives.empty()) {
+    list.selected = 0;
+  }
+}
+
 }  // namespace
 
 TCardDriveList ListCardDrives(const TDriveListOptions& options, const TDriveRoots& roots) {
@@ -209,19 +229,44 @@ TCardDriveList ListCardDrives(const TDriveListOptions& options, const TDriveRoot
       if (!offer && options.allowHD) {
         offer = limitMiB * 1024.0 > static_cast<double>(candidate.bytes) / 1024.0;
       }
-      if (offer) list.drives.push_back(DevNameOf(candidate, roots));
+      if (!offer) continue;
+      list.drives.push_back(DevNameOf(candidate, roots));
+      TDriveInfo info;
+      info.device = list.drives.back();
+      info.bytes = candidate.bytes;
+      list.info.push_back(std::move(info));
     }
   }
 
-  auto stored = std::find(list.drives.begin(), list.drives.end(), options.storedName);
-  if (stored != list.drives.end()) {
-    list.selected = static_cast<int>(stored - list.drives.begin());
-  } else if (IsRegularFile(options.storedName)) {
-    list.drives.push_back(options.storedName);
-    list.selected = static_cast<int>(list.drives.size() - 1);
-  } else if (!list.drives.empty()) {
-    list.selected = 0;
+  SelectStored(list, options.storedName);
+  return list;
+}
+
+TCardDriveList ListDesktopCardDrives(const TDriveListOptions& options, IDriveService* service,
+                                     const TDriveRoots& roots) {
+  common::TResult<std::vector<TDriveInfo>> listed =
+      service != nullptr ? service->CardDrives()
+                         : common::TResult<std::vector<TDriveInfo>>(common::Failure(""));
+  if (!listed) return ListCardDrives(options, roots);
+  TCardDriveList list;
+  list.fromDriveService = true;
+  for (TDriveInfo& info : *listed) {
+    list.drives.push_back(info.device);
+    list.info.push_back(std::move(info));
   }
+  if (options.allowHD) {
+    // The service offers removable drives only; fixed ones come from the kernel's view.
+    TDriveListOptions fixedOnly = options;
+    fixedOnly.storedName.clear();
+    const TCardDriveList kernel = ListCardDrives(fixedOnly, roots);
+    for (size_t i = 0; i < kernel.drives.size(); ++i) {
+      if (std::find(list.drives.begin(), list.drives.end(), kernel.drives[i]) != list.drives.end()) continue;
+      if (!IsFixedDrive(kernel.drives[i], roots)) continue;
+      list.drives.push_back(kernel.drives[i]);
+      list.info.push_back(kernel.info[i]);
+    }
+  }
+  SelectStored(list, options.storedName);
   return list;
 }
 

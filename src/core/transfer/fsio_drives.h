@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "transfer/fsio_udisks.h"
+
 namespace fsio {
 
 /// Where the kernel's view of the block devices is found.
@@ -32,7 +34,9 @@ struct TDriveListOptions {
 /// The drives to offer and which one to show.
 struct TCardDriveList {
   std::vector<std::string> drives;  ///< drive names (device paths), in name order
+  std::vector<TDriveInfo> info;     ///< what is known of each drive, at the same index
   int selected = -1;                ///< index into drives; -1 when drives is empty
+  bool fromDriveService = false;    ///< listed by the desktop's disk service
 };
 
 /// Card drives: removable block devices (each partition of a partitioned one,
@@ -42,6 +46,13 @@ struct TCardDriveList {
 /// disk among them). A stored name that is a regular file (a volume image) is
 /// always offered.
 TCardDriveList ListCardDrives(const TDriveListOptions& options, const TDriveRoots& roots = {});
+
+/// The card drives as the desktop's disk service lists them (mounted cards
+/// too, marked so), with allowHD also the fixed drives of the kernel's view
+/// that it leaves out; without a service, or when it cannot list them, the
+/// kernel's view alone (ListCardDrives).
+TCardDriveList ListDesktopCardDrives(const TDriveListOptions& options, IDriveService* service,
+                                     const TDriveRoots& roots = {});
 
 /// A drive name's kind: a removable or fixed block device as the kernel
 /// reports it (an SD card slot counts as removable); image files are neither.
