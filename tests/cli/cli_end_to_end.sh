@@ -74,8 +74,9 @@ sum=$(md5sum < "$work/program.img")
 expect_exit 1 "no boot sector signature" "$cli" card write "$work/a.kvs" --to "$work/program.img"
 [ "$(md5sum < "$work/program.img")" = "$sum" ] || fail "card write changed a file that is no card"
 expect_exit 1 "No card drive" "$cli" card write "$work/a.kvs" --to "$work/pipe.kvs"
-grep -qF "xsp-cli: Problem: Error while writing to CF card" "$work/err.txt" ||
-  fail "the failed write's message reads wrong: $(cat "$work/err.txt")"
+# Said once, by the command: not a second time as the core's "Problem" message.
+[ "$(grep -c '^xsp-cli:' "$work/err.txt")" -eq 1 ] && grep -qF "xsp-cli: card write: Cannot open the card drive" \
+  "$work/err.txt" || fail "the failed write's message reads wrong: $(cat "$work/err.txt")"
 
 # Fonts and running text.
 "$cli" font info --ttf Arial --size 24 --json | grep -q '"frames": 107' || fail "font info"
