@@ -188,4 +188,97 @@ TEST_F(DriveList, DriveKinds) {
   }
 }
 
+// ---- the desktop's disk service ---------------------------------------------
+
+// Lists what it is given, or fails as a service that cannot be asked.
+class FakeDriveService : public fsio::IDriveService {
+ public:
+  common::TResult<std::vector<fsio::TDriveInfo>> CardDrives() override {
+    if (!answers) return common::Failure("no answer");
+    return drives;
+  }
+  std::optional<fsio::TDriveInfo> Describe(const std::string&) override { return std::nullopt; }
+  common::TResult<int> OpenDevice(const std::string&, fsio::TAccess) override {
+    return common::Failure("no");
+  }
+  common::TStatus Unmount(const std::string&) override { return {}; }
+  common::TResult<std::string> Eject(const std::string&) override { return std::string(); }
+
+  bool answers = true;
+  std::vector<fsio::TDriveInfo> drives;
+};
+
+fsio::TDriveInfo Info(std::string device, std::string label, uint64_t bytes, std::string model,
+                      std::vector<std::string> mounted = {}) {
+  fsio::TDriveInfo info;
+  info.device = std::move(device);
+  info.label = std::move(label);
+  info.bytes = bytes;
+  info.model = std::move(model);
+  info.mountPoints = std::move(mounted);
+  return info;
+}
+
+TEST_F(DriveList, TheDiskServiceListsMountedCardsTooAndTheKernelFillsIn) {
+  FakeDriveService service;
+  service.drives = {Info("/dev/loop3", "ZEPHRA", 64000000, "Disk image show.img"),
+                    Info("/dev/sdh1", "ZEPHRA", 64000000, "Generic CF Reader", {"/media/u/ZEPHRA"})};
+  fsio::TCardDriveList list = fsio::ListDesktopCardDrives({false, false, "/dev/sdh1"}, &service, sys.roots);
+  EXPECT_TRUE(list.fromDriveService);
+  EXPECT_EQ(list.drives, (std::vector<std::string>{"/dev/loop3", "/dev/sdh1"}));
+  EXPECT_EQ(list.selected, 1) << "a mounted card is offered, and the stored choice kept";
+  ASSERT_EQ(list.info.size(), 2u);
+  EXPECT_TRUE(list.info[1].Mounted());
+
+  // Fixed drives are the kernel's to offer; the service's own are not listed twice.
+  service.drives.push_back(Info("/dev/sdd", "", 300 * kMiB, "Fixed"));
+  list = fsio::ListDesktopCardDrives({true, false, ""}, &service, sys.roots);
+  EXPECT_EQ(list.drives, (std::vector<std::string>{"/dev/loop3", "/dev/sdh1", "/dev/sdd"}));
+  EXPECT_EQ(list.info.size(), list.drives.size());
+
+  // A service that cannot answer, or none: the kernel's view, as before.
+  service.answers = false;
+  const fsio::TCardDriveList kernel = fsio::ListCardDrives({false, false, ""}, sys.roots);
+  for (fsio::IDriveService* s :
+       {static_cast<fsio::IDriveService*>(&service), static_cast<fsio::IDriveService*>(nullptr)}) {
+    list = fsio::ListDesktopCardDrives({false, false, ""}, s, sys.roots);
+    EXPECT_FALSE(list.fromDriveService);
+    EXPECT_EQ(list.drives, kernel.drives);
+    ASSERT_EQ(list.info.size(), list.drives.size());
+    EXPECT_EQ(list.info[1].device, "/dev/sdb1");
+    EXPECT_EQ(list.info[1].bytes, 63 * kMiB);
+  }
+}
+
+TEST(DriveCaption, LabelSizeModelDeviceAndWhereMounted) {
+  struct Case {
+    fsio::TDriveInfo info;
+    const char* caption;
+    const char* name;
+  };
+  const Case cases[] = {
+      {Info("/dev/sdb1", "ZEPHRA", 64000000, "Generic CF Reader"),
+       "ZEPHRA \u2014 64 MB \u2014 Generic CF Reader (/dev/sdb1)", "ZEPHRA (/dev/sdb1)"},
+      {Info("/dev/sdb1", "ZEPHRA", 64000000, "Generic CF Reader", {"/media/u/ZEPHRA"}),
+       "ZEPHRA \u2014 64 MB \u2014 Generic CF Reader (/dev/sdb1) \u2014 mounted at /media/u/ZEPHRA",
+       "ZEPHRA (/dev/sdb1)"},
+      {Info("/dev/sdc", "", 2000000000, ""), "2.0 GB (/dev/sdc)", "/dev/sdc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.info.Caption(), c.caption);
+    EXPECT_EQ(c.info.Name(), c.name);
+  }
+}
+
+TEST(KernelMountPoints, FromTheTableOfMounts) {
+  TTempDir dir;
+  const auto table = dir.Write("mounts",
+                               "/dev/sdz1 /media/u/MY\\040CARD vfat rw 0 0\n"
+                               "/dev/sdz2 /mnt ext4 rw 0 0\n"
+                               "tmpfs /tmp tmpfs rw 0 0\n");
+  EXPECT_EQ(fsio::KernelMountPoints("/dev/sdz1", table.string()),
+            std::vector<std::string>{"/media/u/MY CARD"});
+  EXPECT_TRUE(fsio::KernelMountPoints("/dev/sdz3", table.string()).empty());
+}
+
 }  // namespace

@@ -214,7 +214,7 @@ class TUdisks : public IDriveService {
   TUdisks& operator=(const TUdisks&) = delete;
 
   common::TResult<std::vector<TObject>> Objects() {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL
     sd_bus_message* reply = nullptr;
     int r = sd_bus_call_method(bus_, kService, kRoot, "org.freedesktop.DBus.ObjectManager",
                                "GetManagedObjects", &error, &reply, "");
@@ -297,7 +297,7 @@ class TUdisks : public IDriveService {
     if (r >= 0)
       r = sd_bus_message_append(call, "sa{sv}", write ? "rw" : "r", 1, "flags", "i",
                                 write ? O_EXCL | O_CLOEXEC : O_CLOEXEC);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL
     sd_bus_message* reply = nullptr;
     if (r >= 0) r = sd_bus_call(bus_, call, kInteractiveTimeoutUs, &error, &reply);
     sd_bus_message_unref(call);
@@ -428,7 +428,7 @@ class TUdisks : public IDriveService {
     int r = sd_bus_message_new_method_call(bus_, &call, kService, path.c_str(), interface, method);
     if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call, 1);
     if (r >= 0) r = sd_bus_message_append(call, "a{sv}", 0);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL
     sd_bus_message* reply = nullptr;
     if (r >= 0) r = sd_bus_call(bus_, call, kDriveTimeoutUs, &error, &reply);
     sd_bus_message_unref(call);
@@ -470,7 +470,7 @@ common::TResult<std::shared_ptr<IDriveService>> ConnectUdisks() {
   int r = sd_bus_open_system(&bus);
   if (r < 0) return common::Failure(std::string("No system bus: ") + std::strerror(-r));
   // Is udisks2 there (running, or started on demand by the bus)?
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL
   sd_bus_message* reply = nullptr;
   r = sd_bus_call_method(bus, kService, kRoot, "org.freedesktop.DBus.Peer", "Ping", &error, &reply, "");
   sd_bus_message_unref(reply);
