@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kestrava.com/xsp")
 # Liberation Sans stands in for Arial, the start-up font of the running text; mkfs.fat formats
 # a card as FAT16.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, udisks2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosfstools")
 set(CPACK_PACKAGE_DESCRIPTION
     "XSP builds laser shows for the Zephra, a standalone player that plays its

@@ -37,9 +37,10 @@ function(xsp_core_library name)
   set_property(GLOBAL APPEND PROPERTY XSP_CORE_LIBS xsp_${name})
 endfunction()
 
-# A GoogleTest binary registered with CTest.
+# A GoogleTest binary registered with CTest. SERIAL: its tests run alone (they
+# start and stop machine-wide services).
 function(xsp_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
@@ -47,7 +48,11 @@ function(xsp_gtest name)
   target_compile_definitions(${name} PRIVATE XSP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              XSP_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   xsp_warnings(${name})
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(serial)
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${serial})
 endfunction()
 
 # A fuzz target. With XSP_FUZZ (clang) it becomes a libFuzzer binary <name>;

@@ -203,6 +203,9 @@ class FakeDriveService : public fsio::IDriveService {
   }
   common::TStatus Unmount(const std::string&) override { return {}; }
   common::TResult<std::string> Eject(const std::string&) override { return std::string(); }
+  common::TResult<std::unique_ptr<fsio::IDriveWatch>> Watch(fsio::TDrivesChanged) override {
+    return common::Failure("no");
+  }
 
   bool answers = true;
   std::vector<fsio::TDriveInfo> drives;

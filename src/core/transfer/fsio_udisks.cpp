@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fsio {
 
@@ -206,6 +208,67 @@ bool IsNotAuthorised(const sd_bus_error& error) {
                       std::strlen("org.freedesktop.UDisks2.Error.NotAuthorized")) == 0;
 }
 
+// A connection of its own, on a thread of its own: sd-bus connections are not
+// shared between threads.
+class TUdisksWatch : public IDriveWatch {
+ public:
+  TUdisksWatch(sd_bus* bus, TDrivesChanged changed) : bus_(bus), changed_(std::move(changed)) {}
+  ~TUdisksWatch() override {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    sd_bus_flush_close_unref(bus_);
+  }
+  TUdisksWatch(const TUdisksWatch&) = delete;
+  TUdisksWatch& operator=(const TUdisksWatch&) = delete;
+
+  common::TStatus Start() {
+    // Devices added and removed, and mounts (a file system's MountPoints).
+    static constexpr const char* kRules[] = {
+        "type='signal',sender='org.freedesktop.UDisks2',path='/org/freedesktop/UDisks2',"
+        "interface='org.freedesktop.DBus.ObjectManager',member='InterfacesAdded'",
+        "type='signal',sender='org.freedesktop.UDisks2',path='/org/freedesktop/UDisks2',"
+        "interface='org.freedesktop.DBus.ObjectManager',member='InterfacesRemoved'",
+        "type='signal',sender='org.freedesktop.UDisks2',interface='org.freedesktop.DBus.Properties',"
+        "member='PropertiesChanged',arg0='org.freedesktop.UDisks2.Filesystem'",
+    };
+    for (const char* rule : kRules) {
+      const int r = sd_bus_add_match(bus_, nullptr, rule, &TUdisksWatch::OnSignal, this);
+      if (r < 0)
+        return common::Failure(std::string("Cannot watch the disk service's drives: ") + std::strerror(-r));
+    }
+    thread_ = std::thread([this] { Run(); });
+    return {};
+  }
+
+ private:
+  static int OnSignal(sd_bus_message* /*m*/, void* self, sd_bus_error* /*error*/) {
+    static_cast<TUdisksWatch*>(self)->pending_ = true;
+    return 0;
+  }
+
+  // One call for each burst of signals: attaching a card sends several.
+  void Run() {
+    constexpr uint64_t kTickUs = 100 * 1000;
+    while (!stop_.load()) {
+      int r = 0;
+      while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+      }
+      if (r < 0) return;  // the bus went away
+      if (pending_) {
+        pending_ = false;
+        changed_();
+      }
+      sd_bus_wait(bus_, kTickUs);
+    }
+  }
+
+  sd_bus* bus_;
+  TDrivesChanged changed_;
+  std::atomic<bool> stop_{false};
+  bool pending_ = false;  // the watch thread's own
+  std::thread thread_;
+};
+
 class TUdisks : public IDriveService {
  public:
   explicit TUdisks(sd_bus* bus) : bus_(bus) {}
@@ -371,6 +434,16 @@ class TUdisks : public IDriveService {
       return name + " is ejected: the card can be removed";
     }
     return name + " is unmounted: the card can be removed";
+  }
+
+  common::TResult<std::unique_ptr<IDriveWatch>> Watch(TDrivesChanged changed) override {
+    sd_bus* bus = nullptr;
+    const int r = sd_bus_open_system(&bus);
+    if (r < 0) return common::Failure(std::string("No system bus: ") + std::strerror(-r));
+    auto watch = std::make_unique<TUdisksWatch>(bus, std::move(changed));
+    if (common::TStatus started = watch->Start(); !started)
+      return common::TResult<std::unique_ptr<IDriveWatch>>(started);
+    return std::unique_ptr<IDriveWatch>(std::move(watch));
   }
 
  private:

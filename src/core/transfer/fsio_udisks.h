@@ -40,6 +40,18 @@ struct TDriveInfo {
   bool Mounted() const { return !mountPoints.empty(); }
 };
 
+/// Watches the disk service for drives coming and going; the watch ends when
+/// this object goes.
+class IDriveWatch {
+ public:
+  virtual ~IDriveWatch() = default;
+};
+
+/// Called from the watch's own thread when a block device came or went, or a
+/// file system was mounted or unmounted: the drive list is to be read again.
+/// The host carries it to the thread that reads the list.
+using TDrivesChanged = std::function<void()>;
+
 /// The operations of the disk service the card commands use. Every call says
 /// why it failed in words for the user.
 class IDriveService {
@@ -62,6 +74,9 @@ class IDriveService {
   /// unmounted and powered off where allowed, else ejected. Gives the text
   /// that says so ("... can be removed").
   virtual common::TResult<std::string> Eject(const std::string& device) = 0;
+  /// Calls changed whenever the drives change (see TDrivesChanged), until
+  /// the watch it gives goes; why not.
+  virtual common::TResult<std::unique_ptr<IDriveWatch>> Watch(TDrivesChanged changed) = 0;
 };
 
 /// Connects to udisks2 on the system bus; why not when there is no system bus

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop's disk services (system bus, udev, udisks2) for a test, started
+// by scripts/desktop-disks.sh where they are not running and stopped again by
+// the process ids it noted; loop devices attached to image files stand in for
+// card readers.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace test_support {
+
+class TDesktopDisks {
+ public:
+  /// Starts what is missing; SkipReason() says why a test cannot use them.
+  TDesktopDisks();
+  /// Detaches what Attach attached, then stops what was started.
+  ~TDesktopDisks();
+  TDesktopDisks(const TDesktopDisks&) = delete;
+  TDesktopDisks& operator=(const TDesktopDisks&) = delete;
+
+  /// Empty when the services run; else why not (not root, not installed, ...).
+  const std::string& SkipReason() const { return skip_; }
+
+  /// A FAT16 volume image of megabytes MB labelled label (mkfs.fat) attached
+  /// through udisks as the calling user: its loop device, or empty.
+  std::string AttachFatImage(const std::string& label, int megabytes);
+  /// Detaches a loop device this object attached; false when it could not.
+  bool Detach(const std::string& device);
+
+ private:
+  TTempDir dir_;
+  std::string script_;
+  std::string skip_;
+  bool started_ = false;
+  std::vector<std::string> attached_;
+};
+
+}  // namespace test_support
