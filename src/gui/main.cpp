@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/plugin_folders.h"
-#include "main_window.h"
+#include "window/main_window.h"
 
 #ifndef XSP_VERSION
 #error "XSP_VERSION comes from the project version in CMake"

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display.h"
-#include "file_browser.h"
-#include "main_window.h"
+#include "pad/display.h"
+#include "pages/file_browser.h"
+#include "window/main_window.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

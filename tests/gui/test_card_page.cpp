@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "../support/gui_test_support.h"
-#include "card_page.h"
-#include "display.h"
-#include "main_window.h"
+#include "card/card_page.h"
+#include "pad/display.h"
 #include "support/files.h"
 #include "support/memory_card.h"
+#include "window/main_window.h"
 
 class TestCardPage : public QObject {
   Q_OBJECT
@@ -59,12 +59,12 @@ class TestCardPage : public QObject {
     auto* page = w.findChild<TCardPage*>("CardPage");
     QVERIFY(page);
     QVERIFY(page->isVisible());
-    QCOMPARE(page->animLB->count(), 64);
-    QCOMPARE(page->animLB->item(0)->text(), QString("1: square  "));
-    QCOMPARE(page->textLB->item(63)->text(), QString("64: SMS to Laser"));
+    QCOMPARE(page->animList->count(), 64);
+    QCOMPARE(page->animList->item(0)->text(), QString("1: square  "));
+    QCOMPARE(page->textList->item(63)->text(), QString("64: SMS to Laser"));
 
     const int before = w.Display()->FramesDrawn();
-    ClickRow(page->animLB, 0);
+    ClickRow(page->animList, 0);
     QTRY_VERIFY(w.Display()->FramesDrawn() > before);
     QTRY_COMPARE(w.Display()->Picture().pixelColor(108, 212 * 1048 / 4096), QColor(255, 0, 0));
     QVERIFY(w.Player().Running());
@@ -72,17 +72,17 @@ class TestCardPage : public QObject {
     QVERIFY(page->findChild<QPushButton*>("ExportIldaButton")->isEnabled());
 
     // An empty slot says so and plays nothing.
-    ClickRow(page->animLB, 1);
+    ClickRow(page->animList, 1);
     QVERIFY(!w.Player().Running());
     QCOMPARE(page->Hint(), QString("Animation slot 2 is empty on the card"));
     QVERIFY(!page->findChild<QPushButton*>("ExportIldaButton")->isEnabled());
 
     // The running text, scrolled with the card's SMS font.
     const int textBefore = w.Display()->FramesDrawn();
-    ClickRow(page->textLB, 63);
+    ClickRow(page->textList, 63);
     QTRY_VERIFY(w.Display()->FramesDrawn() > textBefore + 2);
     QVERIFY2(page->Hint().startsWith("Text 64 (Text64): "), qPrintable(page->Hint()));
-    QCOMPARE(page->animLB->currentRow(), -1);
+    QCOMPARE(page->animList->currentRow(), -1);
 
     // Closing the page stops what it plays.
     page->close();

@@ -8,8 +8,8 @@
 
 #include "../idn/idn_server_fixture.h"
 #include "../support/gui_test_support.h"
-#include "main_window.h"
-#include "pad_widgets.h"
+#include "pad/pad_widgets.h"
+#include "window/main_window.h"
 
 class TestLaserOutput : public QObject {
   Q_OBJECT

@@ -21,17 +21,17 @@
 #include <thread>
 
 #include "../support/gui_test_support.h"
-#include "about_box.h"
-#include "ansi_validator.h"
-#include "card_forms.h"
-#include "display.h"
-#include "file_browser.h"
+#include "card/card_contents_dialog.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/options_dialog.h"
 #include "frames/frame.h"
-#include "held_messages.h"
-#include "main_window.h"
-#include "options_dialog.h"
-#include "pad_widgets.h"
-#include "session_print.h"
+#include "pad/display.h"
+#include "pad/pad_widgets.h"
+#include "pages/file_browser.h"
+#include "widgets/ansi_validator.h"
+#include "window/held_messages.h"
+#include "window/main_window.h"
+#include "window/session_print.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ class TestMainWindow : public QObject {
 
   void optionsDialogWritesTheKeys() {
     TMainWindow& w = Fresh();
-    OnModal<TOptionDlg>([](TOptionDlg* d) {
+    OnModal<TOptionsDialog>([](TOptionsDialog* d) {
       // Opening shows the stored mode (default "anim").
       QVERIFY(d->findChild<QRadioButton*>("StartRadioBox_0")->isChecked());
       QVERIFY(d->findChild<QCheckBox*>("SlowCFCheckBox")->isHidden());
@@ -204,7 +204,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!w.SlotKey(40).button->isVisibleTo(&w));
 
     // Cancel writes nothing.
-    OnModal<TOptionDlg>([](TOptionDlg* d) {
+    OnModal<TOptionsDialog>([](TOptionsDialog* d) {
       d->findChild<QRadioButton*>("StartRadioBox_1")->setChecked(true);
       QTest::mouseClick(d->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
     });
@@ -227,7 +227,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.Pad().Light(editors::TFunctionButton::Preview).active);  // the device is there
 
     const std::string second = w.LaserDevices().Name(1);
-    OnModal<TOptionDlg>([&](TOptionDlg* d) {
+    OnModal<TOptionsDialog>([&](TOptionsDialog* d) {
       auto* combo = d->findChild<QComboBox*>("LaserDeviceCombo");
       QCOMPARE(combo->count(), 3);
       QCOMPARE(combo->currentIndex(), 0);  // never chosen: the first device
@@ -239,7 +239,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.LaserDevices().Current() == w.LaserDevices().Device(1));
     QVERIFY2(IniText().contains(QString::fromStdString("Device=" + second)), qPrintable(IniText()));
 
-    OnModal<TOptionDlg>([&](TOptionDlg* d) {
+    OnModal<TOptionsDialog>([&](TOptionsDialog* d) {
       auto* combo = d->findChild<QComboBox*>("LaserDeviceCombo");
       QCOMPARE(combo->currentIndex(), 1);
       combo->setCurrentIndex(2);
@@ -267,7 +267,7 @@ class TestMainWindow : public QObject {
       QPoint seen;
       QString version;
       QString plugins;
-      OnModal<TAboutBox>([&](TAboutBox* box) {
+      OnModal<TAboutDialog>([&](TAboutDialog* box) {
         seen = box->pos();
         version = box->findChild<QLabel*>("Version")->text();
         plugins = box->findChild<QLabel*>("PluginFolders")->text();
@@ -318,7 +318,7 @@ class TestMainWindow : public QObject {
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
     w.CardDriveBox()->setEditText(image);
     int listed = -1;
-    w.cardContentsHook = [&](TContentForm& form) {
+    w.cardContentsHook = [&](TCardContentsDialog& form) {
       listed = form.findChild<QListWidget*>("animLB")->count();
     };
     w.findChild<QAction*>("showCFcardcontents1")->trigger();

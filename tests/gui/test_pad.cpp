@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "../support/gui_test_support.h"
-#include "display.h"
-#include "main_window.h"
-#include "pad_widgets.h"
+#include "pad/display.h"
+#include "pad/pad_widgets.h"
+#include "window/main_window.h"
 
 using guitest::WriteSquareIlda;
 

@@ -7,18 +7,19 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "card_forms.h"
-#include "chaser_view.h"
-#include "colour_picker_dialog.h"
-#include "dlg_dmxvals.h"
-#include "dlg_import.h"
-#include "dlg_kvfont.h"
-#include "dlg_possize.h"
-#include "dlg_zpsettings.h"
-#include "editor_pages.h"
-#include "file_browser.h"
-#include "main_window.h"
-#include "slot_grids_view.h"
+#include "card/card_contents_dialog.h"
+#include "card/phone_numbers_dialog.h"
+#include "dialogs/colour_picker_dialog.h"
+#include "dialogs/dmx_values_dialog.h"
+#include "dialogs/import_session_dialog.h"
+#include "dialogs/player_settings_dialog.h"
+#include "dialogs/pos_size_dialog.h"
+#include "dialogs/vector_font_dialog.h"
+#include "pages/chaser_view.h"
+#include "pages/editor_pages.h"
+#include "pages/file_browser.h"
+#include "pages/slot_grids_view.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -77,15 +78,15 @@ int main(int argc, char** argv) {
   }
 
   document::TShowDocument& doc = core.Document();
-  pages.ZPSettings()->Fill(doc.settings, false);
-  failures += !Save(*pages.ZPSettings(), out, "dlg_zpsettings.png");
-  pages.ZPSettings()->hide();
-  pages.PosSize()->Fill(doc);
-  failures += !Save(*pages.PosSize(), out, "dlg_possize.png");
-  pages.PosSize()->hide();
-  pages.DMXVals()->Open(doc);
-  failures += !Save(*pages.DMXVals(), out, "dlg_dmxvals.png");
-  pages.DMXVals()->hide();
+  pages.PlayerSettingsDialog()->Fill(doc.settings, false);
+  failures += !Save(*pages.PlayerSettingsDialog(), out, "dlg_zpsettings.png");
+  pages.PlayerSettingsDialog()->hide();
+  pages.PosSizeDialog()->Fill(doc);
+  failures += !Save(*pages.PosSizeDialog(), out, "dlg_possize.png");
+  pages.PosSizeDialog()->hide();
+  pages.DmxValuesDialog()->Open(doc);
+  failures += !Save(*pages.DmxValuesDialog(), out, "dlg_dmxvals.png");
+  pages.DmxValuesDialog()->hide();
   TColourPickerDialog picker(&window);
   picker.Select(40);
   failures += !Save(picker, out, "dlg_colorpic.png");
@@ -93,18 +94,18 @@ int main(int argc, char** argv) {
   session::TImportChoices choices;
   choices.Reset(true);
   choices.SetTicked(session::TImportBox::AnimFilenames, true);
-  pages.Import()->Show(choices);
-  failures += !Save(*pages.Import(), out, "dlg_import.png");
-  pages.Import()->hide();
-  pages.KVFont()->Fill(frames.toStdString());
-  failures += !Save(*pages.KVFont(), out, "dlg_kvfont.png");
-  pages.KVFont()->hide();
-  TContentForm contents(&window);
+  pages.ImportSessionDialog()->Show(choices);
+  failures += !Save(*pages.ImportSessionDialog(), out, "dlg_import.png");
+  pages.ImportSessionDialog()->hide();
+  pages.VectorFontDialog()->Fill(frames.toStdString());
+  failures += !Save(*pages.VectorFontDialog(), out, "dlg_kvfont.png");
+  pages.VectorFontDialog()->hide();
+  TCardContentsDialog contents(&window);
   contents.Fill({"1: Intro   ", "2: Logo    "}, {"1: Welcome to the show", "2: Laser & light"},
                 {"1: Chaser01", "2: -empty-"});
   failures += !Save(contents, out, "dlg_content.png");
   contents.hide();
-  TPhoneForm phones(&window);
+  TPhoneNumbersDialog phones(&window);
   phones.Fill({"05.03.04; 14:07; +49301234567", "06.03.04; 09:15; 0301234567"});
   failures += !Save(phones, out, "dlg_phone.png");
   phones.hide();

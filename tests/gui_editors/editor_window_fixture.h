@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "../support/gui_test_support.h"
-#include "editor_pages.h"
-#include "main_window.h"
-#include "slot_grids_view.h"
+#include "pages/editor_pages.h"
+#include "pages/slot_grids_view.h"
+#include "window/main_window.h"
 
 namespace guitest {
 

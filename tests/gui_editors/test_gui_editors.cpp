@@ -20,19 +20,19 @@
 #include <QtTest>
 
 #include "../support/gui_test_support.h"
-#include "chaser_view.h"
-#include "colour_picker_dialog.h"
-#include "dlg_dmxvals.h"
-#include "dlg_import.h"
-#include "dlg_kvfont.h"
-#include "dlg_possize.h"
-#include "dlg_zpsettings.h"
-#include "editor_pages.h"
+#include "dialogs/colour_picker_dialog.h"
+#include "dialogs/dmx_values_dialog.h"
+#include "dialogs/import_session_dialog.h"
+#include "dialogs/player_settings_dialog.h"
+#include "dialogs/pos_size_dialog.h"
+#include "dialogs/vector_font_dialog.h"
 #include "editor_window_fixture.h"
-#include "file_browser.h"
-#include "main_window.h"
-#include "pad_widgets.h"
-#include "slot_grids_view.h"
+#include "pad/pad_widgets.h"
+#include "pages/chaser_view.h"
+#include "pages/editor_pages.h"
+#include "pages/file_browser.h"
+#include "pages/slot_grids_view.h"
+#include "window/main_window.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -507,7 +507,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     TMainWindow& w = Fresh();
     document::TPlayerSettings& ps = Doc().settings;
     ps.pin_x = static_cast<uint8_t>(-30);
-    OnModal<TZPSettingsDlg>([&](TZPSettingsDlg* d) {
+    OnModal<TPlayerSettingsDialog>([&](TPlayerSettingsDialog* d) {
       QCOMPARE(d->windowTitle(), QString("  XSP Zephra -  ZEPHRA Settings"));
       QCOMPARE(Edit(d, "PincXEdit")->text(), QString("-30"));
       QVERIFY(!Edit(d, "OEMTextEdit")->isVisible());
@@ -540,14 +540,14 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QVERIFY(w.Core().Options().Values().oem);
 
     // Cancel takes nothing back; the next opening shows the document again.
-    OnModal<TZPSettingsDlg>([&](TZPSettingsDlg* d) {
+    OnModal<TPlayerSettingsDialog>([&](TPlayerSettingsDialog* d) {
       QVERIFY(Edit(d, "OEMTextEdit")->isVisible());  // the flag stays on
       Edit(d, "SizeXEdit")->setText("10");
       Click(Button(d, "CancelBtn"));
     });
     w.findChild<QAction*>("MenuSettings1")->trigger();
     QCOMPARE(int(ps.glb_size_x), 40);
-    OnModal<TZPSettingsDlg>([&](TZPSettingsDlg* d) {
+    OnModal<TPlayerSettingsDialog>([&](TPlayerSettingsDialog* d) {
       QCOMPARE(Edit(d, "SizeXEdit")->text(), QString("40"));
       Click(Button(d, "CancelBtn"));
     });
@@ -558,7 +558,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     TMainWindow& w = Fresh();
     Doc().animeffects[0].e1param = -20;
     Doc().settings.glb_size_x = 50;
-    OnModal<TPosSizeForm>([&](TPosSizeForm* d) {
+    OnModal<TPosSizeDialog>([&](TPosSizeDialog* d) {
       QCOMPARE(d->windowTitle(), QString("  XSP Zephra - Size/Position/effect settings"));
       QCOMPARE(d->y(), w.frameGeometry().top());
       TEditGrid* anims = d->Grid(editors::TPosSizeModel::AnimsTab);
@@ -606,14 +606,14 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QCOMPARE(int(Doc().settings.glb_pos_x), -50);
 
     // Cancel after edits leaves the document; reopening shows its values (and the last tab).
-    OnModal<TPosSizeForm>([&](TPosSizeForm* d) {
+    OnModal<TPosSizeDialog>([&](TPosSizeDialog* d) {
       QCOMPARE(d->Tabs()->currentIndex(), 1);
       d->GridModel(editors::TPosSizeModel::TextsTab)->SetCell(4, 1, "-7");
       Click(Button(d, "CancelBtn"));
     });
     w.findChild<QAction*>("PosSizeEffects1")->trigger();
     QCOMPARE(int(Doc().textplacement[0].px), 90);
-    OnModal<TPosSizeForm>([&](TPosSizeForm* d) {
+    OnModal<TPosSizeDialog>([&](TPosSizeDialog* d) {
       QCOMPARE(d->GridModel(editors::TPosSizeModel::TextsTab)->Cell(4, 1), QString("90"));
       Click(Button(d, "CancelBtn"));
     });
@@ -624,7 +624,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     TMainWindow& w = Fresh();
     Doc().beamdmx.SetValue(5, 5, 17);
     Doc().settings.start_adr_slave = 7;
-    OnModal<TDMXValsForm>([&](TDMXValsForm* d) {
+    OnModal<TDmxValuesDialog>([&](TDmxValuesDialog* d) {
       QCOMPARE(d->windowTitle(), QString("  DMX Settings"));
       QCOMPARE(d->y(), w.frameGeometry().top());
       QCOMPARE(d->SlaveStart()->value(), 7);
@@ -660,11 +660,11 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QCOMPARE(int(Doc().beamdmx.GetValue(5, 5)), 42);
     QCOMPARE(int(Doc().settings.num_channels), 8);
     QCOMPARE(int(Doc().settings.refpos), 1);
-    QCOMPARE(Pages().DMXVals()->Model().Text(editors::TDMXValsModel::AnimsTab, 0, 2),
+    QCOMPARE(Pages().DmxValuesDialog()->Model().Text(editors::TDMXValsModel::AnimsTab, 0, 2),
              std::string("1234567890"));
 
     // Cancel leaves all three tables and the addressing; the tab stays "Beams".
-    OnModal<TDMXValsForm>([&](TDMXValsForm* d) {
+    OnModal<TDmxValuesDialog>([&](TDmxValuesDialog* d) {
       QCOMPARE(d->Tabs()->currentIndex(), 2);
       d->GridModel()->SetCell(2, 1, "9");
       d->SlaveStart()->setValue(100);
@@ -676,11 +676,11 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   }
 
   void importDialogCouplesAllSettings() {
-    TImportForm f;
+    TImportSessionDialog f;
     session::TImportChoices choices;
     choices.Reset(true);
     f.Show(choices);
-    OnModal<TImportForm>([&](TImportForm* d) {
+    OnModal<TImportSessionDialog>([&](TImportSessionDialog* d) {
       using B = session::TImportBox;
       QCOMPARE(d->windowTitle(), QString(" Select imports"));
       QCOMPARE(d->palette().color(QPalette::Window), QColor(Qt::white));
@@ -713,7 +713,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
         "# Kestrava Zephra Session\r\n# 1.2\r\n** anims\r\npos;name;file\r\n0;Intro;C:\\Shows\\intro.ild\r\n"
         "1; Two ; /s/two.fla \r\n");
     Cells().SetCell(TGridKind::Text, 2, 5, "kept");  // an unsaved edit survives the import
-    OnModal<TImportForm>([&](TImportForm* d) {
+    OnModal<TImportSessionDialog>([&](TImportSessionDialog* d) {
       QVERIFY(d->Box(session::TImportBox::Beams)->isEnabled());
       QTest::mouseClick(d->Box(session::TImportBox::AnimFilenames), Qt::LeftButton);
       Click(Button(d, "OKBtn"));
@@ -731,7 +731,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     // An unknown version: "Version mismatch", then only the file names are offered.
     const QString v15 = start_->filePath("new.kvs");
     WriteFile(v15, "# Kestrava Zephra Session\r\n# 1.6\r\n");
-    OnModal<TImportForm>([&](TImportForm* d) {
+    OnModal<TImportSessionDialog>([&](TImportSessionDialog* d) {
       QVERIFY(d->Box(session::TImportBox::AnimFilenames)->isEnabled());
       QVERIFY(!d->Box(session::TImportBox::Beams)->isEnabled());
       QVERIFY(!d->Box(session::TImportBox::AllSet)->isEnabled());
@@ -746,7 +746,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
   void kestravaFontDialogLoadsTheChosenFile() {
     TMainWindow& w = Fresh();
     // No font file: nothing to choose, OK is off.
-    OnModal<TKVFontDlg>([&](TKVFontDlg* d) {
+    OnModal<TVectorFontDialog>([&](TVectorFontDialog* d) {
       QCOMPARE(d->windowTitle(), QString("Kestrava font"));
       QCOMPARE(d->FontList()->count(), 0);
       QVERIFY(!Button(d, "OKBtn")->isEnabled());
@@ -756,7 +756,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QVERIFY(Doc().font.ttf);
 
     WriteFile(start_->filePath("tiny.kvf"), TinyVectorFont());
-    OnModal<TKVFontDlg>([&](TKVFontDlg* d) {
+    OnModal<TVectorFontDialog>([&](TVectorFontDialog* d) {
       QCOMPARE(d->FontList()->count(), 1);
       QCOMPARE(d->FontList()->currentItem()->text(), QString("tiny.kvf"));
       QCOMPARE(d->SizeList()->count(), 4);

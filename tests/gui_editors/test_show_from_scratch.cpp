@@ -21,17 +21,17 @@
 #include <cstdlib>
 
 #include "../support/gui_test_support.h"
-#include "card_forms.h"
-#include "chaser_view.h"
-#include "colour_picker_dialog.h"
-#include "dlg_dmxvals.h"
-#include "dlg_zpsettings.h"
-#include "editor_pages.h"
+#include "card/card_contents_dialog.h"
+#include "dialogs/colour_picker_dialog.h"
+#include "dialogs/dmx_values_dialog.h"
+#include "dialogs/player_settings_dialog.h"
 #include "editor_window_fixture.h"
-#include "file_browser.h"
-#include "main_window.h"
-#include "pad_widgets.h"
-#include "slot_grids_view.h"
+#include "pad/pad_widgets.h"
+#include "pages/chaser_view.h"
+#include "pages/editor_pages.h"
+#include "pages/file_browser.h"
+#include "pages/slot_grids_view.h"
+#include "window/main_window.h"
 
 using document::TGridKind;
 using editors::TStepKind;
@@ -150,7 +150,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     Picture("04-chaser-three-steps");
 
     // DMX values on the animation tab.
-    OnModal<TDMXValsForm>([](TDMXValsForm* d) {
+    OnModal<TDmxValuesDialog>([](TDmxValuesDialog* d) {
       TypeIntoCell(d->Grid(), 2, 1, "128");
       TypeIntoCell(d->Grid(), 3, 2, "255");
       Picture("05-dmx-values");
@@ -159,7 +159,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     Trigger("DMX1");
 
     // Player settings.
-    OnModal<TZPSettingsDlg>([](TZPSettingsDlg* d) {
+    OnModal<TPlayerSettingsDialog>([](TPlayerSettingsDialog* d) {
       d->findChild<QLineEdit*>("SizeXEdit")->setText("80");
       d->findChild<QLineEdit*>("GlbBPMEdit")->setText("120");
       d->findChild<QComboBox*>("PModeCombo")->setCurrentIndex(1);
@@ -244,7 +244,7 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
 
     // The contents dialog lists the slots of the card.
     QStringList anims, texts, chasers;
-    w.cardContentsHook = [&](TContentForm& form) {
+    w.cardContentsHook = [&](TCardContentsDialog& form) {
       auto lines = [&](const char* name) {
         QStringList l;
         auto* lb = form.findChild<QListWidget*>(name);

@@ -14,9 +14,9 @@
 #include <fstream>
 
 #include "../support/gui_test_support.h"
-#include "card_forms.h"
+#include "card/card_contents_dialog.h"
 #include "editor_window_fixture.h"
-#include "file_browser.h"
+#include "pages/file_browser.h"
 
 using document::TGridKind;
 using guitest::WhenModal;
@@ -139,7 +139,7 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     w.CardDriveBox()->setEditText(missing);
     Trigger("writetoCFcard1");
     bool listed = false;
-    w.cardContentsHook = [&](TContentForm&) { listed = true; };
+    w.cardContentsHook = [&](TCardContentsDialog&) { listed = true; };
     Trigger("showCFcardcontents1");
     Trigger("readfromCFcard1");
     QCOMPARE(messages_.size(), 3);

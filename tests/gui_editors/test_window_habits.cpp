@@ -10,11 +10,11 @@
 #include <map>
 
 #include "../support/gui_test_support.h"
-#include "chaser_view.h"
-#include "dlg_dmxvals.h"
+#include "dialogs/dmx_values_dialog.h"
 #include "editor_window_fixture.h"
-#include "file_browser.h"
-#include "pad_overlay.h"
+#include "pad/pad_overlay.h"
+#include "pages/chaser_view.h"
+#include "pages/file_browser.h"
 
 using document::TGridKind;
 
@@ -317,7 +317,7 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       Cells().SetCell(TGridKind::Beam, 3, 1, "3");  // row 1 differs from the rows it passes
       Grid(TGridKind::Beam)->verticalHeader()->moveSection(0, 2);
     } else {
-      guitest::WhenModal<TDMXValsForm>([](TDMXValsForm* d) {
+      guitest::WhenModal<TDmxValuesDialog>([](TDmxValuesDialog* d) {
         d->Channels()->setValue(8);
         guitest::Click(d->findChild<QPushButton*>("OKBtn"));
       });

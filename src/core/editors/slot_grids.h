@@ -50,7 +50,7 @@ class TSlotGrids {
   TSlotGrids(document::TShowDocument& doc, document::TGridText& grids, TPadModel& pad);
 
   /// The program option v13AnimFormat (the animation blank shift default of reset rows).
-  void SetNew13(bool on) { v13AnimFormat_ = on; }
+  void SetV13AnimFormat(bool on) { v13AnimFormat_ = on; }
 
   TGridCopyPaste& CopyBuffer() { return copy_; }
   void Copy(TEditorPage page, TGridRect selection) { copy_.Copy(grids_, page, selection); }

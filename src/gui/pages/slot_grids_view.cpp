@@ -1,0 +1,710 @@
+#include "pages/slot_grids_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dialogs/colour_picker_dialog.h"
+#include "frames/frame_file_list.h"
+#include "pad/pad_overlay.h"
+#include "pages/file_browser.h"
+#include "widgets/ansi_validator.h"
+#include "window/main_window.h"
+#include "window/qt_host.h"
+
+using document::TGridKind;
+using editors::TGridRect;
+
+namespace {
+constexpr int kRowHeight = 16;
+}  // namespace
+
+// --- TGridTableModel ---
+
+TGridTableModel::TGridTableModel(int gridColumns, int gridRows, editors::TCellReader read,
+                                 editors::TCellWriter write, QObject* parent)
+    : QAbstractTableModel(parent),
+      columns_(gridColumns),
+      rows_(gridRows),
+      read_(std::move(read)),
+      write_(std::move(write)) {}
+
+TGridTableModel::TGridTableModel(editors::TCellGrid& cells, QObject* parent)
+    : TGridTableModel(
+          cells.Columns(), cells.Rows(),
+          [&cells](int c, int r) -> const std::string& { return cells.Cell(c, r); },
+          [&cells](int c, int r, const std::string& text) { cells.SetCell(c, r, text); }, parent) {}
+
+int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
+int TGridTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_ - 1;
+}
+
+QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int col = index.column() + 1, row = index.row() + 1;
+  if (role == Qt::DisplayRole || role == Qt::EditRole)
+    return col == pathColumn_ ? qthost::FromPath(read_(col, row)) : qthost::FromAnsi(read_(col, row));
+  if (role == Qt::ToolTipRole && col == pathColumn_ && !read_(col, row).empty())
+    return qthost::FromPath(read_(col, row));
+  if (role == Qt::BackgroundRole && IsReadOnly(col)) return QColor(224, 224, 224);
+  return {};
+}
+
+bool TGridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || IsReadOnly(index.column() + 1)) return false;
+  return SetCell(index.column() + 1, index.row() + 1, value.toString());
+}
+
+bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
+  // A character 1252 cannot hold is refused rather than changed; a path
+  // passes as the file system names it.
+  const std::optional<std::string> ansi =
+      gridCol == pathColumn_ ? std::optional<std::string>(qthost::ToPath(text)) : qthost::ToAnsi(text);
+  if (!ansi || gridCol < 1 || gridCol >= columns_ || gridRow < 1 || gridRow >= rows_) return false;
+  write_(gridCol, gridRow, *ansi);
+  const QModelIndex i = index(gridRow - 1, gridCol - 1);
+  Q_EMIT dataChanged(i, i);
+  return true;
+}
+
+QString TGridTableModel::Cell(int gridCol, int gridRow) const {
+  return qthost::FromAnsi(read_(gridCol, gridRow));
+}
+
+Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (!IsReadOnly(index.column() + 1)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= columns_ - 1) return {};
+    return qthost::FromAnsi(read_(section + 1, 0));
+  }
+  if (section < 0 || section >= rows_ - 1) return {};
+  return qthost::FromAnsi(read_(0, section + 1));
+}
+
+void TGridTableModel::Reload() {
+  if (rows_ < 2 || columns_ < 2) return;
+  Q_EMIT dataChanged(index(0, 0), index(rows_ - 2, columns_ - 2));
+  Q_EMIT headerDataChanged(Qt::Horizontal, 0, columns_ - 2);
+  Q_EMIT headerDataChanged(Qt::Vertical, 0, rows_ - 2);
+}
+
+// --- TGridDelegate ---
+
+TGridDelegate::TGridDelegate(TEditGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  // Column 1 of every slot grid holds the slot's name.
+  const auto field =
+      index.column() + 1 == 1 ? TAnsiValidator::TField::SlotName : TAnsiValidator::TField::Text;
+  editor->setValidator(new TAnsiValidator(editor, grid_->maxCellLength, field));
+  grid_->EditorCreated(editor, index);
+  return editor;
+}
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  QStyleOptionViewItem opt(option);
+  if (index.column() + 1 == grid_->elidedColumn) opt.textElideMode = Qt::ElideMiddle;
+  QStyledItemDelegate::paint(painter, opt, index);
+  if (!grid_->paintCell) return;
+  painter->save();
+  grid_->paintCell(painter, option.rect, index.column() + 1, index.row() + 1);
+  painter->restore();
+}
+
+// --- TEditGrid ---
+
+TEditGrid::TEditGrid(QWidget* parent) : QTableView(parent) {
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  // Narrow cells clip their text as a string grid does, rather than eliding it.
+  setTextElideMode(Qt::ElideNone);
+  setTabKeyNavigation(true);
+  setItemDelegate(new TGridDelegate(this));
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setFixedHeight(kRowHeight + 2);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  connect(verticalHeader(), &QHeaderView::sectionMoved, this, &TEditGrid::RowSectionMoved);
+
+  copyAction_ = new QAction("&copy", this);
+  copyAction_->setObjectName("Copy1");
+  pasteAction_ = new QAction("&paste", this);
+  pasteAction_->setObjectName("Paste1");
+  connect(copyAction_, &QAction::triggered, this, [this] {
+    CommitEditor();
+    if (onCopy) onCopy(Selection());
+  });
+  connect(pasteAction_, &QAction::triggered, this, [this] {
+    CommitEditor();
+    mode_.EnterSelection();
+    ApplyMode();
+    if (onPaste) onPaste(Selection());
+  });
+  auto* menu = new QMenu(this);
+  menu_ = menu;
+  menu->setObjectName("PopupMenu1");
+  menu->addAction(copyAction_);
+  menu->addAction(pasteAction_);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this, menu](QPoint p) { menu->popup(viewport()->mapToGlobal(p)); });
+
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(false);
+}
+
+void TEditGrid::SetGridModel(TGridTableModel* model, const std::vector<int>& widths) {
+  model_ = model;
+  setModel(model);
+  for (size_t c = 0; c < widths.size(); ++c) {
+    if (c == 0) {
+      verticalHeader()->setFixedWidth(widths[0]);
+      continue;
+    }
+    const int section = static_cast<int>(c) - 1;
+    if (widths[c] == 0)
+      setColumnHidden(section, true);  // zero-width columns hold values the user does not see
+    else                               // never narrower than the column's title
+      setColumnWidth(section, std::max(widths[c], horizontalHeader()->sectionSizeHint(section)));
+  }
+}
+
+void TEditGrid::SetStretchColumn(int gridCol) {
+  stretchColumn_ = gridCol;
+  stretchMinimum_ = columnWidth(gridCol - 1);
+  FitStretchColumn();
+}
+
+void TEditGrid::FitStretchColumn() {
+  if (stretchColumn_ < 1 || !model_) return;
+  const int section = stretchColumn_ - 1;
+  int others = 0;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (c != section && !isColumnHidden(c)) others += columnWidth(c);
+  setColumnWidth(section, std::max(stretchMinimum_, viewport()->width() - others));
+}
+
+void TEditGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  FitStretchColumn();
+}
+
+void TEditGrid::SetRowMoves(std::function<void(int, int)> fn) {
+  onRowMoved_ = std::move(fn);
+  verticalHeader()->setSectionsMovable(static_cast<bool>(onRowMoved_));
+  verticalHeader()->setSectionsClickable(true);
+}
+
+TGridRect TEditGrid::Selection() const {
+  const QModelIndex cur = currentIndex();
+  const QModelIndexList sel = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+  if (sel.isEmpty()) {
+    if (!cur.isValid()) return TGridRect::Cell(1, 1);
+    return TGridRect::Cell(cur.column() + 1, cur.row() + 1);
+  }
+  TGridRect r{INT32_MAX, INT32_MAX, -1, -1};
+  for (const QModelIndex& i : sel) {
+    r.left = std::min(r.left, i.column() + 1);
+    r.right = std::max(r.right, i.column() + 1);
+    r.top = std::min(r.top, i.row() + 1);
+    r.bottom = std::max(r.bottom, i.row() + 1);
+  }
+  return r;
+}
+
+void TEditGrid::SelectBlock(TGridRect block) {
+  if (!model_) return;
+  const QModelIndex tl = model_->index(block.top - 1, block.left - 1);
+  const QModelIndex br = model_->index(block.bottom - 1, block.right - 1);
+  if (!tl.isValid() || !br.isValid()) return;
+  selectionModel()->setCurrentIndex(tl, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+}
+
+QPoint TEditGrid::CurrentCell() const {
+  const QModelIndex cur = currentIndex();
+  return cur.isValid() ? QPoint(cur.column() + 1, cur.row() + 1) : QPoint(1, 1);
+}
+
+QRect TEditGrid::CellRect(int gridCol, int gridRow) const {
+  return model_ ? visualRect(model_->index(gridRow - 1, gridCol - 1)) : QRect();
+}
+
+void TEditGrid::ApplyMode() {
+  setEditTriggers(mode_.Editing() ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+}
+
+void TEditGrid::CommitEditor() {
+  if (!editor_) return;
+  QLineEdit* e = editor_;
+  commitData(e);
+  closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+void TEditGrid::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  mode_.MousePress(p.x(), p.y());
+  ApplyMode();
+  QTableView::mousePressEvent(e);
+}
+
+void TEditGrid::mouseReleaseEvent(QMouseEvent* e) {
+  QTableView::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton) return;
+  const QPoint p = e->position().toPoint();
+  // A click rather than a drag opens the editor on the current cell.
+  if (mode_.MouseRelease(p.x(), p.y())) {
+    ApplyMode();
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && (model()->flags(cur) & Qt::ItemIsEditable) && state() != EditingState) edit(cur);
+  }
+}
+
+void TEditGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  CommitEditor();
+  DoubleClickAt(e->globalPosition().toPoint());
+}
+
+void TEditGrid::DoubleClickAt(QPoint global) {
+  if (onDoubleClick) onDoubleClick(Selection(), global);
+}
+
+namespace {
+
+editors::TGridKey Classify(int key) {
+  switch (key) {
+    // Keys whose Windows virtual-key code lies below 32.
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Pause:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Clear:
+      return editors::TGridKey::Control;
+    case Qt::Key_Insert:
+      return editors::TGridKey::Insert;
+    case Qt::Key_C:
+      return editors::TGridKey::C;
+    case Qt::Key_V:
+      return editors::TGridKey::V;
+    default:
+      return editors::TGridKey::Other;
+  }
+}
+
+}  // namespace
+
+void TEditGrid::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  const editors::TGridKeyAction action =
+      mode_.KeyPress(Classify(e->key()), m & Qt::ControlModifier, m & Qt::ShiftModifier, m & Qt::AltModifier);
+  switch (action) {
+    case editors::TGridKeyAction::Copy:
+      // What was typed into the open editor belongs to the block.
+      CommitEditor();
+      if (onCopy) onCopy(Selection());
+      e->accept();
+      return;
+    case editors::TGridKeyAction::Paste:
+      CommitEditor();
+      mode_.EnterSelection();
+      ApplyMode();
+      if (onPaste) onPaste(Selection());
+      e->accept();
+      return;
+    case editors::TGridKeyAction::StartEdit:
+    case editors::TGridKeyAction::None:
+      break;
+  }
+  // In editing mode a typed character opens the editor with it; an arrow key
+  // moves the current cell, which returns to selection mode.
+  ApplyMode();
+  QTableView::keyPressEvent(e);
+  ApplyMode();
+}
+
+void TEditGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  mode_.CellChanged();
+  ApplyMode();
+  if (onCellChanged && current.isValid()) onCellChanged(current.column() + 1, current.row() + 1);
+}
+
+namespace {
+// The hints answer the user moving into a control, not the window handing the
+// focus back on activation or placing it at start-up.
+bool UserFocus(const QFocusEvent* e) {
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::OtherFocusReason;
+}
+}  // namespace
+
+void TEditGrid::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  if (onFocus && UserFocus(e)) onFocus(true);
+}
+
+void TEditGrid::focusOutEvent(QFocusEvent* e) {
+  QTableView::focusOutEvent(e);
+  // Focus moving into the cell editor does not leave the grid.
+  if (onFocus && !(editor_ && QApplication::focusWidget() == editor_)) onFocus(false);
+}
+
+void TEditGrid::EditorCreated(QLineEdit* editor, const QModelIndex& index) {
+  editor_ = editor;
+  editorOriginal_ = index.data(Qt::EditRole).toString();
+  editorCell_ = QPoint(index.column() + 1, index.row() + 1);
+  editor->installEventFilter(this);
+  if (onTyping) {
+    const QPoint cell = editorCell_;
+    connect(editor, &QLineEdit::textEdited, this, [this, cell](const QString& text) {
+      if (onTyping) onTyping(cell.x(), cell.y(), text);
+    });
+  }
+}
+
+void TEditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == editor_) {
+    // Escape takes back what typing already passed on.
+    if (hint == QAbstractItemDelegate::RevertModelCache && onTyping)
+      onTyping(editorCell_.x(), editorCell_.y(), editorOriginal_);
+    editor_ = nullptr;
+  }
+  QTableView::closeEditor(editor, hint);
+}
+
+bool TEditGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == editor_ && e->type() == QEvent::MouseButtonDblClick) {
+    // A double-click lands on the editor the first click opened.
+    const QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+    CommitEditor();
+    QTimer::singleShot(0, this, [this, global] { DoubleClickAt(global); });
+    return true;
+  }
+  return QTableView::eventFilter(watched, e);
+}
+
+void TEditGrid::RowSectionMoved(int, int oldVisual, int newVisual) {
+  if (revertingMove_) return;
+  // The header only shows the move; the rows' contents move in the model.
+  revertingMove_ = true;
+  verticalHeader()->moveSection(newVisual, oldVisual);
+  revertingMove_ = false;
+  if (onRowMoved_) onRowMoved_(oldVisual + 1, newVisual + 1);
+  if (model_) model_->Reload();
+}
+
+void TEditGrid::dragEnterEvent(QDragEnterEvent* e) {
+  if (acceptsDrop && acceptsDrop(e->mimeData()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TEditGrid::dragMoveEvent(QDragMoveEvent* e) {
+  if (acceptsDrop && acceptsDrop(e->mimeData()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TEditGrid::dropEvent(QDropEvent* e) {
+  if (!acceptsDrop || !onDrop || !acceptsDrop(e->mimeData())) {
+    e->ignore();
+    return;
+  }
+  onDrop(e->mimeData());
+  e->acceptProposedAction();
+}
+
+// --- TSlotGridsView ---
+
+TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, QObject* parent)
+    : QObject(parent), window_(window), model_(model) {
+  setObjectName("SlotGridsView");
+  hint_ = window.findChild<QLabel*>("HintLabel");
+
+  // "Anims": the grid and "Clear anim" left of the file browser.
+  // "File" and the text's "Value" take the width the window gives the grid;
+  // a long path loses its middle, the whole of it shows as a tooltip.
+  MakeGrid(TGridKind::Anim, "AnimEditStringGrid", {20, 55, 120, 66, 53, 53, 53, 53});
+  Model(TGridKind::Anim)->SetPathColumn(2);
+  Grid(TGridKind::Anim)->elidedColumn = 2;
+  Grid(TGridKind::Anim)->SetStretchColumn(2);
+  MakeGrid(TGridKind::Text, "TextEditSG", {20, 55, 300, 66, 53, 53, 53, 53});
+  Grid(TGridKind::Text)->SetStretchColumn(2);
+  MakeGrid(TGridKind::Beam, "BeamGrid", {20, 55, 60, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50});
+
+  auto install = [&](const char* page, QWidget* content) {
+    QWidget* p = window.NotebookPage(page);
+    if (!p || !p->layout()) return;
+    auto* layout = static_cast<QBoxLayout*>(p->layout());
+    // The page's editor goes first; a spacer that kept its place goes.
+    for (int i = layout->count() - 1; i >= 0; --i) {
+      if (layout->itemAt(i)->spacerItem()) delete layout->takeAt(i);
+    }
+    layout->insertWidget(0, content, 1);
+  };
+
+  auto* animBox = new QWidget;
+  animBox->setObjectName("AnimGridPanel");
+  auto* animLayout = new QVBoxLayout(animBox);
+  animLayout->setContentsMargins(0, 0, 0, 0);
+  animLayout->setSpacing(1);
+  animLayout->addWidget(Grid(TGridKind::Anim), 1);
+  delanim_ = new QToolButton(animBox);
+  delanim_->setObjectName("delanim");
+  delanim_->setText("Clear anim");
+  delanim_->setToolTip(editors::kHintClearAnim);
+  delanim_->setFixedHeight(18);
+  animLayout->addWidget(delanim_, 0, Qt::AlignLeft);
+  connect(delanim_, &QToolButton::clicked, this, &TSlotGridsView::onClearAnim);
+  install("Anims", animBox);
+  install("Texte", Grid(TGridKind::Text));
+  install("Beams", Grid(TGridKind::Beam));
+
+  // Drops of frame files from the list, onto the grid and onto the pad.
+  TAnimFilesList* list = window.FileBrowser() ? window.FileBrowser()->Files() : nullptr;
+  TEditGrid* anim = Grid(TGridKind::Anim);
+  anim->acceptsDrop = [list](const QMimeData* mime) {
+    std::string dir;
+    std::vector<std::string> names;
+    return mime->hasUrls() && FilesOfDrag(mime->urls(), list, dir, names);
+  };
+  anim->onDrop = [this, list](const QMimeData* mime) {
+    std::string dir;
+    std::vector<std::string> names;
+    if (!FilesOfDrag(mime->urls(), list, dir, names)) return;
+    if (model_.DropOnGrid(dir, names).empty()) return;
+    Model(TGridKind::Anim)->Reload();
+    window_.ShowChanged(DropName(names));
+    window_.ShowPadState();
+  };
+  if (auto* pad = qobject_cast<TPadOverlay*>(window.PadOverlay())) {
+    pad->acceptsDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
+      std::string dir;
+      std::vector<std::string> names;
+      return FilesOfDrag(urls, list, dir, names) && model_.CanDropOnPad(p.x(), p.y());
+    };
+    pad->onDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
+      std::string dir;
+      std::vector<std::string> names;
+      if (!FilesOfDrag(urls, list, dir, names)) return;
+      if (model_.DropOnPad(p.x(), p.y(), dir, names).empty()) return;
+      Model(TGridKind::Anim)->Reload();
+      window_.ShowChanged(DropName(names));
+      window_.ShowPadState();
+    };
+  }
+
+  // Hints of the animation grid and the file list.
+  anim->onFocus = [this, anim](bool in) {
+    if (windowAlive && !windowAlive()) return;
+    in ? ShowHint(anim, editors::kHintAnimGrid) : ShowHint(nullptr, "");
+  };
+  list_ = list;
+  if (list) list->installEventFilter(this);
+
+  // Beam colours: swatches and the picker.
+  TEditGrid* beams = Grid(TGridKind::Beam);
+  beams->paintCell = [this](QPainter* p, const QRect& cell, int col, int row) {
+    if (!editors::TSlotGrids::IsColourCell(col, row)) return;
+    const editors::TPadRect r =
+        editors::TSlotGrids::SwatchRect({cell.left(), cell.top(), cell.width(), cell.height()});
+    if (r.width <= 0 || r.height <= 0) return;
+    p->fillRect(
+        QRect(r.left, r.top, r.width, r.height),
+        TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
+  };
+  beams->onDoubleClick = [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); };
+
+  // The pad follows typing in the text grid.
+  Grid(TGridKind::Text)->onTyping = [this](int col, int row, const QString& text) {
+    if (windowAlive && !windowAlive()) return;
+    if (const std::optional<std::string> ansi = qthost::ToAnsi(text)) {
+      model_.SetCell(TGridKind::Text, col, row, *ansi);
+      window_.ShowPadState();
+    }
+  };
+}
+
+TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std::vector<int>& widths) {
+  document::TGridText& cells = window_.Core().Grids();
+  auto* model = new TGridTableModel(
+      document::TGridText::Columns(kind), document::TGridText::kRows,
+      [this, &cells, kind](int c, int r) -> const std::string& {
+        static const std::string gone;
+        return windowAlive && !windowAlive() ? gone : cells.Cell(kind, c, r);
+      },
+      [this, kind](int c, int r, const std::string& text) {
+        if (windowAlive && !windowAlive()) return;
+        model_.SetCell(kind, c, r, text);
+        window_.ShowChanged(QString("edit of %1, row %2")
+                                .arg(qthost::FromAnsi(window_.Core().Grids().Cell(kind, c, 0)))
+                                .arg(r));
+        if (kind == TGridKind::Text) window_.ShowPadState();
+      },
+      this);
+  auto* grid = new TEditGrid;
+  grid->setObjectName(name);
+  grid->SetGridModel(model, widths);
+  const auto k = static_cast<size_t>(kind);
+  grids_[k] = grid;
+  models_[k] = model;
+  grid->onCopy = [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); };
+  grid->onPaste = [this, model](TGridRect sel) {
+    if (!model_.Paste(CurrentPage(), sel)) return;
+    model->Reload();
+    window_.ShowChanged("paste");
+    window_.ShowPadState();
+  };
+  grid->SetRowMoves([this, kind](int from, int to) {
+    model_.MoveRow(kind, from, to);
+    window_.Core().MarkChanged();  // the slots' settings and placement move too
+    window_.ShowChanged(QString("move of row %1 to %2").arg(from).arg(to));
+    window_.RefreshPad();
+  });
+  return grid;
+}
+
+QString TSlotGridsView::DropName(const std::vector<std::string>& names) {
+  if (names.size() == 1) return "drop of " + qthost::FromPath(names.front());
+  return QString("drop of %1 files").arg(names.size());
+}
+
+editors::TEditorPage TSlotGridsView::CurrentPage() const {
+  const QWidget* page = window_.Notebook()->currentWidget();
+  const QString name = page ? page->objectName() : QString();
+  if (name == "Anims") return editors::TEditorPage::Anims;
+  if (name == "Texte") return editors::TEditorPage::Texts;
+  if (name == "Beams") return editors::TEditorPage::Beams;
+  return editors::TEditorPage::Chaser;
+}
+
+void TSlotGridsView::ReloadAll() {
+  for (TGridTableModel* m : models_) m->Reload();
+}
+
+bool TSlotGridsView::FilesOfDrag(const QList<QUrl>& urls, const TAnimFilesList* list, std::string& dir,
+                                 std::vector<std::string>& names) {
+  if (urls.isEmpty()) return false;
+  if (list && FilesOfListDrag(urls, *list, dir, names)) return true;
+  // A drag from another application (a file manager): existing frame files of
+  // one folder, in the file list's order.
+  QString folder;
+  QStringList files;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) return false;
+    const QFileInfo info(url.toLocalFile());
+    if (!info.isFile() || !anim::IsFrameFileName(qthost::ToPath(info.fileName()))) return false;
+    if (folder.isEmpty()) folder = info.absolutePath();
+    if (info.absolutePath() != folder) return false;
+    files << info.fileName();
+  }
+  dir = qthost::ToPath(folder);
+  names.clear();
+  for (const QString& s : files) names.push_back(qthost::ToPath(s));
+  // Slots fill in the order the file list shows, whatever order the drag had.
+  anim::SortFrameFiles(names);
+  return true;
+}
+
+bool TSlotGridsView::FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesList& list, std::string& dir,
+                                     std::vector<std::string>& names) {
+  // A drag of the file list carries exactly its selected entries, in list order.
+  QStringList selected;
+  for (int i = 0; i < list.count(); ++i) {
+    const QListWidgetItem* it = list.item(i);
+    if (it->isSelected()) selected << it->text();
+  }
+  if (selected.size() != urls.size()) return false;
+  const QDir folder(list.directory);
+  for (int i = 0; i < urls.size(); ++i)
+    if (!urls[i].isLocalFile() || urls[i].toLocalFile() != folder.filePath(selected[i])) return false;
+  dir = qthost::ToPath(list.directory);
+  names.clear();
+  for (const QString& s : selected) names.push_back(qthost::ToPath(s));
+  return true;
+}
+
+void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {
+  const std::optional<int> start = model_.PickerStart(selection);
+  if (!start) return;
+  if (!picker_) picker_ = new TColourPickerDialog(&window_);
+  picker_->Select(*start);
+  if (picker_->exec() != QDialog::Accepted) return;
+  model_.SetPickedColour(selection.left, selection.top, picker_->Selected());
+  Model(TGridKind::Beam)->Reload();
+  window_.ShowChanged(QString("colour of row %1").arg(selection.top));
+}
+
+void TSlotGridsView::onClearAnim() {
+  Grid(TGridKind::Anim)->CommitEditor();
+  model_.SetV13AnimFormat(window_.Core().Options().Values().v13AnimFormat);
+  model_.ClearAnims(Grid(TGridKind::Anim)->Selection());
+  Model(TGridKind::Anim)->Reload();
+  window_.Core().MarkChanged();  // the slots lose their frames and names as well
+  window_.ShowChanged("Clear anim");
+  window_.ShowPadState();
+}
+
+void TSlotGridsView::ShowHint(QWidget* over, const char* text) {
+  QLabel* hint = hint_.data();
+  if (!hint) return;
+  if (QWidget* parent = hint->parentWidget(); over && parent)
+    hint->move(parent->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))).x(), hint->y());
+  // The stored hint doubles its ampersand for a label that would take it as a mnemonic.
+  hint->setText(QString::fromLatin1(text).replace("&&", "&"));
+}
+
+bool TSlotGridsView::eventFilter(QObject* watched, QEvent* e) {
+  if (list_ && watched == list_ && (!windowAlive || windowAlive())) {
+    if (e->type() == QEvent::FocusIn && UserFocus(static_cast<QFocusEvent*>(e)))
+      ShowHint(list_, editors::kHintFileList);
+    if (e->type() == QEvent::FocusOut) ShowHint(nullptr, "");
+  }
+  return QObject::eventFilter(watched, e);
+}

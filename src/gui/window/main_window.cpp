@@ -1,0 +1,629 @@
+#include "window/main_window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <future>
+
+#include "card/card_progress.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "pad/display.h"
+#include "pad/pad_overlay.h"
+#include "pad/pad_widgets.h"
+#include "pages/editor_pages.h"
+#include "pages/file_browser.h"
+#include "transfer/fsio_drives.h"
+#include "widgets/pictures.h"
+#include "window/ui_invoker.h"
+
+namespace {
+
+const QColor kWindowColour(74, 74, 74);
+const QColor kSilver(192, 192, 192);
+
+struct TKeyPlace {
+  const char* name;
+  int left, top, width, height;
+  const char* hint;
+};
+
+// The player's function keys, in the order they are created.
+constexpr TKeyPlace kFunctionKeys[] = {
+    {"SBAnim", 6, 114, 40, 40, "Anim"},
+    {"SBText", 46, 114, 40, 40, "Text"},
+    {"SBBeam", 86, 114, 40, 40, "Beam"},
+    {"SBChase", 126, 114, 40, 40, "Chaser"},
+    {"SBSpeed", 182, 114, 40, 40, "Speed"},
+    {"SBPicRepeat", 222, 114, 40, 40, "PicRep"},
+    {"SBReserve", 262, 114, 40, 40, "ScanSet"},
+    {"SBAuto", 6, 174, 40, 40, "Auto"},
+    {"SBAux", 46, 174, 40, 40, "Aux"},
+    {"SBMan", 86, 174, 40, 40, "Man"},
+    {"SBDMX", 143, 174, 40, 40, "DMX"},
+    {"SBPreview", 182, 174, 40, 40, "Preview"},
+    {"SBProg", 222, 174, 40, 40, "Prog"},
+    {"SBMenu", 262, 174, 40, 40, "Menu"},
+    {"SBEsc", 579, 27, 40, 40, "Esc"},
+    {"SBplus", 619, 27, 40, 40, "+"},
+    {"SBDel", 659, 27, 40, 40, "Del"},
+    {"SBleft", 579, 67, 40, 40, "<-"},
+    {"SBE", 619, 67, 40, 40, ""},
+    {"SBRight", 659, 67, 40, 40, "->"},
+    {"SBminus", 619, 107, 40, 40, "-"},
+    {"SBPos", 580, 172, 40, 40, "Pos"},
+    {"SBSize", 660, 172, 40, 40, "Size"},
+    {"SBLoop", 775, 238, 80, 46, "Loop"},
+    {"SBShift", 775, 285, 80, 46, "Shift"},
+    {"SBPause", 775, 338, 80, 46, "Pause"},
+    {"SBBeat", 775, 384, 80, 46, "Beat"},
+    {"SpeedButton2", 10, 10, 70, 40, ""},
+};
+
+constexpr int kRowTops[4] = {239, 285, 339, 385};
+constexpr int kColumnLefts[16] = {7, 53, 99, 145, 199, 245, 291, 337, 391, 437, 483, 529, 583, 629, 675, 721};
+
+// The player's front: everything above the hint line keeps this size and place.
+constexpr int kFrontHeight = 431;
+constexpr int kHintHeight = 25;
+const QSize kMinimumClient(860, 616);
+
+/// The client area: the front stays put, the hint line and the editors below
+/// follow its size.
+class TClientArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QSize)> onResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (onResize) onResize(size());
+  }
+};
+
+QString SelName(int n) { return QString("Sel%1").arg(n, 2, 10, QChar('0')); }
+
+void SetTextColour(QWidget* w, const QColor& text, const QColor& ground) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, text);
+  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::ButtonText, text);
+  pal.setColor(QPalette::Window, ground);
+  pal.setColor(QPalette::Base, ground);
+  pal.setColor(QPalette::Button, ground);
+  w->setPalette(pal);
+}
+
+}  // namespace
+
+namespace {
+app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
+                      const std::vector<std::filesystem::path>& pluginDirs, const fsio::TDriveRoots& roots) {
+  app::TCoreSetup setup;
+  setup.configDir = configDir;
+  setup.startDir = startDir;
+  setup.pluginDirs = pluginDirs;
+  setup.driveRoots = roots;
+  setup.pps = 18000;  // the position of the hidden PPSTrackBar
+  return setup;
+}
+}  // namespace
+
+TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::filesystem::path& startDir,
+                         const std::vector<std::filesystem::path>& pluginDirs,
+                         const fsio::TDriveRoots& driveRoots, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      startDir_(startDir) {
+  setObjectName("XSPmain");
+  setWindowTitle("   XSP Zephra");
+  QFont f;
+  f.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSize(8);
+  setFont(f);
+
+  // The core starts up on a second thread while the front is built here: the
+  // show, the settings (all but the start mode), the drive list, the RIYA
+  // probe, the plug-ins of the plug-in folders and the start-up glyph set;
+  // then the front panel's two pictures are drawn. Nothing of it is seen
+  // before the window shows, and messages wait for this thread.
+  struct TStarted {
+    std::unique_ptr<app::TXspCore> core;
+    QImage background, logo;
+  };
+  auto starting =
+      std::async(std::launch::async, [this, setup = Setup(configDir, startDir, pluginDirs, driveRoots)] {
+        TStarted started;
+        started.core = std::make_unique<app::TXspCore>(setup, &heldMessages_);
+        started.core->StartUp();
+        started.background = pictures::BackgroundImage();
+        started.logo = pictures::LogoImage();
+        return started;
+      });
+  BuildLayout();
+  TStarted started = starting.get();
+  core_ = std::move(started.core);
+  heldMessages_.Release();
+  frontPicture_->setPixmap(QPixmap::fromImage(std::move(started.background)));
+  logoPicture_->setPixmap(QPixmap::fromImage(std::move(started.logo)));
+  const options::TProgramSettings& settings = core_->Options().Values();
+
+  // The preview draws on this thread through a blocking call that a stop
+  // releases (see TUiInvoker).
+  invoker_ = new TUiInvoker(this);
+  preview::TUiThreadCalls ui;
+  ui.runSync = [inv = invoker_](const std::function<void()>& work) { return inv->Call(work); };
+  ui.beginStop = [inv = invoker_] { inv->BeginStop(); };
+  ui.endStop = [inv = invoker_] { inv->EndStop(); };
+  core_->AttachPreview(std::move(ui));
+
+  BuildMenus();
+  setAcceptDrops(true);  // session files from a file manager
+  // The size the window was left at (never below the player's 860 x 616),
+  // maximised again when it was.
+  const options::TWindowPlacement& placement = settings.window;
+  normalClientSize_ = QSize(placement.width, placement.height).expandedTo(kMinimumClient);
+  resize(normalClientSize_.width(), normalClientSize_.height() + menuBar()->sizeHint().height());
+  if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+  hintLabel_->clear();
+
+  // The drives StartUp listed; the options dialog has them listed again.
+  ShowCardDrives(core_->CardDrives());
+  // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
+  const bool riya = core_->RiyaAvailable();
+
+  fpsSpin_->setValue(settings.fps);
+  Player().SetFrameRate(fpsSpin_->value());
+  connect(fpsSpin_, &QSpinBox::valueChanged, this, &TMainWindow::onFrameRateChanged);
+
+  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
+  pad_->SetLaserDevicePresent(core_->Lasers().CurrentPresent());
+  pad_->onStopPreview = [this] { StopPreview(); };
+  pad_->refreshChaserEditorHook = [this] {
+    if (refreshChaserEditorHook) refreshChaserEditorHook();
+  };
+  ShowLowerBlock(pad_->ShownButtons() == 64);
+  for (size_t k = 0; k < functionOrder_.size(); ++k) {
+    connect(functionKeys_[functionOrder_[k]].button, &QAbstractButton::clicked, this,
+            [this, k] { onFunctionKey(static_cast<int>(k)); });
+  }
+
+  // Frame files load with progress on the transfer bar; a file that moved is
+  // looked for with the user.
+  anim::TFrameLoadHooks loadHooks;
+  loadHooks.progress = [this](int percent) {
+    fsioProgress_->setValue(percent);
+    QCoreApplication::processEvents();
+  };
+  loadHooks.locate = [this](const std::string& fileName, const std::string& filter) {
+    return LocateFrameFile(fileName, filter);
+  };
+  core_->SetFrameLoadHooks(std::move(loadHooks));
+  filePreview_.name = "Preview";
+
+  fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
+  connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TMainWindow::onPreviewFile);
+
+  padOverlay_->hintAt = [this](QPoint p) {
+    auto hint = pad_->HintAt(p.x(), p.y());
+    return hint ? qthost::FromAnsi(*hint) : QString();
+  };
+  connect(padOverlay_, &TPadOverlay::Pressed, this, &TMainWindow::onPadPressed);
+
+  blinkTimer_ = new QTimer(this);
+  blinkTimer_->setObjectName("BlinkTimer");
+  blinkTimer_->setSingleShot(true);
+  blinkTimer_->setInterval(editors::TPadModel::kDarkMs);
+  connect(blinkTimer_, &QTimer::timeout, this, &TMainWindow::onBlinkTimer);
+
+  // The slot grids, the chaser editor and the settings dialogs.
+  InstallEditorPages(*this, startDir_);
+
+  // The start mode, read last.
+  switch (core_->StartMode()) {
+    case options::TStartMode::Anim:
+      SwitchMode(editors::TPadMode::Anims);
+      break;
+    case options::TStartMode::Text:
+      SwitchMode(editors::TPadMode::Texts);
+      break;
+    case options::TStartMode::Beam:
+      SwitchMode(editors::TPadMode::Beams);
+      break;
+    case options::TStartMode::Chaser:
+      SwitchMode(editors::TPadMode::Chasers);
+      break;
+    case options::TStartMode::None:
+      ShowPadState();
+      break;
+  }
+  blinkTimer_->start();
+
+  auto* phone = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), this);
+  phone->setObjectName("PhoneShortcut");
+  phone->setContext(Qt::WindowShortcut);
+  connect(phone, &QShortcut::activated, this, &TMainWindow::onPhoneNumbers);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+TMainWindow::~TMainWindow() {
+  // The preview thread must end before the widgets it draws on go away.
+  if (core_) {
+    core_->DetachPreview();
+    core_->SetFrameLoadHooks({});
+  }
+}
+
+void TMainWindow::BuildLayout() {
+  auto* client = new TClientArea(this);
+  client_ = client;
+  client_->setObjectName("ClientArea");
+  client_->setMinimumSize(kMinimumClient);
+  client_->resize(kMinimumClient);
+  client_->setAutoFillBackground(true);
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, kWindowColour);
+  client_->setPalette(pal);
+  setCentralWidget(client_);
+
+  // The pictures come with the core's start-up.
+  frontPicture_ = new QLabel(client_);
+  frontPicture_->setObjectName("Image2");
+  frontPicture_->setGeometry(0, 1, 860, 430);
+  logoPicture_ = new QLabel(client_);
+  logoPicture_->setObjectName("Image1");
+  logoPicture_->setGeometry(68, 10, 250, 114);
+  logoPicture_->setAttribute(Qt::WA_TranslucentBackground);
+
+  // The small black screen.
+  auto* screen = new QFrame(client_);
+  screen->setObjectName("DisplayPanel");
+  screen->setGeometry(329, 10, 220, 216);
+  screen->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  screen->setLineWidth(2);
+  screen->setAutoFillBackground(true);
+  QPalette black = screen->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  screen->setPalette(black);
+  display_ = new TDisplay(screen);
+  display_->move(2, 2);
+
+  // Top right: card drive and preview frame rate. Drive names here are device
+  // paths or image files, so the box is wider than a drive letter needs.
+  auto* cfLabel = new QLabel("CF-card name:", client_);
+  cfLabel->setObjectName("CFCardNameLabel");
+  cfLabel->setGeometry(712, 12, 140, 14);
+  SetTextColour(cfLabel, kSilver, kWindowColour);
+  cardDriveBox_ = new QComboBox(client_);
+  cardDriveBox_->setObjectName("CFCardNameCombo");
+  // A long image path loses its middle; the whole of it is the tooltip.
+  cardDriveBox_->setLineEdit(new TElidingLineEdit(cardDriveBox_));
+  cardDriveBox_->view()->setTextElideMode(Qt::ElideMiddle);
+  cardDriveBox_->setInsertPolicy(QComboBox::NoInsert);
+  cardDriveBox_->setGeometry(712, 28, 118, 22);
+  cardDriveBox_->setToolTip("Card drive, or a card image file");
+  SetTextColour(cardDriveBox_, kSilver, kWindowColour);
+  cardImageButton_ = new QToolButton(client_);
+  cardImageButton_->setObjectName("CFImageButton");
+  cardImageButton_->setText("...");
+  cardImageButton_->setToolTip("Choose a card image file");
+  cardImageButton_->setGeometry(832, 28, 22, 22);
+  connect(cardImageButton_, &QToolButton::clicked, this, &TMainWindow::onChooseCardImage);
+
+  auto* fpsLabel = new QLabel("FPS:", client_);
+  fpsLabel->setObjectName("FPSLabel");
+  fpsLabel->setGeometry(712, 62, 30, 14);
+  SetTextColour(fpsLabel, kSilver, kWindowColour);
+  fpsSpin_ = new QSpinBox(client_);
+  fpsSpin_->setObjectName("FPSSpin");
+  fpsSpin_->setRange(0, 50);
+  fpsSpin_->setValue(10);
+  fpsSpin_->setGeometry(746, 58, 50, 22);
+  SetTextColour(fpsSpin_, kSilver, kWindowColour);
+
+  BuildGroupFrames();
+  BuildFunctionKeys();
+  BuildSlotKeys();
+
+  // The pad's paint box: from Sel01's top-left to Sel64's bottom-right, above
+  // the slot keys, their lights and captions.
+  padOverlay_ = new TPadOverlay(client_);
+  const QRect first = slotKeys_[0].button->geometry();
+  const QRect last = slotKeys_[63].button->geometry();
+  padOverlay_->setGeometry(QRect(first.topLeft(), last.bottomRight()));
+  padOverlay_->raise();
+
+  // Progress of the card transfers, hidden at rest.
+  progressPanel_ = new QFrame(client_);
+  progressPanel_->setObjectName("ProgressPanel");
+  progressPanel_->setGeometry(251, 239, 321, 161);
+  progressPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  progressPanel_->setAutoFillBackground(true);
+  writeLabel_ = new QLabel("Write in progress", progressPanel_);
+  writeLabel_->setObjectName("WIPLabel");
+  writeLabel_->setGeometry(16, 16, 289, 24);
+  writeLabel_->setAlignment(Qt::AlignCenter);
+  QFont big = writeLabel_->font();
+  big.setPointSize(12);
+  big.setBold(true);
+  writeLabel_->setFont(big);
+  SetTextColour(writeLabel_, Qt::red, progressPanel_->palette().color(QPalette::Window));
+  actionLabel_ = new QLabel("converting", progressPanel_);
+  actionLabel_->setObjectName("ActionLabel");
+  actionLabel_->setGeometry(16, 52, 289, 16);
+  actionLabel_->setTextFormat(Qt::PlainText);
+  auto makeBar = [&](const char* name, int top) {
+    auto* bar = new QProgressBar(progressPanel_);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setGeometry(16, top, 289, 18);
+    bar->setStyleSheet(
+        "QProgressBar { border: 1px solid #404040; background: #606060; }"
+        "QProgressBar::chunk { background: white; }");
+    return bar;
+  };
+  progress_ = makeBar("Progress", 84);
+  fsioProgress_ = makeBar("FSIOProgress", 116);
+  // A write can be stopped: it then ends as a failed one, with a cleared header.
+  cancelWriteButton_ = new QPushButton("Cancel", progressPanel_);
+  cancelWriteButton_->setObjectName("CancelWriteButton");
+  cancelWriteButton_->setGeometry(123, 136, 75, 22);
+  cancelWriteButton_->hide();
+  connect(cancelWriteButton_, &QPushButton::clicked, this, [this] {
+    core_->Cards().RequestCancel();
+    cancelWriteButton_->setEnabled(false);
+  });
+  progressPanel_->hide();
+  progressPanel_->raise();
+
+  // Hint line.
+  auto* panel3 = new QFrame(client_);
+  hintPanel_ = panel3;
+  panel3->setObjectName("Panel3");
+  panel3->setGeometry(0, kFrontHeight, 860, kHintHeight);
+  panel3->setAutoFillBackground(true);
+  QPalette navy = panel3->palette();
+  navy.setColor(QPalette::Window, QColor(0, 0, 128));
+  panel3->setPalette(navy);
+  hintLabel_ = new QLabel(panel3);
+  hintLabel_->setObjectName("HintLabel");
+  hintLabel_->setGeometry(8, 5, 840, 16);
+  hintLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QFont bold = hintLabel_->font();
+  bold.setBold(true);
+  hintLabel_->setFont(bold);
+  SetTextColour(hintLabel_, Qt::white, QColor(0, 0, 128));
+
+  BuildNotebook();
+  BuildHiddenControls();
+
+  logoPicture_->lower();
+  frontPicture_->lower();
+
+  // The hint line and the editors take all the width, the editors all the
+  // height below the front.
+  client->onResize = [this](QSize size) {
+    hintPanel_->setGeometry(0, kFrontHeight, size.width(), kHintHeight);
+    hintLabel_->resize(size.width() - 20, hintLabel_->height());
+    editorPanel_->setGeometry(0, kFrontHeight + kHintHeight, size.width(),
+                              size.height() - kFrontHeight - kHintHeight);
+    // The file browser grows a little too, the grids take the rest.
+    fileBrowser_->setFixedWidth(std::clamp(size.width() / 4, 300, 480));
+    if (!isMaximized() && !isFullScreen()) normalClientSize_ = size;
+  };
+}
+
+void TMainWindow::AddLightAndCaption(TKey& key, const QString& captionText) {
+  const QRect g = key.button->geometry();
+  key.light = new TLight(client_);
+  key.light->setObjectName(key.button->objectName() + "Light");
+  // Lights sit in the upper left corner, on tall keys in the upper right one.
+  if (g.height() < 51)
+    key.light->move(g.left() + 4, g.top() + 4);
+  else
+    key.light->move(g.left() + g.width() - 11, g.top() + 4);
+  key.caption = new TKeyCaption(client_);
+  key.caption->setObjectName(key.button->objectName() + "Caption");
+  key.caption->setGeometry(g.left() + 2, g.top() + g.height() - 13, g.width() - 2, 12);
+  key.caption->setText(captionText);
+  key.light->raise();
+  key.caption->raise();
+}
+
+void TMainWindow::BuildFunctionKeys() {
+  const QPixmap face = pictures::KeyFace();
+  for (const TKeyPlace& k : kFunctionKeys) {
+    TKey key;
+    key.button = new TSpeedButton(client_);
+    key.button->setObjectName(k.name);
+    key.button->setGeometry(k.left, k.top, k.width, k.height);
+    key.button->setToolTip(k.hint);
+    if (k.width == 40 && k.height == 40) key.button->SetFace(face);
+    AddLightAndCaption(key, k.hint);
+    functionKeys_[k.name] = key;
+    functionOrder_.push_back(k.name);
+  }
+}
+
+void TMainWindow::BuildSlotKeys() {
+  const QPixmap face = pictures::SlotFace();
+  for (int n = 1; n <= 64; ++n) {
+    TKey& key = slotKeys_[static_cast<size_t>(n - 1)];
+    key.button = new TSpeedButton(client_);
+    key.button->setObjectName(SelName(n));
+    key.button->setGeometry(kColumnLefts[(n - 1) % 16], kRowTops[(n - 1) / 16], 46, 46);
+    key.button->SetFace(face);
+    // The pad's paint box takes the mouse for all slot keys.
+    key.button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AddLightAndCaption(key, QString());
+  }
+}
+
+void TMainWindow::BuildGroupFrames() {
+  auto keyRect = [](const char* name) -> QRect {
+    for (const TKeyPlace& k : kFunctionKeys)
+      if (qstrcmp(k.name, name) == 0) return QRect(k.left, k.top, k.width, k.height);
+    return {};
+  };
+  auto slotRect = [](int n) { return QRect(kColumnLefts[(n - 1) % 16], kRowTops[(n - 1) / 16], 46, 46); };
+  auto add = [&](const QRect& firstKey, const QRect& lastKey) {
+    auto* frame = new TGroupFrame(client_, QRect(firstKey.topLeft(), lastKey.bottomRight()));
+    frame->setObjectName(QString("GroupFrame%1").arg(upperFrames_.size() + lowerFrames_.size() + 1));
+    return frame;
+  };
+  // Upper block: keys 1-4 with 17-20 and so on; lower block: 33-36 with 49-52 ...
+  for (int g = 0; g < 4; ++g) upperFrames_.push_back(add(slotRect(1 + 4 * g), slotRect(20 + 4 * g)));
+  for (int g = 0; g < 4; ++g) lowerFrames_.push_back(add(slotRect(33 + 4 * g), slotRect(52 + 4 * g)));
+  const std::pair<const char*, const char*> groups[] = {{"SBAnim", "SBChase"},
+                                                        {"SBSpeed", "SBReserve"},
+                                                        {"SBAuto", "SBMan"},
+                                                        {"SBDMX", "SBMenu"},
+                                                        {"SBEsc", "SBRight"},
+                                                        {"SBminus", "SBminus"},
+                                                        {"SpeedButton2", "SpeedButton2"},
+                                                        {"SBLoop", "SBShift"},
+                                                        {"SBPause", "SBBeat"},
+                                                        {"SBPos", "SBPos"},
+                                                        {"SBSize", "SBSize"}};
+  for (const auto& [from, to] : groups) upperFrames_.push_back(add(keyRect(from), keyRect(to)));
+}
+
+void TMainWindow::BuildNotebook() {
+  auto* panel1 = new QFrame(client_);
+  editorPanel_ = panel1;
+  panel1->setObjectName("Panel1");
+  panel1->setGeometry(0, kFrontHeight + kHintHeight, 860, 160);
+  panel1->setAutoFillBackground(true);
+  QPalette white = panel1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  panel1->setPalette(white);
+  auto* layout = new QHBoxLayout(panel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  notebook_ = new QStackedWidget(panel1);
+  notebook_->setObjectName("EditNotebook");
+  layout->addWidget(notebook_);
+  for (const char* name : {"Anims", "Texte", "Beams", "Chaser"}) {
+    auto* page = new QWidget(notebook_);
+    page->setObjectName(name);
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    pageLayout->setSpacing(4);
+    notebook_->addWidget(page);
+  }
+  // The editors of each page go first in the page's layout; on "Anims" the
+  // file browser keeps the right-hand part.
+  QWidget* anims = notebook_->widget(0);
+  fileBrowser_ = new TFileBrowser(anims);
+  fileBrowser_->setFixedWidth(300);
+  static_cast<QHBoxLayout*>(anims->layout())->addStretch(1);
+  anims->layout()->addWidget(fileBrowser_);
+}
+
+void TMainWindow::BuildHiddenControls() {
+  // Created like the rest of the form but never shown.
+  fontSaveLabel_ = new QLabel("Fontsave!!!", client_);
+  fontSaveLabel_->setObjectName("FontLabel");
+  fontSaveLabel_->setFont(QFont("Arial"));
+  fontSaveLabel_->hide();
+  auto makeTrack = [&](const char* name) {
+    auto* t = new QSlider(Qt::Horizontal, client_);
+    t->setObjectName(name);
+    t->setRange(5000, 25000);
+    t->setSingleStep(250);
+    t->setPageStep(250);
+    t->setValue(18000);
+    t->hide();
+    return t;
+  };
+  ppsTrackBar_ = makeTrack("PPSTrackBar");
+  makeTrack("TrackBar1");
+  int i = 0;
+  for (const char* text : {"PPS: 18000", "Local scanner settings:", "Remote scanner settings:"}) {
+    auto* l = new QLabel(text, client_);
+    l->setObjectName(QString("HiddenLabel%1").arg(++i));
+    l->hide();
+  }
+  auto* edit = new QLineEdit("E:", client_);
+  edit->setObjectName("CFCardNameEdit1");
+  edit->hide();
+}
+
+void TMainWindow::ShowLowerBlock(bool visible) {
+  for (int i = 32; i < 64; ++i) {
+    slotKeys_[static_cast<size_t>(i)].button->setVisible(visible);
+    slotKeys_[static_cast<size_t>(i)].light->setVisible(visible);
+    slotKeys_[static_cast<size_t>(i)].caption->setVisible(visible);
+  }
+  for (TGroupFrame* f : lowerFrames_) f->setVisible(visible);
+}
+
+const TMainWindow::TKey* TMainWindow::FunctionKey(const QString& name) const {
+  auto it = functionKeys_.find(name);
+  return it == functionKeys_.end() ? nullptr : &it->second;
+}
+
+QWidget* TMainWindow::PadOverlay() const { return padOverlay_; }
+
+QWidget* TMainWindow::NotebookPage(const QString& name) const {
+  for (int i = 0; i < notebook_->count(); ++i) {
+    QWidget* page = notebook_->widget(i);
+    if (page->objectName().compare(name, Qt::CaseInsensitive) == 0) return page;
+  }
+  return nullptr;
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    fileBrowser_->Files()->setFocus();
+  }
+}
+
+void TMainWindow::WriteExitSettings() {
+  if (exitWritten_) return;
+  exitWritten_ = true;
+  const std::string drive = qthost::ToPath(cardDriveBox_->currentText());
+  if (!core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_))
+    return;
+  core_->Options().WriteWindowPlacement(
+      {normalClientSize_.width(), normalClientSize_.height(), isMaximized()}, messages_);
+}
+
+void TMainWindow::RefreshCardDriveList() { ShowCardDrives(core_->RefreshCardDrives()); }
+
+void TMainWindow::ShowCardDrives(const fsio::TCardDriveList& list) {
+  cardDriveBox_->clear();
+  for (const std::string& d : list.drives) cardDriveBox_->addItem(qthost::FromPath(d));
+  if (list.selected >= 0)
+    cardDriveBox_->setCurrentIndex(list.selected);
+  else
+    cardDriveBox_->setEditText(QString());
+}
+
+void TMainWindow::onFrameRateChanged(int value) { Player().SetFrameRate(value); }
