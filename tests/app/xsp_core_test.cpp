@@ -373,6 +373,8 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
 
   EXPECT_EQ(core.CardDrives().drives, std::vector<std::string>{image.string()});
   EXPECT_EQ(core.CardDrives().selected, 0);
+  EXPECT_FALSE(core.CardDrives().fromDriveService);
+  EXPECT_FALSE(core.WatchCardDrives([] {})) << "no disk service: nothing to watch";
   ASSERT_NE(core.Riya(), nullptr);
   EXPECT_FALSE(core.Riya()->Opened());
   EXPECT_FALSE(core.RiyaAvailable());

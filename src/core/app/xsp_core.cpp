@@ -127,6 +127,16 @@ const fsio::TCardDriveList& TXspCore::RefreshCardDrives() {
   return cardDrives_;
 }
 
+common::TStatus TXspCore::WatchCardDrives(fsio::TDrivesChanged changed) {
+  driveWatch_.reset();
+  const auto service = cards_.CardIo().DriveService();
+  if (!service) return service;
+  common::TResult<std::unique_ptr<fsio::IDriveWatch>> watch = (*service)->Watch(std::move(changed));
+  if (!watch) return watch;
+  driveWatch_ = std::move(*watch);
+  return {};
+}
+
 preview::TPreviewPlayer& TXspCore::AttachPreview(preview::TUiThreadCalls ui) {
   DetachPreview();
   player_ = std::make_unique<preview::TPreviewPlayer>(std::move(ui));

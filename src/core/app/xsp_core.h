@@ -125,6 +125,13 @@ class TXspCore {
   /// Lists the card drives again from the current settings (after the
   /// options dialog).
   const fsio::TCardDriveList& RefreshCardDrives();
+  /// Calls changed, from a thread of the watch's own, whenever the disk
+  /// service sees a drive come or go or a card mounted or unmounted, until
+  /// StopWatchingCardDrives or the core goes. The host carries the call to
+  /// its own thread and calls RefreshCardDrives there. Why not when there is
+  /// no disk service (the list then changes only when refreshed).
+  common::TStatus WatchCardDrives(fsio::TDrivesChanged changed);
+  void StopWatchingCardDrives() { driveWatch_.reset(); }
 
   /// Creates the preview player with the host's synchronous call into its
   /// user-interface thread (an empty one for a headless host: the preview
@@ -259,6 +266,7 @@ class TXspCore {
   devices::TLaserDevices lasers_;
   std::unique_ptr<devices::TRiyaDevice> riya_;
   fsio::TCardDriveList cardDrives_;
+  std::unique_ptr<fsio::IDriveWatch> driveWatch_;
   options::TStartMode startMode_ = options::TStartMode::None;
   bool riyaAvailable_ = false;
   bool startingUp_ = false;
