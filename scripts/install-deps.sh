@@ -19,10 +19,18 @@ packages=(
   libxcb1-dev
   # the IDN test server the laser output tests talk to (../shared/peers/openidn)
   libusb-1.0-0-dev libola-dev libnm-dev
+  # the Ether Dream DAC emulator the Ether Dream output tests talk to (../shared/peers/etherdream-emu),
+  # built offline from Debian's Rust crates (cargo is added below where the machine has none)
+  librust-smol-dev librust-futures-dev librust-bitflags-dev librust-byteorder-dev
   # packaging: man pages, icons, the .deb and its checks
   help2man librsvg2-bin
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info
 )
+
+# Debian's cargo only where no cargo is on the machine (a rustup toolchain serves as well).
+if ! command -v cargo >/dev/null 2>&1 && ! [ -x "${CARGO_HOME:-$HOME/.cargo}/bin/cargo" ]; then
+  packages+=(cargo)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,12 @@
  * KVCaps, KVSetupDlg and KVGetError are looked up by XSP but never called, so their
  * prototypes are not fixed here.
  *
+ * Optional, for plug-ins written for this XSP (a plug-in without it is shown by name alone):
+ *   KVGetInfo         whenever XSP describes the device (the device list, a device that is not
+ *                     present): writes the text of one item (KV_INFO_...) with its zero byte
+ *                     into text, at most size bytes, and returns its length without the zero
+ *                     byte, or -1 for an item it does not know.
+ *
  * Threads: calls may come from the user-interface thread or from the preview thread, but
  * XSP never makes two calls into the same plug-in at the same time.
  *
@@ -63,6 +69,11 @@ extern "C" {
 
 /* Parameter kinds of KVParams. */
 #define KV_PARAM_POINTS_PER_SECOND 6
+
+/* Items of KVGetInfo. */
+#define KV_INFO_FAMILY 1  /* the kind of device, e.g. "Ether Dream" */
+#define KV_INFO_ADDRESS 2 /* where it is: "192.168.1.50:7765", a serial number; empty if unknown */
+#define KV_INFO_PROBLEM 3 /* why it is not present or its output stopped; empty when all is well */
 
 /* lit field of LaserPoint. */
 #define KV_POINT_DARK 0
@@ -118,6 +129,7 @@ typedef uint8_t (*KVInitShowFn)(uint16_t device, uint16_t show);
 typedef void (*KVDrawFn)(uint16_t device, uint16_t show, LaserPoint* points, int32_t count);
 typedef uint8_t (*KVHaltShowFn)(uint16_t device, uint16_t show);
 typedef uint8_t (*KVHaltFn)(void);
+typedef int32_t (*KVGetInfoFn)(uint16_t device, int32_t what, char* text, int32_t size);
 
 /* Prototypes for plug-in authors (XSP itself only uses the pointer types above). */
 KV_EXPORT int16_t KVRegisterDriver(char* signature);
@@ -129,6 +141,7 @@ KV_EXPORT uint8_t KVInitShow(uint16_t device, uint16_t show);
 KV_EXPORT void KVDraw(uint16_t device, uint16_t show, LaserPoint* points, int32_t count);
 KV_EXPORT uint8_t KVHaltShow(uint16_t device, uint16_t show);
 KV_EXPORT uint8_t KVHalt(void);
+KV_EXPORT int32_t KVGetInfo(uint16_t device, int32_t what, char* text, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -109,10 +109,19 @@ int List(const TListArgs& args) {
   for (int i = 0; i < lasers.Count(); ++i) {
     // Whether a device is there is known only once it was initialised: each in turn.
     lasers.SelectDevice(i);
-    const bool present = lasers.Current()->DevicePresent();
+    devices::TLaserDevice& device = *lasers.Current();
+    const bool present = device.DevicePresent();
+    // What the plug-in tells about itself (null for a plug-in that does not).
+    const auto info = [&device](int32_t what) {
+      const auto text = device.Info(what);
+      return text ? cli::Json(cli::Utf8(*text)) : cli::Json(nullptr);
+    };
     list.push_back({{"name", cli::Utf8(lasers.Name(i))},
+                    {"family", info(KV_INFO_FAMILY)},
+                    {"address", info(KV_INFO_ADDRESS)},
                     {"file", laser.File(i)},
                     {"present", present},
+                    {"problem", present ? cli::Json(nullptr) : info(KV_INFO_PROBLEM)},
                     {"chosen", i == chosen}});
   }
   lasers.SelectDevice(-1);
@@ -126,6 +135,8 @@ int List(const TListArgs& args) {
     std::cout << d["name"].get<std::string>() << "\t"
               << (d["present"].get<bool>() ? "present" : "not present") << "\t"
               << d["file"].get<std::string>() << (d["chosen"].get<bool>() ? "\t(chosen)" : "") << "\n";
+    if (d["problem"].is_string() && !d["problem"].get<std::string>().empty())
+      std::cout << "\t" << d["problem"].get<std::string>() << "\n";
   }
   return 0;
 }
@@ -285,9 +296,14 @@ int Play(const TPlayArgs& args) {
   }
   const std::string name = cli::Utf8(lasers.Name(device));
   lasers.ChooseIndex(device);
-  if (!lasers.CurrentPresent())
-    return cli::Fail(std::string(cmd) + "the laser output device '" + name +
-                     "' is not present: switch it on, check its connection and its driver's settings");
+  if (!lasers.CurrentPresent()) {
+    // The plug-in's own reason where it gives one.
+    const auto problem = lasers.Current()->Info(KV_INFO_PROBLEM);
+    return cli::Fail(std::string(cmd) + "the laser output device '" + name + "' is not present: " +
+                     (problem && !problem->empty()
+                          ? cli::Utf8(*problem)
+                          : std::string("switch it on, check its connection and its driver's settings")));
+  }
 
   anim::TAnimSlot* played = &file;
   std::string what = isText ? std::string("the running text") : args.files[0];
@@ -328,12 +344,14 @@ void AddCommon(CLI::App& command, TLaserArgs& args) {
 }
 
 void AddLaser(CLI::App& group) {
-  CLI::App* list = group.add_subcommand("list", "The laser output devices: name, file, present");
+  CLI::App* list =
+      group.add_subcommand("list", "The laser output devices: name, family, address, file, present");
   list->footer(
       "Loads the driver plug-ins (*.kvd) from the folders named with --plugin-dir, then from the\n"
       "current folder, ~/.local/share/xsp/plugins and the package's plug-in folder, as the window\n"
       "does, and asks each device whether it is there (a network driver looks for its server).\n"
-      "\"chosen\" marks the device the settings choose ([Laser] Device in xsp.ini).");
+      "\"chosen\" marks the device the settings choose ([Laser] Device in xsp.ini). A device that is\n"
+      "not there says why, where its driver tells.");
   auto listArgs = std::make_shared<TListArgs>();
   AddCommon(*list, listArgs->common);
   list->add_flag("--json", listArgs->json, "print the folders and devices as JSON");

@@ -28,7 +28,8 @@ TLaserDevice::TLaserDevice(std::shared_ptr<TPluginLibrary> library, uint16_t dev
       setupDlg_(library_->Symbol("KVSetupDlg")),
       params_(LookUp<KVParamsFn>(*library_, "KVParams")),
       getName_(LookUp<KVGetNameFn>(*library_, "KVGetName")),
-      getError_(library_->Symbol("KVGetError")) {
+      getError_(library_->Symbol("KVGetError")),
+      getInfo_(LookUp<KVGetInfoFn>(*library_, "KVGetInfo")) {
   if (getName_ != nullptr) {
     std::array<char, KV_NAME_BUFFER_SIZE + kBufferSlack> buffer{};
     {
@@ -38,6 +39,21 @@ TLaserDevice::TLaserDevice(std::shared_ptr<TPluginLibrary> library, uint16_t dev
     const auto end = std::find(buffer.begin(), buffer.begin() + KV_NAME_BUFFER_SIZE, '\0');
     name_.assign(buffer.begin(), end);
   }
+}
+
+std::optional<std::string> TLaserDevice::Info(int32_t what) {
+  if (getInfo_ == nullptr) return std::nullopt;
+  constexpr int32_t kInfoSize = 256;
+  std::array<char, kInfoSize + kBufferSlack> buffer{};
+  int32_t length = 0;
+  {
+    std::lock_guard<std::mutex> guard(library_->CallLock());
+    length = getInfo_(deviceNumber_, what, buffer.data(), kInfoSize);
+  }
+  if (length < 0) return std::nullopt;
+  // Up to the zero byte within the size handed in, whatever length the plug-in claims.
+  const auto end = std::find(buffer.begin(), buffer.begin() + kInfoSize, '\0');
+  return std::string(buffer.begin(), end);
 }
 
 void TLaserDevice::InitDevice() {

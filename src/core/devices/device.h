@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class TLaserDevice {
   /// KVDraw with a copy of the records that is valid only during the call. A plug-in
   /// without KVDraw receives nothing.
   void Draw(const TLaserPointArray& points);
+  /// KVGetInfo of one item (KV_INFO_FAMILY, KV_INFO_ADDRESS, KV_INFO_PROBLEM): nothing when the
+  /// plug-in does not export it or does not know the item.
+  std::optional<std::string> Info(int32_t what);
 
   bool HasDraw() const { return draw_ != nullptr; }
   /// The entry points that are looked up but never called.
@@ -72,6 +76,7 @@ class TLaserDevice {
   KVParamsFn params_;
   KVGetNameFn getName_;
   void* getError_;  // looked up only
+  KVGetInfoFn getInfo_;
 
   std::vector<uint8_t> drawCopy_;  // the per-call copy handed to KVDraw; guarded by the call lock
 };

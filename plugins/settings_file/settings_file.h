@@ -1,0 +1,30 @@
+#pragma once
+// A driver plug-in's settings file: one INI section of "Key=Value" lines, found next to the
+// program's own xsp.ini unless an environment variable names another file (tests use that).
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvd {
+
+/// $<environmentVariable>, else fileName next to xsp.ini ($XDG_CONFIG_HOME/xsp or ~/.config/xsp).
+std::filesystem::path SettingsPath(const char* environmentVariable, const char* fileName);
+
+/// The "key=value" lines of section [section] in text, in order: section names and keys compared
+/// without regard to case (keys come back in lower case), values trimmed, ';' and '#' start
+/// comments.
+std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& text,
+                                                             const std::string& section);
+
+/// The whole file at path; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& path);
+
+/// text in lower case (ASCII).
+std::string Lower(std::string text);
+
+/// A whole decimal number from min to max into out; false (out unchanged) for anything else.
+bool ParseNumber(const std::string& text, long min, long max, long& out);
+
+}  // namespace kvd
