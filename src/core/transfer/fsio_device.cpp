@@ -154,6 +154,11 @@ uint64_t TImageFileDevice::Size() { return fd_ >= 0 ? MeasureOpen() : MeasureClo
 int TBlockDevice::ExtraOpenFlags(TAccess access) const { return access == TAccess::ReadWrite ? O_EXCL : 0; }
 
 common::TResult<int> TBlockDevice::OpenRefused(TAccess access, int err) {
+  if (err == EBUSY) {
+    errno = err;
+    return common::Failure(ErrnoFailure("Cannot open", path_).text +
+                           "; a file system on it is mounted, or another program has it: unmount it first");
+  }
   if (err != EACCES && err != EPERM) return TImageFileDevice::OpenRefused(access, err);
   if (std::shared_ptr<IDriveService> service = service_ ? service_() : nullptr)
     return service->OpenDevice(path_.string(), access);
