@@ -121,6 +121,8 @@ app::TCoreSetup Setup(const std::filesystem::path& configDir, const std::filesys
   setup.startDir = startDir;
   setup.pluginDirs = pluginDirs;
   setup.driveRoots = roots;
+  // A fake block device tree (the tests') is the only view of the drives there is.
+  if (roots.sys != fsio::TDriveRoots{}.sys) setup.driveService = {};
   setup.pps = 18000;  // the position of the hidden PPSTrackBar
   return setup;
 }
@@ -186,8 +188,12 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   hintLabel_->clear();
 
-  // The drives StartUp listed; the options dialog has them listed again.
+  // The drives StartUp listed; the options dialog has them listed again, and
+  // cards coming and going (or mounted and unmounted) show up as it happens.
   ShowCardDrives(core_->CardDrives());
+  connect(this, &TMainWindow::cardDrivesChanged, this, &TMainWindow::FollowCardDrives, Qt::QueuedConnection);
+  // Without a disk service the list changes only when it is refreshed.
+  (void)core_->WatchCardDrives([this] { Q_EMIT cardDrivesChanged(); });
   // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
   const bool riya = core_->RiyaAvailable();
 
@@ -272,6 +278,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 TMainWindow::~TMainWindow() {
   // The preview thread must end before the widgets it draws on go away.
   if (core_) {
+    core_->StopWatchingCardDrives();  // no call from the watch's thread after this
     core_->DetachPreview();
     core_->SetFrameLoadHooks({});
   }
@@ -617,9 +624,26 @@ void TMainWindow::WriteExitSettings() {
 
 void TMainWindow::RefreshCardDriveList() { ShowCardDrives(core_->RefreshCardDrives()); }
 
+void TMainWindow::FollowCardDrives() {
+  // The user's choice stays, whether it is listed still or typed in.
+  const QString chosen = cardDriveBox_->currentText();
+  ShowCardDrives(core_->RefreshCardDrives());
+  const int at = cardDriveBox_->findText(chosen);
+  if (at >= 0)
+    cardDriveBox_->setCurrentIndex(at);
+  else if (!chosen.isEmpty())
+    cardDriveBox_->setEditText(chosen);
+}
+
 void TMainWindow::ShowCardDrives(const fsio::TCardDriveList& list) {
   cardDriveBox_->clear();
-  for (const std::string& d : list.drives) cardDriveBox_->addItem(qthost::FromPath(d));
+  for (size_t i = 0; i < list.drives.size(); ++i) {
+    cardDriveBox_->addItem(qthost::FromPath(list.drives[i]));
+    // "ZEPHRA — 64 MB — Generic CF Reader (/dev/sdb1) — mounted at /media/u/ZEPHRA"
+    if (i < list.info.size())
+      cardDriveBox_->setItemData(static_cast<int>(i), QString::fromStdString(list.info[i].Caption()),
+                                 Qt::ToolTipRole);
+  }
   if (list.selected >= 0)
     cardDriveBox_->setCurrentIndex(list.selected);
   else

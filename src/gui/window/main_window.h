@@ -157,6 +157,11 @@ class TMainWindow : public QMainWindow {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
+ Q_SIGNALS:
+  /// The disk service saw a drive come or go (sent from its watch's thread;
+  /// the drive box follows in the window's).
+  void cardDrivesChanged();
+
  private Q_SLOTS:
   void onUndo();
   void onRedo();
@@ -203,6 +208,8 @@ class TMainWindow : public QMainWindow {
   void RefreshCardDriveList();
   /// The card drive box offers list's drives with its choice preselected.
   void ShowCardDrives(const fsio::TCardDriveList& list);
+  /// Lists the drives again after cardDrivesChanged, keeping the user's choice.
+  void FollowCardDrives();
   void WriteExitSettings();
   std::optional<std::string> LocateFrameFile(const std::string& fileName, const std::string& filter);
   app::ICardProgress* CardProgress();
