@@ -12,13 +12,13 @@
 //   KVHalt          the same, then closes the connection
 //   KVGetInfo       "Ether Dream", the DAC's address, why it is not there or stopped
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "etherdream_settings.h"
 #include "etherdream_stream.h"
+#include "settings_file.h"
 #include "xsp/kvdriver.h"
 
 namespace {
@@ -133,11 +133,7 @@ KV_EXPORT int32_t KVGetInfo(uint16_t /*device*/, int32_t what, char* text, int32
     } else {
       return -1;
     }
-    if (text == nullptr || size <= 0) return -1;
-    const auto n = std::min<std::size_t>(value.size(), static_cast<std::size_t>(size) - 1);
-    std::memcpy(text, value.data(), n);
-    text[n] = '\0';
-    return static_cast<int32_t>(n);
+    return kvd::PutInfo(value, text, size);
   } catch (...) {
     return -1;
   }

@@ -39,7 +39,7 @@ constexpr auto kRetryEvery = 500ms;
 // How long a halt may take in all.
 constexpr auto kHaltBudget = 900ms;
 // The buffer is refilled once this share of the target (1/kRefillParts) has been played.
-constexpr int kRefillParts = 4;
+constexpr int kRefillParts = 8;
 
 std::string Text(const sockaddr_in& a) {
   std::array<char, INET_ADDRSTRLEN> text{};
@@ -415,7 +415,7 @@ TStream::TWorker::TStep TStream::TWorker::Feed() {
   // Until a batch has been played.
   const auto wait =
       std::chrono::microseconds(static_cast<int64_t>(batch - space) * 1000000 / std::max(rate, 1));
-  Sleep(std::clamp<TClock::duration>(wait, 1ms, 20ms));
+  Sleep(std::clamp<TClock::duration>(wait, 1ms, 5ms));
   return TStep::Ok;
 }
 

@@ -17,12 +17,15 @@
 //   KVDraw          sends the frame (repeated by the projector until the next one)
 //   KVHaltShow      blanks the output and closes the channel
 //   KVHalt          ends the connection and closes the socket
+//   KVGetInfo       "IDN", the server chosen, why none was found
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "idn_link.h"
 #include "idn_settings.h"
+#include "settings_file.h"
 #include "xsp/kvdriver.h"
 
 namespace {
@@ -127,6 +130,25 @@ KV_EXPORT uint8_t KVHalt(void) {
     Driver().link.reset();  // ends the connection and closes the socket
     return uint8_t{1};
   });
+}
+
+KV_EXPORT int32_t KVGetInfo(uint16_t /*device*/, int32_t what, char* text, int32_t size) {
+  try {
+    const TDriver& d = Driver();
+    std::string value;
+    if (what == KV_INFO_FAMILY) {
+      value = "IDN";
+    } else if (what == KV_INFO_ADDRESS) {
+      if (d.link != nullptr) value = d.link->Description();
+    } else if (what == KV_INFO_PROBLEM) {
+      if (d.link != nullptr) value = d.link->Problem();
+    } else {
+      return -1;
+    }
+    return kvd::PutInfo(value, text, size);
+  } catch (...) {
+    return -1;
+  }
 }
 
 }  // extern "C"

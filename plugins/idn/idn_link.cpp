@@ -115,6 +115,17 @@ std::string Dotted(in_addr a) {
 
 TLink::~TLink() { Close(); }
 
+std::string TLink::Problem() const {
+  if (Present()) return {};
+  if (lost_)
+    return "the IDN server " + description_ + " stopped answering; it is looked for again at the next start";
+  const std::string within = " within " + std::to_string(settings_.scanTimeoutMs) + " ms";
+  if (!settings_.host.empty() && !settings_.broadcast)
+    return "no IDN server with a laser projector answered at " + settings_.host + within;
+  if (!settings_.broadcast) return "no IDN server is configured: give its Host in idn.ini, or Scan=all";
+  return "no IDN server with a laser projector answered the scan" + within;
+}
+
 bool TLink::OpenSocket() {
   if (socket_ >= 0) {
     // Forget the server chosen before, so that answers from any unit arrive again.

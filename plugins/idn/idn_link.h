@@ -32,6 +32,8 @@ class TLink {
   bool Present() const { return server_.has_value() && !lost_; }
   /// "address (host name), service n" of the chosen server; empty when none.
   const std::string& Description() const { return description_; }
+  /// Why no server is there; empty when one is.
+  std::string Problem() const;
 
   void SetPointsPerSecond(int32_t pointsPerSecond) { pointsPerSecond_ = pointsPerSecond; }
   /// Sends one frame. Never waits: a datagram the socket cannot take at once is dropped with

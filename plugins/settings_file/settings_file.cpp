@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,14 @@ std::string ReadText(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+int32_t PutInfo(const std::string& value, char* text, int32_t size) {
+  if (text == nullptr || size <= 0) return -1;
+  const auto n = std::min<std::size_t>(value.size(), static_cast<std::size_t>(size) - 1);
+  std::memcpy(text, value.data(), n);
+  text[n] = '\0';
+  return static_cast<int32_t>(n);
 }
 
 }  // namespace kvd

@@ -1,7 +1,9 @@
 #pragma once
 // A driver plug-in's settings file: one INI section of "Key=Value" lines, found next to the
-// program's own xsp.ini unless an environment variable names another file (tests use that).
+// program's own xsp.ini unless an environment variable names another file (tests use that);
+// and the plug-ins' answer to KVGetInfo.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -26,5 +28,9 @@ std::string Lower(std::string text);
 
 /// A whole decimal number from min to max into out; false (out unchanged) for anything else.
 bool ParseNumber(const std::string& text, long min, long max, long& out);
+
+/// KVGetInfo's answer: value with its zero byte into text (at most size bytes, cut short if
+/// need be); its length, or -1 without a buffer.
+int32_t PutInfo(const std::string& value, char* text, int32_t size);
 
 }  // namespace kvd

@@ -367,6 +367,8 @@ TEST_F(IdnCli, ListSaysWhetherTheServerIsThere) {
     const auto idn = IdnDevice(run);
     ASSERT_FALSE(idn.is_null()) << run.out;
     EXPECT_EQ(idn["present"], false);
+    EXPECT_EQ(idn["family"], "IDN");
+    EXPECT_EQ(idn["problem"], "no IDN server with a laser projector answered at 127.0.0.1 within 300 ms");
     EXPECT_EQ(idn["chosen"], true);  // nothing chosen: the first device found
     EXPECT_EQ(idn["file"], "plugins/idn.kvd");
   }
@@ -374,6 +376,7 @@ TEST_F(IdnCli, ListSaysWhetherTheServerIsThere) {
   const TRun run = Cli("laser list --json");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(IdnDevice(run)["present"], true) << run.out;
+  EXPECT_EQ(IdnDevice(run)["address"].get<std::string>().rfind("127.0.0.1 (", 0), 0u) << run.out;
   EXPECT_NE(Cli("laser list").out.find("IDN network laser\tpresent\tplugins/idn.kvd"), std::string::npos);
   EXPECT_TRUE(server_->Chunks().empty());  // listing sends no frame
 }
