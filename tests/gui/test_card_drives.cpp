@@ -1,12 +1,17 @@
 // The drive box follows cards coming and going through the desktop's disk
 // service (udisks2 on a system bus the test starts where none runs): a loop
 // device card attached shows up, the user's choice stays, a detached card goes.
+#include <QAction>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "support/desktop_disks.h"
+#include "support/gui_test_support.h"
+#include "transfer/fsio_udisks.h"
 #include "window/main_window.h"
 
 class TestCardDrives : public QObject {
@@ -39,8 +44,46 @@ class TestCardDrives : public QObject {
     QVERIFY(disks.Detach(second));
     QTRY_VERIFY_WITH_TIMEOUT(box->findText(QString::fromStdString(second)) < 0, 10000);
     QCOMPARE(box->currentText(), device);
-    QVERIFY(disks.Detach(card));
+    // Transfer -> Eject card detaches the loop device; the hint says the card can be removed.
+    auto* eject = window.findChild<QAction*>("ejectCard1");
+    QVERIFY(eject);
+    eject->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(box->findText(device) < 0, 10000);
+  }
+
+  void asksBeforeWritingOverAMountedCard() {
+    test_support::TDesktopDisks disks;
+    if (!disks.SkipReason().empty()) QSKIP(disks.SkipReason().c_str());
+    QTemporaryDir config, start;
+    TMainWindow window(config.path().toStdString(), start.path().toStdString());
+    int problems = 0;
+    window.Messages().interceptor = [&problems](const QString&, const QString&) { ++problems; };
+    const std::string card = disks.AttachMountedExt4Image("EXTCARD", 32);
+    QVERIFY2(!card.empty(), "no mounted ext4 loop device");
+    const QString device = QString::fromStdString(card);
+    QTRY_VERIFY_WITH_TIMEOUT(window.CardDriveBox()->findText(device) >= 0, 10000);
+    window.CardDriveBox()->setCurrentIndex(window.CardDriveBox()->findText(device));
+    auto* write = window.findChild<QAction*>("writetoCFcard1");
+    QVERIFY(write);
+
+    // No: nothing happens, the card stays mounted.
+    QString asked;
+    guitest::OnModal<QMessageBox>([&asked](QMessageBox* box) {
+      asked = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    write->trigger();
+    QVERIFY2(asked.startsWith("EXTCARD (" + device + ") is mounted at ") &&
+                 asked.endsWith(". Unmount it and write the show?"),
+             qPrintable(asked));
+    QCOMPARE(problems, 0);
+    QVERIFY(!fsio::KernelMountPoints(card).empty());
+
+    // Yes: unmounted, then refused as no FAT16 card (one message).
+    guitest::OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    write->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(problems, 1, 10000);
+    QVERIFY(fsio::KernelMountPoints(card).empty());
   }
 };
 

@@ -55,9 +55,21 @@ TDesktopDisks::~TDesktopDisks() {
 }
 
 std::string TDesktopDisks::AttachFatImage(const std::string& label, int megabytes) {
+  return Attach(label, megabytes, "mkfs.fat -F 16 -n " + Quoted(label));
+}
+
+std::string TDesktopDisks::AttachMountedExt4Image(const std::string& label, int megabytes) {
+  const std::string device = Attach(label, megabytes, "mkfs.ext4 -q -L " + Quoted(label));
+  if (device.empty() ||
+      Run("udisksctl mount --no-user-interaction -b " + Quoted(device) + " >/dev/null 2>&1") != 0)
+    return {};
+  return device;
+}
+
+std::string TDesktopDisks::Attach(const std::string& label, int megabytes, const std::string& mkfs) {
   const std::filesystem::path image = dir_ / (label + ".img");
-  if (Run("truncate -s " + std::to_string(megabytes) + "M " + Quoted(image.string()) +
-          " && mkfs.fat -F 16 -n " + Quoted(label) + " " + Quoted(image.string()) + " >/dev/null 2>&1") != 0)
+  if (Run("truncate -s " + std::to_string(megabytes) + "M " + Quoted(image.string()) + " && " + mkfs + " " +
+          Quoted(image.string()) + " >/dev/null 2>&1") != 0)
     return {};
   std::string out;
   if (Run("udisksctl loop-setup --no-user-interaction -f " + Quoted(image.string()) + " 2>&1", &out) != 0)
@@ -76,6 +88,7 @@ bool TDesktopDisks::Detach(const std::string& device) {
   auto it = std::find(attached_.begin(), attached_.end(), device);
   if (it == attached_.end()) return false;
   attached_.erase(it);
+  Run("udisksctl unmount --no-user-interaction -b " + Quoted(device) + " >/dev/null 2>&1");
   return Run("udisksctl loop-delete --no-user-interaction -b " + Quoted(device) + " >/dev/null 2>&1") == 0;
 }
 

@@ -27,10 +27,15 @@ class TDesktopDisks {
   /// A FAT16 volume image of megabytes MB labelled label (mkfs.fat) attached
   /// through udisks as the calling user: its loop device, or empty.
   std::string AttachFatImage(const std::string& label, int megabytes);
+  /// The same with an ext4 file system, mounted through udisks (a card the
+  /// desktop mounted: this kernel may have no FAT file system to mount).
+  std::string AttachMountedExt4Image(const std::string& label, int megabytes);
   /// Detaches a loop device this object attached; false when it could not.
   bool Detach(const std::string& device);
 
  private:
+  std::string Attach(const std::string& label, int megabytes, const std::string& mkfs);
+
   TTempDir dir_;
   std::string script_;
   std::string skip_;

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "app/card_drives.h"
 #include "card/card_findings_dialog.h"
 #include "card/card_page.h"
 #include "dialogs/about_dialog.h"
@@ -92,6 +93,16 @@ void TMainWindow::BuildMenus() {
   });
   connect(AddItem(transfer, "cardPage1", "CF-card &page\u2026"), &QAction::triggered, this, [this] {
     if (!Busy()) ShowCardPage(*this, qthost::ToPath(CardDrive()));
+  });
+  // Safe removal: the reader powered off or the card ejected (a loop device detached).
+  connect(AddItem(transfer, "ejectCard1", "&Eject card"), &QAction::triggered, this, [this] {
+    if (Busy()) return;
+    const common::TResult<std::string> ejected =
+        app::EjectCardDrive(CardCommands().CardIo(), qthost::ToPath(CardDrive()));
+    if (ejected)
+      ShowHint(QString::fromStdString(*ejected));
+    else
+      messages_.ShowMessage(app::kCardProblemCaption, ejected.Error());
   });
   transfer->addSeparator();
   connect(AddItem(transfer, "createrawfiles1", "create &raw files"), &QAction::triggered, this,

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/card_drives.h"
 #include "app/card_summary.h"
 #include "card/card_contents_dialog.h"
 #include "card/card_progress.h"
@@ -42,9 +43,32 @@ bool TMainWindow::MayOverwriteCard(const std::string& drive) {
   return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// A mounted card is written only after the user agreed to unmount it, and
+// only once it is unmounted; false when the write is not to go ahead.
+bool MayUnmountCard(QWidget* parent, fsio::TCardIo& io, const std::string& drive,
+                    host::IMessageSink& messages) {
+  const fsio::TDriveInfo info = app::DescribeCardDrive(io, drive);
+  if (!info.Mounted()) return true;
+  QMessageBox box(QMessageBox::Question, kProgramCaption, QString::fromStdString(app::UnmountQuestion(info)),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setObjectName("UnmountCardBox");
+  box.setDefaultButton(QMessageBox::No);
+  if (box.exec() != QMessageBox::Yes) return false;
+  if (const common::TStatus unmounted = app::UnmountCardDrive(io, drive); !unmounted) {
+    messages.ShowMessage(app::kCardProblemCaption, unmounted.Error());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TMainWindow::onWriteCard() {
   if (Busy()) return;
   const std::string drive = qthost::ToPath(CardDrive());
+  if (!MayUnmountCard(this, CardCommands().CardIo(), drive, messages_)) return;
   if (!MayOverwriteCard(drive)) return;
   QElapsedTimer clock;
   clock.start();
