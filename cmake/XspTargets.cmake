@@ -95,8 +95,10 @@ endfunction()
 
 # A laser driver plug-in built with the project: <target>.kvd, installed into the package's
 # plug-in folder (lib/xsp/plugins), where the programs look for it after the start directory
-# and the user's folder.
+# and the user's folder. It is built into the same folder of the build tree, which a program
+# run from the build tree takes as its package's (see PackagePluginDir).
 function(xsp_install_plugin target)
-  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".kvd")
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".kvd"
+                                             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${XSP_PLUGIN_SUBDIR})
   install(TARGETS ${target} LIBRARY DESTINATION ${XSP_PLUGIN_SUBDIR})
 endfunction()

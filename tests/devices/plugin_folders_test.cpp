@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"/usr/lib/xsp/plugins/", "/home/u/.local/share/xsp/plugins"}}),
     [](const auto& p) { return std::string(p.param.label); });
 
-TEST(PackagePluginDir, FollowsTheProgramsBinFolderElseTheBuiltPrefix) {
+TEST(PackagePluginDir, FollowsTheProgramsBinFolderOrBuildTreeElseTheBuiltPrefix) {
   EXPECT_EQ(devices::PackagePluginDir("/opt/xsp/bin/xsp"), path("/opt/xsp") / XSP_PLUGIN_SUBDIR);
   // An unpacked package keeps its own layout.
   EXPECT_EQ(devices::PackagePluginDir("/tmp/unpacked/usr/bin/xsp-cli"),
@@ -59,6 +59,11 @@ TEST(PackagePluginDir, FollowsTheProgramsBinFolderElseTheBuiltPrefix) {
   const path built = path(XSP_INSTALL_PREFIX) / XSP_PLUGIN_SUBDIR;
   EXPECT_EQ(devices::PackagePluginDir("/home/u/xsp/build/src/gui/xsp"), built);
   EXPECT_EQ(devices::PackagePluginDir(""), built);
+  // Run from the build tree: the plug-ins built there.
+  const path tree = path(XSP_BUILD_DIR).lexically_normal();
+  EXPECT_EQ(devices::PackagePluginDir(tree / "src/gui/xsp"), tree / XSP_PLUGIN_SUBDIR);
+  EXPECT_EQ(devices::PackagePluginDir(tree / "src/cli/../cli/xsp-cli"), tree / XSP_PLUGIN_SUBDIR);
+  EXPECT_EQ(devices::PackagePluginDir(tree.parent_path() / "elsewhere/xsp"), built);
 }
 
 std::string Folder(const devices::TLaserDevices& list, int i) {

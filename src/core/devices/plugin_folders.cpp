@@ -7,6 +7,9 @@
 #ifndef XSP_INSTALL_PREFIX
 #error "XSP_INSTALL_PREFIX and XSP_PLUGIN_SUBDIR come from the install directories in CMake"
 #endif
+#ifndef XSP_BUILD_DIR
+#error "XSP_BUILD_DIR is the build tree the program is built in"
+#endif
 
 namespace devices {
 
@@ -56,6 +59,11 @@ std::vector<std::filesystem::path> PluginFolders(const TPluginPlaces& places) {
 }
 
 std::filesystem::path PackagePluginDir(const std::filesystem::path& executable) {
+  // A program run from its build tree finds the plug-ins built beside it.
+  const std::filesystem::path buildDir = std::filesystem::path(XSP_BUILD_DIR).lexically_normal();
+  const std::filesystem::path inBuild = executable.lexically_normal().lexically_relative(buildDir);
+  if (executable.is_absolute() && !inBuild.empty() && *inBuild.begin() != "..")
+    return buildDir / XSP_PLUGIN_SUBDIR;
   const std::filesystem::path binDir = executable.parent_path();
   if (binDir.filename() == std::filesystem::path(XSP_INSTALL_BINDIR).filename() && binDir.has_parent_path())
     return binDir.parent_path() / XSP_PLUGIN_SUBDIR;

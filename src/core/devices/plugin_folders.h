@@ -28,8 +28,9 @@ std::vector<std::filesystem::path> PluginFolders(const TPluginPlaces& places);
 
 /// The package's plug-in folder for a program at executable: <prefix>/<libdir>/xsp/plugins,
 /// where prefix is the folder above the program's "bin" folder, so that a moved or unpacked
-/// installation finds its own plug-ins; a program outside a "bin" folder (a build tree) gets
-/// the folder of the prefix it was built for.
+/// installation finds its own plug-ins; a program inside the build tree it was built in gets
+/// that tree's <build>/<libdir>/xsp/plugins, where the plug-ins are built; any other program
+/// outside a "bin" folder gets the folder of the prefix it was built for.
 std::filesystem::path PackagePluginDir(const std::filesystem::path& executable);
 
 /// The places of this process: startDir, XDG_DATA_HOME, HOME and the package folder of the
