@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -88,6 +89,7 @@ struct TCardArgs {
   bool unmount = false;
   bool eject = false;
   std::string anim;
+  std::string anims;
   std::string text;
   std::string frame;
   std::string out;
@@ -203,7 +205,16 @@ int Read(const TCardArgs& a) {
   TCommandCore s(config);
   if (const common::TStatus read = s.core.ReadCard(args[0], &s.progress); !read)
     return cli::Fail("card read: " + read.Error());
+  // The card's animations as files of their own (S.anims/ unless --anims
+  // names the folder), so that the session can be written to a card again.
+  const std::filesystem::path anims =
+      a.anims.empty() ? app::TXspCore::CardAnimationFolder(out) : std::filesystem::path(a.anims);
+  const common::TResult<int> saved = s.core.SaveCardAnimations(anims);
+  if (!saved) return cli::Fail("card read: " + saved.Error());
   if (!s.core.SaveSession(out)) return cli::Fail("card read: cannot save " + out);
+  std::cout << "read " << args[0] << " into " << out;
+  if (*saved > 0) std::cout << ", " << *saved << " animation(s) saved in " << anims.string();
+  std::cout << "\n";
   return 0;
 }
 
@@ -227,9 +238,16 @@ int List(const TCardArgs& a) {
   const auto c = s.core.CardContents(args[0], &s.progress);
   if (!c) return cli::Fail("card list: " + c.Error());
   if (json) {
-    return cli::PrintJson({{"anims", JsonList(c->animNames, "name")},
+    cli::Json anims = JsonList(c->animNames, "name");
+    for (size_t i = 0; i < anims.size(); ++i) anims[i]["onCard"] = bool{c->animOnCard[i]};
+    return cli::PrintJson({{"empty", c->emptyShow},
+                           {"anims", std::move(anims)},
                            {"texts", JsonList(c->textValues, "text")},
                            {"chasers", JsonList(c->chaserNames, "name", &c->chaserEmpty)}});
+  }
+  if (c->emptyShow) {
+    std::cout << args[0] << ": This card holds no show\n";
+    return 0;
   }
   auto section = [](const char* title, const std::vector<std::string>& lines) {
     std::cout << title << "\n";
@@ -274,22 +292,23 @@ int Verify(const TCardArgs& a) {
     for (const card::TFinding& f : r.findings)
       findings.push_back(
           {{"region", cli::Utf8(f.region)}, {"cardSector", f.cardSector}, {"what", cli::Utf8(f.what)}});
+    cli::Json notOnCard = cli::Json::array();
+    for (const card::TNamedSlot& n : r.notOnCard)
+      notOnCard.push_back({{"slot", n.slot + 1}, {"name", cli::Utf8(n.name)}});
     cli::Json o{{"drive", drive}, {"readable", r.readable}, {"valid", r.Valid()}};
     if (!r.readable) o["error"] = cli::Utf8(r.error);
+    o["summary"] = cli::Utf8(r.Summary());
     o["dataOrigin"] = r.dataOrigin;
     o["emptyShow"] = r.emptyShow;
     o["animations"] = r.animations;
     o["points"] = r.points;
+    o["notOnCard"] = std::move(notOnCard);
     o["findings"] = std::move(findings);
     if (cli::PrintJson(o) != 0) return kUnreadable;
   } else if (!r.readable) {
-    std::cerr << "xsp-cli: card verify: " << r.error << "\n";
-  } else if (r.findings.empty()) {
-    std::cout << drive << ": the card is valid (" << r.animations << " animation(s), " << r.points
-              << " points" << (r.emptyShow ? ", no show" : "") << ")\n";
+    std::cerr << "xsp-cli: card verify: " << win1252::ToUtf8(r.Summary()) << "\n";
   } else {
-    std::cout << win1252::ToUtf8(r.Text());
-    std::cout << drive << ": " << r.findings.size() << " finding(s)\n";
+    std::cout << win1252::ToUtf8(r.Text()) << drive << ": " << win1252::ToUtf8(r.Summary()) << "\n";
   }
   if (!r.readable) return kUnreadable;
   return r.findings.empty() ? kValid : kFindings;
@@ -461,8 +480,13 @@ void AddCard(CLI::App& group) {
                   "unmount DRIVE first when it is mounted (else a mounted card is refused)");
   write->add_flag("--eject", args->eject,
                   "after the write, make the card safe to remove (power off, eject or detach)");
-  add("read", "read DRIVE into the start-up show and save it as a session", "DRIVE", Read)
-      ->add_option("--session", args->session, "the session file to save");
+  CLI::App* read = add("read",
+                       "read DRIVE into the start-up show and save it as a session, the card's animations as "
+                       ".ara files beside it",
+                       "DRIVE", Read);
+  read->add_option("--session", args->session, "the session file to save");
+  read->add_option("--anims", args->anims,
+                   "the folder for the card's animations (default: the session's name with .anims)");
   add("list", "the animations, texts and chasers on DRIVE", "DRIVE", List)
       ->add_flag("--json", args->json, "print the contents as JSON");
   add("phones", "the caller phone numbers the player stored on DRIVE", "DRIVE", Phones)

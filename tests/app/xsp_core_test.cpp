@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/card_summary.h"
 #include "common/byteorder.h"
 #include "session/session_writer.h"
+#include "support/ilda_file.h"
 #include "text/glyph_order.h"
 #include "transfer/fsio.h"
 
@@ -569,6 +571,76 @@ TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
   // A drive that is not there fails without touching the show.
   EXPECT_FALSE(fresh.ReadCard((dir / "none.img").string()));
   EXPECT_EQ(fresh.Document().Text(2).val, "Hello laser");
+}
+
+namespace {
+
+// The bytes of animation slot s on a card image made by MakeCardImage (data origin 97).
+std::vector<uint8_t> AnimOnImage(const fs::path& image, int s) {
+  std::ifstream in(image, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t header = size_t{97} * 512;
+  const uint32_t at = (uint32_t{byteorder::GetLE16(bytes.data() + header + 2 * (101 + 2 * s))} << 16) |
+                      byteorder::GetLE16(bytes.data() + header + 2 * (102 + 2 * s));
+  if (at < 32) return {};
+  const size_t offset = (size_t{at} - 32) * 512;
+  const size_t size = size_t{byteorder::GetLE16(bytes.data() + offset + 12)} * 512;
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+          bytes.begin() + static_cast<std::ptrdiff_t>(offset + size)};
+}
+
+}  // namespace
+
+// A card read and saved is a show of its own: the card's animations become
+// .ara files beside the session, which the pad can preview and the next write
+// puts on a second card byte for byte.
+TEST_F(CoreTest, AReadCardSavedAsASessionWritesTheSameAnimationsAgain) {
+  const fs::path first = MakeCardImage(dir / "first.img");
+  const fs::path second = MakeCardImage(dir / "second.img");
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 120, 1));
+  test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(2, 60, 2));
+  {
+    app::TXspCore core(dir);
+    core.StartUp();
+    core.Document().Anim(0).name = "Alpha";
+    core.Document().Anim(0).filename = (dir / "a.ild").string();
+    core.Document().Anim(5).name = "Beta/2";
+    core.Document().Anim(5).filename = (dir / "b.ild").string();
+    core.Document().RefreshEditors(core.Grids());
+    ASSERT_TRUE(core.WriteCard(first.string()));
+  }
+  const fs::path session = dir / "read" / "show.kvs";
+  fs::create_directories(session.parent_path());
+  {
+    app::TXspCore core(dir);
+    core.StartUp();
+    ASSERT_TRUE(core.ReadCard(first.string()));
+    EXPECT_TRUE(core.Document().Anim(0).fromCard);
+    EXPECT_FALSE(core.Document().Anim(1).fromCard);
+    ASSERT_TRUE(core.SaveSession(session)) << core.RecordedMessages().lastText;
+    const fs::path alpha = dir / "read" / "show.anims" / "01_Alpha.ara";
+    EXPECT_EQ(core.Document().Anim(0).filename, alpha.string());
+    EXPECT_EQ(core.Document().Anim(5).filename, (dir / "read" / "show.anims" / "06_Beta_2.ara").string());
+    EXPECT_FALSE(core.Document().Anim(0).fromCard);
+    EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 1), alpha.string());
+    // The pad's preview decodes the file.
+    anim::TAnimSlot preview;
+    ASSERT_TRUE(preview.Load(alpha.string(), *core.CardContext().frameLoadHooks));
+    EXPECT_EQ(preview.FrameCount(), 3);
+    EXPECT_TRUE(preview.raw);
+  }
+  app::TXspCore core(dir);
+  core.StartUp();
+  ASSERT_EQ(core.LoadSession(session), session::TLoadResult::Loaded);
+  ASSERT_TRUE(core.WriteCard(second.string()));
+  EXPECT_TRUE(core.Cards().LastWriteReport().Complete());
+  EXPECT_EQ(core.Cards().LastWriteReport().animationsWritten, 2);
+  for (const int s : {0, 5}) {
+    SCOPED_TRACE(s);
+    const std::vector<uint8_t> original = AnimOnImage(first, s);
+    ASSERT_FALSE(original.empty());
+    EXPECT_TRUE(AnimOnImage(second, s) == original);
+  }
 }
 
 TEST_F(CoreTest, PluginsFromTheStartDirectoryReachTheLaserThroughThePreview) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "frames/anim.h"
 #include "frames/frame.h"
 #include "support/files.h"
+#include "support/ilda_file.h"
 #include "support/temp_dir.h"
 #include "text/font_choice.h"
 #include "text/glyph_set.h"
@@ -88,30 +90,36 @@ void SaveBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The start-up session with frame files in animation slots 1-4.
-fs::path ShowWithRealFiles(const test_support::TTempDir& dir) {
+struct TSlotFile {
+  std::string row;  ///< the slot's row in the start-up session, "0;Anim01;"
+  std::string name;
+  fs::path file;
+};
+
+// The start-up session with the frame files in their animation slots.
+fs::path ShowWith(const test_support::TTempDir& dir, const std::vector<TSlotFile>& slots) {
   const fs::path blank = dir / "blank.kvs";
   EXPECT_EQ(Cli({"session", "new", blank.string()}).code, 0);
-  const struct {
-    const char* row;
-    const char* name;
-    const char* file;
-  } slots[] = {{"0;Anim01;", "LINES", "lines.ild"},
-               {"1;Anim02;", "RAINBOW", "rainbowcircle.ild"},
-               {"2;Anim03;", "TEST12K", "ILDA12K.ild"},
-               {"3;Anim04;", "WRITER", "laserdac_writer_test.ild"}};
   const std::vector<uint8_t> bytes = test_support::ReadFileBytes(blank);
   std::string text(bytes.begin(), bytes.end());
   for (const auto& s : slots) {
-    const std::string row = std::string(s.row) + "\r\n";
+    const std::string row = s.row + "\r\n";
     const size_t at = text.find(row);
     EXPECT_NE(at, std::string::npos) << s.row;
     if (at == std::string::npos) continue;
-    text.replace(at, row.size(), std::string(s.row, 2) + s.name + ";" + (kIlda / s.file).string() + "\r\n");
+    text.replace(at, row.size(), s.row.substr(0, 2) + s.name + ";" + s.file.string() + "\r\n");
   }
   const fs::path show = dir / "show.kvs";
   std::ofstream(show, std::ios::binary) << text;
   return show;
+}
+
+// The start-up session with frame files in animation slots 1-4.
+fs::path ShowWithRealFiles(const test_support::TTempDir& dir) {
+  return ShowWith(dir, {{"0;Anim01;", "LINES", kIlda / "lines.ild"},
+                        {"1;Anim02;", "RAINBOW", kIlda / "rainbowcircle.ild"},
+                        {"2;Anim03;", "TEST12K", kIlda / "ILDA12K.ild"},
+                        {"3;Anim04;", "WRITER", kIlda / "laserdac_writer_test.ild"}});
 }
 
 class CardCli : public ::testing::Test {
@@ -152,7 +160,8 @@ TEST_F(CardCli, VerifyFindsDamageAndNamesWhere) {
   const TVolume v(card_);
   const TRun clean = Cli({"card", "verify", card_.string()});
   EXPECT_EQ(clean.code, 0) << clean.output;
-  EXPECT_NE(clean.output.find("the card is valid (4 animation(s)"), std::string::npos) << clean.output;
+  EXPECT_NE(clean.output.find(card_.string() + ": The card is valid (4 animations, "), std::string::npos)
+      << clean.output;
 
   const uint32_t anim1 = v.AnimSector(0);
   const size_t frameHeader = v.Offset(anim1) + 42;  // frame 1 follows the animation header
@@ -382,6 +391,87 @@ TEST_F(CardCli, ExportedTextScrollsAsTheRunningText) {
   const TRun empty = Cli({"card", "export", card_.string(), "--text", "1", "--out", out.string()});
   EXPECT_EQ(empty.code, 1);
   EXPECT_NE(empty.output.find("Text slot 1 is empty on the card"), std::string::npos) << empty.output;
+}
+
+// Verify and list on cards without a show, on a FAT32 card and after a write
+// that left a slot out: one plain sentence each, the same in both commands.
+TEST(CardCliTruth, ListAndVerifySayWhatTheCardHolds) {
+  if (!HaveMkfs()) GTEST_SKIP() << "mkfs.fat (dosfstools) is missing";
+  test_support::TTempDir dir;
+  const fs::path fresh = dir / "fresh.img";
+  ASSERT_TRUE(MakeVolume(fresh, 4096, "-F 16 -s 1"));
+  const fs::path fat32 = dir / "fat32.img";
+  ASSERT_TRUE(MakeVolume(fat32, 40960, "-F 32"));
+  const struct {
+    const char* name;
+    fs::path card;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"never written", fresh, 0, fresh.string() + ": This card holds no show\n"},
+      {"FAT32", fat32, 2, "The card is formatted FAT32; format it with FAT16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRun verify = Cli({"card", "verify", c.card.string()});
+    EXPECT_EQ(verify.code, c.code) << verify.output;
+    EXPECT_NE(verify.output.find(c.says), std::string::npos) << verify.output;
+    EXPECT_EQ(std::count(verify.output.begin(), verify.output.end(), '\n'), 1) << verify.output;
+    const TRun list = Cli({"card", "list", c.card.string()});
+    EXPECT_EQ(list.code, c.code == 0 ? 0 : 1) << list.output;
+    EXPECT_NE(list.output.find(c.says), std::string::npos) << list.output;
+  }
+  const TRun json = Cli({"card", "list", fresh.string(), "--json"});
+  EXPECT_NE(json.output.find("\"empty\": true"), std::string::npos) << json.output;
+
+  // A card too small for one animation: the slot is named as not on the card.
+  test_support::WriteIlda(dir / "small.ild", test_support::RandomFrames(2, 40, 1));
+  test_support::WriteIlda(dir / "large.ild", test_support::RandomFrames(250, 2000, 2));
+  const fs::path show = ShowWith(
+      dir, {{"0;Anim01;", "Alpha", dir / "small.ild"}, {"1;Anim02;", "laserboy", dir / "large.ild"}});
+  const fs::path small = dir / "small.img";
+  ASSERT_TRUE(MakeVolume(small, 2600, "-F 16 -s 1"));
+  EXPECT_EQ(Cli({"card", "write", show.string(), "--to", small.string()}).code, 3);
+  const TRun list = Cli({"card", "list", small.string()});
+  EXPECT_NE(list.output.find("  2: laserboy \u2014 not on the card\n"), std::string::npos) << list.output;
+  const TRun verify = Cli({"card", "verify", small.string()});
+  EXPECT_EQ(verify.code, 0) << verify.output;
+  EXPECT_NE(verify.output.find("The card is valid (1 animation, "), std::string::npos) << verify.output;
+  EXPECT_NE(verify.output.find("; 1 named slot holds no animation: 2 laserboy\n"), std::string::npos)
+      << verify.output;
+  const TRun listed = Cli({"card", "list", small.string(), "--json"});
+  EXPECT_NE(listed.output.find("\"empty\": false"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("\"onCard\": false"), std::string::npos) << listed.output;
+}
+
+// card read saves the card's animations beside the session, so that card
+// write puts the same animations on a second card.
+TEST(CardCliTruth, AReadCardWritesBackTheSameAnimations) {
+  if (!HaveMkfs()) GTEST_SKIP() << "mkfs.fat (dosfstools) is missing";
+  test_support::TTempDir dir;
+  test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(3, 200, 1));
+  const fs::path show = ShowWith(dir, {{"2;Anim03;", "Gamma", dir / "a.ild"}});
+  const fs::path first = dir / "first.img";
+  const fs::path second = dir / "second.img";
+  ASSERT_TRUE(MakeVolume(first, 8192, "-F 16 -s 1"));
+  ASSERT_TRUE(MakeVolume(second, 8192, "-F 16 -s 1"));
+  ASSERT_EQ(Cli({"card", "write", show.string(), "--to", first.string()}).code, 0);
+
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "--anims" : "beside the session");
+    const fs::path session = dir / (own ? "own.kvs" : "back.kvs");
+    const fs::path anims = own ? dir / "mine" : dir / "back.anims";
+    std::vector<std::string> args = {"card", "read", first.string(), "--session", session.string()};
+    if (own) args.insert(args.end(), {"--anims", anims.string()});
+    const TRun read = Cli(args);
+    ASSERT_EQ(read.code, 0) << read.output;
+    EXPECT_NE(read.output.find("1 animation(s) saved in " + anims.string()), std::string::npos)
+        << read.output;
+    ASSERT_TRUE(fs::exists(anims / "03_Gamma.ara"));
+    const TRun written = Cli({"card", "write", session.string(), "--to", second.string()});
+    ASSERT_EQ(written.code, 0) << written.output;
+    EXPECT_TRUE(TVolume(second).AnimImage(2) == TVolume(first).AnimImage(2));
+  }
 }
 
 }  // namespace

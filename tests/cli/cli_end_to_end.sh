@@ -111,10 +111,14 @@ if [ -n "$ilda" ] && [ -f "$ilda/lines.ild" ] && command -v mkfs.fat >/dev/null;
   chmod 0444 "$work/card.img"
   "$cli" card list "$work/card.img" >/dev/null || fail "card list of a read-only image"
   chmod 0644 "$work/card.img"
-  # The session read from the card has no frame files: writing it says so (exit 3).
+  # The session read from the card names the card's animations, saved beside it: it writes
+  # again. Without those files its slots name none, and writing it says so (exit 3).
+  [ -f "$work/back.anims/01_LINES.ara" ] || fail "card read: no back.anims/01_LINES.ara"
   cp "$work/card.img" "$work/card2.img"
+  "$cli" card write "$work/back.kvs" --to "$work/card2.img" >/dev/null || fail "card write of a read card"
+  sed 's|'"$work"'/back.anims/01_LINES.ara||' "$work/back.kvs" > "$work/bare.kvs"
   expect_exit 3 "1 animation slots have no frame file (read from a card; use card copy)" \
-    "$cli" card write "$work/back.kvs" --to "$work/card2.img"
+    "$cli" card write "$work/bare.kvs" --to "$work/card2.img"
   # A slot whose frame file is gone: written without it (exit 3), raw reports it (exit 3).
   sed 's|'"$ilda"'/lines.ild|'"$work"'/gone.ild|' "$work/show.kvs" > "$work/gone.kvs"
   expect_exit 3 "cannot be read" "$cli" card write "$work/gone.kvs" --to "$work/card2.img"

@@ -113,14 +113,16 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
 TEST_F(Grids, DropOnGridFillsFreeSlots) {
   doc.Anim(0).filename = "used1";
   doc.Anim(2).filename = "used3";
+  doc.Anim(4).fromCard = true;  // a card's animation, no file yet: not free
   const auto filled = gridsModel.DropOnGrid("/shows", {"a.fla", "averyverylongname.ild", "c.flx"});
-  EXPECT_EQ(filled, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(filled, (std::vector<int>{1, 3, 5}));
+  EXPECT_TRUE(doc.Anim(4).filename.empty());
   EXPECT_EQ(doc.Anim(3).name, "averyver");
   EXPECT_EQ(doc.Anim(3).filename, "/shows/averyverylongname.ild");
   EXPECT_EQ(Anim(1, 4), "averyver");
   EXPECT_EQ(Anim(2, 4), "/shows/averyverylongname.ild");
   EXPECT_EQ(Anim(4, 2), "2");  // PicRep untouched by a grid drop
-  EXPECT_EQ(stopped, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(stopped, (std::vector<int>{1, 3, 5}));
 
   TShowFixture empty;
   TPadModel pad2(empty.doc, empty.grids, true, false);

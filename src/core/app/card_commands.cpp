@@ -292,8 +292,11 @@ common::TStatus TCardCommands::ReadFromCard(TCardContext& ctx, const std::string
       progress.SetWorkLabel("Conversion in progress");
       RestoreShowFromCard(card, ctx);
       // A slot keeps the card's animation only while its frame file stays the one it has now.
-      for (int s = 0; s < card::kCardSlots; ++s)
-        card.kept[static_cast<size_t>(s)].editorFile = ctx.show.Anim(s).filename;
+      for (int s = 0; s < card::kCardSlots; ++s) {
+        const auto k = static_cast<size_t>(s);
+        card.kept[k].editorFile = ctx.show.Anim(s).filename;
+        ctx.show.Anim(s).fromCard = card.anims[k].readBack && card.kept[k].Complete();
+      }
     }
   }
   if (read) {
@@ -302,6 +305,66 @@ common::TStatus TCardCommands::ReadFromCard(TCardContext& ctx, const std::string
     progress.RefreshPad();
   }
   return read;
+}
+
+bool TCardCommands::HoldsUnsavedCardAnimation(const TCardContext& ctx, int s) const {
+  if (!card_ || s < 0 || s >= card::kCardSlots) return false;
+  const auto k = static_cast<size_t>(s);
+  return ctx.show.Anim(s).fromCard && card_->anims[k].readBack && card_->kept[k].Complete() &&
+         card_->kept[k].editorFile == ctx.show.Anim(s).filename;
+}
+
+namespace {
+
+// "14_laserboy.ara": the slot number keeps two slots of one name apart; bytes
+// a file name cannot hold become "_".
+std::string CardAnimFileName(int s, const std::string& name) {
+  std::string stem;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    stem += (u < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+             c == '>' || c == '|' || u == 0x7F)
+                ? '_'
+                : c;
+  }
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  while (!stem.empty() && stem.front() == ' ') stem.erase(stem.begin());
+  if (stem.empty()) stem = "anim";
+  return (s < 9 ? "0" : "") + std::to_string(s + 1) + "_" + stem + ".ara";
+}
+
+}  // namespace
+
+common::TResult<int> TCardCommands::SaveCardAnimations(TCardContext& ctx, const std::filesystem::path& dir) {
+  std::vector<int> slots;
+  for (int s = 0; s < card::kCardSlots; ++s)
+    if (HoldsUnsavedCardAnimation(ctx, s)) slots.push_back(s);
+  if (slots.empty()) return 0;
+  if (busy_) return common::Failure(kBusy);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(dir, ec);
+  if (ec || (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)))
+    return common::Failure("Cannot create the folder " + dir.string() + " for the card's animations" +
+                           (ec ? ": " + ec.message() : std::string()));
+  int saved = 0;
+  std::vector<uint8_t> image;
+  for (const int s : slots) {
+    const auto k = static_cast<size_t>(s);
+    const std::filesystem::path file = folder / CardAnimFileName(s, ctx.show.Anim(s).name);
+    if (!card_->kept[k].Load(image))
+      return common::Failure("Cannot read back the card's animation of slot " + std::to_string(s + 1));
+    const common::TStatus written = common::SaveFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    if (!written) return common::Failure(written.Error());
+    // The slot now names its file; the kept bytes stay the slot's while it does.
+    ctx.show.Anim(s).filename = file.string();
+    ctx.show.Anim(s).raw = true;
+    ctx.show.Anim(s).fromCard = false;
+    card_->kept[k].editorFile = file.string();
+    ctx.grids.SetCell(TGridKind::Anim, 2, s + 1, file.string());
+    ++saved;
+  }
+  return saved;
 }
 
 common::TResult<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, const std::string& driveName) {
@@ -321,8 +384,12 @@ common::TResult<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, co
   const common::TStatus read = card::ReadCard(io_, *card, driveName, options);
   phoneLines_ = card->sms.PhoneLines();
   if (!read) return common::TResult<TCardContents>(read);
-  progress.SetWorkLabel("Conversion in progress");
   TCardContents out;
+  // A cleared header leaves the name table and records of the show before:
+  // they are no show's any more.
+  out.emptyShow = !card::ShowInHeader(card->header).holdsShow;
+  if (out.emptyShow) return out;
+  progress.SetWorkLabel("Conversion in progress");
   for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     progress.ProcessEvents();
@@ -338,7 +405,12 @@ common::TResult<TCardContents> TCardCommands::ShowContents(TCardContext& ctx, co
   for (int s = 0; s < card::kCardSlots; ++s) {
     progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     out.animNames.push_back(card->params.Name(s));
-    out.anims.push_back(Numbered(s, out.animNames.back()));
+    out.animOnCard.push_back(card->anims[static_cast<size_t>(s)].readBack);
+    const std::string named = card::ShowAnimName(s, out.animNames.back());
+    if (out.animOnCard.back())
+      out.anims.push_back(Numbered(s, out.animNames.back()));
+    else
+      out.anims.push_back(named.empty() ? Numbered(s, "-empty-") : Numbered(s, named) + card::kNotOnCard);
     progress.SetTransfer(0);
     progress.ProcessEvents();
   }

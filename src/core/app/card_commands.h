@@ -68,17 +68,23 @@ struct TCardContext {
   const anim::TFrameLoadHooks* frameLoadHooks = nullptr;
 };
 
-/// The lists of the card contents dialog.
+/// The lists of the card contents dialog, from the card's own bytes. A card
+/// whose header holds no show (cleared, or never written) has empty lists.
 struct TCardContents {
-  std::vector<std::string> anims;    ///< "1: name" (names keep their padding)
+  /// "1: name" (names keep their padding) for an animation on the card,
+  /// "14: laserboy — not on the card" for a slot the show named that holds
+  /// none (left out of a write), "15: -empty-" for an unnamed empty slot.
+  std::vector<std::string> anims;
   std::vector<std::string> texts;    ///< "1: text"
   std::vector<std::string> chasers;  ///< "1: name" or "1: -empty-"
   std::vector<std::string> phones;   ///< the phone lines of the card
   // The same, unformatted, slot s at index s.
   std::vector<std::string> animNames;    ///< name table entries, 8 characters
+  std::vector<bool> animOnCard;          ///< the header points at a readable animation
   std::vector<std::string> textValues;   ///< the card's texts
   std::vector<std::string> chaserNames;  ///< name table entries, 8 characters
   std::vector<bool> chaserEmpty;         ///< all 100 steps of kind 0
+  bool emptyShow = false;                ///< the card holds no show
 };
 
 /// One instance per program. A command called while another one runs (the
@@ -128,6 +134,18 @@ class TCardCommands {
   /// A card that cannot be read changes nothing; its failure (no message) then
   /// says why.
   common::TStatus ReadFromCard(TCardContext& ctx, const std::string& driveName);
+
+  /// Whether animation slot s holds an animation read from a card that no
+  /// file holds (anim::TAnimSlot::fromCard, the card's bytes kept, the slot
+  /// given no other file since): only the next write in this run carries it.
+  bool HoldsUnsavedCardAnimation(const TCardContext& ctx, int s) const;
+  /// The animations of the last card read that no file holds, each saved as
+  /// a raw animation file of the card's own bytes, "<dir>/14_laserboy.ara",
+  /// and named in its slot (grid row too), so that a saved session carries
+  /// them to the next write and the pad can preview them. dir is created when
+  /// missing. How many were saved; why not when a file cannot be written
+  /// (the slots saved before it keep their files).
+  common::TResult<int> SaveCardAnimations(TCardContext& ctx, const std::filesystem::path& dir);
 
   /// "&show CF-card contents": reads into a card image of its own, so neither
   /// the show nor what a later write puts on a card changes. A failure (no

@@ -10,24 +10,13 @@
 
 namespace app {
 
-namespace {
-
-// A card animation is at most 65535 sectors long.
-constexpr uint64_t kMaxAraBytes = 65535ull * 512;
-
-}  // namespace
-
 common::TStatus FrameFileAsIlda(const std::string& path, std::vector<anim::TIldaFrame>& frames,
                                 std::string& name, std::vector<std::string>& warnings) {
   name = std::filesystem::path(path).stem().string();
   if (anim::FrameFileKindOf(path) == anim::TFrameFileKind::Ara) {
-    const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxAraBytes);
-    if (!bytes) return bytes;
-    const std::vector<uint8_t> image(bytes->begin(), bytes->end());
-    const card::TDecodedAnim decoded = card::DecodeCardAnim(image);
-    if (decoded.error)
-      return common::Failure(path + " is no playable card animation: " + decoded.error->what);
-    frames = card::ToIldaFrames(decoded);
+    const common::TResult<card::TDecodedAnim> decoded = card::ReadAraFile(path);
+    if (!decoded) return decoded;
+    frames = card::ToIldaFrames(*decoded);
     return {};
   }
   anim::TAnimSlot slot;

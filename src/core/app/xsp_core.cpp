@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "card/card_anim_frames.h"
 #include "document/messages.h"
 #include "preview/laser_output.h"
 #include "session/frame_search.h"
@@ -42,6 +43,7 @@ TXspCore::TXspCore(TCoreSetup setup, host::IMessageSink* sink)
   stopPreview = [this] { StopPreviewIfAny(); };
   resetCardImage = [this] { cards_.ResetCardImage(); };
   fontHook = [this](const document::TFontChoice& choice) { return BuildGlyphs(choice).Ok(); };
+  frameLoadHooks_.readRaw = card::ReadAraFrames;
 }
 
 TXspCore::~TXspCore() {
@@ -146,6 +148,8 @@ preview::TPreviewPlayer& TXspCore::AttachPreview(preview::TUiThreadCalls ui) {
 }
 
 void TXspCore::SetFrameLoadHooks(anim::TFrameLoadHooks hooks) {
+  // The pad previews raw card animations (.ara) whatever the host hands in.
+  if (!hooks.readRaw) hooks.readRaw = card::ReadAraFrames;
   frameLoadHooks_ = std::move(hooks);
   if (player_) player_->SetFrameLoadHooks(frameLoadHooks_);
 }
@@ -267,7 +271,27 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
   return result;
 }
 
+std::filesystem::path TXspCore::CardAnimationFolder(const std::filesystem::path& sessionFile) {
+  std::filesystem::path folder = sessionFile;
+  return folder.replace_extension(".anims");
+}
+
+common::TResult<int> TXspCore::SaveCardAnimations(const std::filesystem::path& dir) {
+  doc_->SyncFromEditors(grids_);
+  TCardContext ctx = CardContext();
+  const common::TResult<int> saved = cards_.SaveCardAnimations(ctx, dir);
+  if (saved && *saved > 0) MarkChanged();
+  return saved;
+}
+
 bool TXspCore::SaveSession(const std::filesystem::path& file) {
+  // Without files of their own, the card's animations would be lost to the session.
+  if (const common::TResult<int> anims = SaveCardAnimations(CardAnimationFolder(file)); !anims) {
+    sink_->ShowMessage(document::kErrorCaption,
+                       "Cannot save the session " + file.string() +
+                           ": the card's animations cannot be saved: " + anims.Error());
+    return false;
+  }
   doc_->SyncFromEditors(grids_);
   if (!Guarded(*sink_, "Saving the session", false,
                [&] { return session::SaveSession(*doc_, file, *sink_); }))

@@ -144,7 +144,8 @@ class TXspCore {
   /// What every frame file load of this core asks of the host (progress, and
   /// where a missing file went): the preview's, the card commands' and the
   /// card write's. Empty hooks, the default: no progress, and a file that
-  /// cannot be opened fails its load.
+  /// cannot be opened fails its load. A raw card animation file (.ara) is
+  /// decoded for the preview unless the hooks bring a readRaw of their own.
   void SetFrameLoadHooks(anim::TFrameLoadHooks hooks);
   /// The pad's "Preview" button: the preview's output to the current laser
   /// device on or off. False when no player is attached.
@@ -170,8 +171,17 @@ class TXspCore {
   session::TLoadResult LoadSession(const std::filesystem::path& file);
 
   /// "Save session": SyncFromEditors, then the writer. False after a message.
-  /// A saved show comes from file and counts as saved.
+  /// A saved show comes from file and counts as saved. Animations read from
+  /// a card that no file holds yet are saved first, as SaveCardAnimations
+  /// does into CardAnimationFolder(file).
   bool SaveSession(const std::filesystem::path& file);
+  /// "S.anims" beside the session file S.kvs: where a save puts the card's
+  /// animations of a card read.
+  static std::filesystem::path CardAnimationFolder(const std::filesystem::path& sessionFile);
+  /// The animations of the last card read that no file holds, saved as raw
+  /// animation files (the card's own bytes) in dir and named in their slots
+  /// (TCardCommands::SaveCardAnimations). How many; why not.
+  common::TResult<int> SaveCardAnimations(const std::filesystem::path& dir);
 
   // --- whether the show differs from what was last saved or loaded ---
   /// Grows with every change of the show: the grid text's own revision plus

@@ -1,8 +1,10 @@
 #include "card/card_anim_frames.h"
 
+#include "card/card_anim.h"
 #include "card/card_image.h"
 #include "card/card_records.h"
 #include "common/byteorder.h"
+#include "common/regular_file.h"
 #include "frames/anim.h"
 #include "transfer/fsio.h"
 
@@ -173,6 +175,23 @@ common::TResult<TDecodedAnim> ReadCardAnim(fsio::TCardIo& io, const std::string&
     return common::Failure("Animation " + SlotNumber(slot) +
                            " on the card cannot be played: " + decoded.error->what);
   return decoded;
+}
+
+common::TResult<TDecodedAnim> ReadAraFile(const std::string& path) {
+  constexpr uint64_t kMaxAraBytes = uint64_t{kMaxAnimSectors} * kSectorBytes;
+  const common::TResult<std::string> bytes = common::ReadRegularFile(path, kMaxAraBytes);
+  if (!bytes) return common::TResult<TDecodedAnim>(bytes);
+  const std::vector<uint8_t> image(bytes->begin(), bytes->end());
+  TDecodedAnim decoded = DecodeCardAnim(image);
+  if (decoded.error) return common::Failure(path + " is no playable card animation: " + decoded.error->what);
+  return decoded;
+}
+
+common::TStatus ReadAraFrames(const std::string& path, anim::TAnimSlot& slot) {
+  const common::TResult<TDecodedAnim> decoded = ReadAraFile(path);
+  if (!decoded) return decoded;
+  ToEditorFrames(*decoded, slot);
+  return {};
 }
 
 }  // namespace card

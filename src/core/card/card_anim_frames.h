@@ -44,6 +44,13 @@ common::TResult<TCardAnimImage> ReadCardAnimImage(fsio::TCardIo& io, const std::
 /// ReadCardAnimImage decoded; why not, also when the animation cannot be decoded.
 common::TResult<TDecodedAnim> ReadCardAnim(fsio::TCardIo& io, const std::string& driveName, int slot);
 
+/// The animation of a raw animation file (.ara, at most 65535 sectors)
+/// decoded; why not when it cannot be read or decoded.
+common::TResult<TDecodedAnim> ReadAraFile(const std::string& path);
+/// ReadAraFile as editor frames in slot (ToEditorFrames): the preview of an
+/// .ara file (anim::TFrameLoadHooks::readRaw).
+common::TStatus ReadAraFrames(const std::string& path, anim::TAnimSlot& slot);
+
 /// What the player needs to draw text slot s of a card: the text record's
 /// glyph numbers, the character table and the SMS font.
 struct TCardText {

@@ -1,8 +1,10 @@
 #pragma once
 // The card reader: reads a card image back into the card image object.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "card/card_image.h"
 #include "common/result.h"
@@ -29,6 +31,19 @@ struct TShowOnCard {
   bool holdsShow = false;
   int animations = 0;  ///< animation slots the directory points at
 };
+
+/// What a card header (its 768 words) says about the show on it. A cleared
+/// header (the marker alone) and a volume never written (no marker) hold none.
+TShowOnCard ShowInHeader(const std::array<uint16_t, kHeaderWords>& header);
+
+/// The name the show gave animation slot s, from the card's name table entry
+/// tableName without its padding; empty when the entry is blank or the
+/// start-up name ("Anim 01"), as every slot of a new show has.
+std::string ShowAnimName(int s, std::string_view tableName);
+
+/// " — not on the card": said after the name of an animation slot the show
+/// named but that holds no animation on the card (left out of a write).
+inline constexpr char kNotOnCard[] = " \x97 not on the card";
 
 /// What the card in driveName holds, from its card header alone (the drive is
 /// opened for reading and closed again); why not when the header cannot be read.

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "card/card_anim.h"
 #include "card/card_anim_decoder.h"
 #include "card/card_image.h"
+#include "card/card_reader.h"
 #include "common/byteorder.h"
 #include "document/player_settings.h"
 #include "transfer/fsio.h"
@@ -20,6 +22,22 @@ std::string TVerifyReport::Text() const {
   std::string text;
   for (const TFinding& f : findings)
     text += f.region + ", card sector " + std::to_string(f.cardSector) + ": " + f.what + "\n";
+  return text;
+}
+
+std::string TVerifyReport::Summary() const {
+  if (!readable) return error;
+  if (emptyShow) return "This card holds no show";
+  if (!findings.empty()) return std::to_string(findings.size()) + " finding(s)";
+  std::string text = "The card is valid (" + std::to_string(animations) +
+                     (animations == 1 ? " animation, " : " animations, ") + std::to_string(points) +
+                     " points)";
+  if (!notOnCard.empty()) {
+    text += "; " + std::to_string(notOnCard.size()) +
+            (notOnCard.size() == 1 ? " named slot holds" : " named slots hold") + " no animation:";
+    for (size_t i = 0; i < notOnCard.size(); ++i)
+      text += (i == 0 ? " " : ", ") + std::to_string(notOnCard[i].slot + 1) + " " + notOnCard[i].name;
+  }
   return text;
 }
 
@@ -41,8 +59,8 @@ std::string AnimLabel(int s, const std::string& name) {
 
 class TVerifier {
  public:
-  TVerifier(const TVolumeRead& read, uint64_t volumeBytes, TVerifyReport& report)
-      : read_(read), volumeBytes_(volumeBytes), report_(report) {}
+  TVerifier(const TVolumeRead& read, uint64_t volumeBytes, TVerifyReport& report, std::string of)
+      : read_(read), volumeBytes_(volumeBytes), report_(report), of_(std::move(of)) {}
 
   void Run();
 
@@ -82,38 +100,39 @@ class TVerifier {
   const TVolumeRead& read_;
   uint64_t volumeBytes_;
   TVerifyReport& report_;
+  std::string of_;  // ' of "<drive>"' after what could not be read, or nothing
   uint32_t origin_ = 0;
   uint32_t base_ = 0;
   std::array<uint16_t, kHeaderWords> header_{};
   uint32_t fontFrames_ = 0;
   bool hasFont_ = false;
-  std::vector<uint8_t> buffer_;  // the animation being checked
+  std::vector<uint8_t> buffer_;                                // the animation being checked
+  std::array<uint8_t, TParameterBlocks::kNameBytes> names_{};  // the name table, blank when it cannot be read
 };
 
 bool TVerifier::CheckBoot() {
   std::array<uint8_t, kSector> boot{};
   if (volumeBytes_ < 4 * kSector || !read_(boot.data(), boot.size(), 0)) {
-    report_.error = "Cannot read the boot sector";
+    report_.error = "Cannot read the boot sector" + of_;
     return false;
   }
-  const uint32_t d = fsio::DataOriginOf(boot.data());
-  if (d == 0) {
-    report_.error = "The boot sector gives no data area: not a FAT volume";
+  // A boot sector the card commands refuse is refused here too, in their words.
+  const common::TResult<uint32_t> d = fsio::CheckedDataOrigin(boot.data(), volumeBytes_);
+  if (!d) {
+    report_.error = WithReason("Cannot find the data area" + of_, d.Error());
     return false;
   }
-  origin_ = d;
-  base_ = d + kSectorBaseOffset;
-  report_.dataOrigin = d;
-  if (GetLE16(boot.data() + 11) != kSector)
-    Find("boot sector", kSectorBaseOffset,
-         "bytes per sector is " + std::to_string(GetLE16(boot.data() + 11)) + ", not 512");
+  origin_ = *d;
+  base_ = origin_ + kSectorBaseOffset;
+  report_.dataOrigin = origin_;
   if (!InsideVolume(base_, region_sector::kAllocated)) {
-    report_.error = "The data area (sector " + std::to_string(d) + ") leaves no room for a card header";
+    report_.error =
+        "The data area (sector " + std::to_string(origin_) + ")" + of_ + " leaves no room for a card header";
     return false;
   }
   std::array<uint8_t, kHeaderBytes> bytes{};
   if (!ReadRelative(bytes.data(), bytes.size(), region_sector::kHeader)) {
-    report_.error = "Cannot read the card header";
+    report_.error = "Cannot read the card header" + of_;
     return false;
   }
   for (int w = 0; w < kHeaderWords; ++w) header_[static_cast<size_t>(w)] = GetLE16(bytes.data() + 2 * w);
@@ -137,10 +156,6 @@ void TVerifier::CheckHeaderWords() {
         break;
       }
   }
-  report_.emptyShow = std::all_of(header_.begin(), header_.end(), [&, w = 0](uint16_t v) mutable {
-    return (w++ == header_word::kMarker) ? v == kHeaderMarker : v == 0;
-  });
-  if (report_.emptyShow) return;
   const struct {
     int word;
     uint16_t size;
@@ -191,6 +206,9 @@ void TVerifier::CheckRegions() {
     const uint32_t start = Pair(header_word::kAnimPairs + 2 * s);
     const uint16_t firstRead = header_[static_cast<size_t>(header_word::kFirstRead + s)];
     if (start == 0) {
+      const std::string named =
+          ShowAnimName(s, std::string_view(reinterpret_cast<const char*>(names_.data()) + 8 * s, 8));
+      if (!named.empty()) report_.notOnCard.push_back({s, named});
       if (firstRead != 0)
         Find("card header", at + 2,
              "Anim " + std::to_string(s + 1) + " is empty but its first-read sectors (word " +
@@ -487,6 +505,7 @@ void TVerifier::CheckBlocks() {
   if (!ReadRelative(p.names.data(), p.names.size(), region_sector::kNames)) {
     Find("name table", namesAt, "cannot be read");
   } else {
+    names_ = p.names;
     for (size_t e = 0; e < p.names.size() / 8; ++e)
       if (std::find(p.names.begin() + static_cast<std::ptrdiff_t>(8 * e),
                     p.names.begin() + static_cast<std::ptrdiff_t>(8 * e + 8),
@@ -533,9 +552,16 @@ void TVerifier::CheckBlocks() {
 void TVerifier::Run() {
   if (!CheckBoot()) return;
   report_.readable = true;
+  // A card without a show (a cleared header, a volume never written) is what
+  // every card command calls "no show": nothing of a show is there to check.
+  // A header without its marker but with other words set is a damaged one
+  // and is checked as a show.
+  const bool blank = std::all_of(header_.begin(), header_.end(), [](uint16_t v) { return v == 0; });
+  report_.emptyShow =
+      !ShowInHeader(header_).holdsShow && (blank || header_[header_word::kMarker] == kHeaderMarker);
+  if (report_.emptyShow) return;
   CheckHeaderWords();
   CheckBlocks();
-  if (report_.emptyShow) return;
   CheckRegions();
   CheckFont();
   CheckRecords();
@@ -543,9 +569,9 @@ void TVerifier::Run() {
 
 }  // namespace
 
-TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes) {
+TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes, const std::string& driveName) {
   TVerifyReport report;
-  TVerifier(read, volumeBytes, report).Run();
+  TVerifier(read, volumeBytes, report, driveName.empty() ? std::string() : " of \"" + driveName + "\"").Run();
   return report;
 }
 
@@ -563,8 +589,7 @@ TVerifyReport VerifyCard(fsio::TCardIo& io, const std::string& driveName) {
       [&](uint8_t* dst, size_t length, int64_t offset) {
         return offset >= 0 && io.ReadCardBulk(handle, dst, length, offset).Ok();
       },
-      size);
-  if (!report.readable && !report.error.empty()) report.error += " of \"" + driveName + "\"";
+      size, driveName);
   return report;
 }
 

@@ -23,6 +23,12 @@ struct TFinding {
   std::string what;
 };
 
+/// An animation slot the name table names but that holds no animation.
+struct TNamedSlot {
+  int slot = 0;  ///< 0..63
+  std::string name;
+};
+
 struct TVerifyReport {
   /// False when the card could not be read at all (error says why); the
   /// findings then say nothing about the card.
@@ -32,19 +38,30 @@ struct TVerifyReport {
   uint32_t dataOrigin = 0;  ///< D, volume sector of the first data sector
   int animations = 0;       ///< animation slots in use
   uint64_t points = 0;      ///< points decoded from all animations
-  bool emptyShow = false;   ///< a cleared header: the card holds no show
+  /// The header holds no show (cleared, or a volume never written): nothing
+  /// more is checked.
+  bool emptyShow = false;
+  /// Animation slots the show named (card::ShowAnimName) that hold no
+  /// animation on the card, as a write that left them out leaves them.
+  std::vector<TNamedSlot> notOnCard;
 
   bool Valid() const { return readable && findings.empty(); }
   /// One line per finding: "<region>, card sector <n>: <what>".
   std::string Text() const;
+  /// One sentence: why the card cannot be checked, "This card holds no show",
+  /// "The card is valid (14 animations, 5120 points); 3 named slots hold no
+  /// animation: 15 laserboy, ..." or the number of findings.
+  std::string Summary() const;
 };
 
 /// Reads length bytes at a volume byte offset (whole sectors); false when
 /// they cannot be read.
 using TVolumeRead = std::function<bool(uint8_t* dst, size_t length, int64_t offset)>;
 
-/// Verifies the card held by a volume of volumeBytes bytes.
-TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes);
+/// Verifies the card held by a volume of volumeBytes bytes; driveName, when
+/// given, is named in the error of a card that cannot be read.
+TVerifyReport VerifyCardVolume(const TVolumeRead& read, uint64_t volumeBytes,
+                               const std::string& driveName = {});
 
 /// Verifies the card in driveName (a block device or an image file), opened
 /// for reading only.

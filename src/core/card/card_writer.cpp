@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "card/card_anim_convert.h"
+#include "card/card_reader.h"
 #include "common/byteorder.h"
 #include "common/regular_file.h"
 #include "document/show_document.h"
@@ -608,11 +609,7 @@ TDirectoryLayout LayOutDirectory(TCardImage& card, uint32_t sectorBase, uint64_t
 
 bool LooksReadFromCard(int slot, const std::string& name, const std::string& frameFile) {
   constexpr size_t kNameEntryChars = 8;  // one entry of the card's name table
-  if (!frameFile.empty() || name.size() != kNameEntryChars) return false;
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  return !trimmed.empty() && trimmed != document::TShowDocument::SlotName("Anim", slot) &&
-         trimmed != document::TShowDocument::SlotName("Anim ", slot);
+  return frameFile.empty() && name.size() == kNameEntryChars && !ShowAnimName(slot, name).empty();
 }
 
 std::string TWriteReport::SkippedText(const std::string& heading) const {

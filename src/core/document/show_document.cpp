@@ -78,6 +78,7 @@ void TShowDocument::CopyShowFrom(const TShowDocument& other) {
     a.name = other.Anim(i).name;
     a.filename = other.Anim(i).filename;
     a.raw = other.Anim(i).raw;
+    a.fromCard = other.Anim(i).fromCard;
     Text(i) = other.Text(i);
     Beam(i) = other.Beam(i);
     Chaser(i) = other.Chaser(i);
@@ -133,6 +134,7 @@ void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
     a.Clear();
     a.name = SlotName("Anim", i);
     a.filename.clear();
+    a.fromCard = false;
     grids.ResetGridRow(TGridKind::Anim, i, new_1_3);
 
     slots::TText& t = Text(i);

@@ -142,6 +142,7 @@ void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string&
   anim::TAnimSlot& a = doc_.Anim(slot);
   a.filename = (std::filesystem::path(dir) / file).string();
   a.name = document::SlotNameFromFile(file);
+  a.fromCard = false;
   grids_.SetCell(TGridKind::Anim, 1, slot + 1, a.name);
   grids_.SetCell(TGridKind::Anim, 2, slot + 1, a.filename);
 }
@@ -150,7 +151,8 @@ std::vector<int> TSlotGrids::DropOnGrid(const std::string& dir, const std::vecto
   std::vector<int> filled;
   int next = 0;
   for (const std::string& file : files) {
-    while (next < kSlots && !doc_.Anim(next).filename.empty()) ++next;
+    // A slot holding a card's animation without a file is not free either.
+    while (next < kSlots && (!doc_.Anim(next).filename.empty() || doc_.Anim(next).fromCard)) ++next;
     if (next >= kSlots) break;
     AssignFile(next, dir, file);
     filled.push_back(next);
@@ -183,6 +185,7 @@ void TSlotGrids::ClearAnims(TGridRect selection) {
     StopAndClear(i);
     doc_.Anim(i).name.clear();
     doc_.Anim(i).filename.clear();
+    doc_.Anim(i).fromCard = false;
     if (pad_.Mode() == TPadMode::Anims) pad_.SetCaption(i, std::string(), false);
     grids_.ResetGridRow(TGridKind::Anim, i, v13AnimFormat_);
   }

@@ -67,7 +67,8 @@ class TSlotGrids {
   void MoveRow(document::TGridKind kind, int from_row, int to_row);
 
   /// Drop of files (names in list order, from directory dir) onto the
-  /// animation grid: each goes to the next free animation slot; files beyond
+  /// animation grid: each goes to the next free animation slot (no file and
+  /// no animation read from a card, anim::TAnimSlot::fromCard); files beyond
   /// the last free slot are ignored. Returns the slots filled.
   std::vector<int> DropOnGrid(const std::string& dir, const std::vector<std::string>& files);
   /// Whether the pad accepts a drag at (x, y): strictly inside a shown button.

@@ -36,6 +36,7 @@ void TAnimSlot::ClearWithNames() {
   Clear();
   name.clear();
   filename.clear();
+  fromCard = false;
 }
 
 frame::TFrameObj* TAnimSlot::AddFrame() {
@@ -62,10 +63,18 @@ common::TStatus TAnimSlot::Load(const std::string& path, const TFrameLoadHooks& 
       loaded = read.Ok();
       break;
     case TFrameFileKind::Ara:
-      // Raw card animations are copied to the card as they are: no frames.
+      // Raw card animations are copied to the card as they are; their frames
+      // are only for the preview, when the program can decode them.
       Clear();
       raw = true;
       loaded = true;
+      if (hooks.readRaw) {
+        read = hooks.readRaw(path, *this);
+        raw = true;
+        loaded = true;
+        loadError_ = read.Error();
+        return read;
+      }
       return {};
     case TFrameFileKind::Ilda:
       read = ReadIlda(*this, path, &warnings, hooks);
@@ -85,6 +94,7 @@ void TAnimSlot::SwapFileWith(TAnimSlot& other) {
   std::swap(name, other.name);
   std::swap(filename, other.filename);
   std::swap(raw, other.raw);
+  std::swap(fromCard, other.fromCard);
   std::swap(loadError_, other.loadError_);
 }
 

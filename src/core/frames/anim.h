@@ -28,12 +28,19 @@ using TProgressCallback = std::function<void(int percent)>;
 using TLocateFrameFile =
     std::function<std::optional<std::string>(const std::string& fileName, const std::string& filter)>;
 
-/// What a frame file load may ask of the program that runs it. Either may be
-/// empty: no progress is shown, and a file that cannot be opened fails the
-/// load.
+class TAnimSlot;
+
+/// Reads the frames of a raw card animation file (.ara) into the slot, for
+/// the preview; the file itself still goes to a card as it is.
+using TReadRawAnim = std::function<common::TStatus(const std::string& path, TAnimSlot& slot)>;
+
+/// What a frame file load may ask of the program that runs it. Any may be
+/// empty: no progress is shown, a file that cannot be opened fails the load,
+/// and an .ara file loads without frames.
 struct TFrameLoadHooks {
   TProgressCallback progress;
   TLocateFrameFile locate;
+  TReadRawAnim readRaw;
 };
 
 /// Title of the dialog a window host shows for TLocateFrameFile.
@@ -62,13 +69,16 @@ class TAnimSlot {
   std::string filename;  ///< full path of the frame file; empty for an unused slot
   bool loaded = false;   ///< result of the last Load; false after Clear
   bool raw = false;      ///< an .ara file copied to the card without conversion
+  /// Holds an animation read from a card that no file holds yet (filename is
+  /// empty): the next write carries it, so the slot is not free.
+  bool fromCard = false;
   /// What the last Load repaired or left out of a damaged file (sections
   /// skipped, a cut-off end); shown to the user even though the load worked.
   std::vector<std::string> warnings;
 
   /// Drops the frames; name and filename stay; raw is not touched.
   virtual void Clear();
-  /// Clear, then empty name and filename as well.
+  /// Clear, then empty name and filename as well (and no card animation).
   void ClearWithNames();
 
   /// Appends a new empty frame owned by this animation and returns it.
@@ -86,7 +96,7 @@ class TAnimSlot {
   /// views that show it later; empty after a successful load.
   const std::string& LoadError() const { return loadError_; }
 
-  /// Swaps name, filename, raw and the last load's failure with other; the
+  /// Swaps name, filename, raw, fromCard and the last load's failure with other; the
   /// frames stay (the caller has dropped them, they load again from the file).
   void SwapFileWith(TAnimSlot& other);
 

@@ -282,12 +282,7 @@ uint32_t DataOriginOf(const uint8_t* boot) {
   return reserved + fats * sectorsPerFat + rootEntries * 32 / kSectorSize;
 }
 
-common::TResult<uint32_t> TCardIo::CardDataOrigin(int handle) {
-  const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
-  if (!device) return common::TResult<uint32_t>(device);
-  uint8_t boot[2048];
-  if (const common::TStatus read = ReadCardData(handle, boot, sizeof boot, 0); !read)
-    return common::TResult<uint32_t>(read);
+common::TResult<uint32_t> CheckedDataOrigin(const uint8_t* boot, uint64_t driveBytes) {
   constexpr char kFormat[] = "; format the card with FAT16";
   if (boot[510] != 0x55 || boot[511] != 0xAA)
     return common::Failure(std::string("No FAT volume on the drive (no boot sector signature)") + kFormat);
@@ -309,7 +304,7 @@ common::TResult<uint32_t> TCardIo::CardDataOrigin(int handle) {
         kFormat);
   const uint32_t total =
       byteorder::GetLE16(boot + 19) != 0 ? byteorder::GetLE16(boot + 19) : byteorder::GetLE32(boot + 32);
-  const uint64_t driveSectors = (*device)->Size() / kSectorSize;
+  const uint64_t driveSectors = driveBytes / kSectorSize;
   const uint32_t origin = DataOriginOf(boot);
   if (total == 0 || origin >= total)
     return common::Failure(std::string("No FAT16 volume on the drive (the volume has no data area)") +
@@ -321,6 +316,15 @@ common::TResult<uint32_t> TCardIo::CardDataOrigin(int handle) {
                            "; format the card again");
   }
   return origin;
+}
+
+common::TResult<uint32_t> TCardIo::CardDataOrigin(int handle) {
+  const common::TResult<std::shared_ptr<TSectorDevice>> device = OpenDeviceOf(handle);
+  if (!device) return common::TResult<uint32_t>(device);
+  uint8_t boot[2048];
+  if (const common::TStatus read = ReadCardData(handle, boot, sizeof boot, 0); !read)
+    return common::TResult<uint32_t>(read);
+  return CheckedDataOrigin(boot, (*device)->Size());
 }
 
 uint64_t TCardIo::OpenDriveBytes(int handle) {

@@ -54,6 +54,11 @@ TDeviceOpener OpenerOf(std::shared_ptr<TSectorDevice> device);
 /// D from a boot sector already in memory (at least 24 bytes).
 uint32_t DataOriginOf(const uint8_t* bootSector);
 
+/// D from a boot sector already in memory (512 bytes) on a drive of
+/// driveBytes bytes, or why the drive holds no FAT16 volume a card can use
+/// (the checks of TCardIo::CardDataOrigin).
+common::TResult<uint32_t> CheckedDataOrigin(const uint8_t* bootSector, uint64_t driveBytes);
+
 /// The card drive operations of one core: the drives it has open (by handle),
 /// its device opener and its transfer callback.
 /// Card transfers run on one thread; the lock only keeps the table consistent.
