@@ -279,7 +279,7 @@ std::filesystem::path TXspCore::CardAnimationFolder(const std::filesystem::path&
 common::TResult<int> TXspCore::SaveCardAnimations(const std::filesystem::path& dir) {
   doc_->SyncFromEditors(grids_);
   TCardContext ctx = CardContext();
-  const common::TResult<int> saved = cards_.SaveCardAnimations(ctx, dir);
+  common::TResult<int> saved = cards_.SaveCardAnimations(ctx, dir);
   if (saved && *saved > 0) MarkChanged();
   return saved;
 }
