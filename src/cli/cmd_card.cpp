@@ -16,6 +16,7 @@
 #include "app/xsp_core.h"
 #include "card/card_anim_frames.h"
 #include "card/card_copy.h"
+#include "card/card_reader.h"
 #include "card/card_verifier.h"
 #include "cli.h"
 #include "common/win1252.h"
@@ -246,7 +247,7 @@ int List(const TCardArgs& a) {
                            {"chasers", JsonList(c->chaserNames, "name", &c->chaserEmpty)}});
   }
   if (c->emptyShow) {
-    std::cout << args[0] << ": This card holds no show\n";
+    std::cout << args[0] << ": " << card::kNoShow << "\n";
     return 0;
   }
   auto section = [](const char* title, const std::vector<std::string>& lines) {

@@ -112,7 +112,7 @@ as_user "$cli" session new "$work/config/show.kvs"
 expect 0 "$cli" card write "$work/config/show.kvs" --to "$card"
 grep -q "verified" "$work/out.txt" || fail "write not verified: $(cat "$work/out.txt")"
 expect 0 "$cli" card verify "$card"
-grep -q "the card is valid" "$work/out.txt" || fail "card verify: $(cat "$work/out.txt")"
+grep -qi "the card is valid" "$work/out.txt" || fail "card verify: $(cat "$work/out.txt")"
 
 # ---- without the polkit rule: not authorised, once, and the card untouched -----------------------
 bash "$helper" deny "$state" "$user"

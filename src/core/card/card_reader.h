@@ -41,6 +41,9 @@ TShowOnCard ShowInHeader(const std::array<uint16_t, kHeaderWords>& header);
 /// start-up name ("Anim 01"), as every slot of a new show has.
 std::string ShowAnimName(int s, std::string_view tableName);
 
+/// What every card command says of a card whose header holds no show.
+inline constexpr char kNoShow[] = "This card holds no show";
+
 /// " — not on the card": said after the name of an animation slot the show
 /// named but that holds no animation on the card (left out of a write).
 inline constexpr char kNotOnCard[] = " \x97 not on the card";

@@ -27,7 +27,7 @@ std::string TVerifyReport::Text() const {
 
 std::string TVerifyReport::Summary() const {
   if (!readable) return error;
-  if (emptyShow) return "This card holds no show";
+  if (emptyShow) return kNoShow;
   if (!findings.empty()) return std::to_string(findings.size()) + " finding(s)";
   std::string text = "The card is valid (" + std::to_string(animations) +
                      (animations == 1 ? " animation, " : " animations, ") + std::to_string(points) +

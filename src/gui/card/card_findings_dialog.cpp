@@ -47,7 +47,8 @@ void ShowCardVerification(QWidget* parent, fsio::TCardIo& io, const std::string&
   const card::TVerifyReport report = card::VerifyCard(io, driveName);
   QApplication::restoreOverrideCursor();
   if (report.Valid()) {
-    QMessageBox::information(parent, "Verify CF-card", kCardValidText);
+    // "The card is valid (...)" with the named slots that hold no animation, or "This card holds no show".
+    QMessageBox::information(parent, "Verify CF-card", qthost::FromAnsi(report.Summary()));
     return;
   }
   TCardFindingsDialog dialog(parent);

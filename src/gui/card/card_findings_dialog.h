@@ -1,6 +1,7 @@
 #pragma once
-// "Verify CF-card": the card verifier's findings in a dialog, or "The card is
-// valid"; and "Export as ILDA…" for a slot's frame file.
+// "Verify CF-card": the card verifier's findings in a dialog, or its summary
+// ("The card is valid (...)", "This card holds no show"); and "Export as
+// ILDA…" for a slot's frame file.
 
 #include <QDialog>
 #include <string>
@@ -21,9 +22,6 @@ class TCardFindingsDialog : public QDialog {
   QLabel* summary_ = nullptr;
   QPlainTextEdit* findings_ = nullptr;
 };
-
-/// The text the window shows for a valid card.
-inline constexpr char kCardValidText[] = "The card is valid";
 
 /// Verifies driveName and shows the result: a message for a valid card, the
 /// findings dialog otherwise.

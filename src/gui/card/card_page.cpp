@@ -54,7 +54,8 @@ bool TCardPage::Refresh() {
     return false;
   }
   Fill(contents->anims, contents->texts, contents->chasers);
-  hint_->setText("Select an animation or a text to play it as the player will");
+  hint_->setText(contents->emptyShow ? card::kNoShow
+                                     : "Select an animation or a text to play it as the player will");
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "app/card_summary.h"
 #include "card/card_contents_dialog.h"
 #include "card/card_progress.h"
+#include "card/card_reader.h"
 #include "card/phone_numbers_dialog.h"
 #include "pad/display.h"
 #include "window/main_window.h"
@@ -112,7 +113,10 @@ void TMainWindow::onCardContents() {
     return;
   }
   TCardContentsDialog form(this);
-  form.Fill(contents->anims, contents->texts, contents->chasers);
+  if (contents->emptyShow)
+    form.Fill({card::kNoShow}, {}, {});
+  else
+    form.Fill(contents->anims, contents->texts, contents->chasers);
   if (cardContentsHook) {
     cardContentsHook(form);
     return;
