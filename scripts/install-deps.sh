@@ -22,6 +22,8 @@ packages=(
   # the Ether Dream DAC emulator the Ether Dream output tests talk to (../shared/peers/etherdream-emu),
   # built offline from Debian's Rust crates (cargo is added below where the machine has none)
   librust-smol-dev librust-futures-dev librust-bitflags-dev librust-byteorder-dev
+  # the Helios USB driver (libusb-1.0 above) and the scripted USB device its tests talk to
+  umockdev libumockdev-dev
   # packaging: man pages, icons, the .deb and its checks
   help2man librsvg2-bin
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info
