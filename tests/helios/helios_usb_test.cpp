@@ -1,18 +1,26 @@
-// The Helios USB plug-in against USB devices scripted with umockdev: what it does when no DAC is
-// on the bus, when one is plugged in (found by libusb's hot-plug and named by bus and port), and
-// when it is unplugged while frames are streaming (not present, and no call waits). This checks
-// our reading of the protocol and of libusb's device handling, not a device. The scripted DAC
-// answers no USB transfers (umockdev's usbfs emulation here cannot select alternate settings),
-// so opening it fails and the frame bytes themselves are checked by test_helios_wire.
+// The Helios USB plug-in against USB devices scripted with umockdev: no DAC on the bus; a DAC
+// plugged in (found by libusb's hot-plug, named by bus and port) whose node umockdev cannot drive
+// (no ioctls behind it, so opening it fails), and one unplugged while frames stream (not present,
+// no call waits); and a scripted DAC behind usbfs (TScriptedDac) that answers status requests, so
+// that a known frame's bulk transfer, the status poll before it, the halt's commands and an unplug
+// mid-stream are checked. This checks our reading of the Helios protocol and of libusb, not a
+// device.
 //
 // Runs under umockdev-wrapper (see CMakeLists.txt); started any other way it skips.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
 #include <umockdev.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +107,141 @@ std::vector<LaserPoint> Square() {
   return points;
 }
 
+// A Helios DAC behind usbfs, as umockdev hands the plug-in's ioctls to it (on umockdev's worker
+// thread): it takes every URB, keeps what went to each OUT endpoint, answers each status request
+// (0x03 on interrupt OUT 0x06) on interrupt IN 0x83 with "ready", stalls control transfers and,
+// once unplugged, refuses everything with ENODEV.
+class TScriptedDac {
+ public:
+  TScriptedDac() : handler_(umockdev_ioctl_base_new()) {
+    g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&TScriptedDac::OnIoctl), this);
+  }
+  ~TScriptedDac() {
+    g_object_unref(handler_);
+    for (auto& u : done_) g_object_unref(u.urb);
+    for (auto& u : waiting_) g_object_unref(u.urb);
+  }
+  TScriptedDac(const TScriptedDac&) = delete;
+  TScriptedDac& operator=(const TScriptedDac&) = delete;
+
+  UMockdevIoctlBase* Handler() const { return handler_; }
+  void Unplug() {
+    const std::lock_guard lock(mutex_);
+    unplugged_ = true;
+  }
+  /// What went to endpoint, one entry a transfer.
+  std::vector<std::vector<uint8_t>> Sent(uint8_t endpoint) const {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& [ep, bytes] : sent_)
+      if (ep == endpoint) out.push_back(bytes);
+    return out;
+  }
+  unsigned AlternateSetting() const {
+    const std::lock_guard lock(mutex_);
+    return alternateSetting_;
+  }
+
+ private:
+  struct TUrb {
+    UMockdevIoctlData* urb;
+    UMockdevIoctlData* buffer;
+  };
+
+  static gboolean OnIoctl(UMockdevIoctlBase* /*base*/, UMockdevIoctlClient* client, gpointer self) {
+    static_cast<TScriptedDac*>(self)->Handle(client);
+    return TRUE;
+  }
+
+  void Answer(TUrb u) {
+    auto* urb = reinterpret_cast<usbdevfs_urb*>(u.urb->data);
+    if (urb->buffer_length >= 2) {
+      u.buffer->data[0] = 0x83;
+      u.buffer->data[1] = 1;
+      urb->actual_length = 2;
+    }
+    urb->status = 0;
+    done_.push_back(u);
+  }
+
+  void Handle(UMockdevIoctlClient* client) {
+    const std::lock_guard lock(mutex_);
+    const gulong request = umockdev_ioctl_client_get_request(client);
+    UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
+    if (unplugged_) return umockdev_ioctl_client_complete(client, -1, ENODEV);
+    const gsize size = _IOC_SIZE(request);
+    UMockdevIoctlData* data = size > 0 ? umockdev_ioctl_data_resolve(arg, 0, size, nullptr) : nullptr;
+    if (request == USBDEVFS_GET_CAPABILITIES && data != nullptr) {
+      std::memset(data->data, 0, 4);
+    } else if (request == USBDEVFS_SETINTERFACE && data != nullptr) {
+      alternateSetting_ = reinterpret_cast<usbdevfs_setinterface*>(data->data)->altsetting;
+    } else if (request == USBDEVFS_SUBMITURB && data != nullptr) {
+      auto* urb = reinterpret_cast<usbdevfs_urb*>(data->data);
+      UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(
+          data, offsetof(usbdevfs_urb, buffer), static_cast<gsize>(urb->buffer_length), nullptr);
+      if (buffer == nullptr) return umockdev_ioctl_client_complete(client, -1, EFAULT);
+      g_object_ref(data);
+      const TUrb u{data, buffer};
+      if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
+        urb->status = -EPIPE;
+        done_.push_back(u);
+      } else if ((urb->endpoint & 0x80) != 0) {
+        if (answers_ > 0) {
+          --answers_;
+          Answer(u);
+        } else {
+          waiting_.push_back(u);
+        }
+      } else {
+        sent_.emplace_back(urb->endpoint,
+                           std::vector<uint8_t>(buffer->data, buffer->data + urb->buffer_length));
+        urb->actual_length = urb->buffer_length;
+        urb->status = 0;
+        done_.push_back(u);
+        if (urb->endpoint == 0x06 && urb->buffer_length >= 1 && buffer->data[0] == 0x03) {
+          if (!waiting_.empty()) {
+            Answer(waiting_.front());
+            waiting_.pop_front();
+          } else {
+            ++answers_;
+          }
+        }
+      }
+    } else if (request == USBDEVFS_DISCARDURB) {
+      const gulong address = *reinterpret_cast<const gulong*>(arg->data);
+      for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (it->urb->client_addr != address) continue;
+        reinterpret_cast<usbdevfs_urb*>(it->urb->data)->status = -ENOENT;
+        done_.push_back(*it);
+        waiting_.erase(it);
+        return umockdev_ioctl_client_complete(client, 0, 0);
+      }
+      return umockdev_ioctl_client_complete(client, -1, EINVAL);
+    } else if (request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY) {
+      if (done_.empty() || data == nullptr) return umockdev_ioctl_client_complete(client, -1, EAGAIN);
+      const TUrb u = done_.front();
+      done_.pop_front();
+      umockdev_ioctl_data_set_ptr(data, 0, u.urb);
+      umockdev_ioctl_client_complete(client, 0, 0);
+      g_object_unref(u.urb);
+      return;
+    } else if (request != USBDEVFS_CLAIMINTERFACE && request != USBDEVFS_RELEASEINTERFACE &&
+               request != USBDEVFS_CLEAR_HALT && request != USBDEVFS_RESET && request != USBDEVFS_RESETEP) {
+      return umockdev_ioctl_client_complete(client, -1, ENOTTY);
+    }
+    umockdev_ioctl_client_complete(client, 0, 0);
+  }
+
+  UMockdevIoctlBase* handler_;
+  mutable std::mutex mutex_;
+  std::deque<TUrb> done_;
+  std::deque<TUrb> waiting_;
+  int answers_ = 0;
+  bool unplugged_ = false;
+  unsigned alternateSetting_ = 0;
+  std::vector<std::pair<uint8_t, std::vector<uint8_t>>> sent_;
+};
+
 class HeliosUsb : public testing::Test {
  protected:
   void SetUp() override {
@@ -138,7 +281,7 @@ TEST_F(HeliosUsb, ADacPluggedInIsFoundAndOneUnpluggedMidStreamGoesWithoutAWait) 
   GError* error = nullptr;
   ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, kHelios, &error)) << error->message;
   umockdev_testbed_uevent(testbed_, kSysPath, "add");
-  // Found by vendor and product, named by bus and port; the scripted DAC refuses to be opened.
+  // Found by vendor and product, named by bus and port; with no ioctls behind its node, opening fails.
   EXPECT_TRUE(ProblemBecomes("the Helios USB DAC at bus 1 port 3 could not be opened: ", 3s))
       << p.Info(KV_INFO_PROBLEM);
   EXPECT_EQ(p.present(), 0);
@@ -156,6 +299,71 @@ TEST_F(HeliosUsb, ADacPluggedInIsFoundAndOneUnpluggedMidStreamGoesWithoutAWait) 
   const auto halting = Clock::now();
   p.haltShow(0, 0);
   EXPECT_LT(Clock::now() - halting, 1s);
+}
+
+TEST_F(HeliosUsb, AKnownFrameGoesOutAsTheExpectedBulkTransferAfterAStatusPoll) {
+  TScriptedDac dac;
+  GError* error = nullptr;
+  ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, kHelios, &error)) << error->message;
+  ASSERT_TRUE(umockdev_testbed_attach_ioctl(testbed_, "/dev/bus/usb/001/007", dac.Handler(), &error))
+      << error->message;
+  TPlugin& p = Plugin();
+  ASSERT_EQ(p.initDevice(0), 1);
+  ASSERT_EQ(p.present(), 1) << p.Info(KV_INFO_PROBLEM);
+  EXPECT_EQ(p.Info(KV_INFO_ADDRESS), "bus 1 port 3");  // the scripted DAC has no serial number
+  EXPECT_EQ(dac.AlternateSetting(), 1u);
+  const uint8_t rate[6] = {KV_PARAM_POINTS_PER_SECOND, 0, 0x30, 0x75, 0, 0};  // 30000
+  KVParamsFn params = reinterpret_cast<KVParamsFn>(dlsym(p.library, "KVParams"));
+  params(0, 0, reinterpret_cast<KVParamRecord*>(const_cast<uint8_t*>(rate)));
+  ASSERT_EQ(p.initShow(0, 0), 1);
+
+  std::vector<LaserPoint> square = Square();
+  p.draw(0, 0, square.data(), static_cast<int32_t>(square.size()));
+  const auto end = Clock::now() + 3s;
+  while (dac.Sent(0x02).empty() && Clock::now() < end) std::this_thread::sleep_for(10ms);
+  const std::vector<std::vector<uint8_t>> frames = dac.Sent(0x02);
+  ASSERT_EQ(frames.size(), 1u);
+  // 8 blanked points at (1000, 4095 - 1000), the four lit green corners, 8 blanked at the last.
+  std::vector<uint8_t> want;
+  const auto put = [&want](int x, int y, uint8_t g, uint8_t i) {
+    want.insert(want.end(), {static_cast<uint8_t>(x >> 4), static_cast<uint8_t>(((x & 15) << 4) | (y >> 8)),
+                             static_cast<uint8_t>(y & 255), 0, g, 0, i});
+  };
+  for (int k = 0; k < 8; ++k) put(1000, 3095, 0, 0);
+  put(1000, 3095, 255, 255);
+  put(3000, 3095, 255, 255);
+  put(3000, 1095, 255, 255);
+  put(1000, 1095, 255, 255);
+  for (int k = 0; k < 8; ++k) put(1000, 1095, 0, 0);
+  want.insert(want.end(), {0x30, 0x75, 20, 0, 0});
+  EXPECT_EQ(frames[0], want);
+  // Before it: a status request, and the shutter opened.
+  const std::vector<std::vector<uint8_t>> commands = dac.Sent(0x06);
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands.front(), (std::vector<uint8_t>{0x03, 0}));
+  EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<uint8_t>{0x02, 1}), commands.end());
+
+  // The halt stops the DAC and closes its shutter.
+  p.haltShow(0, 0);
+  const std::vector<std::vector<uint8_t>> after = dac.Sent(0x06);
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after[after.size() - 2], (std::vector<uint8_t>{0x01, 0}));
+  EXPECT_EQ(after.back(), (std::vector<uint8_t>{0x02, 0}));
+
+  // Unplugged mid-stream: not present, and no call waits.
+  ASSERT_EQ(p.initShow(0, 0), 1);
+  dac.Unplug();
+  const auto start = Clock::now();
+  for (int k = 0; k < 20; ++k) {
+    p.draw(0, 0, square.data(), static_cast<int32_t>(square.size()));
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto gone = Clock::now() + 3s;
+  while (p.present() != 0 && Clock::now() < gone) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(p.present(), 0);
+  EXPECT_FALSE(p.Info(KV_INFO_PROBLEM).empty());
+  p.haltShow(0, 0);
+  EXPECT_LT(Clock::now() - start, 2s);
 }
 
 }  // namespace
