@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -98,32 +100,56 @@ struct TCardArgs {
   std::string size = "216x212";
 };
 
-// Ctrl+C or a termination during a write stops it as the window's Cancel
-// does: the card then holds an empty show, never half of one.
-app::TCardCommands* g_writing = nullptr;
+// The signals that stop a write or copy as the window's Cancel does: Ctrl+C,
+// a termination, Ctrl+\\, a terminal or SSH session that goes away (SIGHUP) and
+// a reader of stdout or stderr that goes away (SIGPIPE). The card then holds
+// an empty show, never half of one. SIGKILL cannot be caught: the write order
+// keeps the card whole then (the old show, an empty one or the new one).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE};
+
+// Installs handler for kStopSignals while it lives and puts the previous
+// handlers back.
+class TStopOnSignals {
+ public:
+  explicit TStopOnSignals(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &action, &previous_[i]);
+  }
+  ~TStopOnSignals() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+  }
+  TStopOnSignals(const TStopOnSignals&) = delete;
+  TStopOnSignals& operator=(const TStopOnSignals&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kStopSignals)]{};
+};
+
+std::atomic<app::TCardCommands*> g_writing{nullptr};
 
 extern "C" void CancelWrite(int) {
-  if (g_writing) g_writing->RequestCancel();
+  if (app::TCardCommands* cards = g_writing.load()) cards->RequestCancel();
 }
 
+// A signal from the moment it is made on stops the write: one that comes
+// before the first card write leaves the card as it was.
 class TCancelOnSignal {
  public:
   explicit TCancelOnSignal(app::TCardCommands& cards) {
-    g_writing = &cards;
-    oldInt_ = std::signal(SIGINT, CancelWrite);
-    oldTerm_ = std::signal(SIGTERM, CancelWrite);
+    g_writing.store(&cards);
+    signals_.emplace(CancelWrite);
   }
   ~TCancelOnSignal() {
-    std::signal(SIGINT, oldInt_);
-    std::signal(SIGTERM, oldTerm_);
-    g_writing = nullptr;
+    signals_.reset();
+    g_writing.store(nullptr);
   }
   TCancelOnSignal(const TCancelOnSignal&) = delete;
   TCancelOnSignal& operator=(const TCancelOnSignal&) = delete;
 
  private:
-  void (*oldInt_)(int);
-  void (*oldTerm_)(int);
+  std::optional<TStopOnSignals> signals_;
 };
 
 // A mounted card is written only with --unmount, which unmounts it first.
@@ -165,6 +191,9 @@ int Write(const TCardArgs& a) {
   // Scripts are never asked: the write goes ahead and says what it replaced,
   // unless --no-overwrite keeps a show that is on the card.
   const auto onCard = s.core.Cards().ShowOnCard(drive);
+  if (!onCard && a.noOverwrite)
+    return cli::Fail("card write: cannot tell whether the card holds a show: " + onCard.Error() +
+                     "; nothing written");
   const bool replaces = onCard && onCard->holdsShow;
   if (replaces && a.noOverwrite)
     return cli::Fail("card write: " + drive + " holds a show with " + std::to_string(onCard->animations) +
@@ -315,8 +344,8 @@ int Verify(const TCardArgs& a) {
   return r.findings.empty() ? kValid : kFindings;
 }
 
-// Ctrl+C or a termination during a copy stops it: the target then holds an
-// empty show, never half of one.
+// A stop signal during a copy stops it: the target then holds an empty show,
+// never half of one.
 std::atomic<bool> g_copyCancel{false};
 
 extern "C" void CancelCopy(int) { g_copyCancel.store(true); }
@@ -329,6 +358,9 @@ int Copy(const TCardArgs& a) {
   if (const common::TStatus ready = ReadyToWrite(cards.CardIo(), target, a.unmount, "nothing copied"); !ready)
     return cli::Fail("card copy: " + ready.Error());
   const auto onTarget = cards.ShowOnCard(target);
+  if (!onTarget && a.noOverwrite)
+    return cli::Fail("card copy: cannot tell whether the card holds a show: " + onTarget.Error() +
+                     "; nothing copied");
   const bool replaces = onTarget && onTarget->holdsShow;
   if (replaces && a.noOverwrite)
     return cli::Fail("card copy: " + target + " holds a show with " + std::to_string(onTarget->animations) +
@@ -343,11 +375,8 @@ int Copy(const TCardArgs& a) {
   common::TStatus copied;
   {
     g_copyCancel.store(false);
-    const auto oldInt = std::signal(SIGINT, CancelCopy);
-    const auto oldTerm = std::signal(SIGTERM, CancelCopy);
+    const TStopOnSignals signals(CancelCopy);
     copied = card::CopyCard(cards.CardIo(), source, target, options, r);
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
   }
   progress.End();
   if (!copied)

@@ -1,6 +1,10 @@
-// A write that fails at any device write leaves either the complete header or
-// the cleared one on the card, reports failure and shows the message.
+// A write stopped at any device write leaves the old show, the cleared header
+// or the complete new show on the card, never part of one: whether the write
+// fails there (and clears the header on the way out) or the card dies there
+// (pulled, or the writer killed: nothing after it reaches the card).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "card_fixture.h"
 #include "support/fake_devices.h"
@@ -26,61 +30,116 @@ struct FaultShow {
   TShow show;
 };
 
-std::vector<uint8_t> OldCard() {
+std::vector<uint8_t> OldCard(const std::filesystem::path& dir) {
   // A card holding an earlier, different show.
   auto dev = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   test_support::FormatBoot(dev->Bytes());
+  test_support::WriteIlda(dir / "old.ild", test_support::RandomFrames(3, 300, 3));
   TShow old;
+  old.SetAnimFile(3, dir / "old.ild", "OLD");
   old.doc.Text(9).val = "older";
+  old.doc.RefreshEditors(old.grids);
   app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = old.Context();
   EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));
   return dev->Bytes();
 }
 
-TEST(CardWriteFaults, EveryFailedWriteLeavesACompleteOrClearedHeader) {
-  FaultShow f;
-  const std::vector<uint8_t> old = OldCard();
+std::vector<uint16_t> ClearedHeader() {
+  std::vector<uint16_t> cleared(768, 0);
+  cleared[21] = 256;
+  return cleared;
+}
 
-  // The reference run: how many writes a whole card takes, and its header.
+// Logs the writes (by volume sector) and flushes that reach a device, in order.
+class TLoggingDevice : public fsio::TSectorDevice {
+ public:
+  explicit TLoggingDevice(std::shared_ptr<fsio::TSectorDevice> inner) : inner_(std::move(inner)) {}
+  common::TStatus Open(fsio::TAccess access) override { return inner_->Open(access); }
+  void Close() override { inner_->Close(); }
+  bool IsOpen() const override { return inner_->IsOpen(); }
+  common::TResult<uint64_t> Read(uint8_t* dst, size_t length, uint64_t offset) override {
+    return inner_->Read(dst, length, offset);
+  }
+  common::TStatus Write(const uint8_t* src, size_t length, uint64_t offset) override {
+    log.push_back(static_cast<int64_t>(offset / 512));
+    return inner_->Write(src, length, offset);
+  }
+  common::TStatus Flush() override {
+    log.push_back(kFlush);
+    return inner_->Flush();
+  }
+  uint64_t Size() override { return inner_->Size(); }
+
+  static constexpr int64_t kFlush = -1;
+  std::vector<int64_t> log;
+
+ private:
+  std::shared_ptr<fsio::TSectorDevice> inner_;
+};
+
+TEST(CardWriteFaults, AWriteStoppedAtAnyDeviceWriteLeavesTheOldShowNoShowOrTheNewShow) {
+  FaultShow f;
+  const std::vector<uint8_t> old = OldCard(f.dir.Path());
+  ASSERT_NE(HeaderOnCard(old, kOrigin), ClearedHeader());
+
+  // The reference run: how many writes a whole card takes, and the card it leaves.
   auto ref = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
   ref->Bytes() = old;
   auto counting = std::make_shared<test_support::TFaultyDevice>(ref);
-  std::vector<uint16_t> complete;
+  auto logging = std::make_shared<TLoggingDevice>(counting);
+  std::vector<uint8_t> complete;
   int writes = 0;
   {
-    app::TCardCommands cmd(fsio::OpenerOf(counting));
+    app::TCardCommands cmd(fsio::OpenerOf(logging));
     auto ctx = f.show.Context();
     ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
-    complete = HeaderOnCard(ref->Bytes(), kOrigin);
+    complete = ref->Bytes();
     writes = counting->writes();
   }
   ASSERT_GT(writes, 2 * 64) << "at least every text and chaser record is a write of its own";
-  std::vector<uint16_t> cleared(768, 0);
-  cleared[21] = 256;
 
-  for (int k = 1; k <= writes + 1; ++k) {
-    SCOPED_TRACE("failing write " + std::to_string(k));
-    auto inner = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
-    inner->Bytes() = old;
-    auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, k);
-    f.show.messages = {};
-    app::TCardCommands cmd(fsio::OpenerOf(faulty));
-    auto ctx = f.show.Context();
-    const common::TStatus written = cmd.WriteToCard(ctx, "card");
-    EXPECT_FALSE(faulty->IsOpen());
-    const auto header = HeaderOnCard(inner->Bytes(), kOrigin);
-    if (k > writes) {
-      EXPECT_TRUE(written) << written.Error();
-      EXPECT_EQ(header, complete);
-      continue;
-    }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(f.show.messages.lastCaption, "Problem:");
-    EXPECT_EQ(f.show.messages.lastText, "Error while writing to CF card\n" + written.Error());
-    EXPECT_TRUE(header == complete || header == cleared);
-    if (k < writes) {
-      EXPECT_EQ(header, cleared);  // only the name table comes after the complete header
+  // A power cut keeps what was flushed and any part of what was not: the
+  // header goes alone between flushes, cleared first and complete last, so
+  // no part of the data can reach the card without it or it without the data.
+  const int64_t header = kOrigin;
+  const std::vector<int64_t>& log = logging->log;
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0], header) << "the cleared header is the first write";
+  EXPECT_EQ(log[1], TLoggingDevice::kFlush);
+  const auto last = std::find(log.rbegin(), log.rend(), header);
+  ASSERT_NE(last, log.rend());
+  EXPECT_EQ(*(last - 1), TLoggingDevice::kFlush) << "the complete header is flushed";
+  EXPECT_EQ(*(last + 1), TLoggingDevice::kFlush) << "everything before the complete header is flushed first";
+  EXPECT_EQ(std::count(log.begin(), log.end(), header), 2) << "the header is written twice, no more";
+
+  for (const bool dies : {false, true}) {
+    for (int k = 1; k <= writes + 1; ++k) {
+      SCOPED_TRACE((dies ? "card dies at write " : "failing write ") + std::to_string(k));
+      auto inner = std::make_shared<test_support::TMemoryDevice>(kCardBytes);
+      inner->Bytes() = old;
+      auto faulty = std::make_shared<test_support::TFaultyDevice>(inner, k);
+      faulty->dies = dies;
+      f.show.messages = {};
+      app::TCardCommands cmd(fsio::OpenerOf(faulty));
+      auto ctx = f.show.Context();
+      const common::TStatus written = cmd.WriteToCard(ctx, "card");
+      EXPECT_FALSE(faulty->IsOpen());
+      if (k > writes) {
+        EXPECT_TRUE(written) << written.Error();
+        EXPECT_TRUE(inner->Bytes() == complete) << "the new show, complete";
+        continue;
+      }
+      EXPECT_FALSE(written);
+      EXPECT_EQ(f.show.messages.lastCaption, "Problem:");
+      EXPECT_EQ(f.show.messages.lastText, "Error while writing to CF card\n" + written.Error());
+      if (dies && k == 1) {
+        EXPECT_TRUE(inner->Bytes() == old) << "nothing reached the card: the old show";
+        EXPECT_FALSE(cmd.LastWriteReport().cleared);
+      } else {
+        EXPECT_EQ(HeaderOnCard(inner->Bytes(), kOrigin), ClearedHeader()) << "no show";
+        EXPECT_EQ(cmd.LastWriteReport().cleared, !dies) << "said to be cleared only when it was written so";
+      }
     }
   }
 }

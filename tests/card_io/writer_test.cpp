@@ -77,11 +77,15 @@ TEST(CardWriter, ShowWithoutAnimations) {
   for (const auto& c : dev->Calls())
     if (c.write && c.offset == kOrigin * 512) ++headerWrites;
   EXPECT_EQ(headerWrites, 2);
-  // The name table was written last (the verify pass only reads).
+  // The complete header was written last (the verify pass only reads), the
+  // cleared one first.
   auto lastWrite =
       std::find_if(dev->Calls().rbegin(), dev->Calls().rend(), [](const auto& c) { return c.write; });
   ASSERT_NE(lastWrite, dev->Calls().rend());
-  EXPECT_EQ(lastWrite->offset, (kOrigin + 23) * 512);
+  EXPECT_EQ(lastWrite->offset, kOrigin * 512);
+  auto firstWrite =
+      std::find_if(dev->Calls().begin(), dev->Calls().end(), [](const auto& c) { return c.write; });
+  EXPECT_EQ(firstWrite->offset, kOrigin * 512);
 }
 
 TEST(CardWriter, EmptySlotBetweenTwoAnimationsShiftsNothing) {
@@ -151,23 +155,75 @@ TEST(CardWriter, RawFileIsCopiedAndPointsIntoItsNewPlace) {
   EXPECT_TRUE(std::equal(file.begin(), file.begin() + 42 + 2, img));
 }
 
-TEST(CardWriter, SmallRawFileTakesTwoSectors) {
+TEST(CardWriter, RawFileSizeAndFirstReadComeFromTheFile) {
   test_support::TTempDir dir;
-  std::vector<uint8_t> file(1000, 0);
-  byteorder::PutLE16(file.data() + 10, 1);    // one frame
-  byteorder::PutLE16(file.data() + 12, 2);    // two sectors
-  byteorder::PutLE16(file.data() + 50, 500);  // frame 0: 500 words
-  std::ofstream(dir / "t.ara", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 1000);
   TShow s;
+  test_support::WriteIlda(dir / "t.ild", test_support::RandomFrames(1, 40, 4));
+  s.SetAnimFile(0, dir / "t.ild", "T");
+  app::TCardCommands cmd;
+  auto ctx = s.Context();
+  ASSERT_TRUE(cmd.CreateRawFiles(ctx));
+  const std::vector<uint8_t> file = test_support::ReadFileBytes(dir / "t.ara");
+  ASSERT_GT(file.size() % 512, 0u) << "the last sector is a part one";
+  const uint16_t firstWords = byteorder::GetLE16(file.data() + 50);
+  ASSERT_GT(firstWords % 256, 0) << "the first frame ends inside a sector";
   s.SetAnimFile(0, dir / "t.ara", "T");
   s.doc.Anim(0).raw = true;
   auto dev = NewCard();
-  app::TCardCommands cmd(fsio::OpenerOf(dev));
-  auto ctx = s.Context();
+  cmd.CardIo().SetDeviceOpener(fsio::OpenerOf(dev));
   ASSERT_TRUE(cmd.WriteToCard(ctx, "card"));
   const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
-  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), 2u);
-  EXPECT_EQ(h[header_word::kFirstRead], 2);  // 500 words: 1 sector plus a part
+  EXPECT_EQ(PairOf(h, header_word::kAnimSectors), file.size() / 512 + 1);
+  EXPECT_EQ(h[header_word::kFirstRead], firstWords / 256 + 1);  // whole sectors plus a part
+}
+
+// A raw file goes to the card only when it decodes as the player reads it;
+// one that does not (too short, garbage, a broken frame chain) is left out
+// with the reason, and the rest of the show is written. Names lose the bytes
+// the name table cannot hold.
+TEST(CardWriter, RawFilesThatDoNotDecodeAreSkippedWithTheReason) {
+  test_support::TTempDir dir;
+  TShow s;
+  test_support::WriteIlda(dir / "good.ild", test_support::RandomFrames(2, 80, 5));
+  s.SetAnimFile(0, dir / "good.ild", "Good");
+  app::TCardCommands cmd;
+  auto ctx = s.Context();
+  ASSERT_TRUE(cmd.CreateRawFiles(ctx));
+  std::vector<uint8_t> good = test_support::ReadFileBytes(dir / "good.ara");
+  std::vector<uint8_t> kindless = good;
+  kindless[42 + 10] = 0x96;  // frame 1 colour point of an unknown kind
+  std::vector<uint8_t> garbage(3000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 7 + 3);
+  const struct {
+    const char* file;
+    std::vector<uint8_t> bytes;
+  } bad[] = {{"empty.ara", {}},
+             {"short.ara", std::vector<uint8_t>(51, 1)},
+             {"kindless.ara", kindless},
+             {"garbage.ara", garbage}};
+  int slot = 1;
+  for (const auto& b : bad) {
+    test_support::WriteFileBytes(dir / b.file, b.bytes);
+    s.SetAnimFile(slot, dir / b.file, "Bad");
+    s.doc.Anim(slot++).raw = true;
+  }
+  s.SetAnimFile(0, dir / "good.ara", std::string("Go\0d\x7f\x1b", 6));
+  s.doc.Anim(0).raw = true;
+  auto dev = NewCard();
+  cmd.CardIo().SetDeviceOpener(fsio::OpenerOf(dev));
+  s.messages = {};
+  ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, "card")));
+  const auto h = HeaderOnCard(dev->Bytes(), kOrigin);
+  EXPECT_NE(PairOf(h, header_word::kAnimPairs), 0u) << "the good raw file is on the card";
+  for (int k = 1; k < slot; ++k) EXPECT_EQ(PairOf(h, header_word::kAnimPairs + 2 * k), 0u) << bad[k - 1].file;
+  const card::TWriteReport& r = cmd.LastWriteReport();
+  ASSERT_EQ(r.skipped.size(), 4u) << r.SkippedText();
+  for (const card::TSkippedSlot& k : r.skipped) EXPECT_EQ(k.reason, card::TSkippedSlot::Reason::Unreadable);
+  EXPECT_NE(r.skipped[2].detail.find("kindless.ara: "), std::string::npos) << r.skipped[2].detail;
+  EXPECT_NE(s.messages.lastText.find("Anim 4 (Bad): cannot be read"), std::string::npos)
+      << s.messages.lastText;
+  const uint8_t* names = dev->Bytes().data() + (kOrigin + 23) * 512;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(names), 8), "Go d    ");
 }
 
 TEST(CardWriter, AnimationsThatDoNotFitAreSkippedAndReported) {

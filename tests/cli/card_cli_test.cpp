@@ -20,6 +20,7 @@
 #include "frames/frame.h"
 #include "support/files.h"
 #include "support/ilda_file.h"
+#include "support/memory_card.h"
 #include "support/temp_dir.h"
 #include "text/font_choice.h"
 #include "text/glyph_set.h"
@@ -36,10 +37,11 @@ struct TRun {
   std::string output;  ///< stdout and stderr
 };
 
-// Runs xsp-cli with the arguments (each quoted) and the test's own configuration folder.
-TRun Cli(const std::vector<std::string>& args) {
-  std::string command =
-      "XDG_CONFIG_HOME='" + (fs::temp_directory_path() / "xsp-cli-card-test").string() + "' '" XSP_CLI "'";
+// Runs xsp-cli with the arguments (each quoted) and the test's own
+// configuration folder; env holds further "NAME='value' " assignments.
+TRun Cli(const std::vector<std::string>& args, const std::string& env = {}) {
+  std::string command = env + "XDG_CONFIG_HOME='" +
+                        (fs::temp_directory_path() / "xsp-cli-card-test").string() + "' '" XSP_CLI "'";
   for (const std::string& a : args) command += " '" + a + "'";
   command += " 2>&1";
   TRun r;
@@ -49,7 +51,7 @@ TRun Cli(const std::vector<std::string>& args) {
   size_t n = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) r.output.append(buffer.data(), n);
   const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   return r;
 }
 
@@ -109,7 +111,7 @@ fs::path ShowWith(const test_support::TTempDir& dir, const std::vector<TSlotFile
     if (at == std::string::npos) continue;
     text.replace(at, row.size(), s.row.substr(0, 2) + s.name + ";" + s.file.string() + "\r\n");
   }
-  const fs::path show = dir / "show.kvs";
+  const fs::path show = dir / file;
   std::ofstream(show, std::ios::binary) << text;
   return show;
 }
@@ -471,6 +473,104 @@ TEST(CardCliTruth, AReadCardWritesBackTheSameAnimations) {
     const TRun written = Cli({"card", "write", session.string(), "--to", second.string()});
     ASSERT_EQ(written.code, 0) << written.output;
     EXPECT_TRUE(TVolume(second).AnimImage(2) == TVolume(first).AnimImage(2));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A session of count animations (slots 1..count) made of generated frame files.
+fs::path GeneratedShow(const test_support::TTempDir& dir, const std::string& name, int count, int seed) {
+  std::vector<TSlotFile> slots;
+  for (int s = 0; s < count; ++s) {
+    char row[16];
+    std::snprintf(row, sizeof row, "%d;Anim%02d;", s, s + 1);
+    const fs::path file = dir / (name + std::to_string(s) + ".ild");
+    test_support::WriteIlda(file, test_support::RandomFrames(2 + s % 3, 200 + 40 * s, seed + s));
+    slots.push_back({row, name + std::to_string(s), file});
+  }
+  const fs::path show = dir / (name + ".kvs");
+  fs::rename(ShowWith(dir, slots), show);
+  return show;
+}
+
+// xsp-cli card write stopped before its n-th write to the card image, by
+// SIGKILL (nothing after it reaches the card) or by SIGHUP (a dropped SSH
+// session: the write is cancelled): the card then holds the old show, no
+// show (cleared header, which card verify calls an empty show) or the new
+// show, never a part of one.
+TEST(CardKill, AWriteKilledOrHungUpAtAnyPointLeavesTheOldShowNoShowOrTheNewShow) {
+  test_support::TTempDir dir;
+  const fs::path card = dir / "card.img";
+  std::vector<uint8_t> blank(8u << 20, 0);
+  test_support::FormatBoot(blank);
+  SaveBytes(card, blank);
+  const fs::path showA = GeneratedShow(dir, "a", 3, 10);
+  const fs::path showB = GeneratedShow(dir, "b", 6, 20);
+  const TRun a = Cli({"card", "write", showA.string(), "--to", card.string()});
+  ASSERT_EQ(a.code, 0) << a.output;
+  const std::vector<uint8_t> oldCard = test_support::ReadFileBytes(card);
+
+  // The stop is preloaded; the sanitizers' runtime need not come first then.
+  const std::string stop = "LD_PRELOAD='" XSP_STOP_SHIM
+                           "' ASAN_OPTIONS=verify_asan_link_order=0 XSP_STOP_FILE='" +
+                           fs::canonical(card).string() + "' ";
+  const fs::path countFile = dir / "count.txt";
+  const TRun b = Cli({"card", "write", showB.string(), "--to", card.string()},
+                     stop + "XSP_COUNT_FILE='" + countFile.string() + "' ");
+  ASSERT_EQ(b.code, 0) << b.output;
+  const std::vector<uint8_t> newCard = test_support::ReadFileBytes(card);
+  std::ifstream countIn(countFile);
+  int writes = 0;
+  countIn >> writes;
+  ASSERT_GT(writes, 10) << "the writes to the card were not counted";
+
+  std::vector<uint8_t> clearedHeader(512, 0);
+  clearedHeader[42] = 0;
+  clearedHeader[43] = 1;  // the marker, word 21
+  const size_t header = size_t{test_support::TMemoryCard::kOrigin} * 512;
+  const struct {
+    int signal;
+    int at;
+    const char* expected;
+  } cases[] = {{9, 1, "old"},
+               {9, 2, "cleared"},
+               {9, writes / 3, "cleared"},
+               {9, writes - 1, "cleared"},
+               {9, writes, "cleared"},
+               {1, 1, "cleared"},
+               {1, writes / 2, "cleared"},
+               {1, writes, "cleared"},
+               {13, writes / 2, "cleared"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal) + " before write " + std::to_string(c.at) + " of " +
+                 std::to_string(writes));
+    SaveBytes(card, oldCard);
+    const TRun r = Cli(
+        {"card", "write", showB.string(), "--to", card.string()},
+        stop + "XSP_STOP_AT=" + std::to_string(c.at) + " XSP_STOP_SIGNAL=" + std::to_string(c.signal) + " ");
+    const std::vector<uint8_t> now = test_support::ReadFileBytes(card);
+    std::string found = "partial";
+    if (now == oldCard)
+      found = "old";
+    else if (now == newCard)
+      found = "new";
+    else if (std::equal(clearedHeader.begin(), clearedHeader.end(),
+                        now.begin() + static_cast<std::ptrdiff_t>(header)))
+      found = "cleared";
+    EXPECT_EQ(found, c.expected) << r.output;
+    if (c.signal == 9) {
+      EXPECT_EQ(r.code, 128 + 9) << r.output;
+    } else {
+      EXPECT_EQ(r.code, 1) << r.output;
+      EXPECT_NE(r.output.find("Cancelled (" + card.string() + " now holds an empty show)"), std::string::npos)
+          << r.output;
+    }
+    if (found == "cleared") {
+      const TRun verify = Cli({"card", "verify", "--json", card.string()});
+      EXPECT_NE(verify.output.find("\"emptyShow\": true"), std::string::npos) << verify.output;
+    }
   }
 }
 

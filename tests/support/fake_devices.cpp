@@ -47,7 +47,7 @@ common::TStatus TFaultyDevice::Open(fsio::TAccess access) {
 }
 
 common::TStatus TFaultyDevice::Flush() {
-  if (failFlush) return common::Failure(kInjectedFailure);
+  if (failFlush || dead_) return common::Failure(kInjectedFailure);
   return inner_->Flush();
 }
 
@@ -57,7 +57,11 @@ common::TResult<uint64_t> TFaultyDevice::Read(uint8_t* dst, size_t length, uint6
 }
 
 common::TStatus TFaultyDevice::Write(const uint8_t* src, size_t length, uint64_t offset) {
-  if (++writes_ == failWrite) return common::Failure(kInjectedFailure);
+  if (++writes_ == failWrite) {
+    dead_ = dies;
+    return common::Failure(kInjectedFailure);
+  }
+  if (dead_) return common::Failure(kInjectedFailure);
   return inner_->Write(src, length, offset);
 }
 

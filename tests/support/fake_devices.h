@@ -76,6 +76,9 @@ class TFaultyDevice : public fsio::TSectorDevice {
   int failRead;
   bool failOpen = false;
   bool failFlush = false;
+  /// From the failing write on, every write and flush fails too: the card was
+  /// pulled or the writer killed just before that write reached it.
+  bool dies = false;
   int writes() const { return writes_; }
   int reads() const { return reads_; }
   void ResetCounts() { writes_ = reads_ = 0; }
@@ -84,6 +87,7 @@ class TFaultyDevice : public fsio::TSectorDevice {
   std::shared_ptr<fsio::TSectorDevice> inner_;
   int writes_ = 0;
   int reads_ = 0;
+  bool dead_ = false;
 };
 
 }  // namespace test_support

@@ -238,7 +238,6 @@ common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string&
   if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   lastReport_ = {};
-  cancel_.store(false);
   ctx.show.SyncFromEditors(ctx.grids);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);

@@ -117,7 +117,9 @@ class TCardCommands {
   common::TStatus WriteToCard(TCardContext& ctx, const std::string& driveName);
 
   /// Asks a running write to stop at its next step. Safe from any thread and
-  /// from a signal handler; each write starts without the request.
+  /// from a signal handler. A request made before the write begins (a signal
+  /// handler installed ahead of it) stops it before the card is touched; every
+  /// write ends without the request.
   void RequestCancel() { cancel_.store(true); }
   /// Whether the last write ended because it was asked to stop.
   bool Cancelled() const { return cancelled_; }

@@ -65,6 +65,8 @@ class TCopier {
   bool Cancelled() const { return options_.cancel && options_.cancel->load(); }
   common::TStatus Prepare();
   common::TStatus Write(const uint8_t* data, size_t length, uint32_t relative, const char* what);
+  // Puts what was written so far on the target; fails once asked to stop.
+  common::TStatus Flush();
   common::TStatus CopyRaw(uint32_t from, uint32_t to);
   common::TStatus CopyAnimation(const TAnimExtent& a);
   common::TStatus CopyAll();
@@ -166,6 +168,13 @@ common::TStatus TCopier::Prepare() {
   return {};
 }
 
+common::TStatus TCopier::Flush() {
+  if (Cancelled()) return common::Failure(kCancelled);
+  if (const common::TStatus flushed = io_.FlushCardDrive(out_); !flushed)
+    return common::Failure(WithReason("Cannot finish writing to \"" + target_ + "\"", flushed.Error()));
+  return {};
+}
+
 common::TStatus TCopier::Write(const uint8_t* data, size_t length, uint32_t relative, const char* what) {
   if (Cancelled()) return common::Failure(kCancelled);
   begun_ = true;
@@ -211,11 +220,15 @@ common::TStatus TCopier::CopyAnimation(const TAnimExtent& a) {
 }
 
 common::TStatus TCopier::CopyAll() {
-  // Until the last write the target holds an empty show, never half of one.
+  // Until the last write the target holds an empty show, never half of one:
+  // the cleared header is on the card before anything else is written, and
+  // everything else before the header that points at it (a power cut keeps
+  // only what was flushed).
   const auto empty = ClearedHeader();
   if (common::TStatus written = Write(empty.data(), empty.size(), region_sector::kHeader, "the card header");
       !written)
     return written;
+  if (common::TStatus flushed = Flush(); !flushed) return flushed;
   constexpr uint32_t kFixedEnd = region_sector::kAllocated;
   if (common::TStatus copied = CopyRaw(region_sector::kBlock1, kFixedEnd); !copied) return copied;
   uint32_t r = kFixedEnd;
@@ -225,12 +238,12 @@ common::TStatus TCopier::CopyAll() {
     r = a.relative + a.sectors;
   }
   if (common::TStatus copied = CopyRaw(r, end_); !copied) return copied;
+  if (common::TStatus flushed = Flush(); !flushed) return flushed;
   if (common::TStatus written =
           Write(header_.data(), header_.size(), region_sector::kHeader, "the card header");
       !written)
     return written;
-  if (const common::TStatus flushed = io_.FlushCardDrive(out_); !flushed)
-    return common::Failure(WithReason("Cannot finish writing to \"" + target_ + "\"", flushed.Error()));
+  if (common::TStatus flushed = Flush(); !flushed) return flushed;
   if (options_.verify) {
     if (const common::TStatus dropped = io_.DropCardCache(out_); !dropped)
       return common::Failure(

@@ -283,8 +283,10 @@ void TParameterBlocks::ClearNames() { names.fill(0x20); }
 void TParameterBlocks::SetName(int e, std::string_view name) {
   if (e < 0 || e >= kNameBytes / kNameWidth) return;
   uint8_t* p = &names[static_cast<size_t>(e * kNameWidth)];
-  for (size_t i = 0; i < kNameWidth; ++i)
-    p[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0x20};
+  for (size_t i = 0; i < kNameWidth; ++i) {
+    const auto c = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{0x20};
+    p[i] = c < 0x20 || c == 0x7F ? uint8_t{0x20} : c;
+  }
 }
 
 std::string TParameterBlocks::Name(int e) const {

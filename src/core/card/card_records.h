@@ -252,7 +252,9 @@ class TParameterBlocks {
 
   /// Name table entries: e = 0..255 (animations, texts, beams, chasers).
   void ClearNames();  ///< all spaces
-  /// First 8 characters of name, padded with spaces.
+  /// First 8 characters of name, padded with spaces. A control byte (below
+  /// 0x20, NUL among them, or 0x7F) has no place in the table, which the
+  /// player shows as it stands: it becomes a space.
   void SetName(int e, std::string_view name);
   /// The 8 bytes of entry e, padding included.
   std::string Name(int e) const;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "card/card_anim_convert.h"
+#include "card/card_anim_decoder.h"
 #include "card/card_reader.h"
 #include "common/byteorder.h"
 #include "common/regular_file.h"
@@ -187,6 +188,9 @@ class TWriter {
     if (Ok() && CancelRequested()) Fail(kCancelled);
     return !Ok();
   }
+  // Puts what was written so far on the card (unless the write failed or
+  // was asked to stop); false when it cannot.
+  bool FlushStep();
   bool Verify();
   void Stage(int slot, const std::string& stage) const {
     if (options_.stage) options_.stage(slot, stage);
@@ -203,11 +207,13 @@ class TWriter {
   uint32_t origin_ = 0;
   TDirectoryLayout layout_;  // sector base, capacity and allocation cursor of this write
   common::TStatus status_;   // success until the write fails, then what failed and why
+  bool begun_ = false;       // a write to the card was attempted
   std::optional<TNextSlotConverter> next_;
 };
 
 bool TWriter::Write(const void* data, size_t length, int64_t offset, const char* what) {
   if (StopIfCancelled()) return false;
+  begun_ = true;
   const auto failed = [what] { return std::string("Cannot write ") + what + " to the card"; };
   // A card sector number below the sector base has no place on the volume.
   if (offset < 0) return Fail(failed());
@@ -239,32 +245,36 @@ common::TStatus TWriter::Run(const std::string& driveName) {
                            MegabytesText(layout_.capacity, false) + ". Use a larger card");
   }
 
-  const auto preliminary = card_.HeaderBytes();
-  WriteRelative(preliminary.data(), preliminary.size(), region_sector::kHeader, "the card header");
+  // From the first write on, the card holds the old show, no show or the new
+  // show, whenever the write stops (a failure, a kill, a pulled card, a power
+  // cut): the cleared header goes first and is flushed, so that no old
+  // directory points into sectors being overwritten; the complete header goes
+  // last, after everything it points at is on the card.
+  TCardImage clearedImage;
+  const auto cleared = clearedImage.HeaderBytes();
+  WriteRelative(cleared.data(), cleared.size(), region_sector::kHeader, "the card header");
+  FlushStep();
   WriteFixedBlocks();
   WriteFontAndAreas();
   // Records and animations only follow complete fixed blocks.
   if (Ok()) WriteRecords();
   const uint32_t firstAnim = layout_.cursor;
   if (Ok()) WriteAnimations();
-
-  card_.SetPair(header_word::kAnimSectors, layout_.cursor - firstAnim);
-  card_.SetPair(header_word::kEndOfData, layout_.cursor);
-  if (Ok()) {
-    const auto complete = card_.HeaderBytes();
-    WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
-  }
   if (Ok()) {
     WriteRelative(card_.params.names.data(), card_.params.names.size(), region_sector::kNames,
                   "the name table");
   }
+  card_.SetPair(header_word::kAnimSectors, layout_.cursor - firstAnim);
+  card_.SetPair(header_word::kEndOfData, layout_.cursor);
   if (Ok()) {
     // Written means on the card: what is still in the system's caches is not.
     Stage(kCardSlots - 1, kStageFinishing);
-    if (!StopIfCancelled()) {
-      if (const common::TStatus flushed = io_.FlushCardDrive(handle_); !flushed)
-        Fail(WithReason("Cannot finish writing to the card", flushed.Error()));
-    }
+    FlushStep();
+  }
+  if (Ok()) {
+    const auto complete = card_.HeaderBytes();
+    WriteRelative(complete.data(), complete.size(), region_sector::kHeader, "the card header");
+    FlushStep();
   }
   // A card that does not hold what was written fails like any other write.
   if (Ok() && options_.verify) Verify();
@@ -272,14 +282,22 @@ common::TStatus TWriter::Run(const std::string& driveName) {
     // Whatever failed, the directory must not point at sectors that were not
     // written: the player then finds an empty show. The failure reported is
     // the one that ended the write; the card is said to hold an empty show
-    // only when the cleared header reached it.
+    // only when the cleared header reached it. A write that never began
+    // leaves the card as it was.
     card_.ClearHeader();
-    const auto cleared = card_.HeaderBytes();
+    if (!begun_) return status_;
     report_.cleared = io_.WriteCardData(handle_, cleared.data(), cleared.size(),
                                         RelativeSectorOffset(origin_, region_sector::kHeader)) &&
                       io_.FlushCardDrive(handle_);
   }
   return status_;
+}
+
+bool TWriter::FlushStep() {
+  if (StopIfCancelled()) return false;
+  if (const common::TStatus flushed = io_.FlushCardDrive(handle_); !flushed)
+    return Fail(WithReason("Cannot finish writing to the card", flushed.Error()));
+  return true;
 }
 
 bool TWriter::Verify() {
@@ -443,12 +461,18 @@ bool TWriter::WriteAnimations() {
       const common::TStatus converted = ConvertSlot(s, loadFailed, stopped);
       if (stopped) continue;  // the loop's test ends the write as cancelled
       if (!converted) {
-        // A raw animation file that cannot be read ends the write.
-        Fail(converted.Error());
+        // A raw animation file that cannot be read is left out like a frame
+        // file that cannot be read: an input never ends a write part-way.
+        ConvertNextSlotAhead(s);
+        card_.params.SetName(s, editor.name);
+        Skip(s, TSkippedSlot::Reason::Unreadable, converted.Error());
         editor.Clear();
-        break;
+        ca.ClearFrames();
+        continue;
       }
     }
+    for (const std::string& w : editor.warnings)
+      report_.warnings.push_back(SlotLabel(s, editor.name) + ": " + w);
     // The next slot is read and converted while this one goes to the card.
     ConvertNextSlotAhead(s);
     card_.params.SetName(s, editor.name);
@@ -519,19 +543,39 @@ bool TWriter::SameOnCard(const std::vector<uint8_t>& image, uint32_t cardSector)
   return true;
 }
 
+// Why the image of a raw animation file (read when imaged) cannot go to a
+// card; empty when it decodes as the player reads it.
+std::string RawImageFault(std::span<const uint8_t> image, bool imaged) {
+  if (!imaged) return "the file cannot be read";
+  const TDecodedAnim decoded = DecodeCardAnim(image, std::nullopt, TDecodeMode::CheckOnly);
+  if (decoded.error) return decoded.error->what + " at byte " + std::to_string(decoded.error->offset);
+  if (decoded.frames.empty()) return "it holds no frame";
+  return {};
+}
+
 bool TWriter::WriteAnimation(int s, uint16_t size, bool fromCard) {
   const auto k = static_cast<size_t>(s);
   TCardAnim& ca = card_.anims[k];
   std::vector<uint8_t> image;
   const bool imaged = ImageOf(s, fromCard, image);
   ca.ClearFrames();  // the image holds them now
-  if (!imaged) {
-    return Fail("Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name) +
-                (ca.raw ? " from " + show_.Anim(s).filename : std::string()));
-  }
+  if (!imaged && !ca.raw) return Fail("Cannot read the animation of " + SlotLabel(s, show_.Anim(s).name));
   if (image.size() > static_cast<size_t>(size) * kSectorBytes)
     image.resize(static_cast<size_t>(size) * kSectorBytes);
-  if (fromCard || ca.raw) RelocateImage(image, layout_.cursor);
+  if (ca.raw) {
+    // A raw file goes to the card only when the player can play it: it is
+    // decoded first, and one that does not decode is left out with the reason.
+    std::string refused = RawImageFault(image, imaged);
+    if (refused.empty() && !RelocateImage(image, layout_.cursor))
+      refused = "its frame sizes do not describe the file";
+    if (!refused.empty()) {
+      card_.SetPair(header_word::kAnimPairs + 2 * s, 0);
+      card_.header[static_cast<size_t>(header_word::kFirstRead + s)] = 0;
+      Skip(s, TSkippedSlot::Reason::Unreadable, show_.Anim(s).filename + ": " + refused);
+      return false;
+    }
+  }
+  if (fromCard) RelocateImage(image, layout_.cursor);
   // A read-back animation that is still where it was on this card is left alone.
   if (fromCard && layout_.cursor == card_.kept[k].originalStart && SameOnCard(image, layout_.cursor)) {
     ++report_.animationsInPlace;

@@ -1,13 +1,18 @@
 #pragma once
 // The card writer: puts a complete card image on a drive.
 //
-// Order on the card: the header (everything but the animations), the fixed
-// blocks, the SMS font and its character table, the SMS and phone-number
-// areas, the text and chaser records, then the animations one slot at a time
-// (each loaded, converted, written and released before the next), the
-// complete header and the name table last. On any failed write the header is
-// replaced by the cleared header, so the player finds an empty show rather
-// than a directory pointing at sectors that were never written.
+// Order on the card, so that a write stopped at any instant (a failure, a
+// kill, a pulled card, a power cut) leaves the old show, no show or the new
+// show, never part of one: nothing is written before the drive is open and
+// the show is known to fit; then the cleared header (an empty show), flushed;
+// the fixed blocks, the SMS font and its character table, the SMS and
+// phone-number areas, the text and chaser records, the animations one slot at
+// a time (each loaded, converted, written and released before the next) and
+// the name table, flushed; the complete header last, flushed. On any failed
+// write the cleared header is written again, so the player finds an empty
+// show rather than a directory pointing at sectors that were never written.
+// An animation whose file cannot be read or decoded is skipped with the
+// reason, like one that does not fit: inputs never end a write part-way.
 
 #include <atomic>
 #include <cstdint>
@@ -45,6 +50,9 @@ struct TWriteReport {
   /// show read from a card and saved as a session, whose animations stayed
   /// on that card.
   int withoutFrameFile = 0;
+  /// What reading the slots' frame files repaired, left out or cut (frames of
+  /// more points than a frame holds), each as "Anim 3 (name): what".
+  std::vector<std::string> warnings;
   /// The write failed after it began to write: the card holds an empty show.
   bool cleared = false;
   /// Every slot that holds an animation reached the card.
