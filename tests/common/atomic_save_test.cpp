@@ -1,17 +1,21 @@
 #include "common/atomic_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +161,21 @@ TEST(AtomicSave, RefusesWhatItMustNotReplaceAndChangesNothing) {
        "too many levels of symbolic links"},
       {"missing folder", [](const fs::path& d) { return d / "missing" / "x.kvs"; },
        "No such file or directory"},
+      {"read-only file",
+       [](const fs::path& d) {
+         Write(d / "show.kvs", "keep");
+         ::chmod((d / "show.kvs").c_str(), 0444);
+         return d / "show.kvs";
+       },
+       "the file is read-only"},
+      {"link to a read-only file",
+       [](const fs::path& d) {
+         Write(d / "real.ild", "keep");
+         ::chmod((d / "real.ild").c_str(), 0400);
+         fs::create_symlink("real.ild", d / "out.ild");
+         return d / "out.ild";
+       },
+       "the file is read-only"},
       {"file as folder",
        [](const fs::path& d) {
          Write(d / "plain", "keep");
@@ -177,6 +196,33 @@ TEST(AtomicSave, RefusesWhatItMustNotReplaceAndChangesNothing) {
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_EQ(Snapshot(dir.Path()), before);
   }
+}
+
+// A save killed before its rename leaves its temporary file; the next save of
+// the same file removes it, and nothing else: not another file's, not one
+// named otherwise, not one made since this program started (a save that
+// another program runs now).
+TEST(AtomicSave, TheNextSaveRemovesTheTemporaryFilesOfAnInterruptedOne) {
+  TScratch dir;
+  const auto make = [&](const std::string& leaf, bool old) {
+    Write(dir.Path() / leaf, "left");
+    if (!old) return;
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, (dir.Path() / leaf).c_str(), anHourAgo, 0);
+  };
+  make(".show.kvs.a1b2c3d4", true);
+  make(".show.kvs.zzzzzzzz", true);
+  const std::vector<std::string> kept = {".show.kvs.running1",   ".show.kvs.A1B2C3D4",  ".show.kvs.a1b2c3",
+                                         ".show.kvs.a1b2c3d4e5", ".other.kvs.a1b2c3d4", "show.kvs.a1b2c3d4"};
+  for (const std::string& leaf : kept) make(leaf, leaf != ".show.kvs.running1");
+  ASSERT_TRUE(common::SaveFileAtomically(dir.Path() / "show.kvs", "saved"));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  expected.push_back("show.kvs");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 TEST(AtomicSave, ReadOnlyFolderFailsWithoutTouchingTheOldFile) {

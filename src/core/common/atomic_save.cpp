@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
+#include <string_view>
 
 namespace common {
 
@@ -50,19 +52,59 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr char kTempDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kTempSuffix = 8;
+
+// When this process started (near enough: when its static data was set up).
+// A temporary file older than that is no save of this process in progress.
+const timespec kProcessStart = [] {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+// Whether leaf is a temporary file name of a save of name: "." name "."
+// and eight of kTempDigits.
+bool IsTemporaryOf(std::string_view leaf, std::string_view name) {
+  if (leaf.size() != name.size() + 2 + kTempSuffix || leaf.front() != '.' ||
+      leaf.substr(1, name.size()) != name || leaf[name.size() + 1] != '.')
+    return false;
+  const std::string_view suffix = leaf.substr(name.size() + 2);
+  return suffix.find_first_not_of(std::string_view(kTempDigits, sizeof kTempDigits - 1)) ==
+         std::string_view::npos;
+}
+
+// Removes the temporary files a save of name into dir left behind when it was
+// stopped (killed, a power cut) before it could: only regular files of the
+// save's own pattern that are older than this process, so a save running in
+// another program now is left alone. What cannot be removed stays.
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::filesystem::path& name) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (!IsTemporaryOf(path.filename().native(), name.native())) continue;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const bool older =
+        st.st_mtim.tv_sec < kProcessStart.tv_sec ||
+        (st.st_mtim.tv_sec == kProcessStart.tv_sec && st.st_mtim.tv_nsec < kProcessStart.tv_nsec);
+    if (older) ::unlink(path.c_str());
+  }
+}
+
 // Creates a new temporary file next to the target; the kernel applies the
 // umask to `mode`. -1 (errno set) when none can be made.
 int CreateTemporary(const std::filesystem::path& dir, const std::filesystem::path& name, mode_t mode,
                     std::string& tempPath) {
   std::random_device random;
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string leaf;
-    leaf.reserve(name.native().size() + 12);
+    leaf.reserve(name.native().size() + 2 + kTempSuffix);
     leaf.push_back('.');
     leaf.append(name.native());
     leaf.push_back('.');
-    for (int k = 0; k < 8; ++k) leaf.push_back(kDigits[random() % 36]);
+    for (size_t k = 0; k < kTempSuffix; ++k) leaf.push_back(kTempDigits[random() % 36]);
     tempPath = (dir / leaf).native();
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -107,6 +149,11 @@ TStatus SaveFileAtomically(const std::filesystem::path& file, std::string_view b
   if (::stat(target.c_str(), &st) == 0) {
     exists = true;
     if (!S_ISREG(st.st_mode)) return Fail("Cannot create file", file, KindOf(st.st_mode));
+    // Renaming over a file the user may not write would replace it all the
+    // same: a file without write permission (for this user, or for anyone)
+    // is refused.
+    if ((st.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES))
+      return Fail("Cannot create file", file, "the file is read-only");
   } else if (errno != ENOENT) {
     return FailErrno("Cannot create file", file, errno);
   }
@@ -119,6 +166,7 @@ TStatus SaveFileAtomically(const std::filesystem::path& file, std::string_view b
 
   // A new file gets 0666 less the umask; a replaced file keeps its own mode.
   const mode_t mode = exists ? static_cast<mode_t>(st.st_mode & 07777) : static_cast<mode_t>(0666);
+  RemoveStaleTemporaries(dir, name);
   std::string temp;
   const int fd = CreateTemporary(dir, name, mode & 0777, temp);
   if (fd < 0) return FailErrno("Cannot create file", file, errno);

@@ -7,7 +7,11 @@
 // folder is flushed last so the rename survives a power cut. A symlink is
 // followed to the file it names, which is then replaced (the link stays a
 // link). Anything that is not a regular file (a folder, FIFO, socket or
-// device) is refused: renaming over it would replace it.
+// device) is refused: renaming over it would replace it. So is a file the
+// user may not write (or that nobody may write): "the file is read-only".
+// The temporary file is named ".<name>.<8 of 0-9a-z>"; those that a save
+// stopped by a kill or a power cut left behind (older than the running
+// process) are removed at the next save of the same file.
 
 #include <filesystem>
 #include <string_view>
