@@ -19,6 +19,7 @@
 //   KVHalt          ends the connection and closes the socket
 //   KVGetInfo       "IDN", the server chosen, why none was found
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@ static_assert(sizeof kName <= KV_NAME_BUFFER_SIZE, "the name and its zero byte f
 struct TDriver {
   std::unique_ptr<idn::TLink> link;
   int32_t pointsPerSecond = 18000;
+  std::string settingsWarning;  // the last one told, so that it is told once
 };
 
 TDriver& Driver() {
@@ -48,7 +50,12 @@ TDriver& Driver() {
 void Connect() {
   TDriver& d = Driver();
   d.link.reset();
-  d.link = std::make_unique<idn::TLink>(idn::LoadSettings(idn::SettingsPath()));
+  std::string warning;
+  d.link = std::make_unique<idn::TLink>(idn::LoadSettings(idn::SettingsPath(), &warning));
+  // The driver has no other way to tell the user than the program's error output.
+  if (!warning.empty() && warning != d.settingsWarning)
+    std::fprintf(stderr, "IDN driver: %s\n", warning.c_str());
+  d.settingsWarning = warning;
   d.link->SetPointsPerSecond(d.pointsPerSecond);
   d.link->Discover();
 }

@@ -23,6 +23,8 @@ TSettings ParseSettings(const std::string& text) {
   return settings;
 }
 
-TSettings LoadSettings(const std::filesystem::path& path) { return ParseSettings(kvd::ReadText(path)); }
+TSettings LoadSettings(const std::filesystem::path& path, std::string* warning) {
+  return ParseSettings(kvd::ReadText(path, warning));
+}
 
 }  // namespace idn

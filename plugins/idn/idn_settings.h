@@ -30,7 +30,10 @@ std::filesystem::path SettingsPath();
 /// Scan value other than "all" means "none", so a typing error never leads to a broadcast.
 TSettings ParseSettings(const std::string& text);
 
-/// ParseSettings of the file at path; the defaults when it cannot be read.
-TSettings LoadSettings(const std::filesystem::path& path);
+/// ParseSettings of the file at path as kvd::ReadText reads it (a bounded
+/// read of a regular file): the defaults when the file is missing; the
+/// defaults and a warning naming the file (and the line) when it cannot be
+/// read or a line is no INI line.
+TSettings LoadSettings(const std::filesystem::path& path, std::string* warning = nullptr);
 
 }  // namespace idn

@@ -20,8 +20,15 @@ std::filesystem::path SettingsPath(const char* environmentVariable, const char* 
 std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& text,
                                                              const std::string& section);
 
-/// The whole file at path; empty when it cannot be read.
-std::string ReadText(const std::filesystem::path& path);
+/// Largest settings file read.
+inline constexpr uint64_t kMaxSettingsFileBytes = 64u << 10;
+
+/// The whole file at path: a regular file of at most kMaxSettingsFileBytes (a
+/// FIFO or a device is refused at once, never read). Empty when the file is
+/// missing; empty and a warning naming the file (and the line) when it cannot
+/// be read or a line is no INI line (a control byte, or text that is no
+/// section, key=value or comment).
+std::string ReadText(const std::filesystem::path& path, std::string* warning = nullptr);
 
 /// text in lower case (ASCII).
 std::string Lower(std::string text);

@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "devices/laser_point.h"
 #include "idn_settings.h"
+#include "support/temp_dir.h"
 
 using idn::TSample;
 using ::testing::ElementsAre;
@@ -211,6 +213,38 @@ TEST(IdnSettings, ReadsTheIdnSection) {
     EXPECT_EQ(s.service, c.service) << c.text;
     EXPECT_EQ(s.scanTimeoutMs, c.timeout) << c.text;
     EXPECT_EQ(s.broadcast, c.broadcast) << c.text;
+  }
+}
+
+// The file is read as every other input is: a FIFO or a huge file is refused
+// at once, a line that is no setting gives one warning naming the file and the
+// line, and each gives the defaults.
+TEST(IdnSettings, AFileThatIsNoSettingsFileGivesTheDefaultsAndAWarning) {
+  test_support::TTempDir dir;
+  const std::filesystem::path fifo = dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::filesystem::path file;
+    const char* warning;
+  } cases[] = {
+      {dir.Write("good.ini", "; mine\n[IDN]\nHost=127.0.0.1\nScan=none\n"), ""},
+      {dir / "missing.ini", ""},
+      {fifo, ": not a regular file; the settings are the defaults"},
+      {dir.Write("big.ini", "[IDN]\n" + std::string(64u << 10, ';')), ": larger than 65536 bytes"},
+      {dir.Write("junk.ini", "[IDN]\nScan=none\nthis is no setting\n"), "junk.ini, line 3: not a setting"},
+      {dir.Write("binary.ini", std::string("[IDN]\nHost=a\0b\n", 15)), "binary.ini, line 2: not a setting"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::string warning;
+    const idn::TSettings s = idn::LoadSettings(c.file, &warning);
+    if (*c.warning == '\0') {
+      EXPECT_EQ(warning, "");
+      continue;
+    }
+    EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.file.string()), std::string::npos) << warning;
+    EXPECT_TRUE(s.host.empty() && s.broadcast) << "the defaults";
   }
 }
 

@@ -180,7 +180,8 @@ bool TXspCore::ApplyLaserDevice() {
 
 void TXspCore::StartUp() {
   startingUp_ = true;
-  options_.ReadStartup();
+  if (const common::TStatus settings = options_.ReadStartup(); !settings)
+    sink_->ShowMessage(kSettingsWarningCaption, settings.Error());
   const bool new_1_3 = options_.Values().v13AnimFormat;
   RefreshCardDrives();
 

@@ -32,6 +32,10 @@
 
 namespace app {
 
+/// Caption of the warning about a settings file (xsp.ini) that cannot be read:
+/// the program goes on with the default settings.
+inline constexpr char kSettingsWarningCaption[] = "Warning";
+
 /// Where the core finds what the host gives it. Everything has a default; tests
 /// hand in temporary folders and a fake block device tree.
 struct TCoreSetup {

@@ -1,10 +1,10 @@
 #include "document/ini_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <system_error>
 
 #include "common/atomic_save.h"
+#include "common/regular_file.h"
 
 namespace options {
 
@@ -27,28 +27,44 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-void TIniFile::Load() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
+common::TStatus TIniFile::Load() {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec)) && !ec) {
     Parse("");
-    return;
+    return {};
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  Parse(ss.str());
+  const common::TResult<std::string> text = common::ReadRegularFile(file_, kMaxBytes);
+  if (!text) {
+    Parse("");
+    return common::Failure(text.Error() + "; the settings are the defaults");
+  }
+  if (const size_t bad = Parse(*text); bad > 0) {
+    Parse("");
+    return common::Failure(file_.string() + ", line " + std::to_string(bad) +
+                           ": not a setting; the settings are the defaults");
+  }
+  return {};
 }
 
-void TIniFile::Parse(std::string_view text) {
+size_t TIniFile::Parse(std::string_view text) {
   preamble_.clear();
   sections_.clear();
   size_t pos = 0;
+  size_t number = 0;
+  size_t firstBad = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view raw = text.substr(pos, end - pos);
     pos = end + 1;
+    ++number;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const std::string_view t = Trim(raw);
+    const bool control = std::any_of(raw.begin(), raw.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return (u < 0x20 && c != '\t') || u == 0x7F;
+    });
+    if (control && firstBad == 0) firstBad = number;
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
       sections_.push_back(TSection{std::string(Trim(t.substr(1, t.size() - 2))), {}});
       continue;
@@ -56,13 +72,17 @@ void TIniFile::Parse(std::string_view text) {
     TLine line;
     line.text = std::string(raw);
     const size_t eq = t.find('=');
-    if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos) {
+    const bool comment = !t.empty() && (t.front() == ';' || t.front() == '#');
+    if (!t.empty() && !comment && eq != std::string_view::npos) {
       line.isPair = true;
       line.key = std::string(Trim(t.substr(0, eq)));
       line.value = std::string(Trim(t.substr(eq + 1)));
+    } else if (!t.empty() && !comment && firstBad == 0) {
+      firstBad = number;
     }
     (sections_.empty() ? preamble_ : sections_.back().lines).push_back(std::move(line));
   }
+  return firstBad;
 }
 
 std::string TIniFile::Text() const {

@@ -4,6 +4,7 @@
 // lines (comments, blank lines) and unknown keys are kept when the file is
 // written back.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,10 +22,18 @@ class TIniFile {
 
   const std::filesystem::path& File() const { return file_; }
 
-  /// Reads the file; a missing or unreadable file gives an empty INI.
-  void Load();
-  /// Parses INI text (CR LF or LF lines).
-  void Parse(std::string_view text);
+  /// Largest settings file read: a few kilobytes are written.
+  static constexpr uint64_t kMaxBytes = 1u << 20;
+
+  /// Reads the file (a regular file of at most kMaxBytes, never a FIFO or a
+  /// device). A missing file gives an empty INI. So does a file that cannot
+  /// be read or holds a line that is no INI line (a control byte, or text
+  /// that is no section, key=value or comment): then with a failure naming
+  /// the file and why, or the file and the line, for a warning.
+  common::TStatus Load();
+  /// Parses INI text (CR LF or LF lines); the 1-based number of the first line
+  /// that is no INI line, 0 when there is none (its line is kept all the same).
+  size_t Parse(std::string_view text);
   /// The INI text with LF line ends.
   std::string Text() const;
 

@@ -56,8 +56,8 @@ std::filesystem::path TOptions::DefaultDir() {
   return std::filesystem::path(".config") / "xsp";
 }
 
-void TOptions::ReadStartup() {
-  ini_.Load();
+common::TStatus TOptions::ReadStartup() {
+  common::TStatus loaded = ini_.Load();
   auto flag = [this](const char* section, const char* key) { return ini_.Get(section, key, "0") == "1"; };
   values_.driveName = ini_.Get(kCard, "DriveName", "E:");
   values_.allowHD = flag(kCard, "AllowHD");
@@ -87,6 +87,7 @@ void TOptions::ReadStartup() {
                              values_.recentSessions.end())
       values_.recentSessions.push_back(file);
   }
+  return loaded;
 }
 
 TStartMode TOptions::ReadMode() { return StartModeFromText(ini_.Get(kStartup, "mode", "anim")); }

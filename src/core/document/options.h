@@ -87,8 +87,10 @@ class TOptions {
   const std::filesystem::path& File() const { return ini_.File(); }
 
   /// Start-up reading of every setting but mode, in the file's documented
-  /// order; missing file or keys give the defaults. Never fails.
-  void ReadStartup();
+  /// order; missing file or keys give the defaults. A file that cannot be
+  /// read or holds a line that is no setting gives the defaults too, and a
+  /// failure naming the file (and the line) to show as a warning.
+  common::TStatus ReadStartup();
   /// mode, read last at start-up (and when the dialog opens); default "anim".
   TStartMode ReadMode();
 
