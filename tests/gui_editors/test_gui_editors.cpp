@@ -739,7 +739,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
       Click(Button(d, "CancelBtn"));
     });
     QVERIFY(Pages().ImportSessionFile(v15));
-    QCOMPARE(messages_, QStringList({"Version mismatch"}));
+    QCOMPARE(messages_, QStringList({"new.kvs: Version mismatch"}));
     (void)w;
   }
 

@@ -355,7 +355,7 @@ TEST_F(SessionImportTest, ErrorsStopWithoutRefresh) {
 
   dir.Write("show.kvs", "not a session\r\n");
   EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));
-  EXPECT_EQ(messages.lastText, "No session file");
+  EXPECT_EQ(messages.lastText, "show.kvs: No session file");
 }
 
 }  // namespace

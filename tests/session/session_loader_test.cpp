@@ -204,7 +204,6 @@ TEST_F(LoaderTest, HeaderAndVersionErrorsChangeNothing) {
   const Case cases[] = {
       {"", TLoadResult::NoSessionFile, "No session file"},
       {with(0, "# kestrava zephra session"), TLoadResult::NoSessionFile, "No session file"},
-      {"\xEF\xBB\xBF" + Join(lines), TLoadResult::NoSessionFile, "No session file"},
       {with(1, "# 1.6"), TLoadResult::VersionMismatch, "Version mismatch"},
       {with(1, "# 1.5 "), TLoadResult::VersionMismatch, "Version mismatch"},
   };
@@ -215,6 +214,29 @@ TEST_F(LoaderTest, HeaderAndVersionErrorsChangeNothing) {
     EXPECT_EQ(msgs.lastCaption, "Load error");
     EXPECT_EQ(msgs.lastText, c.message);
     EXPECT_EQ(session::SessionText(doc), before);
+  }
+}
+
+// The messages name the file they are about; a byte-order mark and CR CR LF
+// line ends (a file converted twice) read as a session.
+TEST_F(LoaderTest, HeaderMessagesNameTheFileAndOddLineEndsRead) {
+  auto lines = DefaultLines();
+  msgs = {};
+  EXPECT_EQ(session::LoadSession(doc, "junk\r\n", msgs, {}, "show.kvs"), TLoadResult::NoSessionFile);
+  EXPECT_EQ(msgs.lastText, "show.kvs: No session file");
+  auto newer = lines;
+  newer[1] = "# 1.6";
+  EXPECT_EQ(session::LoadSession(doc, Join(newer), msgs, {}, "show.kvs"), TLoadResult::VersionMismatch);
+  EXPECT_EQ(msgs.lastText, "show.kvs: Version mismatch");
+
+  SetRow(lines, "anims", 0, "0;Marked;/a.ild");
+  std::string crcrlf;
+  for (const std::string& l : lines) crcrlf += l + "\r\r\n";
+  for (const std::string& text : {"\xEF\xBB\xBF" + Join(lines), crcrlf}) {
+    msgs = {};
+    doc.Anim(0).name.clear();
+    EXPECT_EQ(session::LoadSession(doc, text, msgs, {}, "show.kvs"), TLoadResult::Loaded) << msgs.lastText;
+    EXPECT_EQ(doc.Anim(0).name, "Marked");
   }
 }
 

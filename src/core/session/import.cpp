@@ -182,18 +182,19 @@ void TImportChoices::CoupleAllSettings() {
 
 // --- TSessionImport ---
 
-bool TSessionImport::Open(std::string text, host::IMessageSink& messages) {
+bool TSessionImport::Open(std::string text, host::IMessageSink& messages, std::string_view sourceName) {
   text_ = std::move(text);
   const std::vector<std::string> lines = textdb::SplitLines(text_);
+  const std::string where = sourceName.empty() ? std::string() : std::string(sourceName) + ": ";
   if (lines.empty() || lines[0] != kSessionHeader) {
     full_ = false;
-    messages.ShowMessage(kLoadError, "No session file");
+    messages.ShowMessage(kLoadError, where + "No session file");
     return false;
   }
   const std::string version = lines.size() > 1 ? lines[1] : std::string();
   full_ = version == "# 1.2" || version == "# 1.3" || version == "# 1.4" || version == "# 1.5";
   if (!full_ && version != "# 1.0" && version != "# 1.1")
-    messages.ShowMessage(kLoadError, "Version mismatch");
+    messages.ShowMessage(kLoadError, where + "Version mismatch");
   choices_.Reset(full_);
   return true;
 }
@@ -367,7 +368,7 @@ bool ImportSession(const std::filesystem::path& path, document::TShowDocument& d
     return false;
   }
   TSessionImport import;
-  if (!import.Open(std::move(*text), messages)) return false;
+  if (!import.Open(std::move(*text), messages, path.filename().string())) return false;
 
   const bool ok = hooks.choose ? hooks.choose(import.Choices()) : false;
   if (ok) {

@@ -67,9 +67,10 @@ class TSessionImport {
   /// false when line 1 is not the session header. Line 2 "# 1.2" to "# 1.5"
   /// offers the full import; "# 1.0" and "# 1.1" offer the animation file
   /// names only; any other line shows "Version mismatch" (caption "Load
-  /// error") and offers the file names only. Resets the choices for what is
+  /// error") and offers the file names only. Both messages start with
+  /// "<sourceName>: " when a name is given. Resets the choices for what is
   /// offered.
-  bool Open(std::string text, host::IMessageSink& messages);
+  bool Open(std::string text, host::IMessageSink& messages, std::string_view sourceName = {});
 
   bool Full() const { return full_; }
   TImportChoices& Choices() { return choices_; }

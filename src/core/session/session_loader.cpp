@@ -20,21 +20,6 @@ namespace {
 using document::TShowDocument;
 constexpr int kN = document::kSlotsPerKind;
 
-// Lines end with CR LF, CR or LF; a final line end does not start another line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // Thrown only inside this file when a row cannot be read; LoadSession turns it
 // into the message and the Stopped result. A field that is not a number leaves
 // line 0: the row is the last line the reader handed out.
@@ -346,9 +331,11 @@ TLoadResult Load(TShowDocument& doc, TLineReader& r) {
 
 TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessageSink& sink,
                         const TFontHook& font_hook, std::string_view source_name) {
-  std::vector<std::string_view> lines = SplitLines(bytes);
+  std::vector<std::string_view> lines = textdb::SplitLineViews(bytes);
+  // The file named ahead of the message, when there is one.
+  const std::string where = source_name.empty() ? std::string() : std::string(source_name) + ": ";
   if (lines.empty() || lines[0] != kSessionHeader) {
-    sink.ShowMessage(document::kLoadErrorCaption, "No session file");
+    sink.ShowMessage(document::kLoadErrorCaption, where + "No session file");
     return TLoadResult::NoSessionFile;
   }
   // Everything is read into a copy of the show; the show takes it over only
@@ -358,13 +345,13 @@ TLoadResult LoadSession(TShowDocument& doc, std::string_view bytes, host::IMessa
   TLineReader reader(std::move(lines));
   try {
     if (Load(*staged, reader) == TLoadResult::VersionMismatch) {
-      sink.ShowMessage(document::kLoadErrorCaption, "Version mismatch");
+      sink.ShowMessage(document::kLoadErrorCaption, where + "Version mismatch");
       return TLoadResult::VersionMismatch;
     }
   } catch (const TStopLoad& stop) {
     const size_t line = stop.line ? stop.line : reader.LineNumber();
-    std::string where = source_name.empty() ? std::string() : std::string(source_name) + ", ";
-    sink.ShowMessage(document::kErrorCaption, where + "line " + std::to_string(line) + ": " + stop.message);
+    const std::string at = source_name.empty() ? std::string() : std::string(source_name) + ", ";
+    sink.ShowMessage(document::kErrorCaption, at + "line " + std::to_string(line) + ": " + stop.message);
     return TLoadResult::Stopped;
   }
   if (font_hook) {

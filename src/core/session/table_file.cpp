@@ -43,17 +43,29 @@ int CountColumns(std::string_view header) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string_view> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r') {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] == '\r') ++j;
+      // CR LF and CR CR LF end one line; a CR alone ends one line too.
+      if (j < text.size() && text[j] == '\n' && j - i <= 2) i = j;
+    }
     start = i + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitLineViews(text);
+  return {views.begin(), views.end()};
 }
 
 common::TResult<std::string> ReadWholeFile(const std::filesystem::path& path) {

@@ -101,7 +101,12 @@ class TTableFile {
   std::vector<std::unique_ptr<TTable>> tables_;
 };
 
-/// Splits text into lines at CR LF, CR or LF; a final line end gives no extra line.
+/// Splits text into lines at CR LF, CR or LF; a final line end gives no extra
+/// line. CR CR LF (a file whose CR LF line ends went through a converter
+/// twice) is one line end, and a UTF-8 byte-order mark before the first line
+/// is no part of it. The lines are views into text.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
+/// The same lines as strings.
 std::vector<std::string> SplitLines(std::string_view text);
 
 /// Largest table file read: sessions are a few hundred kilobytes.
