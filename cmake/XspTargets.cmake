@@ -66,7 +66,9 @@ function(xsp_fuzzer name)
   xsp_warnings(${name}_regress)
   add_test(NAME ${name}_regress COMMAND ${name}_regress ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   if(XSP_FUZZ)
-    add_executable(${name} ${ARG_SOURCES})
+    # The same leak suppressions as the replays: fontconfig's configuration
+    # lives as long as the process and is no leak of the code under test.
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})

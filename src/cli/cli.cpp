@@ -79,6 +79,10 @@ std::filesystem::path ConfigDir(const std::string& option) {
   return option.empty() ? options::TOptions::DefaultDir() : std::filesystem::path(option);
 }
 
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) std::cerr << "xsp-cli: " << file << ": " << Utf8(w) << "\n";
+}
+
 void TStderrMessages::ShowMessage(const std::string& caption, const std::string& text) {
   // A caption that ends in a colon of its own ("Problem:") gets no second one.
   const bool hasColon = !caption.empty() && caption.back() == ':';

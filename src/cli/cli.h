@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/host.h"
 #include "frames/ilda_writer.h"
@@ -46,6 +47,10 @@ std::optional<anim::TIldaFormat> ParseIldaFormat(const std::string& text);
 
 /// Prints "xsp-cli: message" to stderr and returns the exit code 1.
 int Fail(const std::string& message);
+
+/// Prints each warning about file (what a damaged file lost, frames cut to
+/// the most a frame holds) as "xsp-cli: file: warning" to stderr.
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings);
 
 /// UTF-8 of an 8-bit Windows-1252 text (the show's names and texts).
 std::string Utf8(const std::string& win1252Text);

@@ -34,6 +34,7 @@ int Convert(const TConvertArgs& args) {
   card::TFileConversion converted = card::ConvertFrameFile(path, cardName, options, {});
   if (converted.read.raw)
     return cli::Fail(path + " is a raw animation file already; it goes to the card unchanged");
+  cli::PrintWarnings(path, converted.read.warnings);
   if (!converted.read.status) {
     const std::string& why = converted.read.status.Error();
     return cli::Fail(path + ": " + (why.empty() ? std::string("cannot load") : why));

@@ -157,6 +157,7 @@ int Info(const TInfoArgs& args) {
     return spilled;
   });
   if (!spilled) return cli::Fail("frames info: cannot keep the frame facts in a temporary file");
+  cli::PrintWarnings(path, r.warnings);
   if (!r.status) return LoadFailure(path, r);
 
   std::ostream& out = std::cout;
@@ -226,7 +227,7 @@ int Export(const TExportArgs& args) {
   std::vector<std::string> warnings;
   const common::TStatus exported = app::ExportFrameFile(args.files[0], args.out, *format, warnings);
   // What a damaged file lost is said whether or not the export went through.
-  for (const std::string& w : warnings) std::cerr << "xsp-cli: " << args.files[0] << ": " << w << "\n";
+  cli::PrintWarnings(args.files[0], warnings);
   if (!exported) return cli::Fail("frames export: " + exported.Error());
   return 0;
 }

@@ -268,6 +268,12 @@ common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string&
                                                       ? std::string(kCardWriteError)
                                                       : kCardWriteError + ("\n" + written.Error()));
   }
+  // What the written show lost on the way (frames cut to the most a frame holds).
+  if (written && !lastReport_.warnings.empty()) {
+    std::string text = "Written to the CF card with changes:";
+    for (const std::string& w : lastReport_.warnings) text += "\n" + w;
+    ctx.messages.ShowMessage(kCardProblemCaption, text);
+  }
   const std::string skipped = lastReport_.SkippedText();
   if (!skipped.empty()) ctx.messages.ShowMessage(kCardProblemCaption, skipped);
   return written;

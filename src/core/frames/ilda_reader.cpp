@@ -13,6 +13,7 @@
 // section each end the file with a warning, the complete frames kept.
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "common/byteorder.h"
 #include "frames/byte_source.h"
@@ -72,14 +73,34 @@ enum class TSection { Complete, CutShort, Stop };
 // Reads one section of `records` points into a new frame. Repeated points
 // become one point with a larger Hold. A section cut short adds no frame;
 // Stop when the sink wants no more frames.
+// Frames that had more points than a frame holds: the first such frame, its
+// points and how many there were.
+struct TCutFrames {
+  int64_t first = 0;  ///< 1-based; 0: no frame was cut
+  uint32_t firstRecords = 0;
+  int64_t count = 0;
+  void Note(int64_t frame, uint32_t records) {
+    if (count++ == 0) first = frame, firstRecords = records;
+  }
+  std::string Text() const {
+    std::string text = "Frame " + std::to_string(first) + " is cut to its first " +
+                       std::to_string(frame::kMaxFramePoints) + " points, the most a frame holds (" +
+                       std::to_string(firstRecords) +
+                       " points in the file, before long dark moves are filled in)";
+    if (count > 1) text += "; so are " + std::to_string(count - 1) + " more frames";
+    return text;
+  }
+};
+
 template <typename Format>
 TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, const TIldaPalette& palette,
-                          int64_t& frames) {
+                          int64_t& frames, TCutFrames& cut) {
   if (src.Remaining() < uint64_t{records} * Format::kSize) return TSection::CutShort;
   frame::TFrameObj& f = sink.BeginFrame();
   ++frames;
   f.ReservePoints(static_cast<int32_t>(records));
   frame::TPointObj* prev = nullptr;
+  bool cutHere = false;
   for (uint32_t k = 0; k < records; ++k) {
     const uint8_t* rec = src.Take(Format::kSize);
     if (rec == nullptr) {  // the file shrank while it was read
@@ -109,6 +130,10 @@ TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, 
       continue;
     }
     prev = f.AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
+    if (prev == nullptr && !cutHere) {
+      cutHere = true;
+      cut.Note(frames, records);
+    }
   }
   return sink.EndFrame(f) ? TSection::Complete : TSection::Stop;
 }
@@ -123,7 +148,10 @@ std::string FrameCountText(int32_t frames) {
 
 }  // namespace
 
-common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<std::string>* warnings) {
+namespace {
+
+common::TStatus ReadIldaSections(IFrameSink& sink, TByteSource& src, std::vector<std::string>* warnings,
+                                 TCutFrames& cut) {
   auto warn = [&](std::string text) {
     if (warnings) warnings->push_back(std::move(text));
   };
@@ -153,16 +181,16 @@ common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<s
     TSection read = TSection::Complete;
     switch (code) {
       case 0:
-        read = ReadPointSection<TFormat0Record>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat0Record>(sink, src, records, palette, frames, cut);
         break;
       case 1:
-        read = ReadPointSection<TFormat1Record>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat1Record>(sink, src, records, palette, frames, cut);
         break;
       case 4:
-        read = ReadPointSection<TFormat4Record>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat4Record>(sink, src, records, palette, frames, cut);
         break;
       case 5:
-        read = ReadPointSection<TFormat5Record>(sink, src, records, palette, frames);
+        read = ReadPointSection<TFormat5Record>(sink, src, records, palette, frames, cut);
         break;
       case 2:
         // A palette for the indexed sections that follow; it adds no frame.
@@ -206,6 +234,15 @@ common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<s
     }
   }
   return {};
+}
+
+}  // namespace
+
+common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<std::string>* warnings) {
+  TCutFrames cut;
+  common::TStatus read = ReadIldaSections(sink, src, warnings, cut);
+  if (read && cut.count > 0 && warnings) warnings->push_back(cut.Text());
+  return read;
 }
 
 const TIldaPalette& DefaultIldaPalette() {
