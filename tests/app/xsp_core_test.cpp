@@ -387,7 +387,7 @@ TEST_F(CoreTest, StartUpBuildsTheGlyphSetAndOwnsThePieces) {
 
   // The card drive list follows the settings when it is listed again.
   WriteIni("[CF-Card]\nDriveName=E:\n");
-  core.Options().ReadStartup();
+  EXPECT_TRUE(core.Options().ReadStartup());
   EXPECT_TRUE(core.RefreshCardDrives().drives.empty());
   EXPECT_EQ(core.CardDrives().selected, -1);
 }

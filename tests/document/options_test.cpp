@@ -1,8 +1,10 @@
 #include "document/options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "document/ini_file.h"
@@ -38,7 +40,7 @@ class OptionsTest : public ::testing::Test {
 
 TEST_F(OptionsTest, NoFileGivesTheDefaults) {
   TOptions o(dir);
-  o.ReadStartup();
+  EXPECT_TRUE(o.ReadStartup());
   const options::TProgramSettings& v = o.Values();
   EXPECT_EQ(v.driveName, "E:");
   EXPECT_FALSE(v.allowHD);
@@ -53,13 +55,43 @@ TEST_F(OptionsTest, NoFileGivesTheDefaults) {
   EXPECT_FALSE(fs::exists(dir / "xsp.ini"));  // reading never creates the file
 }
 
+// A settings file that is no settings file (a FIFO, garbage, too large) is
+// refused at once with a warning naming it (and the line), and gives the
+// defaults; the file is left as it is.
+TEST_F(OptionsTest, AFileThatIsNoSettingsFileGivesTheDefaultsAndAWarning) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string warning;
+  } cases[] = {
+      {"FIFO", [&] { fs::create_directories(dir), ::mkfifo((dir / "xsp.ini").c_str(), 0600); },
+       "xsp.ini: not a regular file; the settings are the defaults"},
+      {"garbage", [&] { WriteIni("[Card]\nAllowHD=1\n\x01\x02 binary\n"); },
+       "xsp.ini, line 3: not a setting; the settings are the defaults"},
+      {"text", [&] { WriteIni("[Card]\nAllowHD=1\njust words\n"); },
+       "xsp.ini, line 3: not a setting; the settings are the defaults"},
+      {"too large", [&] { WriteIni("[Card]\nAllowHD=1\n" + std::string(options::TIniFile::kMaxBytes, ';')); },
+       "xsp.ini: larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    c.make();
+    TOptions o(dir);
+    const common::TStatus read = o.ReadStartup();
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.Error().find(c.warning), std::string::npos) << read.Error();
+    EXPECT_FALSE(o.Values().allowHD) << "the defaults";
+  }
+}
+
 TEST_F(OptionsTest, FpsFallbackAndClamping) {
   const std::pair<const char*, int> cases[] = {{"75", 50}, {"-3", 0},  {"x", 10},
                                                {"", 10},   {"25", 25}, {"50", 50}};
   for (auto [text, want] : cases) {
     WriteIni(std::string("[Playback]\nfps=") + text + "\n");
     TOptions o(dir);
-    o.ReadStartup();
+    EXPECT_TRUE(o.ReadStartup());
     EXPECT_EQ(o.Values().fps, want) << "fps=" << text;
   }
 }
@@ -69,7 +101,7 @@ TEST_F(OptionsTest, OnlyTheExactStringOneIsTrueAndModeIsChecked) {
       "; written by hand\r\n[cf-card]\r\nAllowHD=yes\r\nallowbighd=1\r\nDriveName=\r\n"
       "[AnimFormat]\r\nNew_1_3 = 1\r\nkeepcolor=true\r\n[startup]\r\nshift=1\r\noem=0\r\nmode=chaser\r\n");
   TOptions o(dir);
-  o.ReadStartup();
+  EXPECT_TRUE(o.ReadStartup());
   EXPECT_FALSE(o.Values().allowHD);
   EXPECT_TRUE(o.Values().allowBigHD);
   EXPECT_EQ(o.Values().driveName, "");  // an empty drive stays empty: the first drive is preselected
@@ -80,14 +112,14 @@ TEST_F(OptionsTest, OnlyTheExactStringOneIsTrueAndModeIsChecked) {
 
   WriteIni("[startup]\nmode=Beam\n");
   TOptions o2(dir);
-  o2.ReadStartup();
+  EXPECT_TRUE(o2.ReadStartup());
   EXPECT_EQ(o2.ReadMode(), TStartMode::None);
 }
 
 TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   WriteIni("[Other]\nkeep=me\n");
   TOptions o(dir);
-  o.ReadStartup();
+  EXPECT_TRUE(o.ReadStartup());
   options::TOptionsDialogValues v = o.OpenDialog();
   EXPECT_EQ(v.mode, TStartMode::Anim);
   EXPECT_TRUE(v.verifyAfterWrite);  // on unless the file turns it off
@@ -106,7 +138,7 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
   ASSERT_TRUE(o.WriteAtExit("", 33, true, msgs));
   ASSERT_TRUE(o.WriteWindowPlacement({1200, 800, true}, msgs));
   TOptions next(dir);
-  next.ReadStartup();
+  EXPECT_TRUE(next.ReadStartup());
   EXPECT_TRUE(next.Values().shift);
   EXPECT_TRUE(next.Values().v13AnimFormat);
   EXPECT_FALSE(next.Values().verifyAfterWrite);
@@ -128,7 +160,7 @@ TEST_F(OptionsTest, DialogWritesKeysAndAppliesFlagsButNotModeOrShift) {
 
 TEST_F(OptionsTest, LaserDeviceIsKeptByName) {
   TOptions o(dir);
-  o.ReadStartup();
+  EXPECT_TRUE(o.ReadStartup());
   EXPECT_EQ(o.OpenDialog().laserDevice, "");  // never chosen: the first device
   host::TRecordingMessages msgs;
   for (const char* device : {"IDN network laser", "none"}) {
@@ -137,7 +169,7 @@ TEST_F(OptionsTest, LaserDeviceIsKeptByName) {
     ASSERT_TRUE(o.CloseDialog(v, msgs));
     EXPECT_EQ(o.Values().laserDevice, device);
     TOptions next(dir);
-    next.ReadStartup();
+    EXPECT_TRUE(next.ReadStartup());
     EXPECT_EQ(next.Values().laserDevice, device);
   }
   EXPECT_NE(ReadIni().find("[Laser]\nDevice=none\n"), std::string::npos);
@@ -147,7 +179,7 @@ TEST_F(OptionsTest, RefusedWriteReportsTheFileAndAppliesNothing) {
   // The settings folder is a plain file, so nothing can be written below it.
   std::ofstream(dir.string()) << "not a folder";
   TOptions o(dir);
-  o.ReadStartup();
+  EXPECT_TRUE(o.ReadStartup());
   options::TOptionsDialogValues v = o.OpenDialog();
   v.v13AnimFormat = true;
   host::TRecordingMessages msgs;

@@ -29,7 +29,7 @@ std::string_view Trim(std::string_view s) {
 
 common::TStatus TIniFile::Load() {
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec)) && !ec) {
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) {
     Parse("");
     return {};
   }
