@@ -111,7 +111,7 @@ fs::path ShowWith(const test_support::TTempDir& dir, const std::vector<TSlotFile
     if (at == std::string::npos) continue;
     text.replace(at, row.size(), s.row.substr(0, 2) + s.name + ";" + s.file.string() + "\r\n");
   }
-  const fs::path show = dir / file;
+  const fs::path show = dir / "show.kvs";
   std::ofstream(show, std::ios::binary) << text;
   return show;
 }
