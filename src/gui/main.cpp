@@ -9,6 +9,7 @@
 
 #include "devices/plugin_folders.h"
 #include "window/main_window.h"
+#include "window/session_controller.h"
 
 #ifndef XSP_VERSION
 #error "XSP_VERSION comes from the project version in CMake"
@@ -61,6 +62,6 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out of the arguments; what remains is the session to open.
   const QStringList args = QApplication::arguments();
   if (args.size() > 1)
-    QTimer::singleShot(0, &window, [&window, file = args.at(1)] { window.LoadSessionFile(file); });
+    QTimer::singleShot(0, &window, [&window, file = args.at(1)] { window.Session().LoadFile(file); });
   return QApplication::exec();
 }

@@ -22,6 +22,7 @@
 
 #include "../support/gui_test_support.h"
 #include "card/card_contents_dialog.h"
+#include "card/phone_numbers_dialog.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "frames/frame.h"
@@ -285,7 +286,10 @@ class TestMainWindow : public QObject {
   void phoneShortcutAnywhereInTheWindow() {
     TMainWindow& w = Fresh();
     int asked = 0;
-    w.phoneNumbersHook = [&] { ++asked; };
+    guitest::WhenModal<TPhoneNumbersDialog>([&](TPhoneNumbersDialog* d) {
+      ++asked;
+      d->accept();
+    });
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.FileBrowser()->Files()->setFocus();
@@ -318,9 +322,10 @@ class TestMainWindow : public QObject {
     std::ofstream(image.toStdString(), std::ios::binary) << std::string(4096, '\0');
     w.CardDriveBox()->setEditText(image);
     int listed = -1;
-    w.cardContentsHook = [&](TCardContentsDialog& form) {
-      listed = form.findChild<QListWidget*>("animLB")->count();
-    };
+    guitest::WhenModal<TCardContentsDialog>([&](TCardContentsDialog* d) {
+      listed = d->findChild<QListWidget*>("animLB")->count();
+      d->accept();
+    });
     w.findChild<QAction*>("showCFcardcontents1")->trigger();
     QCOMPARE(listed, -1);
     QCOMPARE(seen.size(), 2);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const QString frames = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
   TMainWindow window(config.path().toStdString(), frames.toStdString());
   window.show();
-  TEditorPages& pages = *EditorPages(window);
+  TEditorPages& pages = window.Pages();
   app::TXspCore& core = window.Core();
   document::TGridText& cells = core.Grids();
 

@@ -37,7 +37,7 @@ class TEditorWindowFixture {
     [&] { QVERIFY(QTest::qWaitForWindowExposed(win_.get())); }();
     return *win_;
   }
-  TEditorPages& Pages() { return *EditorPages(*win_); }
+  TEditorPages& Pages() { return win_->Pages(); }
   TEditGrid* Grid(document::TGridKind kind) { return Pages().Grids()->Grid(kind); }
   document::TGridText& Cells() { return win_->Core().Grids(); }
   document::TShowDocument& Doc() { return win_->Core().Document(); }

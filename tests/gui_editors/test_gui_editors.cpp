@@ -33,6 +33,7 @@
 #include "pages/file_browser.h"
 #include "pages/slot_grids_view.h"
 #include "window/main_window.h"
+#include "window/session_controller.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -781,7 +782,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     w.findChild<QAction*>("NewSession1")->trigger();
     QCOMPARE(Pages().Chasers()->ChaserList()->topLevelItem(2)->text(0),
              QString::fromStdString(Cells().ChaserCaption(2)));
-    w.LoadSessionFile(file);
+    w.Session().LoadFile(file);
     QCOMPARE(Grid(TGridKind::Beam)->model()->data(Grid(TGridKind::Beam)->model()->index(2, 0)).toString(),
              QString("Blue"));
     QCOMPARE(Pages().Chasers()->ChaserList()->topLevelItem(2)->text(0), QString("Show"));

@@ -244,21 +244,19 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
 
     // The contents dialog lists the slots of the card.
     QStringList anims, texts, chasers;
-    w.cardContentsHook = [&](TCardContentsDialog& form) {
+    guitest::WhenModal<TCardContentsDialog>([&](TCardContentsDialog* form) {
       auto lines = [&](const char* name) {
         QStringList l;
-        auto* lb = form.findChild<QListWidget*>(name);
+        auto* lb = form->findChild<QListWidget*>(name);
         for (int i = 0; i < 2; ++i) l << lb->item(i)->text();
         return l;
       };
       anims = lines("animLB");
       texts = lines("textLB");
       chasers = lines("chaseLB");
-      if (PictureDir().isEmpty()) return;
-      form.show();
       Picture("07-card-contents");
-      form.hide();
-    };
+      form->accept();
+    });
     Trigger("showCFcardcontents1");
     QCOMPARE(anims, QStringList({"1: square  ", "2: tri     "}));
     QCOMPARE(texts, QStringList({"1: HELLO WORLD", "2: Zephra 2026"}));

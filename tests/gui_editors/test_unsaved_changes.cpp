@@ -17,6 +17,7 @@
 #include "card/card_contents_dialog.h"
 #include "editor_window_fixture.h"
 #include "pages/file_browser.h"
+#include "window/session_controller.h"
 
 using document::TGridKind;
 using guitest::WhenModal;
@@ -98,7 +99,7 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     QVERIFY(QFile::exists(start_->filePath("kept.kvs")));
 
     // A show that has a file is saved there without a dialog; closing goes on.
-    w.LoadSessionFile(start_->filePath("kept.kvs"));
+    w.Session().LoadFile(start_->filePath("kept.kvs"));
     QCOMPARE(TextCell(), std::string("Kept"));
     TypeText("Kept again");
     asked.clear();
@@ -120,9 +121,9 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     const QString bad = start_->filePath("bad.kvs");
     std::ofstream(bad.toStdString(), std::ios::binary) << text;
 
-    w.LoadSessionFile(good);
+    w.Session().LoadFile(good);
     TypeText("Edited");
-    w.LoadSessionFile(bad);
+    w.Session().LoadFile(bad);
     QCOMPARE(messages_.size(), 1);
     QVERIFY2(QRegularExpression("^bad\\.kvs, line \\d+: 'x' is not a valid integer value$")
                  .match(messages_.first())
@@ -139,7 +140,10 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     w.CardDriveBox()->setEditText(missing);
     Trigger("writetoCFcard1");
     bool listed = false;
-    w.cardContentsHook = [&](TCardContentsDialog&) { listed = true; };
+    guitest::WhenModal<TCardContentsDialog>([&](TCardContentsDialog* d) {
+      listed = true;
+      d->accept();
+    });
     Trigger("showCFcardcontents1");
     Trigger("readfromCFcard1");
     QCOMPARE(messages_.size(), 3);

@@ -10,11 +10,13 @@
 #include <map>
 
 #include "../support/gui_test_support.h"
+#include "card/phone_numbers_dialog.h"
 #include "dialogs/dmx_values_dialog.h"
 #include "editor_window_fixture.h"
 #include "pad/pad_overlay.h"
 #include "pages/chaser_view.h"
 #include "pages/file_browser.h"
+#include "window/session_controller.h"
 
 using document::TGridKind;
 
@@ -74,7 +76,7 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     for (const char* name : {"NewSession1", "LoadSession1", "Save1", "SaveSession1", "Print1", "Exit1"}) {
       auto* a = w.findChild<QAction*>(name);
       QVERIFY2(a, name);
-      QObject::disconnect(a, &QAction::triggered, &w, nullptr);
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
       spies[name] = std::make_unique<QSignalSpy>(a, &QAction::triggered);
     }
     // With the focus in the file list, as anywhere in the window.
@@ -86,7 +88,10 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
   void phoneNumbersHaveAMenuItem() {
     TMainWindow& w = Fresh();
     int asked = 0;
-    w.phoneNumbersHook = [&] { ++asked; };
+    guitest::WhenModal<TPhoneNumbersDialog>([&](TPhoneNumbersDialog* d) {
+      ++asked;
+      d->accept();
+    });
     QAction* item = w.findChild<QAction*>("Phonenumbers1");
     QVERIFY(item);
     QCOMPARE(item->text(), QString("&Phone numbers\u2026"));
@@ -407,8 +412,8 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       files << start_->filePath(QString("s%1.kvs").arg(i));
       QVERIFY(QFile::copy(first, files.back()));
     }
-    for (const QString& f : files) win_->LoadSessionFile(f);
-    win_->LoadSessionFile(files[4]);  // again: it moves to the front
+    for (const QString& f : files) win_->Session().LoadFile(f);
+    win_->Session().LoadFile(files[4]);  // again: it moves to the front
     const QStringList expected{files[4], files[8], files[7], files[6],
                                files[5], files[3], files[2], files[1]};
     QCOMPARE(RecentFiles(), expected);

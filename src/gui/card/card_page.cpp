@@ -11,12 +11,13 @@
 #include "app/card_commands.h"
 #include "app/card_playback.h"
 #include "app/ilda_export.h"
+#include "app/xsp_core.h"
+#include "card/card_controller.h"
 #include "pad/display.h"
-#include "window/main_window.h"
 #include "window/qt_host.h"
 
-TCardPage::TCardPage(TMainWindow& window, std::string driveName)
-    : TCardContentsDialog(&window), window_(window), drive_(std::move(driveName)) {
+TCardPage::TCardPage(TCardController& cards, std::string driveName, QWidget* parent)
+    : TCardContentsDialog(parent), cards_(cards), drive_(std::move(driveName)) {
   setObjectName("CardPage");
   setWindowTitle("  CF-Card " + qthost::FromPath(drive_));
   setModal(false);
@@ -48,9 +49,9 @@ TCardPage::TCardPage(TMainWindow& window, std::string driveName)
 
 bool TCardPage::Refresh() {
   Stop();
-  const auto contents = window_.Core().CardContents(drive_);
+  const auto contents = cards_.Core().CardContents(drive_);
   if (!contents) {
-    window_.ReportCardReadFailure(contents);
+    cards_.ReportReadFailure(contents);
     return false;
   }
   Fill(contents->anims, contents->texts, contents->chasers);
@@ -62,7 +63,7 @@ bool TCardPage::Refresh() {
 QString TCardPage::Hint() const { return hint_->text(); }
 
 void TCardPage::Stop() {
-  window_.Player().StopPreview(frames_);
+  cards_.Core().Player()->StopPreview(frames_);
   frames_.Drop();
   kind_ = TKind::None;
   slot_ = -1;
@@ -70,15 +71,15 @@ void TCardPage::Stop() {
 }
 
 void TCardPage::Play(TKind kind, int slot) {
-  window_.StopPreview();
+  cards_.Core().stopPreview();
   Stop();
-  fsio::TCardIo& io = window_.CardCommands().CardIo();
+  fsio::TCardIo& io = cards_.Core().Cards().CardIo();
   const common::TResult<std::string> read = kind == TKind::Anim
                                                 ? app::CardAnimFrames(io, drive_, slot, frames_)
                                                 : app::CardTextFrames(io, drive_, slot, frames_);
   if (!read) {
     frames_.Drop();
-    window_.Display()->Blank();
+    cards_.Display()->Blank();
     hint_->setText(qthost::FromAnsi(read.Error()));
     return;
   }
@@ -92,8 +93,8 @@ void TCardPage::Play(TKind kind, int slot) {
                      .arg(slot + 1)
                      .arg(qthost::FromAnsi(name))
                      .arg(frames_.FrameCount()));
-  TDisplay* d = window_.Display();
-  window_.Player().Preview(frames_, d, d->width(), d->height());
+  TDisplay* d = cards_.Display();
+  cards_.Core().Player()->Preview(frames_, d, d->width(), d->height());
 }
 
 void TCardPage::onExport() {
@@ -102,7 +103,7 @@ void TCardPage::onExport() {
   const QString out = QFileDialog::getSaveFileName(this, "Export as ILDA", proposed, "Ilda-files (*.ild)");
   if (out.isEmpty()) return;
   const std::filesystem::path file = qthost::ToPath(out);
-  fsio::TCardIo& io = window_.CardCommands().CardIo();
+  fsio::TCardIo& io = cards_.Core().Cards().CardIo();
   const common::TStatus exported =
       kind_ == TKind::Anim ? app::ExportCardAnim(io, drive_, slot_, file, anim::TIldaFormat::TrueColour2D)
                            : app::ExportCardText(io, drive_, slot_, file, anim::TIldaFormat::TrueColour2D);
@@ -118,19 +119,4 @@ void TCardPage::SetDriveName(const std::string& driveName) {
   Stop();
   drive_ = driveName;
   setWindowTitle("  CF-Card " + qthost::FromPath(drive_));
-}
-
-void ShowCardPage(TMainWindow& window, const std::string& driveName) {
-  auto* page = window.findChild<TCardPage*>("CardPage");
-  if (page)
-    page->SetDriveName(driveName);
-  else
-    page = new TCardPage(window, driveName);
-  if (!page->Refresh()) {
-    page->close();
-    return;
-  }
-  page->show();
-  page->raise();
-  page->activateWindow();
 }

@@ -12,12 +12,13 @@
 
 class QLabel;
 class QPushButton;
-class TMainWindow;
+class TCardController;
 
 class TCardPage : public TCardContentsDialog {
   Q_OBJECT
  public:
-  TCardPage(TMainWindow& window, std::string driveName);
+  /// Plays through cards' core on cards' display.
+  TCardPage(TCardController& cards, std::string driveName, QWidget* parent);
   /// Reads the card's lists again; false (after the message) when the card cannot be read.
   bool Refresh();
   /// The line under the lists: what plays, or why nothing does.
@@ -32,7 +33,7 @@ class TCardPage : public TCardContentsDialog {
   void Stop();
   void onExport();
 
-  TMainWindow& window_;
+  TCardController& cards_;
   std::string drive_;
   QLabel* hint_ = nullptr;
   QPushButton* export_ = nullptr;
@@ -40,6 +41,3 @@ class TCardPage : public TCardContentsDialog {
   TKind kind_ = TKind::None;
   int slot_ = -1;
 };
-
-/// Opens the card page for driveName (or brings the open one up to date and to the front).
-void ShowCardPage(TMainWindow& window, const std::string& driveName);

@@ -6,10 +6,14 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "card/card_progress_panel.h"
 #include "pad/display.h"
+#include "pad/laser_output_controller.h"
 #include "pad/pad_overlay.h"
 #include "pad/pad_widgets.h"
+#include "pages/editor_pages.h"
 #include "window/main_window.h"
+#include "window/show_events.h"
 
 using editors::TFunctionButton;
 using editors::TPadMode;
@@ -28,7 +32,8 @@ void TMainWindow::RefreshPad() {
 }
 
 void TMainWindow::ShowPadState() {
-  UpdateTitle();
+  // The blink timer calls here too: whether the show is modified is looked at on every tick.
+  events_->NoteModified();
   for (int i = 0; i < 64; ++i) {
     const TKey& key = slotKeys_[static_cast<size_t>(i)];
     key.caption->setText(qthost::FromAnsi(pad_->Caption(i)));
@@ -36,7 +41,7 @@ void TMainWindow::ShowPadState() {
   }
   for (size_t k = 0; k < functionOrder_.size() && k < size_t(editors::kFunctionButtonCount); ++k)
     functionKeys_[functionOrder_[k]].light->SetOn(pad_->Light(static_cast<TFunctionButton>(k)).on);
-  if (transferring_) writeLabel_->setVisible(pad_->WriteLabelVisible());
+  if (Busy()) progressPanel_->SetWriteLabelVisible(pad_->WriteLabelVisible());
 }
 
 void TMainWindow::onBlinkTimer() {
@@ -93,8 +98,7 @@ void TMainWindow::onFunctionKey(int k) {
       ShowPadState();
       break;
     case TFunctionButton::Preview:
-      pad_->TogglePreview();
-      core_->SwitchLaserOutput(pad_->LaserOutput());
+      laser_->Toggle();
       ShowPadState();
       break;
     case TFunctionButton::Esc:
@@ -105,10 +109,10 @@ void TMainWindow::onFunctionKey(int k) {
     case TFunctionButton::Pos:
     case TFunctionButton::Size:
     case TFunctionButton::Prog:
-      if (posSizeDialogHook) posSizeDialogHook();
+      pages_->OpenPosSize();
       break;
     case TFunctionButton::DMX:
-      if (dmxDialogHook) dmxDialogHook();
+      pages_->OpenDmxValues();
       break;
     default:
       // The player's other keys do nothing in the editor.

@@ -229,12 +229,12 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     FillSteps();
   });
   connect(chaserList_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    if (filling_ || column != 0 || (windowAlive && !windowAlive())) return;
+    if (filling_ || column != 0) return;
     const int i = chaserList_->indexOfTopLevelItem(item);
     if (const std::optional<std::string> name = qthost::ToAnsi(item->text(0))) {
       editor_.RenameChaser(i, *name);
       action_ = "renaming a chaser";
-      if (onRefreshPad) onRefreshPad();
+      Q_EMIT stepsChanged(action_);
     }
     // The caption shows what the list keeps (at most 8 characters).
     filling_ = true;
@@ -249,20 +249,20 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     UpdateButtons();
   });
   connect(dataList_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    if (filling_ || column != 0 || (windowAlive && !windowAlive())) return;
+    if (filling_ || column != 0) return;
     bool number = false;
     const int beats = item->text(0).trimmed().toInt(&number);
     const int row = dataList_->indexOfTopLevelItem(item);
     if (number && editor_.SetStepTime(row, beats)) {
       action_ = "step time";
-      if (onRefreshPad) onRefreshPad();  // the show changed
-    } else if (onRefused) {
-      onRefused(QString("A step time is a whole number of beats from %1 to %2; the step keeps %3.")
-                    .arg(editors::TChaserEditor::kMinStepBeats)
-                    .arg(editors::TChaserEditor::kMaxStepBeats)
-                    .arg(row >= 0 && row < static_cast<int>(editor_.Rows().size())
-                             ? QString::fromLatin1(editor_.Rows()[static_cast<size_t>(row)].time.c_str())
-                             : QString()));
+      Q_EMIT stepsChanged(action_);
+    } else {
+      Q_EMIT refused(QString("A step time is a whole number of beats from %1 to %2; the step keeps %3.")
+                         .arg(editors::TChaserEditor::kMinStepBeats)
+                         .arg(editors::TChaserEditor::kMaxStepBeats)
+                         .arg(row >= 0 && row < static_cast<int>(editor_.Rows().size())
+                                  ? QString::fromLatin1(editor_.Rows()[static_cast<size_t>(row)].time.c_str())
+                                  : QString()));
     }
     // The row shows what the chaser holds.
     filling_ = true;
@@ -286,9 +286,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     if (!filling_ && index >= 0) SetCurrentSource(static_cast<TStepKind>(index + 1), true);
   });
 
-  editor_.onRefreshPad = [this] {
-    if (onRefreshPad) onRefreshPad();
-  };
+  editor_.onRefreshPad = [this] { Q_EMIT stepsChanged(action_); };
 
   // The 64 chasers and the three source lists, then the first chaser.
   filling_ = true;

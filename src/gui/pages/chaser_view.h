@@ -59,17 +59,17 @@ class TChaserView : public QWidget {
   QToolButton* AddButton() const { return use_; }
   QToolButton* DeleteButton() const { return del_; }
 
-  /// Pad labels and lights after the steps changed.
-  std::function<void()> onRefreshPad;
   /// What the last change of a chaser was, for the Edit menu ("adding chaser steps").
   const QString& LastAction() const { return action_; }
   /// The lists again as the document and the grid text hold them, chaser
   /// names from the grid text (after an undo or redo).
   void ShowRestoredState();
+
+ Q_SIGNALS:
+  /// A chaser's steps or name changed (action names it for the Edit menu).
+  void stepsChanged(const QString& action);
   /// An edit the chaser did not take, with the reason to show.
-  std::function<void(const QString&)> onRefused;
-  /// Whether the window's show still exists (a rename closed by a window being destroyed is dropped).
-  std::function<bool()> windowAlive;
+  void refused(const QString& why);
 
  private:
   void FillCaptions();

@@ -7,59 +7,49 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/xsp_core.h"
 #include "card/card_findings_dialog.h"
 #include "dialogs/dmx_values_dialog.h"
 #include "dialogs/import_session_dialog.h"
 #include "dialogs/player_settings_dialog.h"
 #include "dialogs/pos_size_dialog.h"
+#include "dialogs/true_type_font_dialog.h"
 #include "dialogs/vector_font_dialog.h"
 #include "pages/chaser_view.h"
-#include "pages/slot_grids_view.h"
 #include "text/vec_font.h"
-#include "window/main_window.h"
+#include "window/session_controller.h"
+#include "window/show_events.h"
 
-TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& workingDir)
-    : QObject(&window), window_(window), workingDir_(workingDir) {
+TEditorPages::TEditorPages(app::TXspCore& core, TShowEvents& events, editors::TPadModel& pad,
+                           TSessionController& session, qthost::TMessageBoxes& messages, const TViews& views,
+                           const std::filesystem::path& workingDir, QObject* parent)
+    : QObject(parent),
+      core_(core),
+      events_(events),
+      session_(session),
+      messages_(messages),
+      views_(views),
+      workingDir_(workingDir) {
   setObjectName("EditorPages");
-  app::TXspCore& core = window.Core();
-  slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), core.Grids(), window.Pad());
+  slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), core.Grids(), pad);
   slotGrids_->SetV13AnimFormat(core.Options().Values().v13AnimFormat);
-  slotGrids_->onStopPreview = [this](int slot) {
-    window_.Player().StopPreview(window_.Core().Document().Anim(slot));
-  };
+  slotGrids_->onStopPreview = [this](int slot) { core_.Player()->StopPreview(core_.Document().Anim(slot)); };
   chaserEditor_ = std::make_unique<editors::TChaserEditor>(core.Document(), core.Grids());
 
-  gridsView_ = new TSlotGridsView(window, *slotGrids_, this);
+  gridsView_ = new TSlotGridsView(core, events, *slotGrids_, views, this);
   chaserView_ = new TChaserView(*chaserEditor_);
-  // The chaser editor refreshes the pad after each change of a chaser's steps.
-  chaserView_->onRefreshPad = [this] {
-    window_.Core().MarkChanged();
-    window_.ShowChanged(chaserView_->LastAction());
-    window_.RefreshPad();
-  };
-  chaserView_->onRefused = [this](const QString& why) { window_.ShowHint(why); };
-  if (QWidget* page = window.NotebookPage("Chaser"); page && page->layout())
-    page->layout()->addWidget(chaserView_);
+  // A change of a chaser's steps is a change of the show, and the pad follows it.
+  connect(chaserView_, &TChaserView::stepsChanged, this, [this](const QString& action) {
+    core_.MarkChanged();
+    events_.Changed(action);
+    events_.SlotsChanged();
+  });
+  connect(chaserView_, &TChaserView::refused, &events_, &TShowEvents::Hint);
+  if (views.chaser && views.chaser->layout()) views.chaser->layout()->addWidget(chaserView_);
 
-  // The window's hook holds the only reference to the token, so the token dies
-  // with the window's members, before the window destroys its widgets.
-  auto token = std::make_shared<char>(0);
-  alive_ = token;
-  const auto alive = [w = alive_] { return !w.expired(); };
-  gridsView_->windowAlive = alive;
-  chaserView_->windowAlive = alive;
-  window.refreshChaserEditorHook = [this, token] { RefreshChaserEditor(); };
-  window.showRestoredStateHook = [this] {
-    chaserView_->ShowRestoredState();
-    gridsView_->ReloadAll();
-  };
-  window.posSizeDialogHook = [this] { OpenPosSize(); };
-  window.dmxDialogHook = [this] { OpenDmxValues(); };
-  window.importSessionHook = [this] { ImportSession(); };
-  window.vectorFontHook = [this] { KestravaFont(); };
-  auto menu = [&](const char* name, void (TEditorPages::*fn)()) {
-    if (auto* a = window.findChild<QAction*>(name)) connect(a, &QAction::triggered, this, fn);
-  };
+  connect(&events_, &TShowEvents::showReplaced, this, &TEditorPages::RefreshChaserEditor);
+  connect(&events_, &TShowEvents::stateRestored, this, &TEditorPages::ShowRestoredState);
+
   // An animation slot's frame file as an ILDA file.
   if (TEditGrid* grid = gridsView_->Grid(document::TGridKind::Anim); grid && grid->ContextMenu()) {
     QAction* exportIlda = grid->ContextMenu()->addAction("Export as ILDA\u2026");
@@ -67,21 +57,43 @@ TEditorPages::TEditorPages(TMainWindow& window, const std::filesystem::path& wor
     connect(exportIlda, &QAction::triggered, this, [this, grid] {
       const int slot = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
       std::string hint;
-      ExportFrameFileAsIlda(&window_, window_.Core().Document().Anim(slot).filename, &hint);
-      if (!hint.empty()) window_.ShowHint(qthost::FromAnsi(hint));
+      ExportFrameFileAsIlda(views_.window, core_.Document().Anim(slot).filename, &hint);
+      if (!hint.empty()) events_.Hint(qthost::FromAnsi(hint));
     });
   }
-  menu("PosSizeEffects1", &TEditorPages::OpenPosSize);
-  menu("DMX1", &TEditorPages::OpenDmxValues);
-  menu("MenuSettings1", &TEditorPages::OpenPlayerSettings);
+
+  import_ = AddAction("ImportSession1", "&Import session", &TEditorPages::ImportSession);
+  posSize_ = AddAction("PosSizeEffects1", "&Pos/Size/Effects", &TEditorPages::OpenPosSize);
+  dmx_ = AddAction("DMX1", "&DMX", &TEditorPages::OpenDmxValues);
+  menuSettings_ = AddAction("MenuSettings1", "&Menu settings", &TEditorPages::OpenPlayerSettings);
+  trueTypeFont_ = AddAction("Truetypefont1", "&Truetype font...", &TEditorPages::TrueTypeFont);
+  vectorFont_ = AddAction("Kestravafont1", "&Kestrava font...", &TEditorPages::KestravaFont);
 }
 
 TEditorPages::~TEditorPages() = default;
 
+QAction* TEditorPages::AddAction(const char* name, const QString& text, void (TEditorPages::*slot)()) {
+  auto* a = new QAction(text, this);
+  a->setObjectName(name);
+  connect(a, &QAction::triggered, this, slot);
+  return a;
+}
+
+void TEditorPages::AddSettingsItems(QMenu* zephra) {
+  zephra->addAction(posSize_);
+  zephra->addAction(dmx_);
+  zephra->addAction(menuSettings_);
+}
+
+void TEditorPages::AddTextItems(QMenu* text) {
+  text->addAction(trueTypeFont_);
+  text->addAction(vectorFont_);
+}
+
 template <class TDialog>
 TDialog* TEditorPages::Once(TDialog*& dialog) {
   // Made on first use rather than at start-up, which they would only slow.
-  if (!dialog) dialog = new TDialog(&window_);
+  if (!dialog) dialog = new TDialog(views_.window);
   return dialog;
 }
 
@@ -99,43 +111,50 @@ void TEditorPages::RefreshChaserEditor() {
   QTimer::singleShot(0, gridsView_, [v = gridsView_] { v->ReloadAll(); });
 }
 
+void TEditorPages::ShowRestoredState() {
+  chaserView_->ShowRestoredState();
+  gridsView_->ReloadAll();
+}
+
 void TEditorPages::OpenPosSize() {
   if (PosSizeDialog()->isVisible()) return;
-  if (posSizeDialog_->Run(window_.Core().Document())) {
-    window_.Core().MarkChanged();
-    window_.ShowChanged("Pos/Size/Effects");
+  if (posSizeDialog_->Run(core_.Document())) {
+    core_.MarkChanged();
+    events_.Changed("Pos/Size/Effects");
   }
-  window_.UpdateTitle();
+  events_.NoteModified();
 }
 
 void TEditorPages::OpenDmxValues() {
   if (DmxValuesDialog()->isVisible()) return;
-  if (dmxValuesDialog_->Run(window_.Core().Document())) {
-    window_.Core().MarkChanged();
-    window_.ShowChanged("DMX values");
+  if (dmxValuesDialog_->Run(core_.Document())) {
+    core_.MarkChanged();
+    events_.Changed("DMX values");
   }
-  window_.UpdateTitle();
+  events_.NoteModified();
 }
 
 void TEditorPages::OpenPlayerSettings() {
   if (PlayerSettingsDialog()->isVisible()) return;
-  if (playerSettingsDialog_->Run(window_.Core().Document().settings, window_.Core().Options().Values().oem)) {
-    window_.Core().MarkChanged();
-    window_.ShowChanged("player settings");
+  if (playerSettingsDialog_->Run(core_.Document().settings, core_.Options().Values().oem)) {
+    core_.MarkChanged();
+    events_.Changed("player settings");
   }
-  window_.UpdateTitle();
+  events_.NoteModified();
 }
 
 void TEditorPages::ImportSession() {
-  const QString file =
-      QFileDialog::getOpenFileName(&window_, "Import session", QString(), "Kestrava Zephra Session (*.kvs)");
-  if (file.isEmpty()) return;
-  ImportSessionFile(file);
+  if (events_.Busy() || !session_.AskToSaveChanges()) return;
+  core_.stopPreview();
+  const QString file = QFileDialog::getOpenFileName(views_.window, "Import session", QString(),
+                                                    "Kestrava Zephra Session (*.kvs)");
+  if (!file.isEmpty()) ImportSessionFile(file);
+  events_.NoteModified();
 }
 
 bool TEditorPages::ImportSessionFile(const QString& file) {
   session::TImportHooks hooks;
-  hooks.stopPreview = [this] { window_.StopPreview(); };
+  hooks.stopPreview = [this] { core_.stopPreview(); };
   bool chosen = false;
   hooks.choose = [this, file, &chosen](session::TImportChoices& choices) {
     return chosen = ImportSessionDialog()->Run(choices, file);
@@ -143,43 +162,47 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
   hooks.refreshChaserEditor = [this] { chaserView_->RefreshChaserEditor(); };
   hooks.refreshPad = [this] {
     gridsView_->ReloadAll();
-    window_.RefreshPad();
+    events_.SlotsChanged();
   };
-  app::TXspCore& core = window_.Core();
   const bool imported =
-      session::ImportSession(qthost::ToPath(file), core.Document(), core.Grids(), hooks, window_.Messages());
+      session::ImportSession(qthost::ToPath(file), core_.Document(), core_.Grids(), hooks, messages_);
   if (imported && chosen) {
-    core.MarkChanged();
-    window_.ShowChanged("import of " + QFileInfo(file).fileName());
+    core_.MarkChanged();
+    events_.Changed("import of " + QFileInfo(file).fileName());
   }
-  window_.UpdateTitle();
+  events_.NoteModified();
   return imported;
 }
 
+void TEditorPages::TrueTypeFont() {
+  if (events_.Busy()) return;
+  TTrueTypeFontDialog dialog(views_.window);
+  document::TFontChoice current = core_.Document().font;
+  if (!current.ttf) current = document::TFontChoice{};
+  dialog.Fill(current);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (core_.BuildGlyphs(dialog.Choice()).Ok()) {
+    core_.MarkChanged();
+    events_.Changed("TrueType font");
+  }
+  events_.NoteModified();
+}
+
 void TEditorPages::KestravaFont() {
+  if (events_.Busy()) return;
+  core_.stopPreview();
   VectorFontDialog()->Fill(workingDir_);
   if (vectorFontDialog_->exec() != QDialog::Accepted) return;
   const std::string name = vectorFontDialog_->SelectedFile();
   if (name.empty()) return;
   // The glyph set must not change under a running text preview.
-  window_.StopPreview();
-  const common::TStatus loaded =
-      vec_font::LoadVectorFont(workingDir_ / name, vectorFontDialog_->SelectedSize(), window_.Glyphs(),
-                               &window_.Core().Document().font);
+  core_.stopPreview();
+  const common::TStatus loaded = vec_font::LoadVectorFont(
+      workingDir_ / name, vectorFontDialog_->SelectedSize(), core_.Glyphs(), &core_.Document().font);
   if (!loaded) {
-    window_.Messages().ShowMessage("Kestrava font", loaded.Error());
+    messages_.ShowMessage("Kestrava font", loaded.Error());
     return;
   }
-  window_.Core().MarkChanged();
-  window_.ShowChanged("Kestrava font");
-  window_.UpdateTitle();
-}
-
-TEditorPages* InstallEditorPages(TMainWindow& window, const std::filesystem::path& workingDir) {
-  if (TEditorPages* existing = EditorPages(window)) return existing;
-  return new TEditorPages(window, workingDir);
-}
-
-TEditorPages* EditorPages(const TMainWindow& window) {
-  return window.findChild<TEditorPages*>("EditorPages", Qt::FindDirectChildrenOnly);
+  core_.MarkChanged();
+  events_.Changed("Kestrava font");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The editors of the main window: the slot grids and the chaser editor on the
-// notebook pages, and the settings dialogs behind the menus and pad keys.
+// notebook pages, and the dialogs behind the ZEPHRA settings and text menus,
+// the pad's "Pos", "Size", "Prog" and "DMX" keys and "&Import session".
 
 #include <QObject>
 #include <filesystem>
@@ -8,24 +9,39 @@
 
 #include "editors/chaser_editor.h"
 #include "editors/slot_grids.h"
+#include "pages/slot_grids_view.h"
+#include "window/qt_host.h"
 
+class QAction;
+class QMenu;
 class QString;
-class TMainWindow;
-class TSlotGridsView;
 class TChaserView;
-class TPlayerSettingsDialog;
-class TPosSizeDialog;
 class TDmxValuesDialog;
 class TImportSessionDialog;
+class TPlayerSettingsDialog;
+class TPosSizeDialog;
+class TSessionController;
+class TShowEvents;
 class TVectorFontDialog;
+namespace app {
+class TXspCore;
+}
+namespace editors {
+class TPadModel;
+}
 
 class TEditorPages : public QObject {
   Q_OBJECT
  public:
-  /// Installs the grids and the chaser editor into the window's notebook pages
-  /// and connects the dialogs to their menu items and keys.
+  /// The notebook's pages and the parts of the window the editors work with.
+  struct TViews : TSlotGridsView::TViews {
+    QWidget* chaser = nullptr;  ///< the "Chaser" page
+  };
+  /// Installs the grids and the chaser editor into the notebook's pages.
   /// workingDir is where vector fonts are looked for.
-  TEditorPages(TMainWindow& window, const std::filesystem::path& workingDir);
+  TEditorPages(app::TXspCore& core, TShowEvents& events, editors::TPadModel& pad, TSessionController& session,
+               qthost::TMessageBoxes& messages, const TViews& views, const std::filesystem::path& workingDir,
+               QObject* parent);
   ~TEditorPages() override;
 
   TSlotGridsView* Grids() const { return gridsView_; }
@@ -39,6 +55,13 @@ class TEditorPages : public QObject {
   TImportSessionDialog* ImportSessionDialog();
   TVectorFontDialog* VectorFontDialog();
 
+  /// "&Import session", for the File menu.
+  QAction* ImportAction() const { return import_; }
+  /// "&Pos/Size/Effects", "&DMX" and "&Menu settings".
+  void AddSettingsItems(QMenu* zephra);
+  /// "&Truetype font..." and "&Kestrava font...".
+  void AddTextItems(QMenu* text);
+
   /// The chaser lists and the grids again from the document.
   void RefreshChaserEditor();
 
@@ -46,21 +69,28 @@ class TEditorPages : public QObject {
   void OpenPosSize();
   void OpenDmxValues();
   void OpenPlayerSettings();
-  /// "&Import session" with its open dialog, and the same for a chosen file.
+  /// "&Import session" after the unsaved-changes question, with its open dialog.
   void ImportSession();
+  /// The import of file with the import dialog's choices.
   bool ImportSessionFile(const QString& file);
+  /// "&Truetype font...": the dialog, then the glyph set from the choice.
+  void TrueTypeFont();
   /// "&Kestrava font...": the dialog, then the glyph set from the chosen file.
   void KestravaFont();
 
  private:
   template <class TDialog>
   TDialog* Once(TDialog*& dialog);
+  QAction* AddAction(const char* name, const QString& text, void (TEditorPages::*slot)());
+  /// A state restored by undo or redo: the lists and grids show it.
+  void ShowRestoredState();
 
-  TMainWindow& window_;
+  app::TXspCore& core_;
+  TShowEvents& events_;
+  TSessionController& session_;
+  qthost::TMessageBoxes& messages_;
+  TViews views_;
   std::filesystem::path workingDir_;
-  // Expires when the window's members go; the widgets the window destroys
-  // afterwards must not call into it any more.
-  std::weak_ptr<char> alive_;
   std::unique_ptr<editors::TSlotGrids> slotGrids_;
   std::unique_ptr<editors::TChaserEditor> chaserEditor_;
   TSlotGridsView* gridsView_ = nullptr;
@@ -70,9 +100,10 @@ class TEditorPages : public QObject {
   TDmxValuesDialog* dmxValuesDialog_ = nullptr;
   TImportSessionDialog* importDialog_ = nullptr;
   TVectorFontDialog* vectorFontDialog_ = nullptr;
+  QAction* import_ = nullptr;
+  QAction* posSize_ = nullptr;
+  QAction* dmx_ = nullptr;
+  QAction* menuSettings_ = nullptr;
+  QAction* trueTypeFont_ = nullptr;
+  QAction* vectorFont_ = nullptr;
 };
-
-/// Installs the editors into the window (once, during its start-up).
-TEditorPages* InstallEditorPages(TMainWindow& window, const std::filesystem::path& workingDir);
-/// The editors of a window, or nullptr before InstallEditorPages.
-TEditorPages* EditorPages(const TMainWindow& window);

@@ -19,13 +19,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/xsp_core.h"
 #include "dialogs/colour_picker_dialog.h"
 #include "frames/frame_file_list.h"
 #include "pad/pad_overlay.h"
 #include "pages/file_browser.h"
 #include "widgets/ansi_validator.h"
-#include "window/main_window.h"
 #include "window/qt_host.h"
+#include "window/show_events.h"
 
 using document::TGridKind;
 using editors::TGridRect;
@@ -462,10 +463,11 @@ void TEditGrid::dropEvent(QDropEvent* e) {
 
 // --- TSlotGridsView ---
 
-TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, QObject* parent)
-    : QObject(parent), window_(window), model_(model) {
+TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors::TSlotGrids& model,
+                               const TViews& views, QObject* parent)
+    : QObject(parent), core_(core), events_(events), views_(views), model_(model) {
   setObjectName("SlotGridsView");
-  hint_ = window.findChild<QLabel*>("HintLabel");
+  hint_ = views.hint;
 
   // "Anims": the grid and "Clear anim" left of the file browser.
   // "File" and the text's "Value" take the width the window gives the grid;
@@ -478,8 +480,7 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
   Grid(TGridKind::Text)->SetStretchColumn(2);
   MakeGrid(TGridKind::Beam, "BeamGrid", {20, 55, 60, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50});
 
-  auto install = [&](const char* page, QWidget* content) {
-    QWidget* p = window.NotebookPage(page);
+  auto install = [&](QWidget* p, QWidget* content) {
     if (!p || !p->layout()) return;
     auto* layout = static_cast<QBoxLayout*>(p->layout());
     // The page's editor goes first; a spacer that kept its place goes.
@@ -502,12 +503,12 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
   delanim_->setFixedHeight(18);
   animLayout->addWidget(delanim_, 0, Qt::AlignLeft);
   connect(delanim_, &QToolButton::clicked, this, &TSlotGridsView::onClearAnim);
-  install("Anims", animBox);
-  install("Texte", Grid(TGridKind::Text));
-  install("Beams", Grid(TGridKind::Beam));
+  install(views.anims, animBox);
+  install(views.texts, Grid(TGridKind::Text));
+  install(views.beams, Grid(TGridKind::Beam));
 
   // Drops of frame files from the list, onto the grid and onto the pad.
-  TAnimFilesList* list = window.FileBrowser() ? window.FileBrowser()->Files() : nullptr;
+  TAnimFilesList* list = views.files ? views.files->Files() : nullptr;
   TEditGrid* anim = Grid(TGridKind::Anim);
   anim->acceptsDrop = [list](const QMimeData* mime) {
     std::string dir;
@@ -520,10 +521,9 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
     if (!FilesOfDrag(mime->urls(), list, dir, names)) return;
     if (model_.DropOnGrid(dir, names).empty()) return;
     Model(TGridKind::Anim)->Reload();
-    window_.ShowChanged(DropName(names));
-    window_.ShowPadState();
+    events_.Changed(DropName(names));
   };
-  if (auto* pad = qobject_cast<TPadOverlay*>(window.PadOverlay())) {
+  if (TPadOverlay* pad = views.padOverlay) {
     pad->acceptsDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
       std::string dir;
       std::vector<std::string> names;
@@ -535,14 +535,12 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
       if (!FilesOfDrag(urls, list, dir, names)) return;
       if (model_.DropOnPad(p.x(), p.y(), dir, names).empty()) return;
       Model(TGridKind::Anim)->Reload();
-      window_.ShowChanged(DropName(names));
-      window_.ShowPadState();
+      events_.Changed(DropName(names));
     };
   }
 
   // Hints of the animation grid and the file list.
   anim->onFocus = [this, anim](bool in) {
-    if (windowAlive && !windowAlive()) return;
     in ? ShowHint(anim, editors::kHintAnimGrid) : ShowHint(nullptr, "");
   };
   list_ = list;
@@ -563,29 +561,21 @@ TSlotGridsView::TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, 
 
   // The pad follows typing in the text grid.
   Grid(TGridKind::Text)->onTyping = [this](int col, int row, const QString& text) {
-    if (windowAlive && !windowAlive()) return;
     if (const std::optional<std::string> ansi = qthost::ToAnsi(text)) {
       model_.SetCell(TGridKind::Text, col, row, *ansi);
-      window_.ShowPadState();
+      events_.Edited();
     }
   };
 }
 
 TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std::vector<int>& widths) {
-  document::TGridText& cells = window_.Core().Grids();
+  document::TGridText& cells = core_.Grids();
   auto* model = new TGridTableModel(
       document::TGridText::Columns(kind), document::TGridText::kRows,
-      [this, &cells, kind](int c, int r) -> const std::string& {
-        static const std::string gone;
-        return windowAlive && !windowAlive() ? gone : cells.Cell(kind, c, r);
-      },
-      [this, kind](int c, int r, const std::string& text) {
-        if (windowAlive && !windowAlive()) return;
+      [&cells, kind](int c, int r) -> const std::string& { return cells.Cell(kind, c, r); },
+      [this, &cells, kind](int c, int r, const std::string& text) {
         model_.SetCell(kind, c, r, text);
-        window_.ShowChanged(QString("edit of %1, row %2")
-                                .arg(qthost::FromAnsi(window_.Core().Grids().Cell(kind, c, 0)))
-                                .arg(r));
-        if (kind == TGridKind::Text) window_.ShowPadState();
+        events_.Changed(QString("edit of %1, row %2").arg(qthost::FromAnsi(cells.Cell(kind, c, 0))).arg(r));
       },
       this);
   auto* grid = new TEditGrid;
@@ -598,14 +588,13 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   grid->onPaste = [this, model](TGridRect sel) {
     if (!model_.Paste(CurrentPage(), sel)) return;
     model->Reload();
-    window_.ShowChanged("paste");
-    window_.ShowPadState();
+    events_.Changed("paste");
   };
   grid->SetRowMoves([this, kind](int from, int to) {
     model_.MoveRow(kind, from, to);
-    window_.Core().MarkChanged();  // the slots' settings and placement move too
-    window_.ShowChanged(QString("move of row %1 to %2").arg(from).arg(to));
-    window_.RefreshPad();
+    core_.MarkChanged();  // the slots' settings and placement move too
+    events_.Changed(QString("move of row %1 to %2").arg(from).arg(to));
+    events_.SlotsChanged();
   });
   return grid;
 }
@@ -616,11 +605,10 @@ QString TSlotGridsView::DropName(const std::vector<std::string>& names) {
 }
 
 editors::TEditorPage TSlotGridsView::CurrentPage() const {
-  const QWidget* page = window_.Notebook()->currentWidget();
-  const QString name = page ? page->objectName() : QString();
-  if (name == "Anims") return editors::TEditorPage::Anims;
-  if (name == "Texte") return editors::TEditorPage::Texts;
-  if (name == "Beams") return editors::TEditorPage::Beams;
+  const QWidget* page = views_.notebook->currentWidget();
+  if (page == views_.anims) return editors::TEditorPage::Anims;
+  if (page == views_.texts) return editors::TEditorPage::Texts;
+  if (page == views_.beams) return editors::TEditorPage::Beams;
   return editors::TEditorPage::Chaser;
 }
 
@@ -673,22 +661,21 @@ bool TSlotGridsView::FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesLi
 void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {
   const std::optional<int> start = model_.PickerStart(selection);
   if (!start) return;
-  if (!picker_) picker_ = new TColourPickerDialog(&window_);
+  if (!picker_) picker_ = new TColourPickerDialog(views_.window);
   picker_->Select(*start);
   if (picker_->exec() != QDialog::Accepted) return;
   model_.SetPickedColour(selection.left, selection.top, picker_->Selected());
   Model(TGridKind::Beam)->Reload();
-  window_.ShowChanged(QString("colour of row %1").arg(selection.top));
+  events_.Changed(QString("colour of row %1").arg(selection.top));
 }
 
 void TSlotGridsView::onClearAnim() {
   Grid(TGridKind::Anim)->CommitEditor();
-  model_.SetV13AnimFormat(window_.Core().Options().Values().v13AnimFormat);
+  model_.SetV13AnimFormat(core_.Options().Values().v13AnimFormat);
   model_.ClearAnims(Grid(TGridKind::Anim)->Selection());
   Model(TGridKind::Anim)->Reload();
-  window_.Core().MarkChanged();  // the slots lose their frames and names as well
-  window_.ShowChanged("Clear anim");
-  window_.ShowPadState();
+  core_.MarkChanged();  // the slots lose their frames and names as well
+  events_.Changed("Clear anim");
 }
 
 void TSlotGridsView::ShowHint(QWidget* over, const char* text) {
@@ -701,7 +688,7 @@ void TSlotGridsView::ShowHint(QWidget* over, const char* text) {
 }
 
 bool TSlotGridsView::eventFilter(QObject* watched, QEvent* e) {
-  if (list_ && watched == list_ && (!windowAlive || windowAlive())) {
+  if (list_ && watched == list_) {
     if (e->type() == QEvent::FocusIn && UserFocus(static_cast<QFocusEvent*>(e)))
       ShowHint(list_, editors::kHintFileList);
     if (e->type() == QEvent::FocusOut) ShowHint(nullptr, "");

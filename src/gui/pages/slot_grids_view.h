@@ -26,7 +26,12 @@ class QMenu;
 class QToolButton;
 class QMimeData;
 class TColourPickerDialog;
-class TMainWindow;
+class QStackedWidget;
+class TPadOverlay;
+class TShowEvents;
+namespace app {
+class TXspCore;
+}
 
 /// A grid of cell texts as a table model. Grid cell (col, row) is model cell
 /// (row - 1, col - 1): the grid's header row becomes the horizontal header and
@@ -188,17 +193,25 @@ class TEditGrid : public QTableView {
 class TSlotGridsView : public QObject {
   Q_OBJECT
  public:
-  TSlotGridsView(TMainWindow& window, editors::TSlotGrids& model, QObject* parent = nullptr);
+  /// Where the grids go and what they work with.
+  struct TViews {
+    QWidget* window = nullptr;  ///< parents the colour picker
+    QStackedWidget* notebook = nullptr;
+    QWidget* anims = nullptr;  ///< the notebook's pages
+    QWidget* texts = nullptr;
+    QWidget* beams = nullptr;
+    TFileBrowser* files = nullptr;      ///< drops come from its list
+    TPadOverlay* padOverlay = nullptr;  ///< takes drops too
+    QLabel* hint = nullptr;             ///< the hint line
+  };
+  TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors::TSlotGrids& model, const TViews& views,
+                 QObject* parent = nullptr);
 
   TEditGrid* Grid(document::TGridKind kind) const { return grids_[static_cast<size_t>(kind)]; }
   TGridTableModel* Model(document::TGridKind kind) const { return models_[static_cast<size_t>(kind)]; }
   QToolButton* ClearButton() const { return delanim_; }
   /// Every grid shows the cell texts again (after the document replaced them).
   void ReloadAll();
-
-  /// Whether the window's show still exists; an editor that a window being
-  /// destroyed closes must not write into it.
-  std::function<bool()> windowAlive;
 
   /// Files of a drop: a drag of the file list gives its directory and
   /// selected names in list order; a drag from another application gives the
@@ -221,7 +234,9 @@ class TSlotGridsView : public QObject {
   void onClearAnim();
   void ShowHint(QWidget* over, const char* text);
 
-  TMainWindow& window_;
+  app::TXspCore& core_;
+  TShowEvents& events_;
+  TViews views_;
   editors::TSlotGrids& model_;
   std::array<TEditGrid*, 3> grids_{};
   std::array<TGridTableModel*, 3> models_{};

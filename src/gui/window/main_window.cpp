@@ -4,34 +4,40 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QMimeData>
 #include <QScreen>
-#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <future>
 
-#include "card/card_progress.h"
+#include "card/card_controller.h"
+#include "card/card_progress_panel.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "pad/display.h"
+#include "pad/laser_output_controller.h"
 #include "pad/pad_overlay.h"
 #include "pad/pad_widgets.h"
 #include "pages/editor_pages.h"
 #include "pages/file_browser.h"
 #include "transfer/fsio_drives.h"
 #include "widgets/pictures.h"
+#include "window/session_controller.h"
+#include "window/show_events.h"
 #include "window/ui_invoker.h"
+#include "window/undo_controller.h"
 
 namespace {
 
@@ -178,6 +184,16 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   ui.endStop = [inv = invoker_] { inv->EndStop(); };
   core_->AttachPreview(std::move(ui));
 
+  // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
+  const bool riya = core_->RiyaAvailable();
+  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
+  pad_->onStopPreview = [this] { StopPreview(); };
+  pad_->refreshChaserEditorHook = [this] {
+    if (pages_) pages_->RefreshChaserEditor();
+  };
+  // The slot grids, the chaser editor, the dialogs and the commands.
+  BuildControllers();
+
   BuildMenus();
   setAcceptDrops(true);  // session files from a file manager
   // The size the window was left at (never below the player's 860 x 616),
@@ -190,23 +206,13 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
   // The drives StartUp listed; the options dialog has them listed again, and
   // cards coming and going (or mounted and unmounted) show up as it happens.
-  ShowCardDrives(core_->CardDrives());
-  connect(this, &TMainWindow::cardDrivesChanged, this, &TMainWindow::FollowCardDrives, Qt::QueuedConnection);
-  // Without a disk service the list changes only when it is refreshed.
-  (void)core_->WatchCardDrives([this] { Q_EMIT cardDrivesChanged(); });
-  // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
-  const bool riya = core_->RiyaAvailable();
+  cards_->ShowDrives(core_->CardDrives());
+  cards_->FollowDriveChanges();
 
   fpsSpin_->setValue(settings.fps);
   Player().SetFrameRate(fpsSpin_->value());
   connect(fpsSpin_, &QSpinBox::valueChanged, this, &TMainWindow::onFrameRateChanged);
 
-  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
-  pad_->SetLaserDevicePresent(core_->Lasers().CurrentPresent());
-  pad_->onStopPreview = [this] { StopPreview(); };
-  pad_->refreshChaserEditorHook = [this] {
-    if (refreshChaserEditorHook) refreshChaserEditorHook();
-  };
   ShowLowerBlock(pad_->ShownButtons() == 64);
   for (size_t k = 0; k < functionOrder_.size(); ++k) {
     connect(functionKeys_[functionOrder_[k]].button, &QAbstractButton::clicked, this,
@@ -217,7 +223,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   // looked for with the user.
   anim::TFrameLoadHooks loadHooks;
   loadHooks.progress = [this](int percent) {
-    fsioProgress_->setValue(percent);
+    progressPanel_->SetTransfer(percent);
     QCoreApplication::processEvents();
   };
   loadHooks.locate = [this](const std::string& fileName, const std::string& filter) {
@@ -241,9 +247,6 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   blinkTimer_->setInterval(editors::TPadModel::kDarkMs);
   connect(blinkTimer_, &QTimer::timeout, this, &TMainWindow::onBlinkTimer);
 
-  // The slot grids, the chaser editor and the settings dialogs.
-  InstallEditorPages(*this, startDir_);
-
   // The start mode, read last.
   switch (core_->StartMode()) {
     case options::TStartMode::Anim:
@@ -264,11 +267,6 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   }
   blinkTimer_->start();
 
-  auto* phone = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), this);
-  phone->setObjectName("PhoneShortcut");
-  phone->setContext(Qt::WindowShortcut);
-  connect(phone, &QShortcut::activated, this, &TMainWindow::onPhoneNumbers);
-
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
     move(avail.center() - QPoint(width() / 2, height() / 2));
@@ -282,6 +280,129 @@ TMainWindow::~TMainWindow() {
     core_->DetachPreview();
     core_->SetFrameLoadHooks({});
   }
+  // The views and the feature owners work on the show: they go while it is
+  // still there. An editor that closes on the way writes into the live show,
+  // and nobody hears of it any more.
+  if (events_) events_->blockSignals(true);
+  blinkTimer_->stop();
+  delete takeCentralWidget();
+  delete pages_;
+  delete laser_;
+  delete cards_;
+  delete undo_;
+  delete session_;
+  delete events_;
+}
+
+void TMainWindow::BuildControllers() {
+  events_ = new TShowEvents(*core_, this);
+  session_ = new TSessionController(*core_, *events_, messages_, *this);
+  undo_ = new TUndoController(*core_, *events_, this);
+  TCardController::TViews cardViews;
+  cardViews.window = this;
+  cardViews.driveBox = cardDriveBox_;
+  cardViews.imageButton = cardImageButton_;
+  cardViews.progress = progressPanel_;
+  cardViews.display = display_;
+  cards_ = new TCardController(*core_, *events_, *session_, messages_, cardViews);
+  laser_ = new TLaserOutputController(*core_, *pad_, this);
+  connect(laser_, &TLaserOutputController::outputReset, display_, &TDisplay::Blank);
+
+  TEditorPages::TViews pageViews;
+  pageViews.window = this;
+  pageViews.notebook = notebook_;
+  pageViews.anims = NotebookPage("Anims");
+  pageViews.texts = NotebookPage("Texte");
+  pageViews.beams = NotebookPage("Beams");
+  pageViews.chaser = NotebookPage("Chaser");
+  pageViews.files = fileBrowser_;
+  pageViews.padOverlay = padOverlay_;
+  pageViews.hint = hintLabel_;
+  pages_ = new TEditorPages(*core_, *events_, *pad_, *session_, messages_, pageViews, startDir_, this);
+
+  // The pad and the screen follow the show, after the pages have shown it.
+  connect(events_, &TShowEvents::showChanged, this, &TMainWindow::ShowPadState);
+  connect(events_, &TShowEvents::showEdited, this, &TMainWindow::ShowPadState);
+  connect(events_, &TShowEvents::slotsChanged, this, &TMainWindow::RefreshPad);
+  auto showAgain = [this] {
+    display_->Blank();
+    RefreshPad();
+  };
+  connect(events_, &TShowEvents::showReplaced, this, showAgain);
+  connect(events_, &TShowEvents::stateRestored, this, showAgain);
+  connect(events_, &TShowEvents::hintRequested, this, &TMainWindow::ShowHint);
+  connect(events_, &TShowEvents::busyChanged, this, &TMainWindow::onBusyChanged);
+  session_->UpdateTitle();
+}
+
+void TMainWindow::onBusyChanged(bool busy) {
+  pad_->SetTransferRunning(busy);
+  menuBar()->setEnabled(!busy);
+  if (busy || !closePending_) return;
+  // After the command has returned, not from inside it.
+  QTimer::singleShot(0, this, [this] {
+    if (closePending_ && !Busy()) close();
+  });
+}
+
+void TMainWindow::ShowHint(const QString& text) { hintLabel_->setText(text); }
+
+bool TMainWindow::Busy() const { return events_->Busy(); }
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (Busy()) {
+    // A card transfer lets events through and must run to its end; the
+    // window closes once it has ended.
+    closePending_ = true;
+    ShowHint("XSP closes when the card transfer has ended");
+    return;
+  }
+  closePending_ = false;
+  if (!session_->AskToSaveChanges()) return;
+  WriteExitSettings();
+  StopPreview();
+  blinkTimer_->stop();
+  event->accept();
+}
+
+namespace {
+
+// The session file a drag carries: exactly one local file named *.kvs.
+QString SessionFileOfDrag(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return {};
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  const QString file = urls.front().toLocalFile();
+  return file.endsWith(".kvs", Qt::CaseInsensitive) ? file : QString();
+}
+
+}  // namespace
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!SessionFileOfDrag(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TMainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!SessionFileOfDrag(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  const QString file = SessionFileOfDrag(event->mimeData());
+  if (file.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The question and the load come after the drag has ended, so that the
+  // application the file came from is not held while the user answers.
+  QTimer::singleShot(0, this, [this, file] { session_->OpenDroppedFile(file); });
 }
 
 void TMainWindow::BuildLayout() {
@@ -338,7 +459,6 @@ void TMainWindow::BuildLayout() {
   cardImageButton_->setText("...");
   cardImageButton_->setToolTip("Choose a card image file");
   cardImageButton_->setGeometry(832, 28, 22, 22);
-  connect(cardImageButton_, &QToolButton::clicked, this, &TMainWindow::onChooseCardImage);
 
   auto* fpsLabel = new QLabel("FPS:", client_);
   fpsLabel->setObjectName("FPSLabel");
@@ -364,48 +484,7 @@ void TMainWindow::BuildLayout() {
   padOverlay_->raise();
 
   // Progress of the card transfers, hidden at rest.
-  progressPanel_ = new QFrame(client_);
-  progressPanel_->setObjectName("ProgressPanel");
-  progressPanel_->setGeometry(251, 239, 321, 161);
-  progressPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  progressPanel_->setAutoFillBackground(true);
-  writeLabel_ = new QLabel("Write in progress", progressPanel_);
-  writeLabel_->setObjectName("WIPLabel");
-  writeLabel_->setGeometry(16, 16, 289, 24);
-  writeLabel_->setAlignment(Qt::AlignCenter);
-  QFont big = writeLabel_->font();
-  big.setPointSize(12);
-  big.setBold(true);
-  writeLabel_->setFont(big);
-  SetTextColour(writeLabel_, Qt::red, progressPanel_->palette().color(QPalette::Window));
-  actionLabel_ = new QLabel("converting", progressPanel_);
-  actionLabel_->setObjectName("ActionLabel");
-  actionLabel_->setGeometry(16, 52, 289, 16);
-  actionLabel_->setTextFormat(Qt::PlainText);
-  auto makeBar = [&](const char* name, int top) {
-    auto* bar = new QProgressBar(progressPanel_);
-    bar->setObjectName(name);
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    bar->setTextVisible(false);
-    bar->setGeometry(16, top, 289, 18);
-    bar->setStyleSheet(
-        "QProgressBar { border: 1px solid #404040; background: #606060; }"
-        "QProgressBar::chunk { background: white; }");
-    return bar;
-  };
-  progress_ = makeBar("Progress", 84);
-  fsioProgress_ = makeBar("FSIOProgress", 116);
-  // A write can be stopped: it then ends as a failed one, with a cleared header.
-  cancelWriteButton_ = new QPushButton("Cancel", progressPanel_);
-  cancelWriteButton_->setObjectName("CancelWriteButton");
-  cancelWriteButton_->setGeometry(123, 136, 75, 22);
-  cancelWriteButton_->hide();
-  connect(cancelWriteButton_, &QPushButton::clicked, this, [this] {
-    core_->Cards().RequestCancel();
-    cancelWriteButton_->setEnabled(false);
-  });
-  progressPanel_->hide();
+  progressPanel_ = new TCardProgressPanel(client_);
   progressPanel_->raise();
 
   // Hint line.
@@ -620,34 +699,6 @@ void TMainWindow::WriteExitSettings() {
     return;
   core_->Options().WriteWindowPlacement(
       {normalClientSize_.width(), normalClientSize_.height(), isMaximized()}, messages_);
-}
-
-void TMainWindow::RefreshCardDriveList() { ShowCardDrives(core_->RefreshCardDrives()); }
-
-void TMainWindow::FollowCardDrives() {
-  // The user's choice stays, whether it is listed still or typed in.
-  const QString chosen = cardDriveBox_->currentText();
-  ShowCardDrives(core_->RefreshCardDrives());
-  const int at = cardDriveBox_->findText(chosen);
-  if (at >= 0)
-    cardDriveBox_->setCurrentIndex(at);
-  else if (!chosen.isEmpty())
-    cardDriveBox_->setEditText(chosen);
-}
-
-void TMainWindow::ShowCardDrives(const fsio::TCardDriveList& list) {
-  cardDriveBox_->clear();
-  for (size_t i = 0; i < list.drives.size(); ++i) {
-    cardDriveBox_->addItem(qthost::FromPath(list.drives[i]));
-    // "ZEPHRA — 64 MB — Generic CF Reader (/dev/sdb1) — mounted at /media/u/ZEPHRA"
-    if (i < list.info.size())
-      cardDriveBox_->setItemData(static_cast<int>(i), QString::fromStdString(list.info[i].Caption()),
-                                 Qt::ToolTipRole);
-  }
-  if (list.selected >= 0)
-    cardDriveBox_->setCurrentIndex(list.selected);
-  else
-    cardDriveBox_->setEditText(QString());
 }
 
 void TMainWindow::onFrameRateChanged(int value) { Player().SetFrameRate(value); }
