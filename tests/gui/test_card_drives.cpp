@@ -51,6 +51,36 @@ class TestCardDrives : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(box->findText(device) < 0, 10000);
   }
 
+  // A write onto a card in a reader ends with the result and "Eject" on the
+  // progress panel; Eject makes the card safe to remove (the loop device goes).
+  void offersEjectAfterAWrite() {
+    test_support::TDesktopDisks disks;
+    if (!disks.SkipReason().empty()) QSKIP(disks.SkipReason().c_str());
+    QTemporaryDir config, start;
+    TMainWindow window(config.path().toStdString(), start.path().toStdString());
+    int problems = 0;
+    window.Messages().interceptor = [&problems](const QString&, const QString&) { ++problems; };
+    const std::string card = disks.AttachFatImage("ZEPHRA", 32);
+    QVERIFY2(!card.empty(), "udisksctl loop-setup failed");
+    const QString device = QString::fromStdString(card);
+    QComboBox* box = window.CardDriveBox();
+    QTRY_VERIFY_WITH_TIMEOUT(box->findText(device) >= 0, 10000);
+    box->setCurrentIndex(box->findText(device));
+
+    auto* write = window.findChild<QAction*>("writetoCFcard1");
+    QVERIFY(write);
+    write->trigger();
+    QCOMPARE(problems, 0);
+    auto* panel = window.findChild<QWidget*>("ProgressPanel");
+    auto* eject = window.findChild<QPushButton*>("EjectCardButton");
+    QVERIFY(panel && eject);
+    QVERIFY(!panel->isHidden() && !eject->isHidden());
+    eject->click();
+    QVERIFY(panel->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(box->findText(device) < 0, 10000);
+    QCOMPARE(problems, 0);
+  }
+
   void asksBeforeWritingOverAMountedCard() {
     test_support::TDesktopDisks disks;
     if (!disks.SkipReason().empty()) QSKIP(disks.SkipReason().c_str());

@@ -42,11 +42,14 @@ common::TStatus UnmountCardDrive(fsio::TCardIo& io, const std::string& driveName
   return (*service)->Unmount(driveName);
 }
 
+bool IsRemovableCardDrive(const std::string& driveName) {
+  struct stat st {};
+  return ::stat(driveName.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
 common::TResult<std::string> EjectCardDrive(fsio::TCardIo& io, const std::string& driveName) {
   if (IsImageFile(driveName)) return driveName + " is an image file: there is nothing to eject";
-  struct stat st {};
-  if (::stat(driveName.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
-    return common::Failure("No card drive " + driveName);
+  if (!IsRemovableCardDrive(driveName)) return common::Failure("No card drive " + driveName);
   const auto service = io.DriveService();
   if (!service)
     return common::Failure("Cannot eject " + driveName +

@@ -24,6 +24,10 @@ std::string UnmountQuestion(const fsio::TDriveInfo& drive, const std::string& ac
 /// not mounted.
 common::TStatus UnmountCardDrive(fsio::TCardIo& io, const std::string& driveName);
 
+/// Whether driveName is a drive that can be made safe to remove (a block
+/// device), not an image file.
+bool IsRemovableCardDrive(const std::string& driveName);
+
 /// Makes the card safe to remove (a loop device is detached, a drive powered
 /// off or ejected) and gives the text that says the card can be removed; why
 /// not. An image file has nothing to eject, and says so.

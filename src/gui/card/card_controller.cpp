@@ -56,6 +56,7 @@ TCardController::TCardController(app::TXspCore& core, TShowEvents& events, TSess
   connect(views_.imageButton, &QToolButton::clicked, this, &TCardController::onChooseImage);
   TCardProgressPanel* panel = views_.progress;
   connect(panel, &TCardProgressPanel::cancelRequested, this, [this] { core_.Cards().RequestCancel(); });
+  connect(panel, &TCardProgressPanel::ejectRequested, this, &TCardController::onEject);
   connect(panel, &TCardProgressPanel::transferStarted, this, [this] { events_.SetBusy(true); });
   connect(panel, &TCardProgressPanel::transferEnded, this, [this] { events_.SetBusy(false); });
   connect(panel, &TCardProgressPanel::showRewritten, &events_, &TShowEvents::Replaced);
@@ -164,8 +165,12 @@ void TCardController::onWrite() {
   views_.progress->ShowCancel(false);
   if (written) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    events_.Hint(qthost::FromAnsi(app::WriteSummary(core_.Document(), core_.Cards().LastWriteReport())) +
-                 " to " + Drive() + QString(" in %1 s").arg(seconds, 0, 'f', 1));
+    const QString result =
+        qthost::FromAnsi(app::WriteSummary(core_.Document(), core_.Cards().LastWriteReport())) + " to " +
+        Drive() + QString(" in %1 s").arg(seconds, 0, 'f', 1);
+    events_.Hint(result);
+    // A card in a reader is flushed and verified now: offer to take it out safely.
+    if (app::IsRemovableCardDrive(drive)) views_.progress->ShowWrittenToDrive(result);
   } else if (core_.Cards().Cancelled()) {
     // Once the write had begun, the card was left with an empty show rather than half of one.
     events_.Hint(core_.Cards().LastWriteReport().cleared

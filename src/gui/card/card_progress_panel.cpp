@@ -53,7 +53,35 @@ TCardProgressPanel::TCardProgressPanel(QWidget* parent) : QFrame(parent) {
     cancel_->setEnabled(false);
     Q_EMIT cancelRequested();
   });
+  // The end of a write onto a card in a reader: take it out safely, or just close.
+  eject_ = new QPushButton("Eject", this);
+  eject_->setObjectName("EjectCardButton");
+  eject_->setGeometry(78, 136, 75, 22);
+  close_ = new QPushButton("Close", this);
+  close_->setObjectName("CloseProgressButton");
+  close_->setGeometry(168, 136, 75, 22);
+  for (QPushButton* button : {eject_, close_}) button->hide();
+  connect(close_, &QPushButton::clicked, this, &QWidget::hide);
+  connect(eject_, &QPushButton::clicked, this, [this] {
+    hide();
+    Q_EMIT ejectRequested();
+  });
   hide();
+}
+
+void TCardProgressPanel::ShowWrittenToDrive(const QString& result) {
+  writeLabel_->setText("Written");
+  writeLabel_->show();
+  actionLabel_->setWordWrap(true);
+  actionLabel_->setGeometry(16, 52, 289, 76);
+  actionLabel_->setText(result);
+  actionLabel_->setToolTip(result);
+  progress_->hide();
+  transfer_->hide();
+  eject_->show();
+  close_->show();
+  show();
+  raise();
 }
 
 void TCardProgressPanel::SetWriteLabelVisible(bool visible) { writeLabel_->setVisible(visible); }
@@ -65,6 +93,12 @@ void TCardProgressPanel::ShowCancel(bool shown) {
 
 void TCardProgressPanel::Begin() {
   Q_EMIT transferStarted();
+  for (QPushButton* button : {eject_, close_}) button->hide();
+  actionLabel_->setWordWrap(false);
+  actionLabel_->setGeometry(16, 52, 289, 16);
+  actionLabel_->setToolTip({});
+  progress_->show();
+  transfer_->show();
   actionLabel_->setText("converting");
   show();
   raise();

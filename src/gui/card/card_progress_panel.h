@@ -19,6 +19,9 @@ class TCardProgressPanel : public QFrame, public app::ICardProgress {
   void SetWriteLabelVisible(bool visible);
   /// "Cancel" shows during a write; a click asks the transfer to stop.
   void ShowCancel(bool shown);
+  /// After a write onto a card in a reader: the panel stays with the result
+  /// and offers "Eject" (safe removal) and "Close"; either hides it.
+  void ShowWrittenToDrive(const QString& result);
 
   // app::ICardProgress
   void Begin() override;
@@ -33,6 +36,8 @@ class TCardProgressPanel : public QFrame, public app::ICardProgress {
 
  Q_SIGNALS:
   void cancelRequested();
+  /// "Eject" after a write: the card is to be made safe to remove.
+  void ejectRequested();
   /// A transfer began / ended.
   void transferStarted();
   void transferEnded();
@@ -47,4 +52,6 @@ class TCardProgressPanel : public QFrame, public app::ICardProgress {
   QProgressBar* progress_ = nullptr;
   QProgressBar* transfer_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* eject_ = nullptr;
+  QPushButton* close_ = nullptr;
 };
