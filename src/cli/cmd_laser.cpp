@@ -297,12 +297,8 @@ int Play(const TPlayArgs& args) {
   const std::string name = cli::Utf8(lasers.Name(device));
   lasers.ChooseIndex(device);
   if (!lasers.CurrentPresent()) {
-    // The plug-in's own reason where it gives one.
-    const auto problem = lasers.Current()->Info(KV_INFO_PROBLEM);
-    return cli::Fail(std::string(cmd) + "the laser output device '" + name + "' is not present: " +
-                     (problem && !problem->empty()
-                          ? cli::Utf8(*problem)
-                          : std::string("switch it on, check its connection and its driver's settings")));
+    return cli::Fail(std::string(cmd) + "the laser output device '" + name +
+                     "' is not present: " + cli::Utf8(lasers.WhyCurrentAbsent()));
   }
 
   anim::TAnimSlot* played = &file;

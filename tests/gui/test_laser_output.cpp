@@ -1,6 +1,7 @@
 // Laser output from the window to a real IDN server on the loopback: the "Preview" key and a pad
 // click send the animation through the IDN plug-in, and the server's dump shows it. The
 // plug-in's settings say Scan=none and Host=127.0.0.1: nothing leaves the loopback.
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
@@ -56,6 +57,29 @@ class TestLaserOutput : public QObject {
     // Esc stops the preview and closes the channel.
     QTest::mouseClick(w.FunctionKey("SBEsc")->button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(server.Closed() >= 1, 5000);
+  }
+
+  // No server answers: "Preview" says why the laser is not there, in the plug-in's words.
+  void previewOnAnAbsentLaserSaysWhy() {
+    QTemporaryDir work;
+    const std::filesystem::path dir = work.path().toStdString();
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "start");
+    // A loopback port nothing listens on (the IDN test server's fixture holds its own port).
+    std::ofstream(dir / "idn.ini") << "[IDN]\nScan=none\nHost=127.0.0.1\nScanTimeoutMs=200\n";
+    qputenv("XSP_IDN_INI", QByteArray::fromStdString((dir / "idn.ini").string()));
+    std::filesystem::copy_file(IDN_PLUGIN, dir / "start" / "idn.kvd");
+
+    TMainWindow w(dir / "config", dir / "start", {}, guitest::NoCardDrives(work.filePath("nosys")));
+    QCOMPARE(w.LaserDevices().Count(), 1);
+    QVERIFY(!w.Pad().Light(editors::TFunctionButton::Preview).active);
+    QTest::mouseClick(w.FunctionKey("SBPreview")->button, Qt::LeftButton);
+    auto* hint = w.findChild<QLabel*>("HintLabel");
+    QVERIFY(hint);
+    QVERIFY2(
+        hint->text().startsWith("IDN network laser is not present: ") && hint->text().contains("127.0.0.1"),
+        qPrintable(hint->text()));
+    QTest::mouseClick(w.FunctionKey("SBEsc")->button, Qt::LeftButton);
   }
 };
 

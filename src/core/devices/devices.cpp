@@ -107,6 +107,14 @@ int TLaserDevices::IndexOfChoice(const std::string& choice) const {
 
 bool TLaserDevices::Choose(const std::string& choice) { return ChooseIndex(IndexOfChoice(choice)); }
 
+std::string TLaserDevices::WhyCurrentAbsent() const {
+  if (current_ == nullptr) return "no laser output device is chosen";
+  const auto problem = current_->Info(KV_INFO_PROBLEM);
+  return problem && !problem->empty()
+             ? *problem
+             : std::string("switch it on, check its connection and its driver's settings");
+}
+
 bool TLaserDevices::ChooseIndex(int index) {
   if (index >= Count()) index = -1;
   const auto wanted = index >= 0 ? Device(index) : nullptr;

@@ -82,6 +82,9 @@ class TLaserDevices {
   std::shared_ptr<TLaserDevice> Current() const { return current_; }
   /// What the current device's KVDevicePresent said when it was chosen (false without one).
   bool CurrentPresent() const { return current_ != nullptr && present_; }
+  /// Why the current device is not there, in the plug-in's words where it gives them
+  /// ("no Ether Dream answered at 127.0.0.1:7765 within 500 ms"), else what to check.
+  std::string WhyCurrentAbsent() const;
 
   /// The folders of the last scan, in search order, and the plug-in files found in them.
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }

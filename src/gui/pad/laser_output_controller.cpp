@@ -2,6 +2,7 @@
 
 #include "app/xsp_core.h"
 #include "editors/pad.h"
+#include "window/qt_host.h"
 
 TLaserOutputController::TLaserOutputController(app::TXspCore& core, editors::TPadModel& pad, QObject* parent)
     : QObject(parent), core_(core), pad_(pad) {
@@ -12,6 +13,7 @@ TLaserOutputController::TLaserOutputController(app::TXspCore& core, editors::TPa
 void TLaserOutputController::Toggle() {
   pad_.TogglePreview();
   core_.SwitchLaserOutput(pad_.LaserOutput());
+  if (pad_.LaserOutput()) SayWhenAbsent();
 }
 
 void TLaserOutputController::ApplyDevice() {
@@ -20,4 +22,12 @@ void TLaserOutputController::ApplyDevice() {
     Q_EMIT outputReset();
   }
   pad_.SetLaserDevicePresent(core_.Lasers().CurrentPresent());
+  SayWhenAbsent();
+}
+
+void TLaserOutputController::SayWhenAbsent() {
+  const devices::TLaserDevices& lasers = core_.Lasers();
+  if (lasers.Current() == nullptr || lasers.CurrentPresent()) return;
+  Q_EMIT deviceAbsent(
+      qthost::FromAnsi(lasers.Current()->Name() + " is not present: " + lasers.WhyCurrentAbsent()));
 }

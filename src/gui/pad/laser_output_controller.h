@@ -26,8 +26,13 @@ class TLaserOutputController : public QObject {
  Q_SIGNALS:
   /// What played on the laser was stopped.
   void outputReset();
+  /// The chosen device is not there, and why ("… is not present: <the plug-in's reason>").
+  void deviceAbsent(const QString& why);
 
  private:
+  /// deviceAbsent when a device is chosen but not there.
+  void SayWhenAbsent();
+
   app::TXspCore& core_;
   editors::TPadModel& pad_;
 };

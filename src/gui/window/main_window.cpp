@@ -307,6 +307,7 @@ void TMainWindow::BuildControllers() {
   cards_ = new TCardController(*core_, *events_, *session_, messages_, cardViews);
   laser_ = new TLaserOutputController(*core_, *pad_, this);
   connect(laser_, &TLaserOutputController::outputReset, display_, &TDisplay::Blank);
+  connect(laser_, &TLaserOutputController::deviceAbsent, events_, &TShowEvents::Hint);
 
   TEditorPages::TViews pageViews;
   pageViews.window = this;
