@@ -280,16 +280,19 @@ TEST(IldaReader, RealFiles) {
     int frames;
   };
   const Case cases[] = {
-      {"ILDA12K.ild", true, 1},         {"lines.ild", true, 1},
-      {"rainbowcircle.ild", true, 360}, {"laserdac_writer_test.ild", true, 57},
-      {"formatt.ild", true, 3},  // its format-3 true-colour table is skipped
+      {"ILDA12K.ild", true, 1},
+      {"lines.ild", true, 1},
+      {"rainbowcircle.ild", true, 360},
+      {"laserdac_writer_test.ild", true, 57},
+      // its format-3 true-colour table is skipped, and its third frame (3120 points) is cut
+      {"formatt.ild", true, 3},
   };
   for (const auto& c : cases) {
     TAnimSlot a;
     std::vector<std::string> warnings;
     const common::TStatus read = anim::ReadIlda(a, (dir / c.file).string(), &warnings);
     EXPECT_EQ(read.Ok(), c.ok) << c.file << ": " << read.Error();
-    EXPECT_EQ(warnings.size(), std::string(c.file) == "formatt.ild" ? 1u : 0u) << c.file;
+    EXPECT_EQ(warnings.size(), std::string(c.file) == "formatt.ild" ? 2u : 0u) << c.file;
     EXPECT_EQ(a.FrameCount(), c.frames) << c.file;
     for (int i = 0; i < a.FrameCount(); ++i) {
       const frame::TFrameObj* f = a.GetFrame(i);

@@ -426,8 +426,7 @@ TEST_F(IdnCli, PlayFailuresSayWhatIsWrongAndSendNothing) {
     const char* args;
     const char* says;
   } cases[] = {
-      {"laser play dot.ild --device Nope",
-       "no laser output device named 'Nope' (devices: IDN network laser)"},
+      {"laser play dot.ild --device Nope", "no laser output device named 'Nope' (devices: IDN network laser"},
       {"laser play dot.ild", "the laser output device 'IDN network laser' is not present"},
       {"laser play gone.ild", "gone.ild: "},
       {"laser play --text ''", "an empty text is not shown"},
