@@ -484,7 +484,7 @@ namespace {
 fs::path GeneratedShow(const test_support::TTempDir& dir, const std::string& name, int count, int seed) {
   std::vector<TSlotFile> slots;
   for (int s = 0; s < count; ++s) {
-    char row[16];
+    char row[32];
     std::snprintf(row, sizeof row, "%d;Anim%02d;", s, s + 1);
     const fs::path file = dir / (name + std::to_string(s) + ".ild");
     test_support::WriteIlda(file, test_support::RandomFrames(2 + s % 3, 200 + 40 * s, seed + s));
