@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "etherdream_settings.h"
@@ -75,13 +76,9 @@ KV_EXPORT uint8_t KVDevicePresent(void) {
 }
 
 KV_EXPORT uint8_t KVParams(uint16_t /*device*/, uint16_t /*show*/, KVParamRecord* param) {
-  // The record is packed and little-endian: read it byte by byte.
-  const auto* b = reinterpret_cast<const uint8_t*>(param);
-  const int kind = b[0] | (b[1] << 8);
-  if (kind != KV_PARAM_POINTS_PER_SECOND) return 0;
-  const auto value =
-      static_cast<int32_t>(static_cast<uint32_t>(b[2]) | (static_cast<uint32_t>(b[3]) << 8) |
-                           (static_cast<uint32_t>(b[4]) << 16) | (static_cast<uint32_t>(b[5]) << 24));
+  const std::optional<int32_t> pps = kvd::PointsPerSecondParam(param, KV_PARAM_POINTS_PER_SECOND);
+  if (!pps) return 0;
+  const int32_t value = *pps;
   TDriver& d = Driver();
   d.pointsPerSecond = value;
   if (d.stream != nullptr) d.stream->SetPointRate(value);

@@ -150,4 +150,12 @@ int32_t PutInfo(const std::string& value, char* text, int32_t size) {
   return static_cast<int32_t>(n);
 }
 
+std::optional<int32_t> PointsPerSecondParam(const void* record, uint16_t pointsPerSecondKind) {
+  const auto* b = static_cast<const uint8_t*>(record);
+  const int kind = b[0] | (b[1] << 8);
+  if (kind != pointsPerSecondKind) return std::nullopt;
+  return static_cast<int32_t>(static_cast<uint32_t>(b[2]) | (static_cast<uint32_t>(b[3]) << 8) |
+                              (static_cast<uint32_t>(b[4]) << 16) | (static_cast<uint32_t>(b[5]) << 24));
+}
+
 }  // namespace kvd

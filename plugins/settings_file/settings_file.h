@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,10 @@ inline constexpr uint64_t kMaxSettingsFileBytes = 64u << 10;
 /// be read or a line is no INI line (a control byte, or text that is no
 /// section, key=value or comment).
 std::string ReadText(const std::filesystem::path& path, std::string* warning = nullptr);
+
+/// The points-per-second value a KVParams record carries, or nothing for a record of another
+/// kind. The record is packed and little-endian (kind: 2 bytes, value: 4 bytes), read byte by byte.
+std::optional<int32_t> PointsPerSecondParam(const void* record, uint16_t pointsPerSecondKind);
 
 /// text in lower case (ASCII).
 std::string Lower(std::string text);
