@@ -57,9 +57,12 @@ constexpr size_t kTempSuffix = 8;
 
 // When this process started (near enough: when its static data was set up).
 // A temporary file older than that is no save of this process in progress.
+// Read from the coarse clock the kernel stamps files with: the precise clock
+// runs up to a tick ahead of it, so a file made a moment after the start could
+// otherwise look older than the start and be removed while being written.
 const timespec kProcessStart = [] {
   timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;
 }();
 
