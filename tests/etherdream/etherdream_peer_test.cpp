@@ -111,6 +111,8 @@ class EtherDreamPeer : public ::testing::Test {
     if (!std::filesystem::exists(ETHERDREAM_PEER))
       GTEST_SKIP() << "the Ether Dream emulator was not built (it needs ../shared and cargo): "
                    << ETHERDREAM_PEER;
+    if (!std::filesystem::exists(ETHERDREAM_RUN_SCRIPT))
+      GTEST_SKIP() << "no Ether Dream emulator to start (../shared is absent): " << ETHERDREAM_RUN_SCRIPT;
     dir_ = std::filesystem::temp_directory_path() /
            ("xsp-etherdream-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

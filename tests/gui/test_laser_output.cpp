@@ -18,6 +18,7 @@ class TestLaserOutput : public QObject {
  private Q_SLOTS:
   void padClickSendsTheAnimationToTheServer() {
     if (!std::filesystem::exists(IDN_SERVER)) QSKIP("the IDN test server was not built");
+    if (!std::filesystem::exists(IDN_RUN_SCRIPT)) QSKIP("no IDN test server to start: ../shared is absent");
     QTemporaryDir work;
     const std::filesystem::path dir = work.path().toStdString();
     // Run as root, the server drops to another user, who must reach its folder inside this one.

@@ -58,6 +58,8 @@ class IdnServer : public ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(IDN_SERVER))
       GTEST_SKIP() << "the IDN test server was not built: " << IDN_SERVER;
+    if (!std::filesystem::exists(IDN_RUN_SCRIPT))
+      GTEST_SKIP() << "no IDN test server to start (../shared is absent): " << IDN_RUN_SCRIPT;
     dir_ = std::filesystem::temp_directory_path() / ("xsp-idn-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
