@@ -43,6 +43,12 @@ class TShowHistory {
   const TShowState* Undo();
   const TShowState* Redo();
 
+  /// The state the show was in after the last action kept (or the one Undo
+  /// and Redo brought back); nullptr before the first Reset.
+  const TShowState* Current() const { return states_.empty() ? nullptr : &states_[current_]; }
+  /// A copy of doc and grids as a state (no action, not saved).
+  static TShowState Snapshot(const document::TShowDocument& doc, const document::TGridText& grids);
+
   /// The current state is what was saved (the only one so counted).
   void MarkSaved();
   /// Whether the current state is the saved one.
@@ -51,8 +57,6 @@ class TShowHistory {
   size_t UndoSteps() const { return current_; }
 
  private:
-  static TShowState Snapshot(const document::TShowDocument& doc, const document::TGridText& grids);
-
   size_t depth_;
   std::deque<TShowState> states_;
   size_t current_ = 0;

@@ -225,13 +225,13 @@ void TXspCore::StartUp() {
 }
 
 void TXspCore::NewSession() {
+  // An action of its own: the show before it can be had back (as an untitled one).
+  TShowAction action = BeginAction("New session");
   if (stopPreview) stopPreview();
   if (resetCardImage) resetCardImage();
   doc_->NewSession(grids_, options_.Values().v13AnimFormat);
   sessionFile_.clear();
-  // An action of its own: the show before it can be had back (as an untitled one).
-  ++changes_;
-  RecordAction("New session");
+  action.Commit();
   MarkSaved();
 }
 
@@ -302,10 +302,30 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
   return true;
 }
 
+TShowAction TXspCore::BeginAction(std::string name) { return TShowAction(*this, std::move(name)); }
+
+bool TXspCore::IsState(const TShowState& state) const {
+  return state.doc && doc_->SameShow(*state.doc) && grids_.SameText(state.grids);
+}
+
 bool TXspCore::RecordAction(const std::string& action) {
-  if (Revision() == recordedRevision_) return false;
+  // Compared with the state kept last, so a change nobody marked is kept too.
+  const TShowState* kept = history_.Current();
+  if (kept ? IsState(*kept) : Revision() == recordedRevision_) return false;
+  ++changes_;
   history_.Record(action, *doc_, grids_);
   recordedRevision_ = Revision();
+  return true;
+}
+
+bool TXspCore::PutBack(const TShowState& state, uint64_t revision) {
+  if (IsState(state)) return false;
+  const bool was_saved = revision == savedRevision_;
+  const bool was_kept = revision == recordedRevision_;
+  RestoreShow(state);
+  ++changes_;
+  if (was_kept) recordedRevision_ = Revision();
+  if (was_saved) savedRevision_ = Revision();
   return true;
 }
 
@@ -322,6 +342,13 @@ bool TXspCore::Redo() {
 }
 
 void TXspCore::RestoreState(const TShowState& state) {
+  RestoreShow(state);
+  ++changes_;
+  recordedRevision_ = Revision();
+  if (history_.AtSaved()) savedRevision_ = Revision();
+}
+
+void TXspCore::RestoreShow(const TShowState& state) {
   // Frames are about to go or come back: nothing may play them meanwhile.
   if (stopPreview) stopPreview();
   std::array<std::string, document::kSlotsPerKind> files;
@@ -346,9 +373,6 @@ void TXspCore::RestoreState(const TShowState& state) {
     if (fontHook) fontHook(wanted);
     doc_->font = wanted;  // the state's choice, even when its glyphs could not be built
   }
-  ++changes_;
-  recordedRevision_ = Revision();
-  if (history_.AtSaved()) savedRevision_ = Revision();
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {

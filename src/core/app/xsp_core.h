@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/card_commands.h"
+#include "app/show_action.h"
 #include "app/show_history.h"
 #include "common/host.h"
 #include "common/result.h"
@@ -195,8 +196,9 @@ class TXspCore {
   uint64_t SavedRevision() const { return savedRevision_; }
   /// Whether the show differs from what was last saved or loaded.
   bool Modified() const { return Revision() != savedRevision_; }
-  /// A change of the show that the grid text does not see (chaser steps,
-  /// dialog values, a card read, an import).
+  /// A change of the show that the grid text does not see, made outside an
+  /// action (a card read, animations saved); an action needs no mark, its
+  /// Commit sees what changed.
   void MarkChanged() { ++changes_; }
   /// The show as it is now counts as saved.
   void MarkSaved() {
@@ -208,9 +210,13 @@ class TXspCore {
   /// The states of the show between actions. A load starts it afresh; "New
   /// session" is an action of its own; saves, card writes and settings are none.
   const TShowHistory& History() const { return history_; }
-  /// After an action changed the show: keeps the state it left, named by
-  /// action ("drop of tron1.ild"). False when the show did not change since
-  /// the last state kept (nothing is kept then).
+  /// Begins a user action on the show ("drop of tron1.ild"): see TShowAction.
+  /// What the action changes becomes one undo step when it commits and is put
+  /// back when it ends without committing.
+  TShowAction BeginAction(std::string name);
+  /// Keeps the show as it is now as the state left by action. False when the
+  /// show is the state kept last (nothing is kept then). TShowAction::Commit
+  /// calls it; a change made outside any action is kept by the next one.
   bool RecordAction(const std::string& action);
   /// Takes the last action back / does the next one again: the document and
   /// the grid text of that state, frames loaded again from the files where an
@@ -263,8 +269,16 @@ class TXspCore {
   bool RecordFontChoice(const document::TFontChoice& choice);
 
  private:
+  friend class TShowAction;
   void StopPreviewIfAny();
+  // Whether the document and the grid text are those of state.
+  bool IsState(const TShowState& state) const;
+  // Puts the document and the grid text of state back (see Undo).
+  void RestoreShow(const TShowState& state);
   void RestoreState(const TShowState& state);
+  // An abandoned action: the show goes back to state, which it was in at
+  // revision. False when it is that state still.
+  bool PutBack(const TShowState& state, uint64_t revision);
 
   // Destroyed bottom-up: the player goes first, while the document, the
   // glyph set, the running text and the devices it plays with still exist.
@@ -288,6 +302,7 @@ class TXspCore {
   uint64_t changes_ = 0;
   uint64_t savedRevision_ = 0;
   uint64_t recordedRevision_ = 0;  // the revision the history's current state was taken at
+  int openActions_ = 0;            // TShowActions begun and not ended, nested
   TShowHistory history_;
   std::filesystem::path sessionFile_;
   std::unique_ptr<preview::TPreviewPlayer> player_;

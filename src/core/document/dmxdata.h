@@ -22,6 +22,7 @@ class TDMXData {
   void SwapSlots(int a, int b);
   const std::array<uint8_t, kSize>& Buffer() const { return buf_; }
   std::array<uint8_t, kSize>& Buffer() { return buf_; }
+  bool operator==(const TDMXData&) const = default;
 
  private:
   std::array<uint8_t, kSize> buf_{};

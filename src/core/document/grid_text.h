@@ -49,6 +49,10 @@ class TGridText {
   /// Takes every cell and caption of other (a state kept for undo); the
   /// revision grows rather than being copied.
   void CopyTextFrom(const TGridText& other);
+  /// Whether every cell and caption of other holds the same text (revisions aside).
+  bool SameText(const TGridText& other) const {
+    return grids_ == other.grids_ && chaserCaptions_ == other.chaserCaptions_;
+  }
 
   /// Grows on every change of a cell or caption (setting the text a cell
   /// already holds is no change), so views can tell that they must reload.

@@ -135,6 +135,8 @@ struct TPlayerSettings {
   uint8_t mobilekind = 0;                                      // 112
   uint8_t slowcf = 0;                                          // 113
 
+  bool operator==(const TPlayerSettings&) const = default;
+
   /// Room for the OEM text: 41 characters and the terminating zero.
   static constexpr int kOemTextMax = 41;
 

@@ -97,6 +97,21 @@ void TShowDocument::CopyShowFrom(const TShowDocument& other) {
   font = other.font;
 }
 
+bool TShowDocument::SameShow(const TShowDocument& other) const {
+  for (int i = 0; i < kSlotsPerKind; ++i) {
+    const anim::TAnimSlot& a = Anim(i);
+    const anim::TAnimSlot& b = other.Anim(i);
+    if (a.name != b.name || a.filename != b.filename || a.raw != b.raw || a.fromCard != b.fromCard)
+      return false;
+    if (!(Text(i) == other.Text(i) && Beam(i) == other.Beam(i) && Chaser(i) == other.Chaser(i))) return false;
+  }
+  return animsettings == other.animsettings && textsettings == other.textsettings &&
+         animeffects == other.animeffects && texteffects == other.texteffects &&
+         animplacement == other.animplacement && textplacement == other.textplacement &&
+         chasesettings == other.chasesettings && animdmx == other.animdmx && textdmx == other.textdmx &&
+         beamdmx == other.beamdmx && settings == other.settings && font == other.font;
+}
+
 TSlotRef TShowDocument::Slot(int index) { return MakeRef<TSlotRef>(*this, index); }
 TConstSlotRef TShowDocument::Slot(int index) const { return MakeRef<TConstSlotRef>(*this, index); }
 

@@ -30,6 +30,7 @@ struct TSlotSettings {
   int32_t blankShift = 0;
   int32_t cornerShade = 0;
   int32_t colourShift = 0;
+  bool operator==(const TSlotSettings&) const = default;
 };
 
 /// Three effects of an animation or text slot: number, on, speed, intensity, parameter each.
@@ -37,12 +38,14 @@ struct TSlotEffects {
   int8_t e1 = 0, e1on = 0, e1speed = 0, e1int = 0, e1param = 0;
   int8_t e2 = 0, e2on = 0, e2speed = 0, e2int = 0, e2param = 0;
   int8_t e3 = 0, e3on = 0, e3speed = 0, e3int = 0, e3param = 0;
+  bool operator==(const TSlotEffects&) const = default;
 };
 
 /// Size and position of an animation or text slot.
 struct TSlotPlacement {
   int8_t px = 0, py = 0;
   int8_t sx = 0, sy = 0;
+  bool operator==(const TSlotPlacement&) const = default;
 };
 
 /// Beat settings of a chaser slot.
@@ -50,6 +53,7 @@ struct TChaseSettings {
   int32_t bpm = 0;
   int32_t bpcm = 0;
   int32_t bpca = 0;
+  bool operator==(const TChaseSettings&) const = default;
 };
 
 /// The font all texts are drawn with.
@@ -59,6 +63,7 @@ struct TFontChoice {
   std::string name = "Arial";
   int size = 24;
   int style = 0;  ///< sum of Style members
+  bool operator==(const TFontChoice&) const = default;
 };
 
 enum class TSlotKind { Anim, Text, Beam, Chaser };
@@ -118,6 +123,9 @@ class TShowDocument {
   /// player-wide settings and the font choice. Frames are not copied; this
   /// document's animations keep theirs.
   void CopyShowFrom(const TShowDocument& other);
+  /// Whether other holds the same show as far as CopyShowFrom takes it
+  /// (frames are not compared).
+  bool SameShow(const TShowDocument& other) const;
 
   // --- slots ---
   /// Slot by array index 0..255 (animations, texts, beams, chasers).

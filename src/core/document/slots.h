@@ -14,6 +14,7 @@ class TText {
   std::string val;  ///< the text the player shows
   void Clear();
   bool IsUsed() const { return !val.empty(); }
+  bool operator==(const TText&) const = default;
 };
 
 /// A beam slot: up to four static beams. numbeams is a code: 3 means four beams.
@@ -25,6 +26,7 @@ class TBeam {
   int32_t posx1, posy1, posx2, posy2, posx3, posy3, posx4, posy4;
   /// Back to the default beams; the name stays.
   void Reset();
+  bool operator==(const TBeam&) const = default;
 };
 
 /// One step of a chaser: kind (0 unused, 1 animation, 2 text, 3 beam), slot number, beats.
@@ -38,6 +40,7 @@ class TChaserStep {
     slot = other.slot;
     beats = other.beats;
   }
+  bool operator==(const TChaserStep&) const = default;
 };
 
 /// A chaser: exactly 100 steps; used when any step is used.
@@ -51,6 +54,7 @@ class TChaser {
   void Clear();
   bool IsEmpty() const;
   std::string name;
+  bool operator==(const TChaser&) const = default;
 
  private:
   std::array<TChaserStep, kSteps> steps_{};

@@ -182,10 +182,13 @@ void TCardController::onWrite() {
 
 void TCardController::onRead() {
   if (events_.Busy() || !session_.AskToSaveChanges()) return;
-  if (const common::TStatus read = core_.ReadCard(qthost::ToPath(Drive()), views_.progress); !read)
+  app::TShowAction action = core_.BeginAction("read from CF-card");
+  if (const common::TStatus read = core_.ReadCard(qthost::ToPath(Drive()), views_.progress); !read) {
+    events_.Failed(action);
     ReportReadFailure(read);
-  else
-    events_.Changed("read from CF-card");
+  } else {
+    events_.Done(action);
+  }
   events_.NoteModified();
 }
 

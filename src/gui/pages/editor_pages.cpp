@@ -38,10 +38,11 @@ TEditorPages::TEditorPages(app::TXspCore& core, TShowEvents& events, editors::TP
 
   gridsView_ = new TSlotGridsView(core, events, *slotGrids_, views, this);
   chaserView_ = new TChaserView(*chaserEditor_);
-  // A change of a chaser's steps is a change of the show, and the pad follows it.
-  connect(chaserView_, &TChaserView::stepsChanged, this, [this](const QString& action) {
-    core_.MarkChanged();
-    events_.Changed(action);
+  // A change of a chaser's steps is a change of the show, and the pad follows
+  // it. The chaser view has made the change already: the action keeps it.
+  connect(chaserView_, &TChaserView::stepsChanged, this, [this](const QString& name) {
+    app::TShowAction action = core_.BeginAction(name.toStdString());
+    events_.Done(action);
     events_.SlotsChanged();
   });
   connect(chaserView_, &TChaserView::refused, &events_, &TShowEvents::Hint);
@@ -118,28 +119,23 @@ void TEditorPages::ShowRestoredState() {
 
 void TEditorPages::OpenPosSize() {
   if (PosSizeDialog()->isVisible()) return;
-  if (posSizeDialog_->Run(core_.Document())) {
-    core_.MarkChanged();
-    events_.Changed("Pos/Size/Effects");
-  }
+  app::TShowAction action = core_.BeginAction("Pos/Size/Effects");
+  if (posSizeDialog_->Run(core_.Document())) events_.Done(action);
   events_.NoteModified();
 }
 
 void TEditorPages::OpenDmxValues() {
   if (DmxValuesDialog()->isVisible()) return;
-  if (dmxValuesDialog_->Run(core_.Document())) {
-    core_.MarkChanged();
-    events_.Changed("DMX values");
-  }
+  app::TShowAction action = core_.BeginAction("DMX values");
+  if (dmxValuesDialog_->Run(core_.Document())) events_.Done(action);
   events_.NoteModified();
 }
 
 void TEditorPages::OpenPlayerSettings() {
   if (PlayerSettingsDialog()->isVisible()) return;
-  if (playerSettingsDialog_->Run(core_.Document().settings, core_.Options().Values().oem)) {
-    core_.MarkChanged();
-    events_.Changed("player settings");
-  }
+  app::TShowAction action = core_.BeginAction("player settings");
+  if (playerSettingsDialog_->Run(core_.Document().settings, core_.Options().Values().oem))
+    events_.Done(action);
   events_.NoteModified();
 }
 
@@ -164,12 +160,13 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
     gridsView_->ReloadAll();
     events_.SlotsChanged();
   };
+  app::TShowAction action = core_.BeginAction(("import of " + QFileInfo(file).fileName()).toStdString());
   const bool imported =
       session::ImportSession(qthost::ToPath(file), core_.Document(), core_.Grids(), hooks, messages_);
-  if (imported && chosen) {
-    core_.MarkChanged();
-    events_.Changed("import of " + QFileInfo(file).fileName());
-  }
+  if (imported && chosen)
+    events_.Done(action);
+  else
+    events_.Failed(action);
   events_.NoteModified();
   return imported;
 }
@@ -181,10 +178,8 @@ void TEditorPages::TrueTypeFont() {
   if (!current.ttf) current = document::TFontChoice{};
   dialog.Fill(current);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (core_.BuildGlyphs(dialog.Choice()).Ok()) {
-    core_.MarkChanged();
-    events_.Changed("TrueType font");
-  }
+  app::TShowAction action = core_.BeginAction("TrueType font");
+  if (core_.BuildGlyphs(dialog.Choice()).Ok()) events_.Done(action);
   events_.NoteModified();
 }
 
@@ -197,12 +192,13 @@ void TEditorPages::KestravaFont() {
   if (name.empty()) return;
   // The glyph set must not change under a running text preview.
   core_.stopPreview();
+  app::TShowAction action = core_.BeginAction("Kestrava font");
   const common::TStatus loaded = vec_font::LoadVectorFont(
       workingDir_ / name, vectorFontDialog_->SelectedSize(), core_.Glyphs(), &core_.Document().font);
   if (!loaded) {
+    events_.Failed(action);
     messages_.ShowMessage("Kestrava font", loaded.Error());
     return;
   }
-  core_.MarkChanged();
-  events_.Changed("Kestrava font");
+  events_.Done(action);
 }

@@ -519,9 +519,10 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
     std::string dir;
     std::vector<std::string> names;
     if (!FilesOfDrag(mime->urls(), list, dir, names)) return;
+    app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
     if (model_.DropOnGrid(dir, names).empty()) return;
     Model(TGridKind::Anim)->Reload();
-    events_.Changed(DropName(names));
+    events_.Done(action);
   };
   if (TPadOverlay* pad = views.padOverlay) {
     pad->acceptsDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
@@ -533,9 +534,10 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
       std::string dir;
       std::vector<std::string> names;
       if (!FilesOfDrag(urls, list, dir, names)) return;
+      app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
       if (model_.DropOnPad(p.x(), p.y(), dir, names).empty()) return;
       Model(TGridKind::Anim)->Reload();
-      events_.Changed(DropName(names));
+      events_.Done(action);
     };
   }
 
@@ -574,8 +576,10 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
       document::TGridText::Columns(kind), document::TGridText::kRows,
       [&cells, kind](int c, int r) -> const std::string& { return cells.Cell(kind, c, r); },
       [this, &cells, kind](int c, int r, const std::string& text) {
+        app::TShowAction action = core_.BeginAction(
+            QString("edit of %1, row %2").arg(qthost::FromAnsi(cells.Cell(kind, c, 0))).arg(r).toStdString());
         model_.SetCell(kind, c, r, text);
-        events_.Changed(QString("edit of %1, row %2").arg(qthost::FromAnsi(cells.Cell(kind, c, 0))).arg(r));
+        events_.Done(action);
       },
       this);
   auto* grid = new TEditGrid;
@@ -586,14 +590,17 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   models_[k] = model;
   grid->onCopy = [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); };
   grid->onPaste = [this, model](TGridRect sel) {
+    app::TShowAction action = core_.BeginAction("paste");
     if (!model_.Paste(CurrentPage(), sel)) return;
     model->Reload();
-    events_.Changed("paste");
+    events_.Done(action);
   };
   grid->SetRowMoves([this, kind](int from, int to) {
+    // The slots' settings, placement and DMX values move with their rows.
+    app::TShowAction action =
+        core_.BeginAction(QString("move of row %1 to %2").arg(from).arg(to).toStdString());
     model_.MoveRow(kind, from, to);
-    core_.MarkChanged();  // the slots' settings and placement move too
-    events_.Changed(QString("move of row %1 to %2").arg(from).arg(to));
+    events_.Done(action);
     events_.SlotsChanged();
   });
   return grid;
@@ -664,18 +671,20 @@ void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {
   if (!picker_) picker_ = new TColourPickerDialog(views_.window);
   picker_->Select(*start);
   if (picker_->exec() != QDialog::Accepted) return;
+  app::TShowAction action = core_.BeginAction(QString("colour of row %1").arg(selection.top).toStdString());
   model_.SetPickedColour(selection.left, selection.top, picker_->Selected());
   Model(TGridKind::Beam)->Reload();
-  events_.Changed(QString("colour of row %1").arg(selection.top));
+  events_.Done(action);
 }
 
 void TSlotGridsView::onClearAnim() {
   Grid(TGridKind::Anim)->CommitEditor();
+  // The slots lose their frames and names as well.
+  app::TShowAction action = core_.BeginAction("Clear anim");
   model_.SetV13AnimFormat(core_.Options().Values().v13AnimFormat);
   model_.ClearAnims(Grid(TGridKind::Anim)->Selection());
   Model(TGridKind::Anim)->Reload();
-  core_.MarkChanged();  // the slots lose their frames and names as well
-  events_.Changed("Clear anim");
+  events_.Done(action);
 }
 
 void TSlotGridsView::ShowHint(QWidget* over, const char* text) {

@@ -5,9 +5,14 @@
 TShowEvents::TShowEvents(app::TXspCore& core, QObject* parent)
     : QObject(parent), core_(core), modified_(core.Modified()) {}
 
-void TShowEvents::Changed(const QString& action) {
-  core_.RecordAction(action.toStdString());
-  Q_EMIT showChanged(action);
+void TShowEvents::Done(app::TShowAction& action) {
+  action.Commit();
+  Q_EMIT showChanged(QString::fromStdString(action.Name()));
+  NoteModified();
+}
+
+void TShowEvents::Failed(app::TShowAction& action) {
+  if (action.Abandon()) Q_EMIT stateRestored();
   NoteModified();
 }
 

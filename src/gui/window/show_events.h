@@ -1,23 +1,30 @@
 #pragma once
-// The show's events as the window's parts hear them. Whoever changes the show
-// says so here, once; the views, the title and the Edit menu follow through
-// the signals.
+// The show's events as the window's parts hear them. A user action on the
+// show is a core transaction (app::TShowAction, begun with
+// TXspCore::BeginAction) that ends here, once: Done keeps it for undo and
+// announces it, Failed puts the show back. The views, the title and the Edit
+// menu follow through the signals.
 
 #include <QObject>
 #include <QString>
 
 namespace app {
 class TXspCore;
-}
+class TShowAction;
+}  // namespace app
 
 class TShowEvents : public QObject {
   Q_OBJECT
  public:
   TShowEvents(app::TXspCore& core, QObject* parent);
 
-  /// After an action changed the show: the state it left is kept for undo
-  /// under its name ("drop of tron1.ild"), then showChanged.
-  void Changed(const QString& action);
+  /// A user action succeeded: it commits (what it changed is kept for undo
+  /// under its name, "drop of tron1.ild"), then showChanged.
+  void Done(app::TShowAction& action);
+  /// A user action failed: the show goes back to what it was when the action
+  /// began; when something had to be put back the views show the show again
+  /// (stateRestored).
+  void Failed(app::TShowAction& action);
   /// The show changed while an edit is still under way (typing in a cell):
   /// the pad shows it; the edit is kept for undo when it ends.
   void Edited();
