@@ -2,7 +2,9 @@
 // and what is selected plays on the preview screen from the card's own bytes.
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -10,8 +12,10 @@
 #include "../support/gui_test_support.h"
 #include "card/card_page.h"
 #include "pad/display.h"
+#include "pages/file_browser.h"
 #include "support/files.h"
 #include "support/memory_card.h"
+#include "widgets/hint_label.h"
 #include "window/main_window.h"
 
 class TestCardPage : public QObject {
@@ -87,6 +91,74 @@ class TestCardPage : public QObject {
     // Closing the page stops what it plays.
     page->close();
     QVERIFY(!w.Player().Running());
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join("\n")));
+  }
+
+  // The window's own results on the hint line: whole (the end elided, the
+  // whole in the tooltip) from the line's start even after the file list's
+  // hint moved the label, and none left standing beside a show it is not about.
+  void cardResultsStayReadableAndGoWhenStale() {
+    QTemporaryDir config;
+    TMainWindow w(config.path().toStdString(), files_.path().toStdString(), {},
+                  guitest::NoCardDrives(files_.filePath("nosys")));
+    QStringList messages;
+    Catch(w, messages);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* hint = w.findChild<THintLabel*>("HintLabel");
+    QWidget* line = hint->parentWidget();
+    // A card image whose path alone is wider than the line.
+    QDir(files_.path()).mkpath(QString(150, 'd'));
+    std::vector<uint8_t> volume(8u << 20);
+    test_support::FormatBoot(volume);
+    const QString image = files_.filePath(QString(150, 'd') + "/card.img");
+    test_support::WriteFileBytes(image.toStdString(), volume);
+    w.Core().Document().Anim(0).filename = guitest::WriteSquareIlda(files_.path());
+    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "square");
+    w.CardDriveBox()->setEditText(image);
+
+    // The file list's hint stands near the list, whole.
+    w.FPSSpin()->setFocus();
+    w.FileBrowser()->Files()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(hint->x() > 300, qPrintable(hint->FullText()));
+    QCOMPARE(hint->geometry().right(), line->width() - THintLabel::kMargin - 1);
+    QCOMPARE(hint->text(), QString("Use drag & drop to assign anims to buttons"));
+
+    w.findChild<QAction*>("writetoCFcard1")->trigger();
+    QVERIFY2(hint->FullText().startsWith("Wrote 1 animation, 1 text, 0 beams and 0 chasers to " + image),
+             qPrintable(hint->FullText()));
+    QCOMPARE(hint->x(), THintLabel::kMargin);
+    QCOMPARE(hint->width(), line->width() - 2 * THintLabel::kMargin);
+    QVERIFY(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->width());
+    QVERIFY2(hint->text().endsWith(QChar(0x2026)), qPrintable(hint->text()));
+    QCOMPARE(hint->toolTip(), hint->FullText());
+
+    // Writing over the show on the card, answered No: the result of the write before goes.
+    guitest::WhenModal<QMessageBox>([](QMessageBox* box) {
+      QCOMPARE(box->objectName(), QString("OverwriteCardBox"));
+      guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::No)));
+    });
+    w.findChild<QAction*>("writetoCFcard1")->trigger();
+    QCOMPARE(hint->FullText(), QString());
+
+    // A card read says what it read.
+    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "");
+    w.Core().Document().Anim(0).filename.clear();
+    auto discard = [] {
+      guitest::WhenModal<QMessageBox>([](QMessageBox* box) {
+        QCOMPARE(box->objectName(), QString("SaveChangesBox"));
+        guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::Discard)));
+      });
+    };
+    discard();
+    w.findChild<QAction*>("readfromCFcard1")->trigger();
+    QVERIFY2(hint->FullText().startsWith("Read 1 animation, 1 text, 0 beams and 0 chasers from " + image),
+             qPrintable(hint->FullText()));
+
+    // New session: the read is no word on the new show.
+    discard();
+    w.findChild<QAction*>("NewSession1")->trigger();
+    QCOMPARE(hint->FullText(), QString());
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join("\n")));
   }
 

@@ -31,9 +31,8 @@ std::array<bool, document::kSlotsPerKind> PlayedByChasers(const document::TShowD
   return played;
 }
 
-}  // namespace
-
-std::string WriteSummary(const document::TShowDocument& show, const card::TWriteReport& report) {
+// "<verb> N animations, T texts, B beams and C chasers".
+std::string ShowSummary(const char* verb, int animations, const document::TShowDocument& show) {
   int texts = 0, beams = 0, chasers = 0;
   const auto played = PlayedByChasers(show);
   for (int i = 0; i < document::kSlotsPerKind; ++i) {
@@ -43,9 +42,22 @@ std::string WriteSummary(const document::TShowDocument& show, const card::TWrite
     if (DiffersFromStartUp(show.Beam(i)) || played[static_cast<size_t>(i)]) ++beams;
     if (!show.Chaser(i).IsEmpty()) ++chasers;
   }
-  return "Wrote " + Count(report.animationsWritten + report.animationsInPlace, "animation", "animations") +
-         ", " + Count(texts, "text", "texts") + ", " + Count(beams, "beam", "beams") + " and " +
+  return std::string(verb) + " " + Count(animations, "animation", "animations") + ", " +
+         Count(texts, "text", "texts") + ", " + Count(beams, "beam", "beams") + " and " +
          Count(chasers, "chaser", "chasers");
+}
+
+}  // namespace
+
+std::string WriteSummary(const document::TShowDocument& show, const card::TWriteReport& report) {
+  return ShowSummary("Wrote", report.animationsWritten + report.animationsInPlace, show);
+}
+
+std::string ReadSummary(const document::TShowDocument& show) {
+  int animations = 0;
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    if (show.Anim(i).fromCard || !show.Anim(i).filename.empty()) ++animations;
+  return ShowSummary("Read", animations, show);
 }
 
 }  // namespace app

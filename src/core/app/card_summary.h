@@ -1,5 +1,5 @@
 #pragma once
-// What a card write tells the user when it succeeded.
+// What a card write or read tells the user when it succeeded.
 
 #include <string>
 
@@ -13,5 +13,9 @@ namespace app {
 /// beams that differ from the start-up beams or that a chaser step plays, and
 /// the chasers with a step.
 std::string WriteSummary(const document::TShowDocument& show, const card::TWriteReport& report);
+
+/// "Read 12 animations, 30 texts, 4 beams and 3 chasers" after a card read:
+/// the animation slots that hold an animation, the rest counted as above.
+std::string ReadSummary(const document::TShowDocument& show);
 
 }  // namespace app

@@ -157,7 +157,11 @@ void TCardController::onWrite() {
   if (events_.Busy()) return;
   const std::string drive = qthost::ToPath(Drive());
   if (!MayUnmount(drive)) return;
-  if (!MayOverwrite(drive)) return;
+  if (!MayOverwrite(drive)) {
+    // What a write before left on the line is no word on this card.
+    events_.Hint(QString());
+    return;
+  }
   QElapsedTimer clock;
   clock.start();
   views_.progress->ShowCancel(true);
@@ -188,6 +192,7 @@ void TCardController::onRead() {
     ReportReadFailure(read);
   } else {
     events_.Done(action);
+    events_.Hint(QString::fromStdString(app::ReadSummary(core_.Document())) + " from " + Drive());
   }
   events_.NoteModified();
 }

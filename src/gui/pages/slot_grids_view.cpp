@@ -25,6 +25,7 @@
 #include "pad/pad_overlay.h"
 #include "pages/file_browser.h"
 #include "widgets/ansi_validator.h"
+#include "widgets/hint_label.h"
 #include "window/qt_host.h"
 #include "window/show_events.h"
 
@@ -379,7 +380,8 @@ namespace {
 // The hints answer the user moving into a control, not the window handing the
 // focus back on activation or placing it at start-up.
 bool UserFocus(const QFocusEvent* e) {
-  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::OtherFocusReason;
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::OtherFocusReason &&
+         e->reason() != Qt::PopupFocusReason;
 }
 }  // namespace
 
@@ -390,8 +392,9 @@ void TEditGrid::focusInEvent(QFocusEvent* e) {
 
 void TEditGrid::focusOutEvent(QFocusEvent* e) {
   QTableView::focusOutEvent(e);
-  // Focus moving into the cell editor does not leave the grid.
-  if (onFocus && !(editor_ && QApplication::focusWidget() == editor_)) onFocus(false);
+  // Focus moving into the cell editor, or to a menu for a moment, does not leave the grid.
+  if (onFocus && e->reason() != Qt::PopupFocusReason && !(editor_ && QApplication::focusWidget() == editor_))
+    onFocus(false);
 }
 
 void TEditGrid::EditorCreated(QLineEdit* editor, const QModelIndex& index) {
@@ -688,19 +691,23 @@ void TSlotGridsView::onClearAnim() {
 }
 
 void TSlotGridsView::ShowHint(QWidget* over, const char* text) {
-  QLabel* hint = hint_.data();
+  THintLabel* hint = hint_.data();
   if (!hint) return;
-  if (QWidget* parent = hint->parentWidget(); over && parent)
-    hint->move(parent->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))).x(), hint->y());
   // The stored hint doubles its ampersand for a label that would take it as a mnemonic.
-  hint->setText(QString::fromLatin1(text).replace("&&", "&"));
+  const QString shown = QString::fromLatin1(text).replace("&&", "&");
+  QWidget* line = hint->parentWidget();
+  if (over && line)
+    hint->ShowAt(line->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))).x(), shown);
+  else
+    hint->ShowMessage(shown);
 }
 
 bool TSlotGridsView::eventFilter(QObject* watched, QEvent* e) {
   if (list_ && watched == list_) {
     if (e->type() == QEvent::FocusIn && UserFocus(static_cast<QFocusEvent*>(e)))
       ShowHint(list_, editors::kHintFileList);
-    if (e->type() == QEvent::FocusOut) ShowHint(nullptr, "");
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+      ShowHint(nullptr, "");
   }
   return QObject::eventFilter(watched, e);
 }

@@ -28,6 +28,7 @@ class QMimeData;
 class TColourPickerDialog;
 class QStackedWidget;
 class TPadOverlay;
+class THintLabel;
 class TShowEvents;
 namespace app {
 class TXspCore;
@@ -202,7 +203,7 @@ class TSlotGridsView : public QObject {
     QWidget* beams = nullptr;
     TFileBrowser* files = nullptr;      ///< drops come from its list
     TPadOverlay* padOverlay = nullptr;  ///< takes drops too
-    QLabel* hint = nullptr;             ///< the hint line
+    THintLabel* hint = nullptr;         ///< the hint line
   };
   TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors::TSlotGrids& model, const TViews& views,
                  QObject* parent = nullptr);
@@ -241,7 +242,7 @@ class TSlotGridsView : public QObject {
   std::array<TEditGrid*, 3> grids_{};
   std::array<TGridTableModel*, 3> models_{};
   QToolButton* delanim_ = nullptr;
-  QPointer<QLabel> hint_;
+  QPointer<THintLabel> hint_;
   QPointer<QWidget> list_;  // the file list (a QWidget pointer stays valid while it is being destroyed)
   TColourPickerDialog* picker_ = nullptr;
 };

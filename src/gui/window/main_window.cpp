@@ -33,6 +33,7 @@
 #include "pages/editor_pages.h"
 #include "pages/file_browser.h"
 #include "transfer/fsio_drives.h"
+#include "widgets/hint_label.h"
 #include "widgets/pictures.h"
 #include "window/session_controller.h"
 #include "window/show_events.h"
@@ -202,7 +203,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   normalClientSize_ = QSize(placement.width, placement.height).expandedTo(kMinimumClient);
   resize(normalClientSize_.width(), normalClientSize_.height() + menuBar()->sizeHint().height());
   if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
-  hintLabel_->clear();
+  hintLabel_->ShowMessage(QString());
 
   // The drives StartUp listed; the options dialog has them listed again, and
   // cards coming and going (or mounted and unmounted) show up as it happens.
@@ -332,6 +333,8 @@ void TMainWindow::BuildControllers() {
   connect(events_, &TShowEvents::showReplaced, this, showAgain);
   connect(events_, &TShowEvents::stateRestored, this, showAgain);
   connect(events_, &TShowEvents::hintRequested, this, &TMainWindow::ShowHint);
+  // A result of the show before (a card write's) does not stay beside another one.
+  connect(events_, &TShowEvents::showReplaced, this, [this] { ShowHint(QString()); });
   connect(events_, &TShowEvents::busyChanged, this, &TMainWindow::onBusyChanged);
   session_->UpdateTitle();
 }
@@ -346,7 +349,7 @@ void TMainWindow::onBusyChanged(bool busy) {
   });
 }
 
-void TMainWindow::ShowHint(const QString& text) { hintLabel_->setText(text); }
+void TMainWindow::ShowHint(const QString& text) { hintLabel_->ShowMessage(text); }
 
 bool TMainWindow::Busy() const { return events_->Busy(); }
 
@@ -497,9 +500,9 @@ void TMainWindow::BuildLayout() {
   QPalette navy = panel3->palette();
   navy.setColor(QPalette::Window, QColor(0, 0, 128));
   panel3->setPalette(navy);
-  hintLabel_ = new QLabel(panel3);
+  hintLabel_ = new THintLabel(panel3);
   hintLabel_->setObjectName("HintLabel");
-  hintLabel_->setGeometry(8, 5, 840, 16);
+  hintLabel_->setGeometry(THintLabel::kMargin, 5, 860 - 2 * THintLabel::kMargin, 16);
   hintLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   QFont bold = hintLabel_->font();
   bold.setBold(true);
@@ -516,7 +519,7 @@ void TMainWindow::BuildLayout() {
   // height below the front.
   client->onResize = [this](QSize size) {
     hintPanel_->setGeometry(0, kFrontHeight, size.width(), kHintHeight);
-    hintLabel_->resize(size.width() - 20, hintLabel_->height());
+    hintLabel_->FitToLine();
     editorPanel_->setGeometry(0, kFrontHeight + kHintHeight, size.width(),
                               size.height() - kFrontHeight - kHintHeight);
     // The file browser grows a little too, the grids take the rest.

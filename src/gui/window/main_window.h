@@ -35,6 +35,7 @@ class QPrinter;
 class TDisplay;
 class TFileBrowser;
 class TGroupFrame;
+class THintLabel;
 class TKeyCaption;
 class TLight;
 class TPadOverlay;
@@ -170,7 +171,7 @@ class TMainWindow : public QMainWindow {
   std::vector<TGroupFrame*> lowerFrames_;
   TPadOverlay* padOverlay_ = nullptr;
   TCardProgressPanel* progressPanel_ = nullptr;
-  QLabel* hintLabel_ = nullptr;
+  THintLabel* hintLabel_ = nullptr;
   QLabel* frontPicture_ = nullptr;  // the front panel behind the upper half
   QLabel* logoPicture_ = nullptr;
   QFrame* hintPanel_ = nullptr;    // the hint line, full width
