@@ -12,6 +12,8 @@
 #include "../support/gui_test_support.h"
 #include "card/phone_numbers_dialog.h"
 #include "dialogs/dmx_values_dialog.h"
+#include "dialogs/player_settings_dialog.h"
+#include "dialogs/pos_size_dialog.h"
 #include "editor_window_fixture.h"
 #include "pad/pad_overlay.h"
 #include "pages/chaser_view.h"
@@ -236,6 +238,34 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.centralWidget()->size(), kept);
+  }
+
+  // The size kept for the next start is the window's normal size, whatever
+  // dialogs opened while it was maximised; the maximised state is kept beside it.
+  void maximisedWindowKeepsItsNormalSizeThroughDialogs() {
+    TMainWindow& w = Fresh();
+    w.resize(1000, 700);
+    QTRY_COMPARE(w.width(), 1000);
+    const QSize normal = w.centralWidget()->size();
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    guitest::WhenModal<TPosSizeDialog>([](TPosSizeDialog* d) { d->reject(); });
+    Trigger("PosSizeEffects1");
+    guitest::WhenModal<TPlayerSettingsDialog>([](TPlayerSettingsDialog* d) { d->reject(); });
+    Trigger("MenuSettings1");
+    // What a window manager may send while a dialog comes up: the maximised
+    // size while the window still reads as not maximised.
+    w.overrideWindowState(Qt::WindowNoState);
+    QResizeEvent maximisedSize(QSize(1900, 1000), w.centralWidget()->size());
+    QCoreApplication::sendEvent(w.centralWidget(), &maximisedSize);
+    w.overrideWindowState(Qt::WindowMaximized);
+    w.close();
+    const QString ini =
+        QString::fromStdString(Bytes(QString::fromStdString(w.Core().Options().File().string())));
+    QVERIFY2(ini.contains(QString("Width=%1\r\nHeight=%2\r\n").arg(normal.width()).arg(normal.height())) ||
+                 ini.contains(QString("Width=%1\nHeight=%2\n").arg(normal.width()).arg(normal.height())),
+             qPrintable(ini));
+    QVERIFY2(ini.contains("Maximised=1"), qPrintable(ini));
   }
 
   void severalChaserStepsAddedAtOnceAreOneUndoStep() {

@@ -524,7 +524,6 @@ void TMainWindow::BuildLayout() {
                               size.height() - kFrontHeight - kHintHeight);
     // The file browser grows a little too, the grids take the rest.
     fileBrowser_->setFixedWidth(std::clamp(size.width() / 4, 300, 480));
-    if (!isMaximized() && !isFullScreen()) normalClientSize_ = size;
   };
 }
 
@@ -701,8 +700,18 @@ void TMainWindow::WriteExitSettings() {
   const std::string drive = qthost::ToPath(cardDriveBox_->currentText());
   if (!core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_))
     return;
-  core_->Options().WriteWindowPlacement(
-      {normalClientSize_.width(), normalClientSize_.height(), isMaximized()}, messages_);
+  const QSize normal = NormalClientSize();
+  core_->Options().WriteWindowPlacement({normal.width(), normal.height(), isMaximized()}, messages_);
+}
+
+QSize TMainWindow::NormalClientSize() const {
+  if (!isMaximized() && !isFullScreen()) return client_->size();
+  // Maximised: the size it goes back to, as the window system keeps it. A
+  // resize seen while maximised (or while a window manager's state change
+  // was still on its way) is not the normal size.
+  const QRect normal = normalGeometry();
+  if (!normal.isValid()) return normalClientSize_;
+  return QSize(normal.width(), normal.height() - menuBar()->sizeHint().height()).expandedTo(kMinimumClient);
 }
 
 void TMainWindow::onFrameRateChanged(int value) { Player().SetFrameRate(value); }

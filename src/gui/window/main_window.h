@@ -150,6 +150,8 @@ class TMainWindow : public QMainWindow {
   /// Makes the feature owners and connects the window to the show's events.
   void BuildControllers();
   void WriteExitSettings();
+  /// The client's size when neither maximised nor full screen.
+  QSize NormalClientSize() const;
   std::optional<std::string> LocateFrameFile(const std::string& fileName, const std::string& filter);
   /// Holds off commands while a card transfer runs (it lets events through).
   bool Busy() const;
@@ -176,7 +178,7 @@ class TMainWindow : public QMainWindow {
   QLabel* logoPicture_ = nullptr;
   QFrame* hintPanel_ = nullptr;    // the hint line, full width
   QFrame* editorPanel_ = nullptr;  // the notebook's panel below it, all the rest
-  QSize normalClientSize_;         // the client's size while neither maximised nor full screen
+  QSize normalClientSize_;         // the client's normal size the settings gave at start
   QStackedWidget* notebook_ = nullptr;
   TFileBrowser* fileBrowser_ = nullptr;
   QLabel* fontSaveLabel_ = nullptr;
