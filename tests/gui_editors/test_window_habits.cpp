@@ -408,6 +408,38 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QCOMPARE(TextCell(), std::string("Two"));
   }
 
+  // Right after a click into a cell the undo keys undo the show; once the
+  // cell editor holds typing of its own they take back that typing.
+  void undoKeysAfterAClickInACell() {
+    TMainWindow& w = Fresh();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TypeText("One");
+    TypeText("Two");
+    TEditGrid* g = Grid(TGridKind::Text);
+    auto click = [&] {
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(2, 1).center());
+      QVERIFY(g->Editor());
+    };
+    click();
+    QTest::keyClick(g->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(TextCell(), std::string("One"));
+    QVERIFY(!g->Editor());
+    QCOMPARE(g->GridModel()->Cell(2, 1), QString("One"));
+    click();
+    QTest::keyClick(g->Editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(TextCell(), std::string("Two"));
+    // The editor's own typing: Ctrl+Z takes back the letter, the show keeps its last step.
+    click();
+    g->Editor()->end(false);
+    QTest::keyClicks(g->Editor(), "X");
+    QTest::keyClick(g->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(g->Editor());
+    QCOMPARE(g->Editor()->text(), QString("Two"));
+    QCOMPARE(w.findChild<QAction*>("Undo1")->text().remove('&'), QString("Undo edit of Value, row 1"));
+    QTest::keyClick(g->Editor(), Qt::Key_Return);
+    QCOMPARE(TextCell(), std::string("Two"));
+  }
+
   void sessionFileDropLoadsAfterTheQuestion() {
     TMainWindow& w = Fresh();
     const QString file = SavedShow("dropped", "Saved");

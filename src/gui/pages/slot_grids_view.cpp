@@ -421,6 +421,20 @@ void TEditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 bool TEditGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == editor_ && e->type() == QEvent::ShortcutOverride) {
+    // Undo and redo belong to the cell editor only while it holds typing of
+    // its own; opened by a click, it leaves them to the show's Edit menu and
+    // goes without writing the text it was opened with back over the show.
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool undoKey = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+    if (undoKey && editor_->text() == editorOriginal_ && !editor_->isUndoAvailable() &&
+        !editor_->isRedoAvailable()) {
+      closeEditor(editor_, QAbstractItemDelegate::NoHint);
+      setFocus(Qt::ShortcutFocusReason);
+      e->ignore();
+      return true;
+    }
+  }
   if (watched == editor_ && e->type() == QEvent::MouseButtonDblClick) {
     // A double-click lands on the editor the first click opened.
     const QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
