@@ -9,6 +9,8 @@
 #include "cli.h"
 #include "common/win1252.h"
 #include "document/player_settings.h"
+#include "editors/field_help.h"
+#include "editors/possize.h"
 #include "session/import.h"
 #include "session/session_loader.h"
 
@@ -104,15 +106,153 @@ Json DumpJson(const document::TShowDocument& doc) {
   return show;
 }
 
+// --- session dump --explain: each value with what it does on the player ---
+
+class TExplainer {
+ public:
+  explicit TExplainer(std::ostream& out) : out_(out) {}
+  void Heading(const std::string& text) { out_ << "\n" << text << "\n"; }
+  // "  name = value" and, below it, the explanation of key.
+  void Value(const std::string& name, const std::string& value, std::string_view key) {
+    out_ << "  " << name << " = " << value << "\n";
+    if (const editors::TFieldHelp* help = editors::FindFieldHelp(key)) {
+      std::string text = editors::DetailText(*help);
+      for (size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at))
+        text.replace(at, 2, " ");
+      out_ << "      " << Utf8(text) << "\n";
+    }
+  }
+  void Value(const std::string& name, int value, std::string_view key) {
+    Value(name, std::to_string(value), key);
+  }
+
+  void Settings(const char* kind, const document::TSlotSettings& s) {
+    const std::string k(kind);
+    Value("scanspeed", s.scanspeed, k + ".scanspeed");
+    Value("picrep", s.pictureRepeat, k + ".picrep");
+    Value("blshift", s.blankShift, k + ".blshift");
+    Value("crnshade", s.cornerShade, k + ".crnshade");
+    Value("colshift", s.colourShift, k + ".colshift");
+  }
+  void Placement(const document::TSlotPlacement& p) {
+    Value("sx", p.sx, "possize.sx");
+    Value("sy", p.sy, "possize.sy");
+    Value("px", p.px, "possize.px");
+    Value("py", p.py, "possize.py");
+  }
+  void Effects(const document::TSlotEffects& e) {
+    const int8_t values[3][5] = {{e.e1, e.e1on, e.e1speed, e.e1int, e.e1param},
+                                 {e.e2, e.e2on, e.e2speed, e.e2int, e.e2param},
+                                 {e.e3, e.e3on, e.e3speed, e.e3int, e.e3param}};
+    for (int n = 0; n < 3; ++n) {
+      const std::string field = "e" + std::to_string(n + 1);
+      const int8_t* v = values[n];
+      Value(field, editors::TPosSizeModel::EffectText(v[0]) + " (" + std::to_string(v[0]) + ")",
+            "possize.effect");
+      Value(field + "on", v[1], "possize.effect_on");
+      Value(field + "speed", v[2], "possize.effect_speed");
+      Value(field + "int", v[3], "possize.effect_int");
+      Value(field + "param", v[4], "possize.effect_param");
+    }
+  }
+  void Dmx(const dmxdata::TDMXData& d, int slot) {
+    std::string values;
+    for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c)
+      values += (c ? " " : "") + std::to_string(int{d.GetValue(slot, c)});
+    Value("dmx (channels 1-16)", values, "dmx.channel");
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+std::string SlotTitle(const char* kind, int p, const std::string& name) {
+  return std::string(kind) + " " + std::to_string(p + 1) + " \"" + Utf8(name) + "\"";
+}
+
+bool HasDmx(const dmxdata::TDMXData& d, int slot) {
+  for (int c = 0; c < dmxdata::TDMXData::kChannels; ++c)
+    if (d.GetValue(slot, c) != 0) return true;
+  return false;
+}
+
+bool IsDefaultBeam(const slots::TBeam& b) {
+  for (const slots::TBeamField& f : slots::kBeamFields)
+    if (b.*f.field != f.byDefault) return false;
+  return true;
+}
+
+// The player-wide settings, then every slot in use (animations with a file,
+// texts with a value, beams that differ from the default beams or carry DMX
+// values, chasers with steps), each value followed by its explanation.
+int PrintExplained(const document::TShowDocument& doc) {
+  TExplainer x(std::cout);
+  std::cout << "Each value of the show with what it does on the player; slots not in use are left out.\n";
+  x.Heading("Player settings (ZEPHRA Settings)");
+  const auto record = doc.settings.Pack();
+  for (const document::TPlayerSettingField& field : document::kPlayerSettingFields)
+    x.Value(std::string(field.name), field.ValueIn(record.data()), "player." + std::string(field.name));
+  x.Value("oemtext", "\"" + Utf8(doc.settings.OemText()) + "\"", "player.oemtext");
+  for (int p = 0; p < document::kSlotsPerKind; ++p) {
+    const size_t k = static_cast<size_t>(p);
+    const anim::TAnimSlot& a = doc.Anim(p);
+    if (a.filename.empty()) continue;
+    x.Heading(SlotTitle("Animation", p, a.name) + " " + Utf8(a.filename));
+    x.Settings("anim", doc.animsettings[k]);
+    x.Placement(doc.animplacement[k]);
+    x.Effects(doc.animeffects[k]);
+    x.Dmx(doc.animdmx, p);
+  }
+  for (int p = 0; p < document::kSlotsPerKind; ++p) {
+    const size_t k = static_cast<size_t>(p);
+    const slots::TText& t = doc.Text(p);
+    if (!t.IsUsed()) continue;
+    x.Heading(SlotTitle("Text", p, t.name));
+    x.Value("val", "\"" + Utf8(t.val) + "\"", "text.val");
+    x.Settings("text", doc.textsettings[k]);
+    x.Placement(doc.textplacement[k]);
+    x.Effects(doc.texteffects[k]);
+    x.Dmx(doc.textdmx, p);
+  }
+  for (int p = 0; p < document::kSlotsPerKind; ++p) {
+    const slots::TBeam& b = doc.Beam(p);
+    if (IsDefaultBeam(b) && !HasDmx(doc.beamdmx, p)) continue;
+    x.Heading(SlotTitle("Beam", p, b.name));
+    for (const slots::TBeamField& f : slots::kBeamFields)
+      x.Value(std::string(f.name), b.*f.field, "beam." + std::string(f.name));
+    x.Dmx(doc.beamdmx, p);
+  }
+  for (int p = 0; p < document::kSlotsPerKind; ++p) {
+    const slots::TChaser& c = doc.Chaser(p);
+    if (c.IsEmpty()) continue;
+    const document::TChaseSettings& s = doc.chasesettings[static_cast<size_t>(p)];
+    x.Heading(SlotTitle("Chaser", p, c.name));
+    x.Value("bpm", s.bpm, "chaser.bpm");
+    x.Value("bpcm", s.bpcm, "chaser.bpcm");
+    x.Value("bpca", s.bpca, "chaser.bpca");
+    static const char* const kKinds[] = {"", "A ", "T ", "B "};
+    for (int i = 0; i < slots::TChaser::kSteps; ++i) {
+      const slots::TChaserStep* st = c.Step(i);
+      if (!st || st->kind == 0) continue;
+      const std::string kind = st->kind <= 3 ? kKinds[st->kind] : "kind " + std::to_string(st->kind) + " ";
+      x.Value("step " + std::to_string(i + 1) + " (" + kind + std::to_string(st->slot + 1) + ") time",
+              st->beats, "chaser.time");
+    }
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
 struct TSessionArgs {
   std::string config;
   std::vector<std::string> files;
+  bool explain = false;
 };
 
 // Runs one session subcommand on the start-up show; core messages go to stderr.
 template <typename Run>
-void AddSubcommand(CLI::App& group, const std::shared_ptr<TSessionArgs>& args, const char* name,
-                   const char* summary, const char* files, Run run) {
+CLI::App* AddSubcommand(CLI::App& group, const std::shared_ptr<TSessionArgs>& args, const char* name,
+                        const char* summary, const char* files, Run run) {
   CLI::App* sub = group.add_subcommand(name, summary);
   sub->fallthrough();  // --config may follow the subcommand
   sub->add_option("FILES", args->files, files);
@@ -122,6 +262,7 @@ void AddSubcommand(CLI::App& group, const std::shared_ptr<TSessionArgs>& args, c
     core.StartUp();
     return run(core, args->files);
   });
+  return sub;
 }
 
 // The import dialog's boxes as options of "session import".
@@ -213,12 +354,17 @@ void AddSession(CLI::App& group) {
                   if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
                   return core.SaveSession(files[1]) ? 0 : 1;
                 });
-  AddSubcommand(group, args, "dump", "print the show loaded from IN as JSON", "IN.kvs",
-                [](app::TXspCore& core, const Files& files) {
-                  if (files.size() != 1) return cli::Fail("usage: xsp-cli session dump IN.kvs");
-                  if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
-                  return cli::PrintJson(DumpJson(core.Document()));
-                });
+  CLI::App* dump = AddSubcommand(group, args, "dump", "print the show loaded from IN as JSON", "IN.kvs",
+                                 [args](app::TXspCore& core, const Files& files) {
+                                   if (files.size() != 1)
+                                     return cli::Fail("usage: xsp-cli session dump IN.kvs");
+                                   if (core.LoadSession(files[0]) != session::TLoadResult::Loaded) return 1;
+                                   if (args->explain) return PrintExplained(core.Document());
+                                   return cli::PrintJson(DumpJson(core.Document()));
+                                 });
+  dump->add_flag("--explain", args->explain,
+                 "instead of JSON, print each value with what it does on the player, its range and default "
+                 "(the window's tooltips)");
   AddImport(group, args);
 }
 

@@ -22,6 +22,15 @@ if "$cli" nosuchcommand >/dev/null 2>&1; then fail "unknown command accepted"; f
 cmp -s "$work/a.kvs" "$work/b.kvs" || fail "resave changed the bytes"
 "$cli" session dump "$work/a.kvs" > "$work/a.json"
 grep -q '"SMS to Laser"' "$work/a.json" || fail "dump lacks text 64"
+# --explain: each value with the window's explanation, range and default.
+"$cli" session dump --explain "$work/a.kvs" > "$work/a.txt"
+grep -q '^  glb_pps = 20000$' "$work/a.txt" || fail "explain lacks glb_pps"
+grep -q '^      PPS: .*Range 5000 to 50000 points per second; default 20000\. ' "$work/a.txt" ||
+  fail "explain lacks the point rate's explanation"
+grep -q '^Text 64 "Text64"$' "$work/a.txt" || fail "explain lacks text 64"
+grep -q '^  val = "SMS to Laser"$' "$work/a.txt" || fail "explain lacks text 64's value"
+grep -q '^      Speed: How fast the player runs this text' "$work/a.txt" || fail "explain lacks the text speed"
+! grep -q '^Animation ' "$work/a.txt" || fail "explain lists animation slots without a file"
 
 # A file that is no session fails with a message and a non-zero exit.
 printf 'junk\r\n' > "$work/junk.kvs"

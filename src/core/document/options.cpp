@@ -66,9 +66,9 @@ common::TStatus TOptions::ReadStartup() {
   values_.v13AnimFormat = flag(kFormat, "New_1_3");
   values_.keepColour = flag(kFormat, "keepcolor");
   values_.verifyAfterWrite = ini_.Get(kCard, "VerifyAfterWrite", "1") != "0";
-  int32_t fps = 10;
-  if (!document::ParseInt32(ini_.Get(kPlayback, "fps", "10"), fps)) fps = 10;
-  values_.fps = std::clamp<int32_t>(fps, 0, 50);
+  int32_t fps = kFpsDefault;
+  if (!document::ParseInt32(ini_.Get(kPlayback, "fps", std::to_string(kFpsDefault)), fps)) fps = kFpsDefault;
+  values_.fps = std::clamp<int32_t>(fps, kFpsLow, kFpsHigh);
   values_.shift = flag(kStartup, "shift");
   values_.oem = flag(kStartup, "oem");
   values_.framePaths = ini_.Get(kFiles, "FramePaths", "");

@@ -16,6 +16,11 @@
 
 namespace options {
 
+/// The preview frame rate ("fps", the window's "FPS:" box): frames per second.
+inline constexpr int kFpsLow = 0;
+inline constexpr int kFpsHigh = 50;
+inline constexpr int kFpsDefault = 10;
+
 /// Pad modes a start can select; "mode" in the file.
 enum class TStartMode { None = -1, Anim = 0, Text = 1, Beam = 2, Chaser = 3 };
 
@@ -41,7 +46,7 @@ struct TProgramSettings {
   bool v13AnimFormat = false;    ///< player V 1.3 animation format
   bool keepColour = false;       ///< keep colour in blanked points
   bool verifyAfterWrite = true;  ///< read a written card back and compare ("Verify after writing")
-  int fps = 10;                  ///< preview frames per second, 0..50
+  int fps = kFpsDefault;         ///< preview frames per second, kFpsLow..kFpsHigh
   bool shift = false;            ///< show all 64 pad buttons
   bool oem = false;              ///< player settings dialog shows the OEM text
   /// Folders, separated by ';', where the frame files and vector fonts of a

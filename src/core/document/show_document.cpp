@@ -189,21 +189,6 @@ void PutSettings(TGridText& grids, TGridKind kind, int row, const TSlotSettings&
   for (int c = 0; c < 5; ++c) grids.SetCell(kind, 3 + c, row, IntText(fields[c]));
 }
 
-// Beam columns 2..14: field, default when the cell is no integer, range.
-struct TBeamColumn {
-  int32_t slots::TBeam::*field;
-  int32_t def, lo, hi;
-};
-constexpr TBeamColumn kBeamColumns[] = {
-    {&slots::TBeam::numbeams, 3, 1, 3},        {&slots::TBeam::color1, 10, 0, 255},
-    {&slots::TBeam::color2, 20, 0, 255},       {&slots::TBeam::color3, 30, 0, 255},
-    {&slots::TBeam::color4, 40, 0, 255},       {&slots::TBeam::posx1, -1535, -2048, 2047},
-    {&slots::TBeam::posy1, 1023, -2048, 2047}, {&slots::TBeam::posx2, -511, -2048, 2047},
-    {&slots::TBeam::posy2, 1023, -2048, 2047}, {&slots::TBeam::posx3, 511, -2048, 2047},
-    {&slots::TBeam::posy3, 1023, -2048, 2047}, {&slots::TBeam::posx4, 1535, -2048, 2047},
-    {&slots::TBeam::posy4, 1023, -2048, 2047},
-};
-
 }  // namespace
 
 void TShowDocument::SyncFromEditors(const TGridText& grids) {
@@ -218,11 +203,11 @@ void TShowDocument::SyncFromEditors(const TGridText& grids) {
     TakeSettings(grids, TGridKind::Anim, row, animsettings[k]);
     TakeSettings(grids, TGridKind::Text, row, textsettings[k]);
     slots::TBeam& b = Beam(i);
-    for (int c = 0; c < 13; ++c) {
-      const TBeamColumn& col = kBeamColumns[c];
+    int col = 2;
+    for (const slots::TBeamField& f : slots::kBeamFields) {
       int32_t v;
-      if (!ParseInt32(grids.Cell(TGridKind::Beam, 2 + c, row), v)) v = col.def;
-      b.*col.field = std::clamp(v, col.lo, col.hi);
+      if (!ParseInt32(grids.Cell(TGridKind::Beam, col++, row), v)) v = f.byDefault;
+      b.*f.field = std::clamp(v, f.low, f.high);
     }
   }
 }
@@ -239,9 +224,11 @@ void TShowDocument::RefreshEditors(TGridText& grids) const {
     PutSettings(grids, TGridKind::Text, row, textsettings[k]);
     const slots::TBeam& b = Beam(i);
     grids.SetCell(TGridKind::Beam, 1, row, b.name);
-    for (int c = 0; c < 13; ++c) {
-      const int32_t v = b.*kBeamColumns[c].field;
-      grids.SetCell(TGridKind::Beam, 2 + c, row, c == 0 && v == 3 ? std::string("4") : IntText(v));
+    int col = 2;
+    for (const slots::TBeamField& f : slots::kBeamFields) {
+      const int32_t v = b.*f.field;
+      grids.SetCell(TGridKind::Beam, col, row, col == 2 && v == 3 ? std::string("4") : IntText(v));
+      ++col;
     }
     grids.SetChaserCaption(i, Chaser(i).name);
   }

@@ -8,19 +8,7 @@ void TText::Clear() {
 }
 
 void TBeam::Reset() {
-  numbeams = 3;
-  color1 = 10;
-  color2 = 20;
-  color3 = 30;
-  color4 = 40;
-  posx1 = -1535;
-  posy1 = 1023;
-  posx2 = -511;
-  posy2 = 1023;
-  posx3 = 511;
-  posy3 = 1023;
-  posx4 = 1535;
-  posy4 = 1023;
+  for (const TBeamField& f : kBeamFields) this->*f.field = f.byDefault;
 }
 
 TChaserStep* TChaser::Step(int i) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace slots {
 
@@ -28,6 +29,32 @@ class TBeam {
   void Reset();
   bool operator==(const TBeam&) const = default;
 };
+
+/// One number of a beam slot as the beam grid edits it (columns 2..14 in this
+/// order): its name, its default (also for a cell that is not a number) and
+/// the range a cell is limited to.
+struct TBeamField {
+  std::string_view name;
+  int32_t TBeam::*field;
+  int32_t byDefault, low, high;
+};
+
+inline constexpr TBeamField kBeamFields[] = {
+    {"numbeams", &TBeam::numbeams, 3, 1, 3},     {"color1", &TBeam::color1, 10, 0, 255},
+    {"color2", &TBeam::color2, 20, 0, 255},      {"color3", &TBeam::color3, 30, 0, 255},
+    {"color4", &TBeam::color4, 40, 0, 255},      {"posx1", &TBeam::posx1, -1535, -2048, 2047},
+    {"posy1", &TBeam::posy1, 1023, -2048, 2047}, {"posx2", &TBeam::posx2, -511, -2048, 2047},
+    {"posy2", &TBeam::posy2, 1023, -2048, 2047}, {"posx3", &TBeam::posx3, 511, -2048, 2047},
+    {"posy3", &TBeam::posy3, 1023, -2048, 2047}, {"posx4", &TBeam::posx4, 1535, -2048, 2047},
+    {"posy4", &TBeam::posy4, 1023, -2048, 2047},
+};
+
+/// The beam field called name; a name that is not in the table does not compile.
+consteval const TBeamField& BeamField(std::string_view name) {
+  for (const TBeamField& f : kBeamFields)
+    if (f.name == name) return f;
+  throw "no such beam field";
+}
 
 /// One step of a chaser: kind (0 unused, 1 animation, 2 text, 3 beam), slot number, beats.
 class TChaserStep {

@@ -20,6 +20,8 @@ dmxdata::TDMXData& Table(document::TShowDocument& doc, int kind) {
 
 const std::string kEmpty;
 
+using document::PlayerSettingField;
+
 }  // namespace
 
 void TDMXCopyPaste::Copy(const TCellGrid& grid, TGridRect selection) {
@@ -55,9 +57,9 @@ void TDMXValsModel::Open(const document::TShowDocument& doc) {
   }
   ShowTab();  // the grid is not stored first: its old contents are stale
   const document::TPlayerSettings& ps = doc.settings;
-  addressing_.start_adr_slave = std::clamp<int>(ps.start_adr_slave, 1, 504);
-  addressing_.start_adr_master = std::clamp<int>(ps.start_adr_master, 1, 504);
-  addressing_.num_channels = std::clamp<int>(ps.num_channels, 1, 16);
+  addressing_.start_adr_slave = Clamped(ps.start_adr_slave, PlayerSettingField("start_adr_slave"));
+  addressing_.start_adr_master = Clamped(ps.start_adr_master, PlayerSettingField("start_adr_master"));
+  addressing_.num_channels = Clamped(ps.num_channels, PlayerSettingField("num_channels"));
   addressing_.refpos = ps.refpos != 0;
 }
 
@@ -97,9 +99,12 @@ void TDMXValsModel::Close(bool ok, document::TShowDocument& doc) {
             ChannelValue(texts_[static_cast<size_t>(k)][static_cast<size_t>(s)][static_cast<size_t>(c)]));
   }
   document::TPlayerSettings& ps = doc.settings;
-  ps.start_adr_slave = static_cast<uint16_t>(std::clamp(addressing_.start_adr_slave, 1, 504));
-  ps.start_adr_master = static_cast<uint16_t>(std::clamp(addressing_.start_adr_master, 1, 504));
-  ps.num_channels = static_cast<uint16_t>(std::clamp(addressing_.num_channels, 1, 16));
+  ps.start_adr_slave =
+      static_cast<uint16_t>(Clamped(addressing_.start_adr_slave, PlayerSettingField("start_adr_slave")));
+  ps.start_adr_master =
+      static_cast<uint16_t>(Clamped(addressing_.start_adr_master, PlayerSettingField("start_adr_master")));
+  ps.num_channels =
+      static_cast<uint16_t>(Clamped(addressing_.num_channels, PlayerSettingField("num_channels")));
   ps.refpos = addressing_.refpos ? 1 : 0;
 }
 
@@ -110,7 +115,8 @@ const std::string& TDMXValsModel::Text(Tab kind, int slot, int channel) const {
 }
 
 uint8_t TDMXValsModel::ChannelValue(const std::string& text) {
-  return static_cast<uint8_t>(std::clamp(CellInt(text).value_or(0), 0, 255));
+  return static_cast<uint8_t>(
+      std::clamp(CellInt(text).value_or(0), kChannelValueLimits.low, kChannelValueLimits.high));
 }
 
 }  // namespace editors

@@ -10,8 +10,12 @@
 
 #include "document/show_document.h"
 #include "editors/cell_grid.h"
+#include "editors/int_cell.h"
 
 namespace editors {
+
+/// A channel value: one DMX byte.
+inline constexpr TCellLimits kChannelValueLimits{0, 255};
 
 /// The grid's copy buffer; blocks start at the first channel column at the earliest.
 class TDMXCopyPaste {

@@ -10,7 +10,6 @@ namespace editors {
 namespace {
 
 constexpr int kSlots = document::kSlotsPerKind;
-constexpr int kCellDefault = 70;  // a number cell that is not a number
 
 const char* const kHeaders[TPosSizeModel::kColumns] = {
     "",       "Name",  "Size X", "Size Y", "Pos X",  "Pos Y",  "Eff. 1",
@@ -20,14 +19,16 @@ const char* const kHeaders[TPosSizeModel::kColumns] = {
 // A position limited to -100..100 and then to the frame left by a size of s:
 // negative positions no lower than s - 100, others no higher than 100 - s.
 int32_t FramePosition(int32_t pos, int32_t s) {
-  pos = std::clamp(pos, -100, 100);
+  pos = std::clamp(pos, kPlacementLimits.low, kPlacementLimits.high);
   return pos < 0 ? std::max(pos, s - 100) : std::min(pos, 100 - s);
 }
 
-int32_t CellNumber(const std::string& text) { return CellInt(text).value_or(kCellDefault); }
+using document::PlayerSettingField;
 
-int8_t Limited(const std::string& text, int32_t lo, int32_t hi) {
-  return static_cast<int8_t>(std::clamp(CellNumber(text), lo, hi));
+int32_t CellNumber(const std::string& text) { return CellInt(text).value_or(kNotANumberCell); }
+
+int8_t Limited(const std::string& text, TCellLimits limits) {
+  return static_cast<int8_t>(std::clamp(CellNumber(text), limits.low, limits.high));
 }
 
 struct TEffectRef {
@@ -61,23 +62,23 @@ void FillRow(TCellGrid& g, int row, const std::string& name, const document::TSl
 
 void CommitRow(const TCellGrid& g, int row, bool framed, document::TSlotPlacement& p,
                document::TSlotEffects& e) {
-  p.sx = Limited(g.Cell(2, row), -100, 100);
-  p.sy = Limited(g.Cell(3, row), -100, 100);
+  p.sx = Limited(g.Cell(2, row), kPlacementLimits);
+  p.sy = Limited(g.Cell(3, row), kPlacementLimits);
   if (framed) {
     p.px = static_cast<int8_t>(FramePosition(CellNumber(g.Cell(4, row)), std::abs(p.sx)));
     p.py = static_cast<int8_t>(FramePosition(CellNumber(g.Cell(5, row)), std::abs(p.sy)));
   } else {
-    p.px = Limited(g.Cell(4, row), -100, 100);
-    p.py = Limited(g.Cell(5, row), -100, 100);
+    p.px = Limited(g.Cell(4, row), kPlacementLimits);
+    p.py = Limited(g.Cell(5, row), kPlacementLimits);
   }
   for (int k = 0; k < 3; ++k) {
     const int col = 6 + 5 * k;
     const TEffectRef r = EffectRefs(e)[static_cast<size_t>(k)];
     *r.number = static_cast<int8_t>(TPosSizeModel::EffectNumber(g.Cell(col, row)));
     *r.on = g.Cell(col + 1, row) == "On" ? 1 : 0;
-    *r.speed = Limited(g.Cell(col + 2, row), 0, 100);
-    *r.intensity = Limited(g.Cell(col + 3, row), -100, 100);
-    *r.param = Limited(g.Cell(col + 4, row), -100, 100);
+    *r.speed = Limited(g.Cell(col + 2, row), kEffectSpeedLimits);
+    *r.intensity = Limited(g.Cell(col + 3, row), kEffectLevelLimits);
+    *r.param = Limited(g.Cell(col + 4, row), kEffectLevelLimits);
   }
 }
 
@@ -150,14 +151,15 @@ void TPosSizeModel::Commit(document::TShowDocument& doc) const {
   // Sizes and the point rate keep their value for text that is not a number;
   // numbers are first reduced to the field's width, then limited.
   if (const std::optional<int32_t> v = CellInt(globals_.size_x))
-    ps.glb_size_x = static_cast<int16_t>(std::clamp<int32_t>(static_cast<int16_t>(*v), -100, 100));
+    ps.glb_size_x = static_cast<int16_t>(Clamped(static_cast<int16_t>(*v), PlayerSettingField("glb_size_x")));
   if (const std::optional<int32_t> v = CellInt(globals_.size_y))
-    ps.glb_size_y = static_cast<int16_t>(std::clamp<int32_t>(static_cast<int16_t>(*v), -100, 100));
+    ps.glb_size_y = static_cast<int16_t>(Clamped(static_cast<int16_t>(*v), PlayerSettingField("glb_size_y")));
   ps.glb_pos_x = static_cast<int16_t>(FramePosition(CellNumber(globals_.pos_x), std::abs(ps.glb_size_x)));
   ps.glb_pos_y = static_cast<int16_t>(FramePosition(CellNumber(globals_.pos_y), std::abs(ps.glb_size_y)));
   if (const std::optional<int32_t> v = CellInt(globals_.pps))
-    ps.glb_pps = static_cast<uint16_t>(std::clamp<int32_t>(static_cast<uint16_t>(*v), 5000, 50000));
-  ps.beamblankshift = static_cast<uint8_t>(std::clamp(CellInt(globals_.beamblankshift).value_or(0), 0, 16));
+    ps.glb_pps = static_cast<uint16_t>(Clamped(static_cast<uint16_t>(*v), PlayerSettingField("glb_pps")));
+  ps.beamblankshift = static_cast<uint8_t>(
+      Clamped(CellInt(globals_.beamblankshift).value_or(0), PlayerSettingField("beamblankshift")));
 
   for (int i = 0; i < kSlots; ++i) {
     const size_t s = static_cast<size_t>(i);

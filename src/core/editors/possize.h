@@ -5,11 +5,13 @@
 // pastes across the two tabs, and the commit with its limits.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "document/show_document.h"
 #include "editors/cell_grid.h"
+#include "editors/int_cell.h"
 
 namespace editors {
 
@@ -17,6 +19,13 @@ namespace editors {
 inline constexpr std::array<const char*, 12> kEffectNames = {"Rot X",    "Rot Y",    "Rot Z",  "Spiral",
                                                              "Tumble",   "Pump X",   "Pump Y", "Bounce",
                                                              "Wobble X", "Wobble Y", "Sin H",  "Sin V"};
+
+// What the dialog's commit limits its number cells to.
+inline constexpr TCellLimits kPlacementLimits{-100, 100};  ///< size and position, per cent
+inline constexpr TCellLimits kEffectSpeedLimits{0, 100};
+inline constexpr TCellLimits kEffectLevelLimits{-100, 100};  ///< intensity and parameter
+/// A number cell that is not a number counts as this before the limits.
+inline constexpr int32_t kNotANumberCell = 70;
 
 /// Hints of the dialog's HintLabel.
 inline constexpr char kHintSelectEffect[] = "doubleclick to select effect";

@@ -29,7 +29,6 @@ using document::TPlayerSettingField;
 int Number(const std::string& text, const TPlayerSettingField& field, int fallback) {
   return WholeNumber(text, field.low, field.high, fallback);
 }
-int Clamped(int value, const TPlayerSettingField& field) { return std::clamp(value, field.low, field.high); }
 
 uint8_t GeoByte(const std::string& text) {
   return static_cast<uint8_t>(Number(text, PlayerSettingField("pin_x"), 0));
