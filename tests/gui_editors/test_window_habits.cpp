@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <map>
@@ -85,6 +86,93 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     w.FileBrowser()->Files()->setFocus();
     QTest::keyClick(w.FileBrowser()->Files(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     for (const auto& [name, spy] : spies) QCOMPARE(spy->count(), name == action ? 1 : 0);
+  }
+
+  // Within a menu (and in the menu bar) no two items share an accelerator,
+  // and every item has one.
+  void menuAcceleratorsDoNotClash_data() {
+    QTest::addColumn<QString>("menu");
+    for (const char* menu : {"MainMenu1", "File1", "Edit1", "View1", "Transfer1", "ZEPHRASettings1",
+                             "Options1", "Text1", "Help1"})
+      QTest::newRow(menu) << menu;
+  }
+  void menuAcceleratorsDoNotClash() {
+    QFETCH(QString, menu);
+    TMainWindow& w = Fresh();
+    QWidget* owner = w.findChild<QWidget*>(menu);
+    QVERIFY(owner);
+    std::map<QKeySequence, QString> taken;
+    for (QAction* a : owner->actions()) {
+      if (a->isSeparator()) continue;
+      const QKeySequence key = QKeySequence::mnemonic(a->text());
+      QVERIFY2(!key.isEmpty(), qPrintable(a->text() + " has no accelerator"));
+      QVERIFY2(!taken.count(key), qPrintable(a->text() + " and " + taken[key] + " share " + key.toString()));
+      taken[key] = a->text();
+    }
+  }
+
+  // Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp go through the
+  // editor pages round, with their modes, from anywhere in the window.
+  void pageKeysSwitchTheEditorPages_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << "Anims"
+                              << "Texte";
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << ctrl << "Beams"
+                               << "Chaser";
+    QTest::newRow("Ctrl+PgDn round") << int(Qt::Key_PageDown) << ctrl << "Chaser"
+                                     << "Anims";
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (ctrl | shift) << "Texte"
+                                    << "Anims";
+    QTest::newRow("Ctrl+PgUp round") << int(Qt::Key_PageUp) << ctrl << "Anims"
+                                     << "Chaser";
+  }
+  void pageKeysSwitchTheEditorPages() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    TMainWindow& w = Fresh();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const std::map<QString, editors::TPadMode> modes = {{"Anims", editors::TPadMode::Anims},
+                                                        {"Texte", editors::TPadMode::Texts},
+                                                        {"Beams", editors::TPadMode::Beams},
+                                                        {"Chaser", editors::TPadMode::Chasers}};
+    w.SwitchMode(modes.at(from));
+    // From a grid cell, where Tab and the page keys move within the grid otherwise.
+    QWidget* focus = from == "Chaser" ? w.Notebook()->currentWidget() : Grid(TGridKind::Anim);
+    if (from == "Texte") focus = Grid(TGridKind::Text);
+    if (from == "Beams") focus = Grid(TGridKind::Beam);
+    focus->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.Notebook()->currentWidget()->objectName(), to);
+    QCOMPARE(w.Pad().Mode(), modes.at(to));
+  }
+
+  // The unsaved-changes question: Alt+D discards, Escape cancels.
+  void saveQuestionKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("discarded");
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+  }
+  void saveQuestionKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, discarded);
+    TMainWindow& w = Fresh();
+    TypeText("Kept");
+    guitest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+      QCOMPARE(box->defaultButton(), box->button(QMessageBox::Save));
+      QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    Trigger("NewSession1");
+    QCOMPARE(TextCell() != "Kept", discarded);
+    QCOMPARE(w.Core().Modified(), !discarded);
   }
 
   void phoneNumbersHaveAMenuItem() {

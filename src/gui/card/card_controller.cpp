@@ -38,11 +38,11 @@ TCardController::TCardController(app::TXspCore& core, TShowEvents& events, TSess
   write_ = AddAction("writetoCFcard1", "&write to CF-card", &TCardController::onWrite);
   read_ = AddAction("readfromCFcard1", "&read from CF-card", &TCardController::onRead);
   contents_ = AddAction("showCFcardcontents1", "&show CF-card contents", &TCardController::onContents);
-  verify_ = AddAction("verifyCFcard1", "Verify CF-card", &TCardController::onVerify);
-  cardPage_ = AddAction("cardPage1", "CF-card &page\u2026", &TCardController::onCardPage);
+  verify_ = AddAction("verifyCFcard1", "&Verify CF-card", &TCardController::onVerify);
+  cardPage_ = AddAction("cardPage1", "CF-card pa&ge\u2026", &TCardController::onCardPage);
   // Safe removal: the reader powered off or the card ejected (a loop device detached).
   eject_ = AddAction("ejectCard1", "&Eject card", &TCardController::onEject);
-  rawFiles_ = AddAction("createrawfiles1", "create &raw files", &TCardController::onCreateRawFiles);
+  rawFiles_ = AddAction("createrawfiles1", "&create raw files", &TCardController::onCreateRawFiles);
   // Ctrl+Shift+F9 is the window's own shortcut (it works wherever the focus
   // is); the item shows it and answers it only while the menu is open.
   phoneNumbers_ = AddAction("Phonenumbers1", "&Phone numbers\u2026", &TCardController::onPhoneNumbers);

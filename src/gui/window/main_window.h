@@ -82,6 +82,8 @@ class TMainWindow : public QMainWindow {
   // --- the pad's view ---
   /// Mode switch as the mode keys do it (notebook page, chaser lists, pad refresh).
   void SwitchMode(editors::TPadMode mode);
+  /// The next (step 1) or previous (step -1) editor page, with its mode, as the mode keys switch.
+  void StepPage(int step);
   /// Pad refresh after a change of slot contents, then the keys' captions and lights.
   void RefreshPad();
   /// Copies captions and lights from the pad model onto the keys.

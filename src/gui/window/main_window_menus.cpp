@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStackedWidget>
 
 #include "card/card_controller.h"
 #include "dialogs/about_dialog.h"
@@ -59,6 +60,20 @@ void TMainWindow::BuildMenus() {
 
   // Undo and redo of every change of the show, named after the action.
   undo_->AddEditItems(AddMenu(bar, "Edit1", "&Edit"));
+
+  // The editor pages in the order of the mode keys, round.
+  QMenu* view = AddMenu(bar, "View1", "&View");
+  QAction* next = AddItem(view, "NextPage1", "&Next page");
+  next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+  next->setShortcutContext(Qt::WindowShortcut);
+  connect(next, &QAction::triggered, this, [this] { StepPage(1); });
+  QAction* previous = AddItem(view, "PreviousPage1", "&Previous page");
+  previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+  previous->setShortcutContext(Qt::WindowShortcut);
+  connect(previous, &QAction::triggered, this, [this] { StepPage(-1); });
+
   cards_->AddTransferItems(AddMenu(bar, "Transfer1", "&Transfer"));
   pages_->AddSettingsItems(AddMenu(bar, "ZEPHRASettings1", "&ZEPHRA Settings"));
 
@@ -80,6 +95,17 @@ void TMainWindow::onPrint() {
 }
 
 void TMainWindow::onExit() { close(); }
+
+void TMainWindow::StepPage(int step) {
+  if (Busy()) return;
+  using editors::TPadMode;
+  constexpr TPadMode kPages[] = {TPadMode::Anims, TPadMode::Texts, TPadMode::Beams, TPadMode::Chasers};
+  constexpr int kCount = 4;
+  int at = notebook_->currentIndex();
+  for (int i = 0; i < kCount; ++i)
+    if (pad_->Mode() == kPages[i]) at = i;
+  SwitchMode(kPages[((at + step) % kCount + kCount) % kCount]);
+}
 
 void TMainWindow::onDefaultSettings() {
   if (!optionsDialog_) optionsDialog_ = new TOptionsDialog(this);

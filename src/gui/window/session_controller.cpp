@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -136,7 +137,11 @@ bool TSessionController::AskToSaveChanges() {
   QMessageBox box(QMessageBox::Question, kProgramCaption, "Save changes to " + ShowName() + "?",
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window_);
   box.setObjectName("SaveChangesBox");
+  // Return saves, Alt+S and Alt+D choose, Escape cancels.
+  box.button(QMessageBox::Save)->setText("&Save");
+  box.button(QMessageBox::Discard)->setText("&Discard");
   box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
   const int answer = box.exec();
   if (answer == QMessageBox::Discard) return true;
   if (answer != QMessageBox::Save) return false;
