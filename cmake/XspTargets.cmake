@@ -55,6 +55,27 @@ function(xsp_gtest name)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${serial})
 endfunction()
 
+# A QtTest binary over the window's real widgets, registered with CTest and run offscreen
+# (QT_QPA_PLATFORM=offscreen): xsp_qtest(<name> SOURCES <files> [DEPS <libs>] [SERIAL]).
+# It links the window library, QtTest and the tests' shared helpers (tests/support), gets
+# XSP_SOURCE_DIR and XSP_SHARED_DATA_DIR like the GoogleTest binaries, and runs moc on its
+# sources. SERIAL: it runs alone (it starts and stops machine-wide services). Sources given
+# without SOURCES (xsp_qtest(<name> a.cpp b.cpp)) are taken as well.
+function(xsp_qtest name)
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE xspgui Qt6::Test xsp_test_support ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE XSP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             XSP_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+  xsp_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(ARG_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
 # A fuzz target. With XSP_FUZZ (clang) it becomes a libFuzzer binary <name>;
 # in every build it also becomes <name>_regress, a CTest that replays the saved
 # reproducers in fuzz/corpus/<name>/ so that a fixed crash stays fixed.

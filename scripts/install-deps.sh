@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest
-  clang-format clang-tidy
+  clang-format clang-tidy python3
   libcli11-dev nlohmann-json3-dev
   dosfstools xvfb xauth ccache
   # card drives through the desktop's disk service, and the services its tests start

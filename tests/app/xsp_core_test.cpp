@@ -16,6 +16,7 @@
 #include "common/byteorder.h"
 #include "session/session_writer.h"
 #include "support/ilda_file.h"
+#include "support/temp_dir.h"
 #include "text/glyph_order.h"
 #include "transfer/fsio.h"
 
@@ -26,13 +27,6 @@ namespace {
 
 class CoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("xsp_core_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   void WriteIni(const std::string& text) { std::ofstream(dir / "xsp.ini") << text; }
   std::vector<std::string> Saved(app::TXspCore& core) {
     const fs::path file = dir / "out.kvs";
@@ -48,7 +42,8 @@ class CoreTest : public ::testing::Test {
       if (lines[i] == "** " + section) return lines[i + 2 + row];
     return "<missing " + section + ">";
   }
-  fs::path dir;
+  test_support::TTempDir temp;
+  const fs::path dir = temp.Path();
 };
 
 }  // namespace

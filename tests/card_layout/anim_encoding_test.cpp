@@ -10,6 +10,7 @@
 #include "anim_fixtures.h"
 #include "card/card_anim_convert.h"
 #include "card/card_image.h"
+#include "support/temp_dir.h"
 #include "transfer/fsio.h"
 
 namespace {
@@ -209,7 +210,8 @@ TEST(ConvertAnim, NameIsCutAtTheFrameFileExtension) {
 }
 
 TEST(ConvertAnim, RawFileIsOnlyMeasured) {
-  auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-raw.ara";
+  const test_support::TTempDir dir;
+  const auto path = dir / "raw.ara";
   {
     std::vector<char> bytes(1000, 0);
     bytes[50] = 0x2C, bytes[51] = 0x01;  // 300 words in the first frame

@@ -99,19 +99,18 @@ TEST(AnimLayout, ByteImage) {
   };
   EXPECT_EQ(a.Serialize(), expected);
 
-  auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-image.ara";
-  std::filesystem::remove(path);
+  const test_support::TTempDir dir;
+  const auto path = dir / "image.ara";
   ASSERT_TRUE(a.SaveToFile(path));
   EXPECT_EQ(ReadFile(path), expected);
-  std::filesystem::remove(path);
 }
 
 TEST(AnimLayout, EmptyImageMakesNoFile) {
   card::TCardAnim a;
   EXPECT_EQ(LaidOutSectors(a), 0);
   EXPECT_TRUE(a.Serialize().empty());
-  auto path = std::filesystem::temp_directory_path() / "xsp-cardlayout-empty.ara";
-  std::filesystem::remove(path);
+  const test_support::TTempDir dir;
+  const auto path = dir / "empty.ara";
   EXPECT_EQ(a.SaveToFile(path).Error(), "Empty animation");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -134,7 +133,8 @@ TEST(AnimLayout, SixteenBitLimitsRefuseInsteadOfCutting) {
     EXPECT_EQ(refused.Error(),
               "Frame 1 of animation \"big\" has 65636 words; a card frame holds at most 65535.");
     EXPECT_TRUE(a.Serialize().empty());
-    EXPECT_FALSE(a.SaveToFile(std::filesystem::temp_directory_path() / "xsp-cardlayout-big.ara"));
+    const test_support::TTempDir dir;
+    EXPECT_FALSE(a.SaveToFile(dir / "big.ara"));
   }
   {
     card::TCardAnim a;

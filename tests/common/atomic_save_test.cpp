@@ -17,25 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class TScratch {
- public:
-  TScratch() {
-    std::string pattern = (fs::temp_directory_path() / "xsp-save-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TScratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TTempDir;
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -76,7 +64,7 @@ mode_t Umask() {
 }
 
 TEST(AtomicSave, WritesNewAndReplacedFilesKeepingModeAndLinks) {
-  TScratch dir;
+  TTempDir dir;
   const fs::path fresh = dir.Path() / "new.kvs";
   ASSERT_TRUE(common::SaveFileAtomically(fresh, "one"));
   EXPECT_EQ(Read(fresh), "one");
@@ -185,7 +173,7 @@ TEST(AtomicSave, RefusesWhatItMustNotReplaceAndChangesNothing) {
   };
   for (const TBadTarget& c : cases) {
     SCOPED_TRACE(c.name);
-    TScratch dir;
+    TTempDir dir;
     Write(dir.Path() / "other.kvs", "untouched");
     const fs::path target = c.make(dir.Path());
     const auto before = Snapshot(dir.Path());
@@ -203,7 +191,7 @@ TEST(AtomicSave, RefusesWhatItMustNotReplaceAndChangesNothing) {
 // named otherwise, not one made since this program started (a save that
 // another program runs now).
 TEST(AtomicSave, TheNextSaveRemovesTheTemporaryFilesOfAnInterruptedOne) {
-  TScratch dir;
+  TTempDir dir;
   const auto make = [&](const std::string& leaf, bool old) {
     Write(dir.Path() / leaf, "left");
     if (!old) return;
@@ -227,7 +215,7 @@ TEST(AtomicSave, TheNextSaveRemovesTheTemporaryFilesOfAnInterruptedOne) {
 
 TEST(AtomicSave, ReadOnlyFolderFailsWithoutTouchingTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
-  TScratch dir;
+  TTempDir dir;
   const fs::path file = dir.Path() / "show.kvs";
   Write(file, "old");
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "document/ini_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using options::TOptions;
@@ -17,12 +18,6 @@ namespace {
 
 class OptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("xsp_options_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   void WriteIni(const std::string& text) {
     fs::create_directories(dir);
     std::ofstream(dir / "xsp.ini", std::ios::binary) << text;
@@ -33,7 +28,8 @@ class OptionsTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  fs::path dir;
+  test_support::TTempDir temp;
+  const fs::path dir = temp / "config";  // made by WriteIni: some tests need it absent
 };
 
 }  // namespace

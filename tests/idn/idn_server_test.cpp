@@ -26,6 +26,7 @@
 #include "preview/laser_output.h"
 #include "preview/laser_points.h"
 #include "preview/player.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -60,17 +61,15 @@ class IdnServer : public ::testing::Test {
       GTEST_SKIP() << "the IDN test server was not built: " << IDN_SERVER;
     if (!std::filesystem::exists(IDN_RUN_SCRIPT))
       GTEST_SKIP() << "no IDN test server to start (../shared is absent): " << IDN_RUN_SCRIPT;
-    dir_ = std::filesystem::temp_directory_path() / ("xsp-idn-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    temp_ = std::make_unique<test_support::TTempDir>();
+    dir_ = temp_->Path();
     WriteSettings("ScanTimeoutMs=300\n");
     server_ = std::make_unique<TIdnServer>(IDN_SERVER, IDN_RUN_SCRIPT, dir_ / "server");
   }
   void TearDown() override {
     if (player_ != nullptr) player_.reset();
     server_.reset();
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
   }
 
   // The plug-in reads XSP_IDN_INI when it looks for a server. Never a broadcast from a test.
@@ -110,6 +109,7 @@ class IdnServer : public ::testing::Test {
     EXPECT_TRUE(StopsPromptly(a));
   }
 
+  std::unique_ptr<test_support::TTempDir> temp_;
   std::filesystem::path dir_;
   std::unique_ptr<TIdnServer> server_;
   devices::TLaserDevices devices_;

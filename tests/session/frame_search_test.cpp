@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -11,11 +13,8 @@ namespace {
 class FrameSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(::testing::TempDir()) / "xsp_frame_search";
-    fs::remove_all(root);
     for (const char* d : {"session", "sub", "first", "second"}) fs::create_directories(root / d);
   }
-  void TearDown() override { fs::remove_all(root); }
   fs::path Touch(const fs::path& p) {
     std::ofstream(p) << "x";
     return p;
@@ -23,7 +22,8 @@ class FrameSearch : public ::testing::Test {
   std::optional<std::string> Find(const std::string& stored) {
     return session::FindSessionFile(stored, root / "session", {root / "first", root / "second"});
   }
-  fs::path root;
+  test_support::TTempDir temp;
+  const fs::path root = temp.Path();
 };
 
 }  // namespace

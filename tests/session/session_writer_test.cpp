@@ -8,6 +8,7 @@
 
 #include "document/grid_text.h"
 #include "session_test_util.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using document::TShowDocument;
@@ -148,9 +149,8 @@ TEST(SessionWriter, VectorFontWritesKindZero) {
 }
 
 TEST(SessionWriter, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "xsp_writer_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::TTempDir temp;
+  const fs::path dir = temp.Path();
   const fs::path file = dir / "show.kvs";
   std::ofstream(file) << "old content that is longer than nothing";
 
@@ -178,7 +178,6 @@ TEST(SessionWriter, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
 
   EXPECT_FALSE(session::SaveSession(doc, dir / "missing" / "x.kvs", msgs));
   EXPECT_EQ(msgs.count, 2);
-  fs::remove_all(dir);
 }
 
 TEST(SessionWriter, NamesCannotBreakTheirRow) {

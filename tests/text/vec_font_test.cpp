@@ -9,6 +9,7 @@
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
 #include "kvf_builder.h"
+#include "support/temp_dir.h"
 #include "text/font_choice.h"
 #include "text/ttf_glyphs.h"
 
@@ -139,8 +140,8 @@ TEST(VectorFont, MalformedFilesAreRejectedBeforeAnythingChanges) {
 }
 
 TEST(VectorFont, FilesRecordTheChoiceAndAreListedByExtension) {
-  const auto dir = std::filesystem::temp_directory_path() / ("xsp_kvf_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TTempDir temp;
+  const auto dir = temp.Path();
   const auto kvf = MakeKvf({{'A', KvfGlyph{{{0, 0}, {400, 400}}}}});
   for (const char* name : {"one.kvf", "TWO.KVF", "notes.txt", "three.kvf.bak"}) {
     std::ofstream(dir / name, std::ios::binary)

@@ -593,4 +593,4 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
 };
 
 QTEST_MAIN(TestWindowHabits)
-#include "test_window_habits.moc"
+#include "window_habits_test.moc"

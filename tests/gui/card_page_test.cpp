@@ -1,5 +1,7 @@
 // The card page through its widgets: a card written by the window is listed,
 // and what is selected plays on the preview screen from the card's own bytes.
+#include "card/card_page.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -10,7 +12,6 @@
 #include <fstream>
 
 #include "../support/gui_test_support.h"
-#include "card/card_page.h"
 #include "pad/display.h"
 #include "pages/file_browser.h"
 #include "support/files.h"
@@ -180,4 +181,4 @@ class TestCardPage : public QObject {
 };
 
 QTEST_MAIN(TestCardPage)
-#include "test_card_page.moc"
+#include "card_page_test.moc"

@@ -259,4 +259,4 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
 };
 
 QTEST_MAIN(TestUnsavedChanges)
-#include "test_unsaved_changes.moc"
+#include "unsaved_changes_test.moc"

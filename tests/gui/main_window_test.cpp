@@ -1,4 +1,6 @@
 // The main window driven through its real widgets, offscreen.
+#include "window/main_window.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +33,6 @@
 #include "pages/file_browser.h"
 #include "widgets/ansi_validator.h"
 #include "window/held_messages.h"
-#include "window/main_window.h"
 #include "window/session_print.h"
 
 namespace {
@@ -449,4 +450,4 @@ class TestMainWindow : public QObject {
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "test_main_window.moc"
+#include "main_window_test.moc"

@@ -179,4 +179,4 @@ class TestPad : public QObject {
 };
 
 QTEST_MAIN(TestPad)
-#include "test_pad.moc"
+#include "pad_test.moc"

@@ -280,4 +280,4 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
 };
 
 QTEST_MAIN(TestShowFromScratch)
-#include "test_show_from_scratch.moc"
+#include "show_from_scratch_test.moc"

@@ -118,4 +118,4 @@ class TestCardDrives : public QObject {
 };
 
 QTEST_MAIN(TestCardDrives)
-#include "test_card_drives.moc"
+#include "card_drives_test.moc"

@@ -791,4 +791,4 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
 };
 
 QTEST_MAIN(TestGuiEditors)
-#include "test_gui_editors.moc"
+#include "editors_test.moc"

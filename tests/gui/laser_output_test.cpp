@@ -85,4 +85,4 @@ class TestLaserOutput : public QObject {
 };
 
 QTEST_MAIN(TestLaserOutput)
-#include "test_laser_output.moc"
+#include "laser_output_test.moc"
