@@ -584,8 +584,10 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
       QTRY_COMPARE(d->GridModel(editors::TPosSizeModel::AnimsTab)->Cell(7, 1), QString("On"));
       QCOMPARE(d->Hint()->text(), QString("doubleclick to toggle On/Off"));
       // The effect menu writes the chosen name.
-      d->runEffectMenu = [d](QPoint) { return d->EffectMenu()->actions().at(3); };
       DoubleClick(anims->viewport(), CellPoint(anims, 11, 1));
+      QTRY_VERIFY(d->EffectMenu()->isVisible());
+      d->EffectMenu()->actions().at(3)->trigger();
+      d->EffectMenu()->hide();
       QTRY_COMPARE(d->GridModel(editors::TPosSizeModel::AnimsTab)->Cell(11, 1), QString("Spiral"));
       QCOMPARE(d->Hint()->text(), QString("doubleclick to select effect"));
       // The same size and position on the text tab are not framed by the size.

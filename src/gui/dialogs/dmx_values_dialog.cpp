@@ -35,11 +35,11 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   std::vector<int> widths{30, 80};
   for (int c = 0; c < 16; ++c) widths.push_back(32);
   grid_->SetGridModel(gridModel_, widths);
-  grid_->onCopy = [this](editors::TGridRect sel) { model_.Copy(sel); };
-  grid_->onPaste = [this](editors::TGridRect sel) {
+  connect(grid_, &TEditGrid::copyRequested, this, [this](editors::TGridRect sel) { model_.Copy(sel); });
+  connect(grid_, &TEditGrid::pasteRequested, this, [this](editors::TGridRect sel) {
     model_.Paste(sel);
     gridModel_->Reload();
-  };
+  });
   layout->addWidget(grid_, 1);
 
   auto* bottom = new QHBoxLayout;

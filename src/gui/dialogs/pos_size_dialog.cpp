@@ -44,13 +44,14 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new TEditGrid(stack_);
     grid->setObjectName(names[t]);
     grid->SetGridModel(model, widths);
-    grid->onCopy = [this](editors::TGridRect sel) { model_.Copy(sel); };
-    grid->onPaste = [this](editors::TGridRect sel) {
+    connect(grid, &TEditGrid::copyRequested, this, [this](editors::TGridRect sel) { model_.Copy(sel); });
+    connect(grid, &TEditGrid::pasteRequested, this, [this](editors::TGridRect sel) {
       model_.Paste(sel);
       models_[model_.SelectedTab()]->Reload();
-    };
-    grid->onCellChanged = [this](int col, int) { hint_->setText(TPosSizeModel::HintFor(col)); };
-    grid->onDoubleClick = [this](editors::TGridRect sel, QPoint global) { DoubleClick(sel, global); };
+    });
+    connect(grid, &TEditGrid::currentCellChanged, this,
+            [this](int col, int) { hint_->setText(TPosSizeModel::HintFor(col)); });
+    connect(grid, &TEditGrid::doubleClicked, this, &TPosSizeDialog::DoubleClick);
     grids_[static_cast<size_t>(t)] = grid;
     models_[static_cast<size_t>(t)] = model;
     stack_->addWidget(grid);
@@ -61,7 +62,8 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
   effectMenu_->setObjectName("EffectMenu");
   for (size_t n = 0; n < editors::kEffectNames.size(); ++n)
     effectMenu_->addAction(editors::kEffectNames[n])->setData(static_cast<int>(n));
-  runEffectMenu = [this](QPoint global) { return effectMenu_->exec(global); };
+  // The effect picked goes to the cells selected when the menu opened.
+  connect(effectMenu_, &QMenu::triggered, this, &TPosSizeDialog::EffectChosen);
 
   auto* bottom = new QHBoxLayout;
   auto* ok = new QPushButton("&OK", this);
@@ -150,10 +152,15 @@ bool TPosSizeDialog::Run(document::TShowDocument& doc) {
 void TPosSizeDialog::DoubleClick(editors::TGridRect selection, QPoint global) {
   const auto tab = model_.SelectedTab();
   if (model_.DoubleClick(selection)) {
-    QAction* chosen = runEffectMenu ? runEffectMenu(global) : nullptr;
-    if (chosen) model_.ChooseEffect(grids_[tab]->Selection(), chosen->data().toInt());
+    effectTab_ = tab;
+    effectMenu_->popup(global);
   }
   models_[tab]->Reload();
+}
+
+void TPosSizeDialog::EffectChosen(QAction* chosen) {
+  model_.ChooseEffect(grids_[effectTab_]->Selection(), chosen->data().toInt());
+  models_[effectTab_]->Reload();
 }
 
 void TPosSizeDialog::showEvent(QShowEvent* e) {

@@ -33,15 +33,16 @@ class TPosSizeDialog : public QDialog {
   TGridTableModel* GridModel(editors::TPosSizeModel::Tab tab) const { return models_[tab]; }
   QTabBar* Tabs() const { return tabs_; }
   QLabel* Hint() const { return hint_; }
+  /// The effects offered on a double-click of an effect cell; the one
+  /// triggered goes into the selected cells.
   QMenu* EffectMenu() const { return effectMenu_; }
-  /// Runs the effect menu at a point; tests replace it to pick an item without a popup.
-  std::function<QAction*(QPoint)> runEffectMenu;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
   void DoubleClick(editors::TGridRect selection, QPoint global);
+  void EffectChosen(QAction* chosen);
 
   editors::TPosSizeModel model_;
   QTabBar* tabs_ = nullptr;
@@ -50,6 +51,7 @@ class TPosSizeDialog : public QDialog {
   std::array<TEditGrid*, 2> grids_{};
   std::array<TGridTableModel*, 2> models_{};
   QMenu* effectMenu_ = nullptr;
+  editors::TPosSizeModel::Tab effectTab_ = editors::TPosSizeModel::AnimsTab;
   QLineEdit *sizeX_ = nullptr, *sizeY_ = nullptr, *posX_ = nullptr, *posY_ = nullptr, *pps_ = nullptr;
   QSpinBox* blankshift_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QToolTip>
 
 TPadOverlay::TPadOverlay(QWidget* client) : QWidget(client) {
   setObjectName("PaintBox1");
@@ -18,13 +17,7 @@ QPoint TPadOverlay::ToClient(QPoint local) const { return mapTo(parentWidget(), 
 bool TPadOverlay::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
-    const QString text = hintAt ? hintAt(ToClient(help->pos())) : QString();
-    if (text.isEmpty()) {
-      QToolTip::hideText();
-      e->ignore();
-    } else {
-      QToolTip::showText(help->globalPos(), text, this);
-    }
+    Q_EMIT hintWanted(ToClient(help->pos()), help->globalPos());
     return true;
   }
   return QWidget::event(e);
@@ -38,22 +31,18 @@ void TPadOverlay::dragEnterEvent(QDragEnterEvent* e) {
   // A drag enters over an edge, mostly between buttons. Taking the entry is
   // what keeps the move events coming; each move then says whether a button
   // under the cursor takes the files.
-  if (e->mimeData()->hasUrls() && acceptsDrop)
+  if (e->mimeData()->hasUrls())
     e->acceptProposedAction();
   else
     e->ignore();
 }
 
 void TPadOverlay::dragMoveEvent(QDragMoveEvent* e) {
-  if (e->mimeData()->hasUrls() && acceptsDrop &&
-      acceptsDrop(ToClient(e->position().toPoint()), e->mimeData()->urls()))
-    e->acceptProposedAction();
-  else
-    e->ignore();
+  e->ignore();
+  if (e->mimeData()->hasUrls()) Q_EMIT dragArrived(ToClient(e->position().toPoint()), e);
 }
 
 void TPadOverlay::dropEvent(QDropEvent* e) {
-  if (!e->mimeData()->hasUrls() || !onDrop) return;
-  onDrop(ToClient(e->position().toPoint()), e->mimeData()->urls());
-  e->acceptProposedAction();
+  e->ignore();
+  if (e->mimeData()->hasUrls()) Q_EMIT dropArrived(ToClient(e->position().toPoint()), e);
 }

@@ -1,28 +1,29 @@
 #pragma once
 
-#include <QList>
-#include <QUrl>
 #include <QWidget>
-#include <functional>
+
+class QDropEvent;
 
 /// The paint box `PaintBox1` laid over the whole pad. It paints nothing and
 /// takes the clicks, hints and drops meant for the slot keys below it, which
 /// never see the mouse themselves. Positions are handed on in the
-/// coordinates of the window's client area.
+/// coordinates of the window's client area; what they mean is for the
+/// receivers of its signals to say.
 class TPadOverlay : public QWidget {
   Q_OBJECT
  public:
   explicit TPadOverlay(QWidget* client);
 
-  /// The hint text for a client position; empty shows no hint.
-  std::function<QString(QPoint)> hintAt;
-  /// Whether a drag with these files may drop at a client position.
-  std::function<bool(QPoint, const QList<QUrl>&)> acceptsDrop;
-  /// A drop of files at a client position.
-  std::function<void(QPoint, const QList<QUrl>&)> onDrop;
-
  Q_SIGNALS:
   void Pressed(QPoint clientPos);
+  /// The pointer rests at a client position: a receiver shows the hint for
+  /// it at globalPos (QToolTip) or hides it.
+  void hintWanted(QPoint clientPos, QPoint globalPos);
+  /// A drag of files moves over a client position: ignored unless a receiver
+  /// accepts the event (acceptProposedAction).
+  void dragArrived(QPoint clientPos, QDropEvent* e);
+  /// A drop of files at a client position, done by a receiver that accepts it.
+  void dropArrived(QPoint clientPos, QDropEvent* e);
 
  protected:
   bool event(QEvent* e) override;

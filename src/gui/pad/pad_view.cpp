@@ -22,7 +22,7 @@ void TMainWindow::StopPreview() { Player().StopPreview(core_->Document().Anim(0)
 
 void TMainWindow::SwitchMode(TPadMode mode) {
   if (!pad_->SetMode(mode)) return;
-  if (QWidget* page = NotebookPage(editors::TPadModel::PageName(mode))) notebook_->setCurrentWidget(page);
+  if (QWidget* page = NotebookPage(mode)) notebook_->setCurrentWidget(page);
   ShowPadState();
 }
 

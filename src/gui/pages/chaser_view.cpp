@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/xsp_core.h"
 #include "widgets/ansi_validator.h"
 #include "window/qt_host.h"
+#include "window/show_events.h"
 
 using editors::TStepKind;
 
@@ -95,25 +97,25 @@ QMimeData* TChaserTree::mimeData(const QList<QTreeWidgetItem*>&) const { return 
 
 void TChaserTree::mousePressEvent(QMouseEvent* e) {
   QTreeWidget::mousePressEvent(e);
-  if (onPress) onPress();
+  Q_EMIT pressed();
 }
 
 void TChaserTree::dragEnterEvent(QDragEnterEvent* e) {
-  if (acceptsDrop && acceptsDrop(e->mimeData()))
+  if (takesRows_ && e->mimeData()->hasFormat(kMimeType))
     e->acceptProposedAction();
   else
     e->ignore();
 }
 
 void TChaserTree::dragMoveEvent(QDragMoveEvent* e) {
-  if (acceptsDrop && acceptsDrop(e->mimeData()))
+  if (takesRows_ && e->mimeData()->hasFormat(kMimeType))
     e->acceptProposedAction();
   else
     e->ignore();
 }
 
 void TChaserTree::dropEvent(QDropEvent* e) {
-  if (!acceptsDrop || !onDrop || !acceptsDrop(e->mimeData())) {
+  if (!takesRows_ || !e->mimeData()->hasFormat(kMimeType)) {
     e->ignore();
     return;
   }
@@ -121,12 +123,14 @@ void TChaserTree::dropEvent(QDropEvent* e) {
   // The list itself does the drop; the view must not move items on its own.
   e->setDropAction(Qt::CopyAction);
   e->accept();
-  onDrop(e->mimeData(), at.isValid() ? at.row() : -1);
+  Q_EMIT rowsDropped(e->mimeData(), at.isValid() ? at.row() : -1);
 }
 
 // --- TChaserView ---
 
-TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TShowEvents& events,
+                         QWidget* parent)
+    : QWidget(parent), editor_(editor), core_(core), events_(events) {
   setObjectName("ChaserEditor");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +207,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     t->setDragDropMode(QAbstractItemView::DragOnly);
     t->setMinimumWidth(150);
     const auto kind = static_cast<TStepKind>(k + 1);
-    t->onPress = [this, kind] { SetCurrentSource(kind, false); };
+    connect(t, &TChaserTree::pressed, this, [this, kind] { SetCurrentSource(kind, false); });
     connect(t, &QTreeWidget::itemSelectionChanged, this, [this, t, kind] {
       if (filling_) return;
       editor_.SetSourceSelection(kind, t->SelectedRows());
@@ -211,8 +215,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     });
     connect(t, &QTreeWidget::itemDoubleClicked, this, [this, kind] {
       SetCurrentSource(kind, false);
-      action_ = "adding chaser steps";
-      editor_.DoubleClickSource(kind);
+      Edit("adding chaser steps", [this, kind] {
+        editor_.DoubleClickSource(kind);
+        return false;
+      });
       FillSteps();
     });
     sources_[k] = t;
@@ -232,9 +238,10 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     if (filling_ || column != 0) return;
     const int i = chaserList_->indexOfTopLevelItem(item);
     if (const std::optional<std::string> name = qthost::ToAnsi(item->text(0))) {
-      editor_.RenameChaser(i, *name);
-      action_ = "renaming a chaser";
-      Q_EMIT stepsChanged(action_);
+      Edit("renaming a chaser", [this, i, &name] {
+        editor_.RenameChaser(i, *name);
+        return true;
+      });
     }
     // The caption shows what the list keeps (at most 8 characters).
     filling_ = true;
@@ -253,10 +260,9 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
     bool number = false;
     const int beats = item->text(0).trimmed().toInt(&number);
     const int row = dataList_->indexOfTopLevelItem(item);
-    if (number && editor_.SetStepTime(row, beats)) {
-      action_ = "step time";
-      Q_EMIT stepsChanged(action_);
-    } else {
+    bool taken = false;
+    if (number) Edit("step time", [&] { return taken = editor_.SetStepTime(row, beats); });
+    if (!taken) {
       Q_EMIT refused(QString("A step time is a whole number of beats from %1 to %2; the step keeps %3.")
                          .arg(editors::TChaserEditor::kMinStepBeats)
                          .arg(editors::TChaserEditor::kMaxStepBeats)
@@ -270,23 +276,25 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, QWidget* parent) : QWid
       item->setText(0, QString::fromLatin1(editor_.Rows()[static_cast<size_t>(row)].time.c_str()));
     filling_ = false;
   });
-  dataList_->acceptsDrop = [](const QMimeData* mime) { return mime->hasFormat(TChaserTree::kMimeType); };
-  dataList_->onDrop = [this](const QMimeData* mime, int row) { Drop(mime, row); };
+  dataList_->SetTakesRows(true);
+  connect(dataList_, &TChaserTree::rowsDropped, this, &TChaserView::Drop);
   connect(del_, &QToolButton::clicked, this, [this] {
-    action_ = "deleting chaser steps";
-    editor_.DeleteSelected();
+    Edit("deleting chaser steps", [this] {
+      editor_.DeleteSelected();
+      return false;
+    });
     FillSteps();
   });
   connect(use_, &QToolButton::clicked, this, [this] {
-    action_ = "adding chaser steps";
-    AddSteps([this] { editor_.AddSelected(); });
+    Edit("adding chaser steps", [this] {
+      editor_.AddSelected();
+      return false;
+    });
     FillSteps();
   });
   connect(tab_, &QTabBar::currentChanged, this, [this](int index) {
     if (!filling_ && index >= 0) SetCurrentSource(static_cast<TStepKind>(index + 1), true);
   });
-
-  editor_.onRefreshPad = [this] { Q_EMIT stepsChanged(action_); };
 
   // The 64 chasers and the three source lists, then the first chaser.
   filling_ = true;
@@ -376,14 +384,17 @@ void TChaserView::UpdateButtons() {
   del_->setEnabled(editor_.DeleteEnabled());
 }
 
-void TChaserView::AddSteps(const std::function<void()>& add) {
-  // The editor refreshes the pad after each step it adds; the window hears of
-  // the change once, so that one undo takes back everything the user added.
-  int added = 0;
-  auto refresh = std::exchange(editor_.onRefreshPad, [&added] { ++added; });
-  add();
-  editor_.onRefreshPad = std::move(refresh);
-  if (added > 0 && editor_.onRefreshPad) editor_.onRefreshPad();
+void TChaserView::Edit(const char* name, const std::function<bool()>& change) {
+  // The editor says after each step it changes that the pad must follow; the
+  // window hears of the change once, so that one undo takes back all of it.
+  app::TShowAction action = core_.BeginAction(name);
+  int changes = 0;
+  editor_.onRefreshPad = [&changes] { ++changes; };
+  const bool changed = change();
+  editor_.onRefreshPad = nullptr;
+  if (!changed && changes == 0) return;
+  events_.Done(action);
+  events_.SlotsChanged();
 }
 
 void TChaserView::Drop(const QMimeData* mime, int row) {
@@ -391,14 +402,18 @@ void TChaserView::Drop(const QMimeData* mime, int row) {
   if (payload.startsWith("S:")) {
     const int from = payload.mid(2).toInt();
     if (row < 0 || from < 0) return;
-    action_ = "moving a chaser step";
-    editor_.MoveStep(from, row);
+    Edit("moving a chaser step", [this, from, row] {
+      editor_.MoveStep(from, row);
+      return false;
+    });
   } else if (payload == "A" || payload == "T" || payload == "B") {
     const TStepKind kind = payload == "A"   ? TStepKind::Anim
                            : payload == "T" ? TStepKind::Text
                                             : TStepKind::Beam;
-    action_ = "adding chaser steps";
-    AddSteps([this, kind] { editor_.DropFromSource(kind); });
+    Edit("adding chaser steps", [this, kind] {
+      editor_.DropFromSource(kind);
+      return false;
+    });
   } else {
     return;
   }

@@ -11,6 +11,10 @@
 
 class QTabBar;
 class QToolButton;
+class TShowEvents;
+namespace app {
+class TXspCore;
+}
 
 /// A report-style list of the chaser page. Its drags carry which list they
 /// come from (and, for the step list, the row dragged), so the step list can
@@ -27,10 +31,14 @@ class TChaserTree : public QTreeWidget {
   /// The drag payload of this list as it would start now.
   QMimeData* DragData() const;
 
-  std::function<void()> onPress;
-  /// Drops onto the list: whether a drag is taken, and the drop with the row under the pointer (-1 for none).
-  std::function<bool(const QMimeData*)> acceptsDrop;
-  std::function<void(const QMimeData*, int row)> onDrop;
+  /// The list takes drops of the chaser page's rows (rowsDropped).
+  void SetTakesRows(bool on) { takesRows_ = on; }
+
+ Q_SIGNALS:
+  /// A mouse press on the list.
+  void pressed();
+  /// Rows of a chaser page list dropped here, with the row under the pointer (-1 for none).
+  void rowsDropped(const QMimeData* mime, int row);
 
  protected:
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
@@ -42,12 +50,15 @@ class TChaserTree : public QTreeWidget {
 
  private:
   QString origin_;
+  bool takesRows_ = false;
 };
 
 class TChaserView : public QWidget {
   Q_OBJECT
  public:
-  TChaserView(editors::TChaserEditor& editor, QWidget* parent = nullptr);
+  /// Each change of a chaser is a user action on core's show, ended through events.
+  TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TShowEvents& events,
+              QWidget* parent = nullptr);
 
   /// RefreshChaserEditor: captions, source lists and steps from the document.
   void RefreshChaserEditor();
@@ -59,15 +70,11 @@ class TChaserView : public QWidget {
   QToolButton* AddButton() const { return use_; }
   QToolButton* DeleteButton() const { return del_; }
 
-  /// What the last change of a chaser was, for the Edit menu ("adding chaser steps").
-  const QString& LastAction() const { return action_; }
   /// The lists again as the document and the grid text hold them, chaser
   /// names from the grid text (after an undo or redo).
   void ShowRestoredState();
 
  Q_SIGNALS:
-  /// A chaser's steps or name changed (action names it for the Edit menu).
-  void stepsChanged(const QString& action);
   /// An edit the chaser did not take, with the reason to show.
   void refused(const QString& why);
 
@@ -78,10 +85,14 @@ class TChaserView : public QWidget {
   void SetCurrentSource(editors::TStepKind kind, bool focus);
   void UpdateButtons();
   void Drop(const QMimeData* mime, int row);
-  // Runs add, which may add several steps, as one change of the show.
-  void AddSteps(const std::function<void()>& add);
+  // Runs change as the user action name: one undo step however many steps it
+  // changes; the pad follows when it changed any (the editor said so, or
+  // change returned true).
+  void Edit(const char* name, const std::function<bool()>& change);
 
   editors::TChaserEditor& editor_;
+  app::TXspCore& core_;
+  TShowEvents& events_;
   TChaserTree* chaserList_ = nullptr;
   TChaserTree* dataList_ = nullptr;
   std::array<TChaserTree*, 3> sources_{};
@@ -89,5 +100,4 @@ class TChaserView : public QWidget {
   QToolButton* use_ = nullptr;
   QToolButton* del_ = nullptr;
   bool filling_ = false;
-  QString action_;
 };

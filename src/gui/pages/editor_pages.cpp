@@ -37,14 +37,7 @@ TEditorPages::TEditorPages(app::TXspCore& core, TShowEvents& events, editors::TP
   chaserEditor_ = std::make_unique<editors::TChaserEditor>(core.Document(), core.Grids());
 
   gridsView_ = new TSlotGridsView(core, events, *slotGrids_, views, this);
-  chaserView_ = new TChaserView(*chaserEditor_);
-  // A change of a chaser's steps is a change of the show, and the pad follows
-  // it. The chaser view has made the change already: the action keeps it.
-  connect(chaserView_, &TChaserView::stepsChanged, this, [this](const QString& name) {
-    app::TShowAction action = core_.BeginAction(name.toStdString());
-    events_.Done(action);
-    events_.SlotsChanged();
-  });
+  chaserView_ = new TChaserView(*chaserEditor_, core, events);
   connect(chaserView_, &TChaserView::refused, &events_, &TShowEvents::Hint);
   if (views.chaser && views.chaser->layout()) views.chaser->layout()->addWidget(chaserView_);
 

@@ -134,9 +134,8 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   QStyleOptionViewItem opt(option);
   if (index.column() + 1 == grid_->elidedColumn) opt.textElideMode = Qt::ElideMiddle;
   QStyledItemDelegate::paint(painter, opt, index);
-  if (!grid_->paintCell) return;
   painter->save();
-  grid_->paintCell(painter, option.rect, index.column() + 1, index.row() + 1);
+  Q_EMIT grid_->cellPainted(painter, option.rect, index.column() + 1, index.row() + 1);
   painter->restore();
 }
 
@@ -168,13 +167,13 @@ TEditGrid::TEditGrid(QWidget* parent) : QTableView(parent) {
   pasteAction_->setObjectName("Paste1");
   connect(copyAction_, &QAction::triggered, this, [this] {
     CommitEditor();
-    if (onCopy) onCopy(Selection());
+    Q_EMIT copyRequested(Selection());
   });
   connect(pasteAction_, &QAction::triggered, this, [this] {
     CommitEditor();
     mode_.EnterSelection();
     ApplyMode();
-    if (onPaste) onPaste(Selection());
+    Q_EMIT pasteRequested(Selection());
   });
   auto* menu = new QMenu(this);
   menu_ = menu;
@@ -226,9 +225,8 @@ void TEditGrid::resizeEvent(QResizeEvent* e) {
   FitStretchColumn();
 }
 
-void TEditGrid::SetRowMoves(std::function<void(int, int)> fn) {
-  onRowMoved_ = std::move(fn);
-  verticalHeader()->setSectionsMovable(static_cast<bool>(onRowMoved_));
+void TEditGrid::SetRowMoves(bool on) {
+  verticalHeader()->setSectionsMovable(on);
   verticalHeader()->setSectionsClickable(true);
 }
 
@@ -303,9 +301,7 @@ void TEditGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   DoubleClickAt(e->globalPosition().toPoint());
 }
 
-void TEditGrid::DoubleClickAt(QPoint global) {
-  if (onDoubleClick) onDoubleClick(Selection(), global);
-}
+void TEditGrid::DoubleClickAt(QPoint global) { Q_EMIT doubleClicked(Selection(), global); }
 
 namespace {
 
@@ -348,14 +344,14 @@ void TEditGrid::keyPressEvent(QKeyEvent* e) {
     case editors::TGridKeyAction::Copy:
       // What was typed into the open editor belongs to the block.
       CommitEditor();
-      if (onCopy) onCopy(Selection());
+      Q_EMIT copyRequested(Selection());
       e->accept();
       return;
     case editors::TGridKeyAction::Paste:
       CommitEditor();
       mode_.EnterSelection();
       ApplyMode();
-      if (onPaste) onPaste(Selection());
+      Q_EMIT pasteRequested(Selection());
       e->accept();
       return;
     case editors::TGridKeyAction::StartEdit:
@@ -373,7 +369,7 @@ void TEditGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
   QTableView::currentChanged(current, previous);
   mode_.CellChanged();
   ApplyMode();
-  if (onCellChanged && current.isValid()) onCellChanged(current.column() + 1, current.row() + 1);
+  if (current.isValid()) Q_EMIT currentCellChanged(current.column() + 1, current.row() + 1);
 }
 
 namespace {
@@ -387,14 +383,14 @@ bool UserFocus(const QFocusEvent* e) {
 
 void TEditGrid::focusInEvent(QFocusEvent* e) {
   QTableView::focusInEvent(e);
-  if (onFocus && UserFocus(e)) onFocus(true);
+  if (UserFocus(e)) Q_EMIT focusChanged(true);
 }
 
 void TEditGrid::focusOutEvent(QFocusEvent* e) {
   QTableView::focusOutEvent(e);
   // Focus moving into the cell editor, or to a menu for a moment, does not leave the grid.
-  if (onFocus && e->reason() != Qt::PopupFocusReason && !(editor_ && QApplication::focusWidget() == editor_))
-    onFocus(false);
+  if (e->reason() != Qt::PopupFocusReason && !(editor_ && QApplication::focusWidget() == editor_))
+    Q_EMIT focusChanged(false);
 }
 
 void TEditGrid::EditorCreated(QLineEdit* editor, const QModelIndex& index) {
@@ -402,19 +398,16 @@ void TEditGrid::EditorCreated(QLineEdit* editor, const QModelIndex& index) {
   editorOriginal_ = index.data(Qt::EditRole).toString();
   editorCell_ = QPoint(index.column() + 1, index.row() + 1);
   editor->installEventFilter(this);
-  if (onTyping) {
-    const QPoint cell = editorCell_;
-    connect(editor, &QLineEdit::textEdited, this, [this, cell](const QString& text) {
-      if (onTyping) onTyping(cell.x(), cell.y(), text);
-    });
-  }
+  const QPoint cell = editorCell_;
+  connect(editor, &QLineEdit::textEdited, this,
+          [this, cell](const QString& text) { Q_EMIT typed(cell.x(), cell.y(), text); });
 }
 
 void TEditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (editor == editor_) {
     // Escape takes back what typing already passed on.
-    if (hint == QAbstractItemDelegate::RevertModelCache && onTyping)
-      onTyping(editorCell_.x(), editorCell_.y(), editorOriginal_);
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+      Q_EMIT typed(editorCell_.x(), editorCell_.y(), editorOriginal_);
     editor_ = nullptr;
   }
   QTableView::closeEditor(editor, hint);
@@ -451,31 +444,23 @@ void TEditGrid::RowSectionMoved(int, int oldVisual, int newVisual) {
   revertingMove_ = true;
   verticalHeader()->moveSection(newVisual, oldVisual);
   revertingMove_ = false;
-  if (onRowMoved_) onRowMoved_(oldVisual + 1, newVisual + 1);
+  Q_EMIT rowMoved(oldVisual + 1, newVisual + 1);
   if (model_) model_->Reload();
 }
 
 void TEditGrid::dragEnterEvent(QDragEnterEvent* e) {
-  if (acceptsDrop && acceptsDrop(e->mimeData()))
-    e->acceptProposedAction();
-  else
-    e->ignore();
+  e->ignore();
+  Q_EMIT dragArrived(e);
 }
 
 void TEditGrid::dragMoveEvent(QDragMoveEvent* e) {
-  if (acceptsDrop && acceptsDrop(e->mimeData()))
-    e->acceptProposedAction();
-  else
-    e->ignore();
+  e->ignore();
+  Q_EMIT dragArrived(e);
 }
 
 void TEditGrid::dropEvent(QDropEvent* e) {
-  if (!acceptsDrop || !onDrop || !acceptsDrop(e->mimeData())) {
-    e->ignore();
-    return;
-  }
-  onDrop(e->mimeData());
-  e->acceptProposedAction();
+  e->ignore();
+  Q_EMIT dropArrived(e);
 }
 
 // --- TSlotGridsView ---
@@ -526,48 +511,33 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
 
   // Drops of frame files from the list, onto the grid and onto the pad.
   TAnimFilesList* list = views.files ? views.files->Files() : nullptr;
+  list_ = list;
   TEditGrid* anim = Grid(TGridKind::Anim);
-  anim->acceptsDrop = [list](const QMimeData* mime) {
+  connect(anim, &TEditGrid::dragArrived, this, [this](QDropEvent* e) {
     std::string dir;
     std::vector<std::string> names;
-    return mime->hasUrls() && FilesOfDrag(mime->urls(), list, dir, names);
-  };
-  anim->onDrop = [this, list](const QMimeData* mime) {
-    std::string dir;
-    std::vector<std::string> names;
-    if (!FilesOfDrag(mime->urls(), list, dir, names)) return;
-    app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
-    if (model_.DropOnGrid(dir, names).empty()) return;
-    Model(TGridKind::Anim)->Reload();
-    events_.Done(action);
-  };
+    if (e->mimeData()->hasUrls() && FilesOfDrag(e->mimeData()->urls(), AnimFiles(), dir, names))
+      e->acceptProposedAction();
+  });
+  connect(anim, &TEditGrid::dropArrived, this, &TSlotGridsView::onDropOnGrid);
   if (TPadOverlay* pad = views.padOverlay) {
-    pad->acceptsDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
+    connect(pad, &TPadOverlay::dragArrived, this, [this](QPoint p, QDropEvent* e) {
       std::string dir;
       std::vector<std::string> names;
-      return FilesOfDrag(urls, list, dir, names) && model_.CanDropOnPad(p.x(), p.y());
-    };
-    pad->onDrop = [this, list](QPoint p, const QList<QUrl>& urls) {
-      std::string dir;
-      std::vector<std::string> names;
-      if (!FilesOfDrag(urls, list, dir, names)) return;
-      app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
-      if (model_.DropOnPad(p.x(), p.y(), dir, names).empty()) return;
-      Model(TGridKind::Anim)->Reload();
-      events_.Done(action);
-    };
+      if (FilesOfDrag(e->mimeData()->urls(), AnimFiles(), dir, names) && model_.CanDropOnPad(p.x(), p.y()))
+        e->acceptProposedAction();
+    });
+    connect(pad, &TPadOverlay::dropArrived, this, &TSlotGridsView::onDropOnPad);
   }
 
   // Hints of the animation grid and the file list.
-  anim->onFocus = [this, anim](bool in) {
-    in ? ShowHint(anim, editors::kHintAnimGrid) : ShowHint(nullptr, "");
-  };
-  list_ = list;
+  connect(anim, &TEditGrid::focusChanged, this,
+          [this, anim](bool in) { in ? ShowHint(anim, editors::kHintAnimGrid) : ShowHint(nullptr, ""); });
   if (list) list->installEventFilter(this);
 
   // Beam colours: swatches and the picker.
   TEditGrid* beams = Grid(TGridKind::Beam);
-  beams->paintCell = [this](QPainter* p, const QRect& cell, int col, int row) {
+  connect(beams, &TEditGrid::cellPainted, this, [this](QPainter* p, const QRect& cell, int col, int row) {
     if (!editors::TSlotGrids::IsColourCell(col, row)) return;
     const editors::TPadRect r =
         editors::TSlotGrids::SwatchRect({cell.left(), cell.top(), cell.width(), cell.height()});
@@ -575,16 +545,16 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
     p->fillRect(
         QRect(r.left, r.top, r.width, r.height),
         TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
-  };
-  beams->onDoubleClick = [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); };
+  });
+  connect(beams, &TEditGrid::doubleClicked, this, [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); });
 
   // The pad follows typing in the text grid.
-  Grid(TGridKind::Text)->onTyping = [this](int col, int row, const QString& text) {
+  connect(Grid(TGridKind::Text), &TEditGrid::typed, this, [this](int col, int row, const QString& text) {
     if (const std::optional<std::string> ansi = qthost::ToAnsi(text)) {
       model_.SetCell(TGridKind::Text, col, row, *ansi);
       events_.Edited();
     }
-  };
+  });
 }
 
 TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std::vector<int>& widths) {
@@ -605,14 +575,15 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   const auto k = static_cast<size_t>(kind);
   grids_[k] = grid;
   models_[k] = model;
-  grid->onCopy = [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); };
-  grid->onPaste = [this, model](TGridRect sel) {
+  connect(grid, &TEditGrid::copyRequested, this, [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); });
+  connect(grid, &TEditGrid::pasteRequested, this, [this, model](TGridRect sel) {
     app::TShowAction action = core_.BeginAction("paste");
     if (!model_.Paste(CurrentPage(), sel)) return;
     model->Reload();
     events_.Done(action);
-  };
-  grid->SetRowMoves([this, kind](int from, int to) {
+  });
+  grid->SetRowMoves(true);
+  connect(grid, &TEditGrid::rowMoved, this, [this, kind](int from, int to) {
     // The slots' settings, placement and DMX values move with their rows.
     app::TShowAction action =
         core_.BeginAction(QString("move of row %1 to %2").arg(from).arg(to).toStdString());
@@ -680,6 +651,29 @@ bool TSlotGridsView::FilesOfListDrag(const QList<QUrl>& urls, const TAnimFilesLi
   names.clear();
   for (const QString& s : selected) names.push_back(qthost::ToPath(s));
   return true;
+}
+
+void TSlotGridsView::onDropOnGrid(QDropEvent* e) {
+  std::string dir;
+  std::vector<std::string> names;
+  if (!e->mimeData()->hasUrls() || !FilesOfDrag(e->mimeData()->urls(), AnimFiles(), dir, names)) return;
+  e->acceptProposedAction();
+  app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
+  if (model_.DropOnGrid(dir, names).empty()) return;
+  Model(TGridKind::Anim)->Reload();
+  events_.Done(action);
+}
+
+void TSlotGridsView::onDropOnPad(QPoint clientPos, QDropEvent* e) {
+  std::string dir;
+  std::vector<std::string> names;
+  if (!e->mimeData()->hasUrls()) return;
+  e->acceptProposedAction();
+  if (!FilesOfDrag(e->mimeData()->urls(), AnimFiles(), dir, names)) return;
+  app::TShowAction action = core_.BeginAction(DropName(names).toStdString());
+  if (model_.DropOnPad(clientPos.x(), clientPos.y(), dir, names).empty()) return;
+  Model(TGridKind::Anim)->Reload();
+  events_.Done(action);
 }
 
 void TSlotGridsView::onBeamDoubleClick(TGridRect selection) {

@@ -25,6 +25,7 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QMimeData;
+class QDropEvent;
 class TColourPickerDialog;
 class QStackedWidget;
 class TPadOverlay;
@@ -96,7 +97,8 @@ class TGridDelegate : public QStyledItemDelegate {
 /// most 2 pixels apart) or a typed key switches to editing mode, where typing
 /// edits the current cell; a change of the current cell returns to selection
 /// mode. Ctrl+C / Ctrl+Insert copy and Ctrl+V / Shift+Insert paste, as do the
-/// items of the context menu.
+/// items of the context menu. What the grid means to the page it is on reaches
+/// the page through its signals.
 class TEditGrid : public QTableView {
   Q_OBJECT
  public:
@@ -128,29 +130,36 @@ class TEditGrid : public QTableView {
   /// Commits and closes an open in-place editor.
   void CommitEditor();
 
-  /// Hooks; each is optional.
-  std::function<void(editors::TGridRect)> onCopy;
-  std::function<void(editors::TGridRect)> onPaste;
-  /// A double-click, with the selection and the pointer in global coordinates.
-  std::function<void(editors::TGridRect, QPoint)> onDoubleClick;
-  /// Rows can be dragged by their number cell onto another row; fn gets the grid rows (1..).
-  void SetRowMoves(std::function<void(int fromRow, int toRow)> fn);
-  /// The current cell changed (grid coordinates).
-  std::function<void(int col, int row)> onCellChanged;
-  /// Every change of the in-place editor's text, as typed (grid coordinates).
-  std::function<void(int col, int row, const QString& text)> onTyping;
-  /// Extra drawing over a cell after its text (grid coordinates).
-  std::function<void(QPainter*, const QRect&, int col, int row)> paintCell;
-  /// Focus gained (true) or lost (false).
-  std::function<void(bool)> onFocus;
-  /// Drops onto the grid: whether a drag is taken, and the drop itself.
-  std::function<bool(const QMimeData*)> acceptsDrop;
-  std::function<void(const QMimeData*)> onDrop;
+  /// Rows can be dragged by their number cell onto another row (rowMoved).
+  void SetRowMoves(bool on);
   /// The longest text a cell takes (characters); -1 for no limit.
   int maxCellLength = -1;
 
   QAction* CopyAction() const { return copyAction_; }
   QAction* PasteAction() const { return pasteAction_; }
+
+ Q_SIGNALS:
+  void copyRequested(editors::TGridRect selection);
+  void pasteRequested(editors::TGridRect selection);
+  /// A double-click, with the selection and the pointer in global coordinates.
+  void doubleClicked(editors::TGridRect selection, QPoint global);
+  /// A row was dragged by its number cell onto another row (grid rows 1..).
+  void rowMoved(int fromRow, int toRow);
+  /// The current cell changed (grid coordinates).
+  void currentCellChanged(int col, int row);
+  /// Every change of the in-place editor's text, as typed (grid coordinates);
+  /// Escape sends the text the cell had.
+  void typed(int col, int row, const QString& text);
+  /// A cell's text was drawn: a receiver may draw over it (grid coordinates;
+  /// the painter is restored afterwards).
+  void cellPainted(QPainter* painter, const QRect& cell, int col, int row);
+  /// Focus gained (true) or lost (false) by the user's doing.
+  void focusChanged(bool in);
+  /// A drag over the grid and its drop: the drag is ignored unless a receiver
+  /// accepts the event (acceptProposedAction), the drop is done by a receiver
+  /// that accepts it.
+  void dragArrived(QDropEvent* e);
+  void dropArrived(QDropEvent* e);
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -183,7 +192,6 @@ class TEditGrid : public QTableView {
   QPoint editorCell_;
   QAction* copyAction_ = nullptr;
   QAction* pasteAction_ = nullptr;
-  std::function<void(int, int)> onRowMoved_;
   bool revertingMove_ = false;
   int stretchColumn_ = -1;
   int stretchMinimum_ = 0;
@@ -231,6 +239,10 @@ class TSlotGridsView : public QObject {
   static QString DropName(const std::vector<std::string>& names);
   TEditGrid* MakeGrid(document::TGridKind kind, const char* name, const std::vector<int>& widths);
   editors::TEditorPage CurrentPage() const;
+  TAnimFilesList* AnimFiles() const { return views_.files ? views_.files->Files() : nullptr; }
+  // Drops of frame files onto the animation grid and onto the pad (client position).
+  void onDropOnGrid(QDropEvent* e);
+  void onDropOnPad(QPoint clientPos, QDropEvent* e);
   void onBeamDoubleClick(editors::TGridRect selection);
   void onClearAnim();
   void ShowHint(QWidget* over, const char* text);

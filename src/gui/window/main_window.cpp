@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <future>
@@ -236,10 +237,13 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
   connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TMainWindow::onPreviewFile);
 
-  padOverlay_->hintAt = [this](QPoint p) {
-    auto hint = pad_->HintAt(p.x(), p.y());
-    return hint ? qthost::FromAnsi(*hint) : QString();
-  };
+  connect(padOverlay_, &TPadOverlay::hintWanted, this, [this](QPoint p, QPoint global) {
+    const auto hint = pad_->HintAt(p.x(), p.y());
+    if (hint && !hint->empty())
+      QToolTip::showText(global, qthost::FromAnsi(*hint), padOverlay_);
+    else
+      QToolTip::hideText();
+  });
   connect(padOverlay_, &TPadOverlay::Pressed, this, &TMainWindow::onPadPressed);
 
   blinkTimer_ = new QTimer(this);
@@ -313,10 +317,10 @@ void TMainWindow::BuildControllers() {
   TEditorPages::TViews pageViews;
   pageViews.window = this;
   pageViews.notebook = notebook_;
-  pageViews.anims = NotebookPage("Anims");
-  pageViews.texts = NotebookPage("Texte");
-  pageViews.beams = NotebookPage("Beams");
-  pageViews.chaser = NotebookPage("Chaser");
+  pageViews.anims = notebookPages_[0];
+  pageViews.texts = notebookPages_[1];
+  pageViews.beams = notebookPages_[2];
+  pageViews.chaser = notebookPages_[3];
   pageViews.files = fileBrowser_;
   pageViews.padOverlay = padOverlay_;
   pageViews.hint = hintLabel_;
@@ -616,9 +620,10 @@ void TMainWindow::BuildNotebook() {
   notebook_ = new QStackedWidget(panel1);
   notebook_->setObjectName("EditNotebook");
   layout->addWidget(notebook_);
-  for (const char* name : {"Anims", "Texte", "Beams", "Chaser"}) {
+  for (size_t i = 0; i < notebookPages_.size(); ++i) {
     auto* page = new QWidget(notebook_);
-    page->setObjectName(name);
+    page->setObjectName(kPageNames[i]);
+    notebookPages_[i] = page;
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(2, 2, 2, 2);
     pageLayout->setSpacing(4);
@@ -679,9 +684,23 @@ const TMainWindow::TKey* TMainWindow::FunctionKey(const QString& name) const {
 QWidget* TMainWindow::PadOverlay() const { return padOverlay_; }
 
 QWidget* TMainWindow::NotebookPage(const QString& name) const {
-  for (int i = 0; i < notebook_->count(); ++i) {
-    QWidget* page = notebook_->widget(i);
-    if (page->objectName().compare(name, Qt::CaseInsensitive) == 0) return page;
+  for (size_t i = 0; i < notebookPages_.size(); ++i)
+    if (name.compare(kPageNames[i], Qt::CaseInsensitive) == 0) return notebookPages_[i];
+  return nullptr;
+}
+
+QWidget* TMainWindow::NotebookPage(editors::TPadMode mode) const {
+  switch (mode) {
+    case editors::TPadMode::Anims:
+      return notebookPages_[0];
+    case editors::TPadMode::Texts:
+      return notebookPages_[1];
+    case editors::TPadMode::Beams:
+      return notebookPages_[2];
+    case editors::TPadMode::Chasers:
+      return notebookPages_[3];
+    case editors::TPadMode::None:
+      break;
   }
   return nullptr;
 }

@@ -115,6 +115,8 @@ class TMainWindow : public QMainWindow {
 
   /// Page of the notebook by name ("anims", "Texte", ...), compared without case.
   QWidget* NotebookPage(const QString& name) const;
+  /// The notebook page a pad mode shows; nullptr for none.
+  QWidget* NotebookPage(editors::TPadMode mode) const;
 
   /// Prints the one-page show overview on printer (no dialog); false when
   /// the printer could not be started.
@@ -182,6 +184,9 @@ class TMainWindow : public QMainWindow {
   QFrame* editorPanel_ = nullptr;  // the notebook's panel below it, all the rest
   QSize normalClientSize_;         // the client's normal size the settings gave at start
   QStackedWidget* notebook_ = nullptr;
+  /// The notebook's pages in order, named as their captions.
+  static constexpr std::array<const char*, 4> kPageNames{"Anims", "Texte", "Beams", "Chaser"};
+  std::array<QWidget*, 4> notebookPages_{};
   TFileBrowser* fileBrowser_ = nullptr;
   QLabel* fontSaveLabel_ = nullptr;
   QSlider* ppsTrackBar_ = nullptr;
