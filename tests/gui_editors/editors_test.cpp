@@ -637,10 +637,11 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
       QCOMPARE(m->Cell(1, 1), QString::fromStdString(Doc().Anim(0).name));
       TEditGrid* g = d->Grid();
       QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, CellPoint(g, 2, 1));
-      QTest::keyClicks(g->Editor(), "300");
+      QTest::keyClicks(g->Editor(), "255");
       QTest::keyClick(g->Editor(), Qt::Key_Return);
-      m->SetCell(3, 1, "abc");
-      m->SetCell(4, 1, "12345678901");
+      // What is no channel value is refused (outOfRangeValuesAreRefusedWithAWord has the words).
+      QVERIFY(!m->SetCell(3, 1, "abc"));
+      QVERIFY(!m->SetCell(4, 1, "12345678901"));
       // Copy on "Anims", paste on "Texts".
       g->SelectBlock({2, 1, 2, 1});
       QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
@@ -658,13 +659,13 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     w.findChild<QAction*>("DMX1")->trigger();
     QCOMPARE(int(Doc().animdmx.GetValue(0, 0)), 255);
     QCOMPARE(int(Doc().animdmx.GetValue(0, 1)), 0);
-    QCOMPARE(int(Doc().animdmx.GetValue(0, 2)), 255);  // cut to ten characters, still above 255
+    QCOMPARE(int(Doc().animdmx.GetValue(0, 2)), 0);
     QCOMPARE(int(Doc().textdmx.GetValue(2, 0)), 255);
     QCOMPARE(int(Doc().beamdmx.GetValue(5, 5)), 42);
     QCOMPARE(int(Doc().settings.num_channels), 8);
     QCOMPARE(int(Doc().settings.refpos), 1);
     QCOMPARE(Pages().DmxValuesDialog()->Model().Text(editors::TDMXValsModel::AnimsTab, 0, 2),
-             std::string("1234567890"));
+             std::string("0"));
 
     // Cancel leaves all three tables and the addressing; the tab stays "Beams".
     OnModal<TDmxValuesDialog>([&](TDmxValuesDialog* d) {

@@ -175,6 +175,60 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QCOMPARE(w.Core().Modified(), !discarded);
   }
 
+  // A number out of a cell's range is refused with a word, never changed
+  // behind the user's back; one in range goes in.
+  void outOfRangeValuesAreRefusedWithAWord_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");  // empty: taken
+    QTest::newRow("beam colour 300") << "beam" << 3 << "300"
+                                     << "Col 1 is a whole number from 0 to 255; 300 is refused";
+    QTest::newRow("beam colour 200") << "beam" << 3 << "200"
+                                     << "";
+    QTest::newRow("beam x -3000") << "beam" << 7 << "-3000"
+                                  << "from -2048 to 2047";
+    QTest::newRow("beam colour word") << "beam" << 4 << "red"
+                                      << "red is refused";
+    QTest::newRow("DMX 999") << "dmx" << 2 << "999"
+                             << "A DMX value is a whole number from 0 to 255; 999 is refused";
+    QTest::newRow("DMX 17") << "dmx" << 2 << "17"
+                            << "";
+  }
+  void outOfRangeValuesAreRefusedWithAWord() {
+    QFETCH(QString, where);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    TMainWindow& w = Fresh();
+    auto type = [&](TEditGrid* g) {
+      const QString before = g->GridModel()->Cell(col, 1);
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, 1).center());
+      QVERIFY(g->Editor());
+      g->Editor()->selectAll();
+      QTest::keyClicks(g->Editor(), typed);
+      QTest::keyClick(g->Editor(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+      QCOMPARE(g->GridModel()->Cell(col, 1), said.isEmpty() ? typed : before);
+    };
+    if (where == "beam") {
+      w.SwitchMode(editors::TPadMode::Beams);
+      type(Grid(TGridKind::Beam));
+      const QString hint = w.findChild<QLabel*>("HintLabel")->text();
+      QVERIFY2(said.isEmpty() ? hint.isEmpty() : hint.contains(said), qPrintable(hint));
+      return;
+    }
+    QString hint;
+    guitest::WhenModal<TDmxValuesDialog>([&](TDmxValuesDialog* d) {
+      type(d->Grid());
+      hint = d->findChild<QLabel*>("RangeHintLabel")->text();
+      guitest::Click(d->findChild<QPushButton*>("OKBtn"));
+    });
+    Trigger("DMX1");
+    QVERIFY2(said.isEmpty() ? hint.isEmpty() : hint.contains(said), qPrintable(hint));
+    QCOMPARE(int{Doc().animdmx.GetValue(0, 0)}, said.isEmpty() ? typed.toInt() : 0);
+  }
+
   void phoneNumbersHaveAMenuItem() {
     TMainWindow& w = Fresh();
     int asked = 0;

@@ -114,6 +114,11 @@ const std::string& TDMXValsModel::Text(Tab kind, int slot, int channel) const {
   return texts_[kind][static_cast<size_t>(slot)][static_cast<size_t>(channel)];
 }
 
+std::string TDMXValsModel::CellRefusal(int col, int row, const std::string& text) const {
+  if (col < kFirstChannelColumn) return {};
+  return RangeRefusal("A DMX value", text, kChannelValueLimits, grid_.Cell(col, row));
+}
+
 uint8_t TDMXValsModel::ChannelValue(const std::string& text) {
   return static_cast<uint8_t>(
       std::clamp(CellInt(text).value_or(0), kChannelValueLimits.low, kChannelValueLimits.high));

@@ -63,6 +63,9 @@ class TDMXValsModel {
   /// A channel text as a value: not a whole number (an empty cell included)
   /// gives 0, a number above 255 gives 255, a negative number gives 0.
   static uint8_t ChannelValue(const std::string& text);
+  /// Why text cannot be typed into the grid's cell (col, row): a channel value
+  /// is a whole number from 0 to 255. Empty when it can.
+  std::string CellRefusal(int col, int row, const std::string& text) const;
 
   void Copy(TGridRect selection) { copy_.Copy(grid_, selection); }
   void Paste(TGridRect selection) { copy_.Paste(grid_, selection); }

@@ -29,6 +29,18 @@ struct TCellLimits {
   int32_t low, high;
 };
 
+/// Why text cannot go into a cell limited to limits: empty when it can (a
+/// whole number in range, or nothing, which stands for the default); else
+/// "<what> is a whole number from <low> to <high>; <text> is refused, the cell keeps <kept>."
+inline std::string RangeRefusal(const std::string& what, const std::string& text, TCellLimits limits,
+                                const std::string& kept) {
+  if (text.find_first_not_of(' ') == std::string::npos) return {};
+  if (const std::optional<int32_t> v = CellInt(text); v && *v >= limits.low && *v <= limits.high) return {};
+  return what + " is a whole number from " + std::to_string(limits.low) + " to " +
+         std::to_string(limits.high) + "; " + text + " is refused, the cell keeps " +
+         (kept.empty() ? std::string("nothing") : kept) + ".";
+}
+
 /// v limited to a player setting's range.
 inline int32_t Clamped(int32_t v, const document::TPlayerSettingField& field) {
   return std::clamp(v, field.low, field.high);

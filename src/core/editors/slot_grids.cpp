@@ -7,6 +7,7 @@
 
 #include "document/int_text.h"
 #include "document/slot_names.h"
+#include "editors/int_cell.h"
 
 namespace editors {
 
@@ -82,6 +83,16 @@ bool TGridCopyPaste::Paste(TGridText& grids, TEditorPage page, TGridRect selecti
 
 TSlotGrids::TSlotGrids(document::TShowDocument& doc, TGridText& grids, TPadModel& pad)
     : doc_(doc), grids_(grids), pad_(pad) {}
+
+std::string TSlotGrids::CellRefusal(TGridKind kind, int col, int row, const std::string& text) const {
+  // Column 2, the number of beams, keeps its own way of showing three beams.
+  constexpr int kFirstRanged = 3;
+  if (kind != TGridKind::Beam || col < kFirstRanged ||
+      col >= 2 + static_cast<int>(std::size(slots::kBeamFields)))
+    return {};
+  const slots::TBeamField& f = slots::kBeamFields[static_cast<size_t>(col - 2)];
+  return RangeRefusal(grids_.Cell(kind, col, 0), text, {f.low, f.high}, grids_.Cell(kind, col, row));
+}
 
 void TSlotGrids::SetCell(TGridKind kind, int col, int row, std::string text) {
   grids_.SetCell(kind, col, row, std::move(text));

@@ -59,6 +59,10 @@ class TSlotGrids {
   /// A cell typed by the user. Changes of the text grid refresh the pad, so the
   /// pad follows typing in text mode.
   void SetCell(document::TGridKind kind, int col, int row, std::string text);
+  /// Why text cannot be typed into a cell ("Col 1 is a whole number from 0 to
+  /// 255; 300 is refused, the cell keeps 10."), empty when it can: a beam's
+  /// colours and positions are numbers in their ranges.
+  std::string CellRefusal(document::TGridKind kind, int col, int row, const std::string& text) const;
 
   /// Moves the slot of row from_row (1..64) to row to_row; the rows between
   /// shift by one towards from_row. The row cells and, by kind, the animation

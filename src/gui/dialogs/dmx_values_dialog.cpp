@@ -41,6 +41,15 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
     gridModel_->Reload();
   });
   layout->addWidget(grid_, 1);
+  // A value out of the channels' range is refused with a word here.
+  gridModel_->refusal = [this](int c, int r, const std::string& text) {
+    return model_.CellRefusal(c, r, text);
+  };
+  rangeHint_ = new QLabel(this);
+  rangeHint_->setObjectName("RangeHintLabel");
+  rangeHint_->setWordWrap(true);
+  layout->addWidget(rangeHint_);
+  connect(gridModel_, &TGridTableModel::refused, rangeHint_, &QLabel::setText);
 
   auto* bottom = new QHBoxLayout;
   auto* ok = new QPushButton("&OK", this);
@@ -110,6 +119,7 @@ void TDmxValuesDialog::Close(bool ok, document::TShowDocument& doc) {
 
 bool TDmxValuesDialog::Run(document::TShowDocument& doc) {
   Open(doc);
+  rangeHint_->clear();
   const bool ok = exec() == QDialog::Accepted;
   Close(ok, doc);
   return ok;

@@ -8,6 +8,7 @@
 #include "editors/dmx.h"
 
 class QCheckBox;
+class QLabel;
 class QSpinBox;
 class QTabBar;
 class TEditGrid;
@@ -48,6 +49,7 @@ class TDmxValuesDialog : public QDialog {
   QTabBar* tabs_ = nullptr;
   TEditGrid* grid_ = nullptr;
   TGridTableModel* gridModel_ = nullptr;
+  QLabel* rangeHint_ = nullptr;
   QSpinBox *slave_ = nullptr, *master_ = nullptr, *channels_ = nullptr;
   QCheckBox* refpos_ = nullptr;
   bool filling_ = false;

@@ -79,6 +79,12 @@ bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
   const std::optional<std::string> ansi =
       gridCol == pathColumn_ ? std::optional<std::string>(qthost::ToPath(text)) : qthost::ToAnsi(text);
   if (!ansi || gridCol < 1 || gridCol >= columns_ || gridRow < 1 || gridRow >= rows_) return false;
+  if (refusal) {
+    if (const std::string why = refusal(gridCol, gridRow, *ansi); !why.empty()) {
+      Q_EMIT refused(qthost::FromAnsi(why));
+      return false;
+    }
+  }
   write_(gridCol, gridRow, *ansi);
   const QModelIndex i = index(gridRow - 1, gridCol - 1);
   Q_EMIT dataChanged(i, i);
@@ -569,6 +575,10 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
         events_.Done(action);
       },
       this);
+  model->refusal = [this, kind](int c, int r, const std::string& text) {
+    return model_.CellRefusal(kind, c, r, text);
+  };
+  connect(model, &TGridTableModel::refused, &events_, &TShowEvents::Hint);
   auto* grid = new TEditGrid;
   grid->setObjectName(name);
   grid->SetGridModel(model, widths);

@@ -66,6 +66,14 @@ class TGridTableModel : public QAbstractTableModel {
 
   /// Writes a grid cell as the user's edit does.
   bool SetCell(int gridCol, int gridRow, const QString& text);
+  /// Why a typed text cannot go into a cell (Windows-1252 bytes), empty when
+  /// it can; a refused text leaves the cell as it was and is said by refused.
+  std::function<std::string(int gridCol, int gridRow, const std::string& text)> refusal;
+
+ Q_SIGNALS:
+  void refused(const QString& why);
+
+ public:
   QString Cell(int gridCol, int gridRow) const;
 
  private:
