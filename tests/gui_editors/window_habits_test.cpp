@@ -229,6 +229,37 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QCOMPARE(int{Doc().animdmx.GetValue(0, 0)}, said.isEmpty() ? typed.toInt() : 0);
   }
 
+  // The file browser goes to a folder typed or pasted into its path box and
+  // starts the next time where it was left.
+  void fileBrowserTakesTypedFoldersAndRemembersItsFolder() {
+    TMainWindow& w = Fresh();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TFileBrowser* browser = w.FileBrowser();
+    QDir(start_->path()).mkpath("shows/lasers");
+    const QString lasers = QDir(start_->filePath("shows/lasers")).canonicalPath();
+    guitest::WriteSquareIlda(lasers);
+    auto typeInto = [&](const QString& text) {
+      browser->Path()->setFocus();
+      browser->Path()->selectAll();
+      QTest::keyClicks(browser->Path(), text);
+      QTest::keyClick(browser->Path(), Qt::Key_Return);
+    };
+    typeInto("  " + QUrl::fromLocalFile(lasers).toString());  // pasted from a file manager
+    QCOMPARE(browser->Directory(), lasers);
+    QCOMPARE(browser->Files()->count(), 1);
+    typeInto(start_->filePath("no such folder"));
+    QCOMPARE(browser->Directory(), lasers);
+    QCOMPARE(browser->Path()->text(), lasers);
+    typeInto(start_->path());
+    QCOMPARE(browser->Directory(), QDir(start_->path()).canonicalPath());
+    typeInto(lasers + "/square.ild");  // a file: its folder
+    QCOMPARE(browser->Directory(), lasers);
+    w.close();
+    TMainWindow again(config_->path().toStdString(), start_->path().toStdString(), {},
+                      guitest::NoCardDrives(sys_.path()));
+    QCOMPARE(again.FileBrowser()->Directory(), lasers);
+  }
+
   void phoneNumbersHaveAMenuItem() {
     TMainWindow& w = Fresh();
     int asked = 0;

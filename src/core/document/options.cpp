@@ -72,6 +72,7 @@ common::TStatus TOptions::ReadStartup() {
   values_.shift = flag(kStartup, "shift");
   values_.oem = flag(kStartup, "oem");
   values_.framePaths = ini_.Get(kFiles, "FramePaths", "");
+  values_.browseFolder = ini_.Get(kFiles, "BrowseFolder", "");
   values_.laserDevice = ini_.Get(kLaser, "Device", "");
   auto size = [this](const char* key) {
     int32_t v = 0;
@@ -166,6 +167,12 @@ bool TOptions::WriteAtExit(const std::string& drive_name, int fps, bool oem, hos
   values_.fps = fps;
   if (!WriteKey(kStartup, "oem", Bool(oem), sink)) return false;
   values_.oem = oem;
+  return true;
+}
+
+bool TOptions::WriteBrowseFolder(const std::string& folder, host::IMessageSink& sink) {
+  if (!WriteKey(kFiles, "BrowseFolder", folder, sink)) return false;
+  values_.browseFolder = folder;
   return true;
 }
 

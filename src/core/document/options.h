@@ -55,6 +55,8 @@ struct TProgramSettings {
   /// The laser output device: a registered device's name, kNoLaserDevice, or empty for
   /// the first registered device.
   std::string laserDevice;
+  /// The folder the file browser showed last ([Files] BrowseFolder); empty for the start directory.
+  std::string browseFolder;
   /// Session files last loaded or saved, newest first, at most kRecentSessions.
   std::vector<std::string> recentSessions;
   /// How the main window was left ([Window] Width, Height, Maximised).
@@ -117,6 +119,9 @@ class TOptions {
   /// At exit: DriveName, fps and oem, in that order; a refused write ends the
   /// sequence with "Unable to write to <file>".
   bool WriteAtExit(const std::string& drive_name, int fps, bool oem, host::IMessageSink& sink);
+
+  /// At exit: the folder the file browser shows.
+  bool WriteBrowseFolder(const std::string& folder, host::IMessageSink& sink);
 
   /// At exit: the main window's size and maximised state.
   bool WriteWindowPlacement(const TWindowPlacement& placement, host::IMessageSink& sink);

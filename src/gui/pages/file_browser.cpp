@@ -66,7 +66,19 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   layout->addWidget(drives_);
   path_ = new TElidingLineEdit(this);
   path_->setObjectName("DirectoryPath");
-  path_->setReadOnly(true);
+  // A folder typed or pasted here (a path, or a file:// address from a file
+  // manager) is gone to on Return; what is no folder gives way to the current one.
+  path_->setToolTip("Type or paste a folder and press Return");
+  connect(path_, &QLineEdit::returnPressed, this, [this] {
+    QString typed = path_->text().trimmed();
+    if (typed.startsWith("file:")) typed = QUrl(typed).toLocalFile();
+    const QFileInfo place(typed);
+    const QString folder = place.isDir()    ? place.absoluteFilePath()
+                           : place.isFile() ? place.absolutePath()
+                                            : QString();
+    if (!folder.isEmpty()) SetDirectory(folder);
+    path_->setText(QDir::toNativeSeparators(dir_));
+  });
   layout->addWidget(path_);
   auto* lists = new QHBoxLayout;
   lists->setSpacing(2);

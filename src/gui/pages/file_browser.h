@@ -47,7 +47,7 @@ class TFileBrowser : public QWidget {
   TAnimFilesList* Files() const { return files_; }
   QListWidget* Directories() const { return dirs_; }
   QComboBox* Drives() const { return drives_; }
-  /// The current folder's path (read-only).
+  /// The current folder's path; a folder typed or pasted into it is gone to on Return.
   QLineEdit* Path() const { return path_; }
 
  Q_SIGNALS:

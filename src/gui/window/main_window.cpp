@@ -234,7 +234,9 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
   core_->SetFrameLoadHooks(std::move(loadHooks));
   filePreview_.name = "Preview";
 
+  // The folder the browser was left at, when it is still there.
   fileBrowser_->SetDirectory(QString::fromStdString(startDir_.string()));
+  if (!settings.browseFolder.empty()) fileBrowser_->SetDirectory(qthost::FromPath(settings.browseFolder));
   connect(fileBrowser_, &TFileBrowser::PreviewRequested, this, &TMainWindow::onPreviewFile);
 
   connect(padOverlay_, &TPadOverlay::hintWanted, this, [this](QPoint p, QPoint global) {
@@ -719,6 +721,7 @@ void TMainWindow::WriteExitSettings() {
   const std::string drive = qthost::ToPath(cardDriveBox_->currentText());
   if (!core_->Options().WriteAtExit(drive, fpsSpin_->value(), core_->Options().Values().oem, messages_))
     return;
+  if (!core_->Options().WriteBrowseFolder(qthost::ToPath(fileBrowser_->Directory()), messages_)) return;
   const QSize normal = NormalClientSize();
   core_->Options().WriteWindowPlacement({normal.width(), normal.height(), isMaximized()}, messages_);
 }
