@@ -446,6 +446,67 @@ TEST(CardCliTruth, ListAndVerifySayWhatTheCardHolds) {
   EXPECT_NE(listed.output.find("\"onCard\": false"), std::string::npos) << listed.output;
 }
 
+// ILDA has no point limit of its own: a frame of 65535 points (the most a
+// section counts) is exported whole, while the card's commands cut it and say so.
+TEST(FramesCli, ExportToIldaKeepsEveryPointOfALargeFrame) {
+  test_support::TTempDir dir;
+  test_support::TIldaFrame big;
+  for (int i = 0; i < 65535; ++i) {
+    // Multiples of 16 go to frame units and back unchanged; neighbours differ.
+    big.push_back({static_cast<int16_t>((i % 4000 - 2000) * 16), static_cast<int16_t>((i / 4000 - 8) * 16),
+                   false, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 7});
+  }
+  const fs::path source = dir / "big.ild";
+  test_support::WriteIlda(source, {big, {{0, 0}}});
+  const fs::path out = dir / "out.ild";
+  const TRun exported = Cli({"frames", "export", source.string(), "--out", out.string()});
+  EXPECT_EQ(exported.code, 0) << exported.output;
+  EXPECT_EQ(exported.output.find("cut"), std::string::npos) << exported.output;
+
+  // The records of both sections are the source's, byte for byte.
+  const std::vector<uint8_t> in = test_support::ReadFileBytes(source);
+  const std::vector<uint8_t> back = test_support::ReadFileBytes(out);
+  ASSERT_EQ(back.size(), in.size());
+  EXPECT_EQ(byteorder::GetBE16(back.data() + 24), 65535);
+  EXPECT_TRUE(std::equal(in.begin() + 32, in.begin() + 32 + 8 * 65535, back.begin() + 32));
+  const size_t second = 32 + 8 * 65535;
+  EXPECT_EQ(byteorder::GetBE16(back.data() + second + 24), 1);
+  EXPECT_TRUE(std::equal(in.begin() + second + 32, in.begin() + second + 40, back.begin() + second + 32));
+
+  // What is read for a show still holds the card's limit, and says so.
+  const TRun info = Cli({"frames", "info", out.string()});
+  EXPECT_EQ(info.code, 0) << info.output;
+  EXPECT_NE(info.output.find("Frame 1 is cut to its first 2150 points"), std::string::npos) << info.output;
+}
+
+// A TrueType font whose glyph table cannot be read is an error naming the font
+// file from the commands that build glyphs, never blank glyphs with exit 0.
+// fontconfig is given a folder holding only that font, so every face resolves to it.
+TEST(TextCli, AFontWithADamagedGlyphTableIsAnErrorNamingIt) {
+  test_support::TTempDir dir;
+  for (const char* seed : {"seed_loca_past_glyf.ttf", "seed_two_glyphs.ttf"}) {
+    SCOPED_TRACE(seed);
+    const fs::path fonts = dir / fs::path(seed).stem();
+    fs::create_directories(fonts);
+    fs::copy_file(fs::path(XSP_TTF_SEEDS) / seed, fonts / seed);
+    std::ofstream(fonts / "fonts.conf")
+        << "<?xml version=\"1.0\"?><fontconfig><dir>" << fonts.string() << "</dir><cachedir>"
+        << (fonts / "cache").string() << "</cachedir></fontconfig>";
+    const std::string env = "FONTCONFIG_FILE='" + (fonts / "fonts.conf").string() + "' ";
+    const bool damaged = std::string(seed) == "seed_loca_past_glyf.ttf";
+    const TRun render = Cli(
+        {"text", "render", "AOA", "--ttf", "Arial", "--step", "3", "--out", (dir / "t.png").string()}, env);
+    const TRun info = Cli({"font", "info", "--ttf", "Arial", "--size", "24"}, env);
+    for (const TRun& r : {render, info}) {
+      EXPECT_EQ(r.code, damaged ? 1 : 0) << r.output;
+      const std::string says = damaged ? "Cannot read the glyphs of font file " + (fonts / seed).string() +
+                                             ": glyph 2 lies outside its glyph table"
+                                       : "Cannot read the glyphs";
+      EXPECT_EQ(r.output.find(says) != std::string::npos, damaged) << r.output;
+    }
+  }
+}
+
 // card read saves the card's animations beside the session, so that card
 // write puts the same animations on a second card.
 TEST(CardCliTruth, AReadCardWritesBackTheSameAnimations) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "document/show_document.h"
 #include "glyph_fixtures.h"
@@ -229,4 +234,84 @@ TEST(TrueTypeBuild, FontChoiceFromASessionRow) {
   text::TGlyphSet regular;
   ASSERT_TRUE(text::ApplyFontChoice({true, "Arial", 20, 0}, regular, record));
   EXPECT_GT(glyphs.advance['m'], regular.advance['m']);
+}
+
+namespace {
+
+// The bytes of the font file fontconfig resolves "DejaVu Sans" to, and where
+// each of its tables lies.
+struct TFontFile {
+  std::vector<uint8_t> bytes;
+  std::pair<size_t, size_t> Table(const char* tag) const {
+    const size_t tables = (size_t{bytes[4]} << 8) | bytes[5];
+    for (size_t t = 0; t < tables; ++t) {
+      const uint8_t* r = bytes.data() + 12 + 16 * t;
+      auto be32 = [](const uint8_t* p) {
+        return (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
+      };
+      if (std::equal(tag, tag + 4, r)) return {be32(r + 8), be32(r + 12)};
+    }
+    return {0, 0};
+  }
+};
+
+std::optional<TFontFile> InstalledFont() {
+  const ttf2vct::TTTFToVectorConverter c({"DejaVu Sans", 24, 0});
+  if (!c.HasHandle()) return std::nullopt;
+  std::ifstream in(c.FacePath(), std::ios::binary);
+  TFontFile f{std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})};
+  if (f.bytes.size() < 12 || f.Table("glyf").second == 0 || f.Table("loca").second == 0) return std::nullopt;
+  return f;
+}
+
+}  // namespace
+
+// A font whose glyph table cannot be read is an error naming the font, never
+// a set of blank glyphs; the glyph set stays as it was.
+TEST(TrueTypeBuild, DamagedGlyphTablesAreRefusedNamingTheFont) {
+  const std::optional<TFontFile> font = InstalledFont();
+  if (!font) GTEST_SKIP() << "no TrueType-outline font for \"DejaVu Sans\"";
+  const struct {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&, std::pair<size_t, size_t>, std::pair<size_t, size_t>)> damage;
+    const char* says;
+  } cases[] = {
+      {"intact", [](auto&, auto, auto) {}, nullptr},
+      {"locations past the glyph table",
+       [](auto& b, auto, auto loca) {
+         std::fill_n(b.begin() + static_cast<long>(loca.first + 40), 20, 0xEE);
+       },
+       "lies outside its glyph table"},
+      {"glyph table of 0xFF bytes",
+       [](auto& b, auto glyf, auto) {
+         std::fill_n(b.begin() + static_cast<long>(glyf.first), glyf.second, 0xFF);
+       },
+       "cannot be read"},
+      {"glyph table of zeros",
+       [](auto& b, auto glyf, auto) {
+         std::fill_n(b.begin() + static_cast<long>(glyf.first), glyf.second, 0);
+       },
+       "none of its characters has an outline"},
+  };
+  text::TGlyphSet glyphs;
+  ASSERT_TRUE(ttf2vct::BuildTrueTypeGlyphs({"Arial", 24, 0}, glyphs, nullptr));
+  const auto before = Points(*glyphs.GetFrame(1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = font->bytes;
+    c.damage(bytes, font->Table("glyf"), font->Table("loca"));
+    ttf2vct::TTTFToVectorConverter conv({"Broken", 24, 0}, bytes, "broken.ttf");
+    text::TGlyphSet built;
+    const common::TStatus status = ttf2vct::BuildTrueTypeGlyphs(conv, c.says ? glyphs : built);
+    if (c.says == nullptr) {
+      EXPECT_TRUE(status) << status.Error();
+      EXPECT_EQ(built.FrameCount(), text::kGlyphCount);
+      continue;
+    }
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.Error().rfind("Cannot read the glyphs of font file broken.ttf: ", 0), 0u)
+        << status.Error();
+    EXPECT_NE(status.Error().find(c.says), std::string::npos) << status.Error();
+    EXPECT_EQ(Points(*glyphs.GetFrame(1)), before);
+  }
 }

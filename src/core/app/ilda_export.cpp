@@ -19,7 +19,9 @@ common::TStatus FrameFileAsIlda(const std::string& path, std::vector<anim::TIlda
     frames = card::ToIldaFrames(*decoded);
     return {};
   }
+  // ILDA has no point limit of its own: the frames keep every point of the file.
   anim::TAnimSlot slot;
+  slot.framePointLimit = frame::kFileFramePoints;
   if (const common::TStatus read = slot.Load(path); !read)
     return common::Failure("Cannot read " + path +
                            (read.Error().empty() ? std::string() : ": " + read.Error()));

@@ -41,6 +41,7 @@ void TAnimSlot::ClearWithNames() {
 
 frame::TFrameObj* TAnimSlot::AddFrame() {
   frames_.push_back(std::make_unique<frame::TFrameObj>(this));
+  frames_.back()->SetPointLimit(framePointLimit);
   return frames_.back().get();
 }
 

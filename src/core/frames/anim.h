@@ -75,6 +75,9 @@ class TAnimSlot {
   /// What the last Load repaired or left out of a damaged file (sections
   /// skipped, a cut-off end); shown to the user even though the load worked.
   std::vector<std::string> warnings;
+  /// Most points each frame added from now on takes: kMaxFramePoints for a
+  /// show, kFileFramePoints for frames that only go to another frame file.
+  int32_t framePointLimit = frame::kMaxFramePoints;
 
   /// Drops the frames; name and filename stay; raw is not touched.
   virtual void Clear();

@@ -37,8 +37,10 @@ void TFrameObj::GrowStorage() {
   points_.reserve(std::min(want, static_cast<size_t>(capacity_)));
 }
 
+void TFrameObj::SetPointLimit(int32_t limit) { limit_ = std::clamp(limit, 0, kFileFramePoints); }
+
 void TFrameObj::ReservePoints(int32_t n) {
-  n = std::clamp(n, 0, kMaxFramePoints);
+  n = std::clamp(n, 0, limit_);
   if (static_cast<size_t>(n) > points_.capacity()) points_.reserve(static_cast<size_t>(n));
 }
 
@@ -71,7 +73,7 @@ void TFrameObj::FillBlankMove(int32_t x, int32_t y, uint8_t status) {
   vx *= f;
   vy *= f;
   for (double c = 0.0; c < steps; c += 1.0) {
-    if (count_ >= kMaxFramePoints) break;
+    if (count_ >= limit_) break;
     if (count_ == capacity_) capacity_ += kFrameCapacityStep;
     if (points_.size() == points_.capacity()) GrowStorage();
     // nearbyint rounds half to even in the default rounding mode.

@@ -50,13 +50,19 @@ struct TFramePoint {
   uint8_t hold = 0;
 };
 
-/// Most points one frame holds; further appends are dropped silently.
+/// Most points one frame holds (what the card and the player take); further
+/// appends are dropped silently.
 inline constexpr int32_t kMaxFramePoints = 2150;
+/// Most points a frame file's frame can have (ILDA and the record family count
+/// them in 16 bits): the limit of frames read only to be written to another
+/// frame file, which must lose none.
+inline constexpr int32_t kFileFramePoints = 65535;
 /// The capacity of a frame grows by exactly this many slots, when count reaches it.
 inline constexpr int32_t kFrameCapacityStep = 200;
 
-/// One frame: at most kMaxFramePoints points, a repeat value for the card and a
-/// Cursor through which all point reads and appends pass.
+/// One frame: at most PointLimit() points (kMaxFramePoints unless set), a
+/// repeat value for the card and a Cursor through which all point reads and
+/// appends pass.
 class TFrameObj {
  public:
   /// An empty frame of the given animation (may be null), repeat 10.
@@ -90,6 +96,13 @@ class TFrameObj {
   /// `from` is moved along.
   void AddBlankApproach(linalg2d::T2DVector& from, const linalg2d::T2DVector& to);
 
+  /// Most points the frame takes; appends beyond it are dropped.
+  int32_t PointLimit() const { return limit_; }
+  /// A frame of a file converted to another file takes up to
+  /// kFileFramePoints; limit is clamped to 0..kFileFramePoints and points
+  /// already held stay.
+  void SetPointLimit(int32_t limit);
+
   /// Number of points in use.
   int32_t Count() const { return count_; }
   /// Allocated slots: a multiple of kFrameCapacityStep.
@@ -106,7 +119,7 @@ class TFrameObj {
   /// Frees the points: capacity 0, count 0; the current index stays.
   void Clear();
   /// Makes the frame as a new one (no points, repeat 10, a zeroed Cursor,
-  /// current index 0) but keeps its point memory, for a reader that fills one
+  /// current index 0) but keeps its point memory and limit, for a reader that fills one
   /// frame after the other.
   void Reset();
   /// Storage hint for n points (a reader that knows its record count); does
@@ -140,7 +153,7 @@ class TFrameObj {
     cursor_.hold = p.hold;
   }
   TPointObj* Append(const TFramePoint& p) {
-    if (count_ >= kMaxFramePoints) return nullptr;
+    if (count_ >= limit_) return nullptr;
     if (count_ == capacity_) capacity_ += kFrameCapacityStep;
     LoadCursor(p);
     if (points_.size() == points_.capacity()) GrowStorage();
@@ -158,6 +171,7 @@ class TFrameObj {
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   int32_t current_ = 0;
+  int32_t limit_ = kMaxFramePoints;
   anim::TAnimSlot* owner_ = nullptr;
   TPointObj cursor_;
 };

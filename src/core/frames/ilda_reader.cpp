@@ -78,14 +78,14 @@ enum class TSection { Complete, CutShort, Stop };
 struct TCutFrames {
   int64_t first = 0;  ///< 1-based; 0: no frame was cut
   uint32_t firstRecords = 0;
+  int32_t limit = 0;  ///< the first cut frame's limit
   int64_t count = 0;
-  void Note(int64_t frame, uint32_t records) {
-    if (count++ == 0) first = frame, firstRecords = records;
+  void Note(int64_t frame, uint32_t records, int32_t pointLimit) {
+    if (count++ == 0) first = frame, firstRecords = records, limit = pointLimit;
   }
   std::string Text() const {
-    std::string text = "Frame " + std::to_string(first) + " is cut to its first " +
-                       std::to_string(frame::kMaxFramePoints) + " points, the most a frame holds (" +
-                       std::to_string(firstRecords) +
+    std::string text = "Frame " + std::to_string(first) + " is cut to its first " + std::to_string(limit) +
+                       " points, the most a frame holds (" + std::to_string(firstRecords) +
                        " points in the file, before long dark moves are filled in)";
     if (count > 1) text += "; so are " + std::to_string(count - 1) + " more frames";
     return text;
@@ -132,7 +132,7 @@ TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, 
     prev = f.AddPoint(X, Y, Z, blanked ? 0 : 1, 0, c.r, c.g, c.b);
     if (prev == nullptr && !cutHere) {
       cutHere = true;
-      cut.Note(frames, records);
+      cut.Note(frames, records, f.PointLimit());
     }
   }
   return sink.EndFrame(f) ? TSection::Complete : TSection::Stop;

@@ -8,6 +8,8 @@
 #include FT_OUTLINE_H
 #include FT_BBOX_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include "common/win1252.h"
 #include "text/outline_walk.h"
@@ -25,6 +27,35 @@ constexpr int kOutlinePoints = 1024;
 // rounded strokes come out the same.
 constexpr double kSkew = 1.0 / 65536.0;
 
+// Why the glyph locations (loca) of a face with TrueType outlines do not fit
+// its glyph table (glyf); empty when they do or the face has other outlines.
+std::string GlyphLocationFault(FT_Face face) {
+  FT_ULong glyfBytes = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfBytes) != 0) return {};
+  FT_ULong locaBytes = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_loca, 0, nullptr, &locaBytes) != 0)
+    return "it has a glyph table but no glyph locations";
+  const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+  if (head == nullptr) return "its font header cannot be read";
+  const size_t entry = head->Index_To_Loc_Format != 0 ? 4 : 2;
+  const auto glyphs = static_cast<size_t>(face->num_glyphs);
+  if (locaBytes < (glyphs + 1) * entry) return "its glyph locations are cut short";
+  std::vector<FT_Byte> loca(locaBytes);
+  if (FT_Load_Sfnt_Table(face, TTAG_loca, 0, loca.data(), &locaBytes) != 0)
+    return "its glyph locations cannot be read";
+  uint64_t previous = 0;
+  for (size_t g = 0; g <= glyphs; ++g) {
+    const FT_Byte* e = loca.data() + g * entry;
+    const uint64_t at = entry == 4
+                            ? (uint64_t{e[0]} << 24) | (uint64_t{e[1]} << 16) | (uint64_t{e[2]} << 8) | e[3]
+                            : ((uint64_t{e[0]} << 8) | e[1]) * 2;
+    if (at < previous || at > glyfBytes)
+      return "glyph " + std::to_string(g == glyphs ? g - 1 : g) + " lies outside its glyph table";
+    previous = at;
+  }
+  return {};
+}
+
 }  // namespace
 
 int PixelsPerEm(int points) {
@@ -40,6 +71,7 @@ struct TTTFToVectorConverter::Face {
   bool transform = false;
   FT_Matrix matrix{0x10000, 0, 0, 0x10000};
   std::string file;
+  std::vector<uint8_t> bytes;  ///< the font file's bytes when opened from memory
   int index = 0;
   std::string family;
   std::string style;
@@ -71,6 +103,11 @@ struct TTTFToVectorConverter::Face {
 TTTFToVectorConverter::TTTFToVectorConverter() { SetFont(TTTFont{}); }
 
 TTTFToVectorConverter::TTTFToVectorConverter(const TTTFont& font) { SetFont(font); }
+
+TTTFToVectorConverter::TTTFToVectorConverter(const TTTFont& font, std::span<const uint8_t> bytes,
+                                             const std::string& label) {
+  SetFontBytes(font, bytes, label);
+}
 
 TTTFToVectorConverter::~TTTFToVectorConverter() = default;
 
@@ -137,12 +174,31 @@ void TTTFToVectorConverter::SetFont(const TTTFont& font) {
     error_ = "No font file for face \"" + utf8 + "\"";
     return;
   }
+  OpenFace(std::move(f));
+}
+
+void TTTFToVectorConverter::SetFontBytes(const TTTFont& font, std::span<const uint8_t> bytes,
+                                         const std::string& label) {
+  font_ = font;
+  face_.reset();
+  error_.clear();
+  auto f = std::make_unique<Face>();
+  f->file = label;
+  f->bytes.assign(bytes.begin(), bytes.end());
+  OpenFace(std::move(f));
+}
+
+void TTTFToVectorConverter::OpenFace(std::unique_ptr<Face> f) {
   if (FT_Init_FreeType(&f->lib) != 0) {
     f->lib = nullptr;
     error_ = "FreeType could not be initialised";
     return;
   }
-  if (FT_New_Face(f->lib, f->file.c_str(), f->index, &f->face) != 0) {
+  const FT_Error opened = f->bytes.empty() && !f->file.empty()
+                              ? FT_New_Face(f->lib, f->file.c_str(), f->index, &f->face)
+                              : FT_New_Memory_Face(f->lib, f->bytes.data(),
+                                                   static_cast<FT_Long>(f->bytes.size()), f->index, &f->face);
+  if (opened != 0) {
     f->face = nullptr;
     error_ = "Cannot open font file " + f->file;
     return;
@@ -203,6 +259,31 @@ std::unique_ptr<TStrokeCollection> TTTFToVectorConverter::Convert(uint32_t code)
   auto strokes = std::make_unique<TStrokeCollection>();
   WalkOutline(outline, precision_, *strokes);
   return strokes;
+}
+
+common::TStatus TTTFToVectorConverter::CheckGlyphs() {
+  if (!face_) return common::Failure(error_);
+  const std::string cannot = "Cannot read the glyphs of font file " + face_->file + ": ";
+  const char* const remedy = "; choose another font or install this one again";
+  if (const std::string fault = GlyphLocationFault(face_->face); !fault.empty())
+    return common::Failure(cannot + fault + remedy);
+  if (!face_->SetPixels(PixelsPerEm(kOutlinePoints)))
+    return common::Failure(cannot + "it cannot be scaled" + remedy);
+  bool drawn = false;
+  bool visible = false;
+  for (uint32_t code = 0; code < 256; ++code) {
+    const FT_UInt gi = FT_Get_Char_Index(face_->face, CodePoint(code));
+    if (gi == 0) continue;
+    if (FT_Load_Glyph(face_->face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+      return common::Failure(cannot + "the glyph of character " + std::to_string(code) + " cannot be read" +
+                             remedy);
+    const bool ink = code > 32 && code != 127 && code != 160 && (code < 128 || code > 159);
+    visible = visible || ink;
+    drawn = drawn || (ink && face_->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+                      face_->face->glyph->outline.n_contours > 0);
+  }
+  if (visible && !drawn) return common::Failure(cannot + "none of its characters has an outline" + remedy);
+  return {};
 }
 
 bool TTTFToVectorConverter::AbcWidths(int points, std::array<TABC, 256>& out) {

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "common/result.h"
 #include "text/stroke_collection.h"
 
 namespace ttf2vct {
@@ -34,12 +37,24 @@ class TTTFToVectorConverter {
  public:
   TTTFToVectorConverter();
   explicit TTTFToVectorConverter(const TTTFont& font);
+  /// The face of a font file's bytes, without fontconfig (SetFontBytes).
+  TTTFToVectorConverter(const TTTFont& font, std::span<const uint8_t> bytes, const std::string& label);
   ~TTTFToVectorConverter();
   TTTFToVectorConverter(const TTTFToVectorConverter&) = delete;
   TTTFToVectorConverter& operator=(const TTTFToVectorConverter&) = delete;
 
   /// Copies the font's attributes and opens the face fontconfig resolves for it.
   void SetFont(const TTTFont& font);
+  /// Opens the first face of a font file's bytes (kept by the converter),
+  /// without fontconfig; label stands for the file in messages.
+  void SetFontBytes(const TTTFont& font, std::span<const uint8_t> bytes, const std::string& label);
+
+  /// Whether the outlines of the characters 0..255 can be read: every glyph
+  /// location within the glyph table and in order, every glyph the character
+  /// map names loadable, and at least one visible character with an outline
+  /// (FreeType takes a glyph it cannot place for an empty one, so a damaged
+  /// table would give blank characters). The failure names the font file.
+  common::TStatus CheckGlyphs();
   const TTTFont& Font() const { return font_; }
 
   /// Straight segments per quadratic (or cubic) piece; values outside 1..100 are ignored.
@@ -75,6 +90,8 @@ class TTTFToVectorConverter {
  private:
   struct Face;
   uint32_t CodePoint(uint32_t code) const;
+  /// Opens f's face from its file or its bytes; on success it becomes face_.
+  void OpenFace(std::unique_ptr<Face> f);
 
   TTTFont font_;
   int precision_ = 8;

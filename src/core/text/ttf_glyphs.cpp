@@ -147,17 +147,23 @@ common::TStatus BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs
     choice->size = font.size;
     choice->style = font.style;
   }
+  // A size the player cannot show is refused before the font is looked up.
   if (common::TStatus served = text::FontSizeServed(font.size); !served) return served;
-  const TGlyphParams p = GlyphParams(font.size);
-
   TTTFToVectorConverter conv(font);
+  return BuildTrueTypeGlyphs(conv, glyphs);
+}
+
+common::TStatus BuildTrueTypeGlyphs(TTTFToVectorConverter& conv, text::TGlyphSet& glyphs) {
+  if (common::TStatus served = text::FontSizeServed(conv.Font().size); !served) return served;
+  const TGlyphParams p = GlyphParams(conv.Font().size);
   if (!conv.HasHandle()) return common::Failure(conv.Error());
+  if (common::TStatus readable = conv.CheckGlyphs(); !readable) return readable;
   conv.SetPrecision(p.precision);
 
   std::array<TABC, 256> abc{};
   const int abcPoints = static_cast<int>(std::nearbyint(p.ratio * 1024));
   if (!conv.AbcWidths(abcPoints, abc))
-    return common::Failure("The font cannot be built at size " + std::to_string(font.size));
+    return common::Failure("The font cannot be built at size " + std::to_string(conv.Font().size));
 
   glyphs.Clear();
   abc['A'].a += static_cast<int>(std::nearbyint(120 * p.ratio));

@@ -34,9 +34,14 @@ void FillStrokeGlyph(frame::TFrameObj& f, const TStrokeCollection* strokes, cons
 
 /// Rebuilds the glyph set from a TrueType font (face, size, style). Records the
 /// choice (TrueType, face name, size, style) in *choice when given, before the
-/// build. A failure when no face or no widths can be had for the font; the
-/// glyph set is then unchanged.
+/// build. A failure when no face or no widths can be had for the font, or its
+/// glyphs cannot be read (TTTFToVectorConverter::CheckGlyphs); the glyph set
+/// is then unchanged.
 common::TStatus BuildTrueTypeGlyphs(const TTTFont& font, text::TGlyphSet& glyphs,
                                     document::TFontChoice* choice);
+
+/// The same build from a converter's face (its font's size), such as one
+/// opened from a font file's bytes.
+common::TStatus BuildTrueTypeGlyphs(TTTFToVectorConverter& conv, text::TGlyphSet& glyphs);
 
 }  // namespace ttf2vct
