@@ -192,7 +192,7 @@ int Write(const TCardArgs& a) {
   // unless --no-overwrite keeps a show that is on the card.
   const auto onCard = s.core.Cards().ShowOnCard(drive);
   if (!onCard && a.noOverwrite)
-    return cli::Fail("card write: cannot tell whether the card holds a show: " + onCard.Error() +
+    return cli::Fail("card write: " + std::string(app::kCannotTellShow) + onCard.Error() +
                      "; nothing written");
   const bool replaces = onCard && onCard->holdsShow;
   if (replaces && a.noOverwrite)
@@ -359,7 +359,7 @@ int Copy(const TCardArgs& a) {
     return cli::Fail("card copy: " + ready.Error());
   const auto onTarget = cards.ShowOnCard(target);
   if (!onTarget && a.noOverwrite)
-    return cli::Fail("card copy: cannot tell whether the card holds a show: " + onTarget.Error() +
+    return cli::Fail("card copy: " + std::string(app::kCannotTellShow) + onTarget.Error() +
                      "; nothing copied");
   const bool replaces = onTarget && onTarget->holdsShow;
   if (replaces && a.noOverwrite)

@@ -9,6 +9,7 @@
 
 #include "devices/plugin_folders.h"
 #include "window/main_window.h"
+#include "window/quit_signals.h"
 #include "window/session_controller.h"
 
 #ifndef XSP_VERSION
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
   TMainWindow window(options::TOptions::DefaultDir(), startDir,
                      devices::PluginFolders(devices::PluginPlacesOfProcess(startDir)));
   window.show();
+  // Ctrl+C, a termination or a hang-up closes the window as the user would,
+  // a card write cancelled first: nothing is lost without the question.
+  TQuitSignals quitSignals;
+  QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &window,
+                   [&window] { window.CloseOnSignal(); });
   // Qt has taken its own options out of the arguments; what remains is the session to open.
   const QStringList args = QApplication::arguments();
   if (args.size() > 1)

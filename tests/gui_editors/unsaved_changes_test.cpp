@@ -2,6 +2,10 @@
 // on every path that replaces the show or closes the window, the title's mark,
 // a failed load that leaves an edited show alone, a close during a card write,
 // and failures that say why.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,12 +15,15 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
+#include <csignal>
 #include <fstream>
 
 #include "../support/gui_test_support.h"
 #include "card/card_contents_dialog.h"
+#include "card/card_verifier.h"
 #include "editor_window_fixture.h"
 #include "pages/file_browser.h"
+#include "window/quit_signals.h"
 #include "window/session_controller.h"
 
 using document::TGridKind;
@@ -208,6 +215,23 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     QCOMPARE(asked, image + " holds a show with 1 animation; overwrite it?");
     QVERIFY(Bytes(image) == written);
 
+    // A card that cannot be read for the check (held by another program) is
+    // not taken for one without a show: nothing is written, and the message says why.
+    {
+      const int held = ::open(image.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+      QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+      Trigger("writetoCFcard1");
+      ::close(held);
+    }
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_.first().startsWith("Error while writing to CF card\n" + image +
+                                          ": cannot tell whether the card holds a show: "),
+             qPrintable(messages_.first()));
+    QVERIFY2(messages_.first().contains("Cannot lock"), qPrintable(messages_.first()));
+    QVERIFY2(messages_.first().endsWith("; nothing written"), qPrintable(messages_.first()));
+    QVERIFY(Bytes(image) == written);
+    messages_.clear();
+
     // Yes, then Cancel while the animation is written: an empty show, not half of one.
     WhenModal<QMessageBox>(
         [](QMessageBox* box) { guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::Yes))); });
@@ -237,6 +261,70 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
     Trigger("writetoCFcard1");
     QVERIFY2(Hint().startsWith("Wrote 1 animation, "), qPrintable(Hint()));
     QVERIFY(Bytes(image) == written);
+  }
+
+  // SIGINT, SIGTERM and SIGHUP during a card write cancel it as the Cancel
+  // button does (the card holds an empty show, never half of one), then close
+  // the window the normal way: an edited show is not dropped without the
+  // question, a saved one closes at once.
+  void aSignalDuringACardWriteCancelsItAndClosesTheNormalWay() {
+    TMainWindow& w = Fresh();
+    const QString image = MakeCardImage();
+    if (image.isEmpty()) QSKIP("mkfs.fat (dosfstools) is not installed");
+    w.CardDriveBox()->setEditText(image);
+    guitest::WriteSquareIlda(start_->path());
+    Pages().SlotGrids().DropOnGrid(start_->path().toStdString(), {"square.ild"});
+    TQuitSignals quitSignals;
+    connect(&quitSignals, &TQuitSignals::quitRequested, &w, [&w] { w.CloseOnSignal(); });
+    auto* action = w.findChild<QLabel*>("ActionLabel");
+    auto cardHolds = [&] { return card::VerifyCard(w.CardCommands().CardIo(), image.toStdString()); };
+    // Writes over the show on the card and raises signal while the animation is written.
+    auto writeStoppedBy = [&](int signal, QString* asked) {
+      WhenModal<QMessageBox>([asked](QMessageBox* box) {
+        QCOMPARE(box->objectName(), QString("OverwriteCardBox"));
+        if (asked != nullptr) Answer(QMessageBox::Cancel, asked);
+        guitest::Click(static_cast<QPushButton*>(box->button(QMessageBox::Yes)));
+      });
+      bool raised = false;
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, [&] {
+        if (!raised && action->text().startsWith("loading")) {
+          raised = true;
+          ::raise(signal);
+        }
+      });
+      watch.start(0);
+      Trigger("writetoCFcard1");
+      watch.stop();
+      QVERIFY(raised);
+    };
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      Trigger("writetoCFcard1");  // onto a card without a show: no question
+      QVERIFY2(Hint().startsWith("Wrote 1 animation, "), qPrintable(Hint() + messages_.join("\n")));
+      const card::TVerifyReport written = cardHolds();
+      QVERIFY2(written.Valid() && written.animations == 1,
+               qPrintable(QString::fromStdString(written.Text())));
+      QString asked;
+      writeStoppedBy(signal, &asked);
+      QTRY_COMPARE(asked, QString("Save changes to Untitled?"));  // answered Cancel: the window stays
+      QVERIFY(w.isVisible());
+      QVERIFY2(Hint().startsWith("Cancelled: " + image + " holds an empty show now"), qPrintable(Hint()));
+      const card::TVerifyReport report = cardHolds();
+      QVERIFY2(report.readable && report.emptyShow, qPrintable(QString::fromStdString(report.Summary())));
+      QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+    }
+
+    // A saved show: the window closes without a question once the write has stopped.
+    Trigger("writetoCFcard1");
+    QVERIFY2(Hint().startsWith("Wrote 1 animation, "), qPrintable(Hint()));
+    AnswerFileDialog(start_->filePath("signalled"));
+    Trigger("SaveSession1");
+    QCOMPARE(w.windowTitle(), QString("   XSP Zephra - signalled.kvs"));
+    writeStoppedBy(SIGTERM, nullptr);
+    QTRY_VERIFY(!w.isVisible());
+    const card::TVerifyReport report = cardHolds();
+    QVERIFY2(report.readable && report.emptyShow, qPrintable(QString::fromStdString(report.Summary())));
   }
 
   void nonAsciiFileNamesShowAsTheFileSystemNamesThem() {

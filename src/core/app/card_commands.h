@@ -30,6 +30,10 @@ namespace app {
 /// Caption and text of the message after a failed card write.
 inline constexpr char kCardProblemCaption[] = "Problem:";
 inline constexpr char kCardWriteError[] = "Error while writing to CF card";
+/// Said before the reason when the card could not be read to see whether a
+/// write would replace a show: such a write is refused, not taken for one
+/// onto an empty card.
+inline constexpr char kCannotTellShow[] = "cannot tell whether the card holds a show: ";
 
 /// The progress display of the card commands (the main window's progress
 /// panel). Every member has an empty default, so a host shows what it wants.

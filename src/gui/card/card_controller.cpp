@@ -55,7 +55,7 @@ TCardController::TCardController(app::TXspCore& core, TShowEvents& events, TSess
 
   connect(views_.imageButton, &QToolButton::clicked, this, &TCardController::onChooseImage);
   TCardProgressPanel* panel = views_.progress;
-  connect(panel, &TCardProgressPanel::cancelRequested, this, [this] { core_.Cards().RequestCancel(); });
+  connect(panel, &TCardProgressPanel::cancelRequested, this, &TCardController::CancelWrite);
   connect(panel, &TCardProgressPanel::ejectRequested, this, &TCardController::onEject);
   connect(panel, &TCardProgressPanel::transferStarted, this, [this] { events_.SetBusy(true); });
   connect(panel, &TCardProgressPanel::transferEnded, this, [this] { events_.SetBusy(false); });
@@ -98,6 +98,11 @@ void TCardController::ShowDrives(const fsio::TCardDriveList& list) {
     box->setCurrentIndex(list.selected);
   else
     box->setEditText(QString());
+}
+
+void TCardController::CancelWrite() {
+  // A request with no write running would stop the next one before it began.
+  if (writing_) core_.Cards().RequestCancel();
 }
 
 void TCardController::RefreshDrives() { ShowDrives(core_.RefreshCardDrives()); }
@@ -144,7 +149,15 @@ bool TCardController::MayUnmount(const std::string& drive) {
 
 bool TCardController::MayOverwrite(const std::string& drive) {
   const auto onCard = core_.Cards().ShowOnCard(drive);
-  if (!onCard || !onCard->holdsShow) return true;
+  if (!onCard) {
+    // A card that could not be read (held by another program at that moment,
+    // say) may hold a show: it is not written as if it held none.
+    messages_.ShowMessage(app::kCardProblemCaption, std::string(app::kCardWriteError) + "\n" + drive + ": " +
+                                                        app::kCannotTellShow + onCard.Error() +
+                                                        "; nothing written");
+    return false;
+  }
+  if (!onCard->holdsShow) return true;
   QMessageBox box(QMessageBox::Question, kProgramCaption,
                   qthost::FromPath(app::TCardCommands::OverwriteQuestion(drive, *onCard)),
                   QMessageBox::Yes | QMessageBox::No, views_.window);
@@ -165,7 +178,9 @@ void TCardController::onWrite() {
   QElapsedTimer clock;
   clock.start();
   views_.progress->ShowCancel(true);
+  writing_ = true;
   const common::TStatus written = core_.WriteCard(drive, views_.progress);
+  writing_ = false;
   views_.progress->ShowCancel(false);
   if (written) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;

@@ -52,6 +52,9 @@ class TCardController : public QObject {
   /// and unmounted) as the disk service sees them; without one the list
   /// changes only when it is refreshed.
   void FollowDriveChanges();
+  /// A running card write stops as the Cancel button stops it (the card then
+  /// holds an empty show, never half of one); nothing when no write runs.
+  void CancelWrite();
   /// "Error while reading the CF card" (caption "Problem:") with the cause on the next line.
   void ReportReadFailure(const common::TStatus& failed);
 
@@ -79,7 +82,8 @@ class TCardController : public QObject {
   /// only once it is unmounted; false when the write is not to go ahead.
   bool MayUnmount(const std::string& drive);
   /// "<drive> holds a show with 40 animations; overwrite it?" when the card
-  /// holds one; true when there is none or the user said Yes.
+  /// holds one; true when there is none or the user said Yes. A card that
+  /// cannot be read for the check is refused with the reason.
   bool MayOverwrite(const std::string& drive);
   QAction* AddAction(const char* name, const QString& text, void (TCardController::*slot)());
 
@@ -97,4 +101,5 @@ class TCardController : public QObject {
   QAction* rawFiles_ = nullptr;
   QAction* phoneNumbers_ = nullptr;
   QPointer<TCardPage> page_;  ///< the open card page, if any
+  bool writing_ = false;      ///< a card write runs (a cancel request is for it)
 };

@@ -359,6 +359,15 @@ void TMainWindow::ShowHint(const QString& text) { hintLabel_->ShowMessage(text);
 
 bool TMainWindow::Busy() const { return events_->Busy(); }
 
+void TMainWindow::CloseOnSignal() {
+  cards_->CancelWrite();
+  // A second signal while the question is open asks nothing more.
+  if (closingOnSignal_) return;
+  closingOnSignal_ = true;
+  close();
+  closingOnSignal_ = false;
+}
+
 void TMainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (Busy()) {

@@ -122,6 +122,11 @@ class TMainWindow : public QMainWindow {
   /// the printer could not be started.
   bool PrintSession(QPrinter& printer);
 
+  /// SIGINT, SIGTERM or SIGHUP (TQuitSignals): a running card write is
+  /// cancelled, then the window closes the normal way, after the write and
+  /// with the question about unsaved changes.
+  void CloseOnSignal();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -212,6 +217,7 @@ class TMainWindow : public QMainWindow {
   void ShowPreviewError(const anim::TAnimSlot& anim);
 
   bool shownOnce_ = false;
-  bool closePending_ = false;  // the window was closed during a card transfer
+  bool closePending_ = false;     // the window was closed during a card transfer
+  bool closingOnSignal_ = false;  // CloseOnSignal's close (and its question) runs
   bool exitWritten_ = false;
 };
