@@ -71,6 +71,7 @@ struct TTTFToVectorConverter::Face {
   bool transform = false;
   FT_Matrix matrix{0x10000, 0, 0, 0x10000};
   std::string file;
+  bool inMemory = false;       ///< opened from bytes (file is then only a label)
   std::vector<uint8_t> bytes;  ///< the font file's bytes when opened from memory
   int index = 0;
   std::string family;
@@ -184,6 +185,7 @@ void TTTFToVectorConverter::SetFontBytes(const TTTFont& font, std::span<const ui
   error_.clear();
   auto f = std::make_unique<Face>();
   f->file = label;
+  f->inMemory = true;
   f->bytes.assign(bytes.begin(), bytes.end());
   OpenFace(std::move(f));
 }
@@ -194,10 +196,10 @@ void TTTFToVectorConverter::OpenFace(std::unique_ptr<Face> f) {
     error_ = "FreeType could not be initialised";
     return;
   }
-  const FT_Error opened = f->bytes.empty() && !f->file.empty()
-                              ? FT_New_Face(f->lib, f->file.c_str(), f->index, &f->face)
-                              : FT_New_Memory_Face(f->lib, f->bytes.data(),
-                                                   static_cast<FT_Long>(f->bytes.size()), f->index, &f->face);
+  const FT_Error opened = f->inMemory
+                              ? FT_New_Memory_Face(f->lib, f->bytes.data(),
+                                                   static_cast<FT_Long>(f->bytes.size()), f->index, &f->face)
+                              : FT_New_Face(f->lib, f->file.c_str(), f->index, &f->face);
   if (opened != 0) {
     f->face = nullptr;
     error_ = "Cannot open font file " + f->file;
