@@ -26,6 +26,8 @@ packages=(
   umockdev libumockdev-dev
   # packaging: man pages, icons, the .deb and its checks
   help2man librsvg2-bin
+  # the manual (docs/manual.md) as HTML
+  pandoc
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info
 )
 

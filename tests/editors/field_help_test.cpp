@@ -12,6 +12,7 @@
 #include "document/player_settings.h"
 #include "document/show_document.h"
 #include "document/slots.h"
+#include "editors/chaser_editor.h"
 #include "editors/dmx.h"
 #include "editors/possize.h"
 
@@ -87,6 +88,8 @@ TEST(FieldHelp, DialogCellsHaveTheLimitsTheirCommitApplies) {
     ExpectRange(PosSizeColumnHelp(col + 4), editors::kEffectLevelLimits.low, editors::kEffectLevelLimits.high,
                 "effect parameter");
   }
+  ExpectRange(FindFieldHelp("chaser.time"), editors::TChaserEditor::kMinStepBeats,
+              editors::TChaserEditor::kMaxStepBeats, "step time");
   for (int c = editors::TDMXValsModel::kFirstChannelColumn; c < editors::TDMXValsModel::kColumns; ++c)
     ExpectRange(editors::DmxColumnHelp(c), editors::kChannelValueLimits.low,
                 editors::kChannelValueLimits.high, "DMX channel");

@@ -5,6 +5,7 @@
 #include "document/options.h"
 #include "document/player_settings.h"
 #include "document/slots.h"
+#include "editors/chaser_editor.h"
 #include "editors/dmx.h"
 #include "editors/possize.h"
 
@@ -24,6 +25,7 @@ constexpr TFieldRange Limits(TCellLimits l) { return {l.low, l.high}; }
 constexpr TFieldRange kAny{};
 constexpr TFieldRange kEffectNumbers{0, static_cast<int32_t>(kEffectNames.size()) - 1};
 constexpr TFieldRange kFps{options::kFpsLow, options::kFpsHigh};
+constexpr TFieldRange kStepBeats{TChaserEditor::kMinStepBeats, TChaserEditor::kMaxStepBeats};
 
 constexpr std::string_view kPerCent = "per cent";
 constexpr std::string_view kPointsPerSecond = "points per second";
@@ -159,9 +161,8 @@ const TFieldHelp kTable[] = {
 
     // --- the chaser page ---
     {"chaser.time", "Time", "How long the step plays, in beats of the chaser's tempo.",
-     "The editor shows the value but does not change it; a step added here gets 0, which the card stores "
-     "as 1 beat.",
-     kAny, "beats", "0"},
+     "Double-click the time to change it. A step added here gets 0, which the player plays as 1 beat.",
+     kStepBeats, "beats", "0"},
     {"chaser.bpm", "BPM", "The chaser's own tempo in beats per minute; the card writes it for the player.",
      XSP_NO_EDITOR, kAny, "beats per minute", "10"},
     {"chaser.bpcm", "BPCM", "A beat count of the chaser that sessions carry; the card does not use it.",
@@ -429,6 +430,97 @@ const TFieldHelp kTable[] = {
      "Click a used key to preview its animation or text on the screen above. In animation mode, drop frame "
      "files from the file list onto a key to fill that slot and the ones after it.",
      kAny, "", ""},
+
+    // --- the window's other controls ---
+    {"window.CFCardNameCombo", "CF-card name",
+     "The card drive (or card image file) that the Transfer menu's commands write to and read from.",
+     "It lists the removable drives, and fixed drives too when the options allow them; the program "
+     "remembers the choice for the next start.",
+     kAny, "", ""},
+    {"window.CFImageButton", "", "Chooses a card image file to use instead of a card drive.",
+     "A card image is a file holding a whole card, for trying a show without a card reader.", kAny, "", ""},
+    {"anims.delanim", "Clear anim",
+     "Empties the animation slots of the selected rows: name, file and pad caption; their settings go back "
+     "to the defaults.",
+     "Effects, size, position and DMX values of the slots stay as they were.", kAny, "", ""},
+    {"files.DriveComboBox1", "", "The drive or place whose folders the list below shows.", "", kAny, "", ""},
+    {"files.DirectoryPath", "Folder",
+     "The folder whose frame files the list shows; type or paste another folder (or a file:// address) and "
+     "press Return to go there.",
+     "", kAny, "", ""},
+    {"files.DirectoryListBox1", "", "The folders; double-click one to open it (\"..\" goes up).", "", kAny,
+     "", ""},
+    {"files.AnimFilesListBox", "",
+     "The frame files of the folder: drag them onto the pad or the animation grid to fill animation slots.",
+     "Select several to fill several slots: onto a pad key they go to that slot and the ones after it, onto "
+     "the grid into the free slots. Double-click a file to preview it.",
+     kAny, "", ""},
+    {"chaser.ChaserList", "Chasers", "The 64 chasers; choose one to see and edit its steps on the left.",
+     "Double-click a name to rename the chaser; a name keeps at most 8 characters.", kAny, "", ""},
+    {"chaser.ChaserDataList", "Steps",
+     "The steps of the chosen chaser in playing order: time in beats, the slot's name, and A, T or B with "
+     "the "
+     "slot's number.",
+     "Drag a step onto another to move it there; drop slots from the lists on the right to add them.", kAny,
+     "", ""},
+    {"chaser.usechasessb", "", "Adds the selected slots of the current list as steps of the chosen chaser.",
+     "A chaser holds up to 100 steps; new steps take the first free places.", kAny, "", ""},
+    {"chaser.DelChasesSB", "", "Deletes the selected steps from the chosen chaser.", "", kAny, "", ""},
+    {"chaser.ChaseSelectTab", "", "Chooses the list \"<\" adds from: animations, texts or beams.", "", kAny,
+     "", ""},
+    {"chaser.ChaseSelectAnim", "Animation slots",
+     "The animation slots: select some and press \"<\", double-click one, or drag them onto the steps to add "
+     "them.",
+     "", kAny, "", ""},
+    {"chaser.ChaseSelectText", "Text slots",
+     "The text slots: select some and press \"<\", double-click one, or drag them onto the steps to add "
+     "them.",
+     "", kAny, "", ""},
+    {"chaser.ChaseSelectBeam", "Beam slots",
+     "The beam slots: select some and press \"<\", double-click one, or drag them onto the steps to add "
+     "them.",
+     "", kAny, "", ""},
+    {"possize.TabControl1", "", "Chooses the grid: the animation slots or the text slots.", "", kAny, "", ""},
+    {"dmx.TabControl1", "", "Chooses whose DMX values the grid shows: the animation, text or beam slots.", "",
+     kAny, "", ""},
+    {"font.FontFace", "Font", "The TrueType font all texts of the show are drawn with.", "", kAny, "",
+     "Arial"},
+    {"font.FontSize", "Size", "The size of the TrueType font, in points.", "", kAny, "points", "24"},
+    {"font.FontBold", "Bold", "Draws the texts in the bold style of the font.", "", kAny, "", "off"},
+    {"font.FontItalic", "Italic", "Draws the texts in the italic style of the font.", "", kAny, "", "off"},
+    {"font.FontUnderline", "Underline", "Underlines the texts.", "", kAny, "", "off"},
+    {"font.FontStrikeout", "Strikeout", "Strikes the texts through.", "", kAny, "", "off"},
+    {"font.FontList", "Font",
+     "The Kestrava vector fonts (.kvf) found; the chosen one draws all texts of the show.", "", kAny, "", ""},
+    {"font.SizeList", "Size", "The size the vector font is drawn at.", "", kAny, "", ""},
+    {"import.CBAnimFilenames", "Anim filenames",
+     "Takes the frame files of the 64 animation slots from the session.", "", kAny, "", ""},
+    {"import.CBBeams", "Beams",
+     "Takes the names, numbers of beams, colours and positions of the 64 beam slots.", "", kAny, "", ""},
+    {"import.CBAnimDMX", "Anim DMX-Vals", "Takes the 16 DMX values of every animation slot.", "", kAny, "",
+     ""},
+    {"import.CBTextDMX", "Text DMX-Vals", "Takes the 16 DMX values of every text slot.", "", kAny, "", ""},
+    {"import.CBBeamDMX", "Beam DMX-Vals", "Takes the 16 DMX values of every beam slot.", "", kAny, "", ""},
+    {"import.CBSetDMX", "DMX",
+     "Takes the player's DMX addressing: start channels, number of channels and \"Ref. Pos.\".", "", kAny, "",
+     ""},
+    {"import.CBSetGlob", "Globals", "Takes the player's global point rate, size and position.", "", kAny, "",
+     ""},
+    {"import.CBSetGeo", "Geo",
+     "Takes the player's geometry correction: linearity, keystone, shear and pincushion.", "", kAny, "", ""},
+    {"import.CBSetCol", "Color", "Takes the player's colour calibration: low levels, intensities and gammas.",
+     "", kAny, "", ""},
+    {"import.CBSetOth", "Other",
+     "Takes the input gain, \"Flash ad\" and the default loop and projection modes.", "", kAny, "", ""},
+    {"import.CBAllSet", "All settings", "Ticks the five settings boxes DMX, Globals, Geo, Color and Other.",
+     "", kAny, "", ""},
+    {"card.animLB", "Anims", "The animations the card holds, by slot.", "", kAny, "", ""},
+    {"card.textLB", "Texts", "The texts the card holds, by slot.", "", kAny, "", ""},
+    {"card.chaseLB", "Chasers", "The chasers the card holds, by slot.", "", kAny, "", ""},
+    {"card.Memo1", "Phone numbers", "The phone numbers the card's player has stored, one a line.",
+     "\"Save to .csv\" writes them to a file.", kAny, "", ""},
+    {"card.FindingsList", "Findings", "What the card check found, one finding a line with where on the card.",
+     "", kAny, "", ""},
 
     // --- the program's own settings (Options, Default settings; FPS box) ---
     {"options.fps", "FPS", "How many frames per second the preview on the screen (and on a laser) shows.",

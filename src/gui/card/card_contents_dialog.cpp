@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TCardContentsDialog::TCardContentsDialog(QWidget* parent) : QDialog(parent) {
@@ -19,6 +20,7 @@ TCardContentsDialog::TCardContentsDialog(QWidget* parent) : QDialog(parent) {
     column->addWidget(new QLabel(caption, this));
     auto* lb = new QListWidget(this);
     lb->setObjectName(name);
+    fieldhelp::Explain(lb, std::string("card.") + name);
     lb->setMinimumSize(180, 300);
     column->addWidget(lb);
     lists->addLayout(column);

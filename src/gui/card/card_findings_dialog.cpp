@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/ilda_export.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TCardFindingsDialog::TCardFindingsDialog(QWidget* parent) : QDialog(parent) {
@@ -20,6 +21,7 @@ TCardFindingsDialog::TCardFindingsDialog(QWidget* parent) : QDialog(parent) {
   summary_->setObjectName("FindingsSummary");
   findings_ = new QPlainTextEdit(this);
   findings_->setObjectName("FindingsList");
+  fieldhelp::Explain(findings_, "card.FindingsList");
   findings_->setReadOnly(true);
   findings_->setMinimumSize(640, 240);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

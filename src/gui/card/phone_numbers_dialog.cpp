@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "app/card_commands.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TPhoneNumbersDialog::TPhoneNumbersDialog(QWidget* parent) : QDialog(parent) {
@@ -18,6 +19,7 @@ TPhoneNumbersDialog::TPhoneNumbersDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   numbers = new QPlainTextEdit(this);
   numbers->setObjectName("Memo1");
+  fieldhelp::Explain(numbers, "card.Memo1");
   numbers->setReadOnly(true);
   numbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   numbers->setMinimumSize(320, 260);

@@ -10,6 +10,7 @@
 
 #include "document/player_settings.h"
 #include "pages/slot_grids_view.h"
+#include "widgets/field_help_ui.h"
 
 void PlaceBelowMainTop(QDialog& dialog) {
   QWidget* parent = dialog.parentWidget();
@@ -25,13 +26,18 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("TabControl1");
+  fieldhelp::Explain(tabs_, "dmx.TabControl1");
   for (const char* t : {"Anims", "Texts", "Beams"}) tabs_->addTab(t);
   layout->addWidget(tabs_);
 
   grid_ = new TEditGrid(this);
   grid_->setObjectName("StringGrid1");
+  grid_->setAccessibleName("DMX values of the slots");
   gridModel_ = new TGridTableModel(model_.Grid(), this);
   gridModel_->SetReadOnlyColumns(1);
+  std::vector<const editors::TFieldHelp*> help;
+  for (int c = 0; c < editors::TDMXValsModel::kColumns; ++c) help.push_back(editors::DmxColumnHelp(c));
+  gridModel_->SetColumnHelp(std::move(help));
   std::vector<int> widths{30, 80};
   for (int c = 0; c < 16; ++c) widths.push_back(32);
   grid_->SetGridModel(gridModel_, widths);
@@ -61,6 +67,7 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
     auto* s = new QSpinBox(this);
     s->setObjectName(name);
     s->setRange(field.low, field.high);
+    fieldhelp::Explain(s, "player." + std::string(field.name));
     auto* l = new QLabel(caption, this);
     l->setBuddy(s);
     bottom->addWidget(l);
@@ -76,6 +83,7 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   channels_ = spin("NumChSE", "&Number of ch:", document::PlayerSettingField("num_channels"));
   refpos_ = new QCheckBox("Ref. Pos.", this);
   refpos_->setObjectName("RefPosCB");
+  fieldhelp::Explain(refpos_, "player.refpos");
   bottom->addWidget(refpos_);
   bottom->addStretch(1);
   layout->addLayout(bottom);

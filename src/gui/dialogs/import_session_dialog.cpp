@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "widgets/field_help_ui.h"
+
 using session::TImportBox;
 using session::TImportChoices;
 
@@ -34,6 +36,7 @@ TImportSessionDialog::TImportSessionDialog(QWidget* parent) : QDialog(parent) {
     const auto box = static_cast<TImportBox>(i);
     auto* cb = new QCheckBox(TImportChoices::Caption(box), this);
     cb->setObjectName(TImportChoices::ControlName(box));
+    fieldhelp::Explain(cb, std::string("import.") + TImportChoices::ControlName(box));
     boxes_[static_cast<size_t>(i)] = cb;
     // The user's click goes through the coupling of "All settings".
     connect(cb, &QCheckBox::clicked, this, [this, box](bool ticked) {

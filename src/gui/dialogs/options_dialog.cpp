@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
@@ -25,6 +26,7 @@ TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(programStart);
   startRadioBox_ = new QGroupBox("  start with   ", this);
   startRadioBox_->setObjectName("StartRadioBox");
+  fieldhelp::Explain(startRadioBox_, "options.mode");
   auto* radios = new QGridLayout(startRadioBox_);
   startGroup_ = new QButtonGroup(this);
   startGroup_->setExclusive(true);
@@ -32,41 +34,44 @@ TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 4; ++i) {
     auto* r = new QRadioButton(items[i], startRadioBox_);
     r->setObjectName(QString("StartRadioBox_%1").arg(i));
+    fieldhelp::Explain(r, "options.mode");
+    r->setAccessibleName(items[i]);
     startGroup_->addButton(r, i);
     // Two columns, filled down first.
     radios->addWidget(r, i % 2, i / 2);
   }
   layout->addWidget(startRadioBox_);
-  auto addCheck = [&](const char* name, const char* text) {
+  auto addCheck = [&](const char* name, const char* text, std::string_view help) {
     auto* cb = new QCheckBox(text, this);
     cb->setObjectName(name);
+    fieldhelp::Explain(cb, help);
     layout->addWidget(cb);
     return cb;
   };
-  start64_ = addCheck("start64checkbox", "show all 64 buttons");
+  start64_ = addCheck("start64checkbox", "show all 64 buttons", "options.shift");
 
   auto* cfLabel = new QLabel("CF-Settings:", this);
   cfLabel->setObjectName("CFSettingsLabel");
   layout->addWidget(cfLabel);
-  hd_ = addCheck("HDCheckBox", "Allow harddrives (e.g. PCMCIA)");
-  bigHd_ = addCheck("BigHDCheckBox", "Allow CF up to 4 GB");
-  slowCf_ = addCheck("SlowCFCheckBox", "Slow CF");
+  hd_ = addCheck("HDCheckBox", "Allow harddrives (e.g. PCMCIA)", "options.allowHD");
+  bigHd_ = addCheck("BigHDCheckBox", "Allow CF up to 4 GB", "options.allowBigHD");
+  slowCf_ = addCheck("SlowCFCheckBox", "Slow CF", "options.slowCF");
   // Set only in the file; the box exists so that its value passes through.
   slowCf_->setVisible(false);
-  verify_ = addCheck("VerifyAfterWriteCheckBox", "Verify after writing");
+  verify_ = addCheck("VerifyAfterWriteCheckBox", "Verify after writing", "options.verifyAfterWrite");
 
   auto* formatLabel = new QLabel("Animation format::", this);
   formatLabel->setObjectName("AnimFormatLabel");
   layout->addWidget(formatLabel);
-  v13AnimFormat_ = addCheck("NewFormatCB", "Zephra T-Arc V 1.3 or newer");
-  keepCol_ = addCheck("Keepcolcb", "Keep color in blanking");
+  v13AnimFormat_ = addCheck("NewFormatCB", "Zephra T-Arc V 1.3 or newer", "options.New_1_3");
+  keepCol_ = addCheck("Keepcolcb", "Keep color in blanking", "options.keepcolor");
 
   auto* framePathsLabel = new QLabel("Folders of frame files and fonts (separated by ';'):", this);
   framePathsLabel->setObjectName("FramePathsLabel");
   layout->addWidget(framePathsLabel);
   framePaths_ = new QLineEdit(this);
   framePaths_->setObjectName("FramePathsEdit");
-  framePaths_->setToolTip("Where the files of a session made on another computer are looked for by name");
+  fieldhelp::Explain(framePaths_, "options.framePaths");
   framePathsLabel->setBuddy(framePaths_);
   layout->addWidget(framePaths_);
   auto* laserLabel = new QLabel("Laser output device", this);
@@ -74,6 +79,7 @@ TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(laserLabel);
   laserDevice_ = new QComboBox(this);
   laserDevice_->setObjectName("LaserDeviceCombo");
+  fieldhelp::Explain(laserDevice_, "options.laserDevice");
   laserLabel->setBuddy(laserDevice_);
   layout->addWidget(laserDevice_);
   SetLaserDevices({});

@@ -16,6 +16,7 @@
 
 #include "document/player_settings.h"
 #include "widgets/ansi_validator.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 namespace {
@@ -46,9 +47,10 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
     column->addWidget(box);
     return grid;
   };
-  auto edit = [&](const char* name, int width = 44) {
+  auto edit = [&](const char* name, std::string_view help, int width = 44) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
+    fieldhelp::Explain(e, help);
     e->setFixedWidth(width);
     e->setValidator(new TAnsiValidator(e));
     return e;
@@ -61,17 +63,20 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
   auto spin = [&](const char* name, const document::TPlayerSettingField& field) {
     auto* s = new QSpinBox(this);
     s->setObjectName(name);
+    fieldhelp::Explain(s, "player." + std::string(field.name));
     s->setRange(field.low, field.high);
     return s;
   };
-  auto check = [&](const char* name, const char* text) {
+  auto check = [&](const char* name, const char* text, std::string_view help) {
     auto* c = new QCheckBox(text, this);
     c->setObjectName(name);
+    fieldhelp::Explain(c, help);
     return c;
   };
-  auto combo = [&]<size_t N>(const char* name, const char* const(&entries)[N]) {
+  auto combo = [&]<size_t N>(const char* name, const char* const(&entries)[N], std::string_view help) {
     auto* c = new QComboBox(this);
     c->setObjectName(name);
+    fieldhelp::Explain(c, help);
     for (const char* e : entries) c->addItem(e);
     return c;
   };
@@ -81,7 +86,7 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
   slave_ = spin("SlaveStartSE", document::PlayerSettingField("start_adr_slave"));
   master_ = spin("MasterStartSE", document::PlayerSettingField("start_adr_master"));
   channels_ = spin("NumChSE", document::PlayerSettingField("num_channels"));
-  refpos_ = check("RefPosCB", "Ref. Pos.");
+  refpos_ = check("RefPosCB", "Ref. Pos.", "player.refpos");
   dmx->addWidget(label("&Slave mode start ch.:", slave_), 0, 0);
   dmx->addWidget(slave_, 0, 1);
   dmx->addWidget(label("&Master mode start ch.:", master_), 1, 0);
@@ -92,11 +97,11 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
 
   // Globals
   QGridLayout* glob = group(left, "GlobalsGroup", "Globals:");
-  sizeX_ = edit("SizeXEdit");
-  sizeY_ = edit("SizeYEdit");
-  posX_ = edit("PosXEdit");
-  posY_ = edit("PosYEdit");
-  pps_ = edit("PPSEdit", 60);
+  sizeX_ = edit("SizeXEdit", "player.glb_size_x");
+  sizeY_ = edit("SizeYEdit", "player.glb_size_y");
+  posX_ = edit("PosXEdit", "player.glb_pos_x");
+  posY_ = edit("PosYEdit", "player.glb_pos_y");
+  pps_ = edit("PPSEdit", "player.glb_pps", 60);
   glob->addWidget(label("&Size X:", sizeX_), 0, 0);
   glob->addWidget(sizeX_, 0, 1);
   glob->addWidget(label("Y:", sizeY_), 0, 2);
@@ -115,13 +120,17 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
       {"&Keyst. X:", {&keyX_, &keyY_}},
       {"&Shear. X:", {&shearX_, &shearY_}},
       {"&Lin. X:", {&linX_, &linY_}}};
+  const char* geoHelp[4][2] = {{"player.pin_x", "player.pin_y"},
+                               {"player.key_x", "player.key_y"},
+                               {"player.shear_x", "player.shear_y"},
+                               {"player.lin_x", "player.lin_y"}};
   const char* geoNames[4][2] = {{"PincXEdit", "PincYEdit"},
                                 {"KeystXEdit", "KeystYEdit"},
                                 {"ShearXEdit", "ShearYEdit"},
                                 {"LinXEdit", "LinYEdit"}};
   for (int r = 0; r < 4; ++r) {
-    *geoRows[r].second.first = edit(geoNames[r][0]);
-    *geoRows[r].second.second = edit(geoNames[r][1]);
+    *geoRows[r].second.first = edit(geoNames[r][0], geoHelp[r][0]);
+    *geoRows[r].second.second = edit(geoNames[r][1], geoHelp[r][1]);
     geo->addWidget(label(geoRows[r].first, *geoRows[r].second.first), r, 0);
     geo->addWidget(*geoRows[r].second.first, r, 1);
     geo->addWidget(label("Y:", *geoRows[r].second.second), r, 2);
@@ -133,12 +142,15 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
   QGridLayout* col = group(right, "ColorGroup", "Color:");
   const char* rowCaptions[3] = {"I&nt. r:", "&Low. r:", "&Gamma. r:"};
   const char* rowNames[3] = {"Int", "Low", "Gamma"};
+  const char* rowFields[3] = {"_int", "_lo", "_gamma"};
+  const char* channelFields[4] = {"player.r", "player.g", "player.b", "player.i"};
   std::array<QLineEdit*, 4>* rows[3] = {&int_, &low_, &gamma_};
   const char* channel[4] = {"R", "G", "B", "I"};
   const char* channelCaption[4] = {nullptr, "g:", "b:", "i:"};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 4; ++c) {
-      QLineEdit* e = edit(QString("%1%2Edit").arg(rowNames[r], channel[c]).toLatin1().constData(), 36);
+      QLineEdit* e = edit(QString("%1%2Edit").arg(rowNames[r], channel[c]).toLatin1().constData(),
+                          std::string(channelFields[c]) + rowFields[r], 36);
       (*rows[r])[static_cast<size_t>(c)] = e;
       QLabel* l = label(c == 0 ? rowCaptions[r] : channelCaption[c], e);
       col->addWidget(l, r, 2 * c);
@@ -152,16 +164,16 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
 
   // Misc
   QGridLayout* misc = group(right, "MiscGroup", "Misc:");
-  gain_ = edit("InpGainEdit");
-  pmode_ = combo("PModeCombo", editors::kProjectionModes);
-  lmode_ = combo("LModeCombo", editors::kLoopModes);
-  flashad_ = check("FlashAdCB", "Flash &ad");
-  player_ = check("PlayerOnlyCB", "Pla&yer only");
-  beamblanks_ = edit("BeamBlanksEdit");
-  chaser_ = check("CommonBPMCB", "&Common BPM/C");
-  bpm_ = edit("GlbBPMEdit");
-  bpc_ = edit("GlbBPCEdit");
-  shift_ = edit("GlbShiftEdit");
+  gain_ = edit("InpGainEdit", "player.input_gain");
+  pmode_ = combo("PModeCombo", editors::kProjectionModes, "player.pmode");
+  lmode_ = combo("LModeCombo", editors::kLoopModes, "player.lmode");
+  flashad_ = check("FlashAdCB", "Flash &ad", "player.flashad");
+  player_ = check("PlayerOnlyCB", "Pla&yer only", "player.player");
+  beamblanks_ = edit("BeamBlanksEdit", "player.beamblankshift");
+  chaser_ = check("CommonBPMCB", "&Common BPM/C", "player.chaser");
+  bpm_ = edit("GlbBPMEdit", "player.glbbpm");
+  bpc_ = edit("GlbBPCEdit", "player.glbbpc");
+  shift_ = edit("GlbShiftEdit", "player.glbshift");
   misc->addWidget(label("In&p. gain:", gain_), 0, 0);
   misc->addWidget(gain_, 0, 1);
   misc->addWidget(label("Default projection &mode:", pmode_), 1, 0);
@@ -181,6 +193,7 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
   misc->addWidget(shift_, 8, 1);
   oemText_ = new QLineEdit(this);
   oemText_->setObjectName("OEMTextEdit");
+  fieldhelp::Explain(oemText_, "player.oemtext");
   oemText_->setValidator(new TAnsiValidator(oemText_));
   oemLabel_ = label("OEM text", oemText_);
   oemLabel_->setObjectName("OEMTextLabel");
@@ -189,8 +202,8 @@ TPlayerSettingsDialog::TPlayerSettingsDialog(QWidget* parent) : QDialog(parent) 
 
   // Mobile
   QGridLayout* mobile = group(right, "MobileGroup", "Mobile:");
-  maxconn_ = combo("MaxConnCombo", editors::kConnectionSpeeds);
-  kind_ = combo("KindCombo", editors::kMobileKinds);
+  maxconn_ = combo("MaxConnCombo", editors::kConnectionSpeeds, "player.maxconn");
+  kind_ = combo("KindCombo", editors::kMobileKinds, "player.mobilekind");
   mobile->addWidget(label("Max. connection speed", maxconn_), 0, 0);
   mobile->addWidget(maxconn_, 0, 1);
   mobile->addWidget(label("Kind:", kind_), 1, 0);

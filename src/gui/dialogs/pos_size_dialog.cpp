@@ -14,6 +14,7 @@
 #include "dialogs/dmx_values_dialog.h"
 #include "pages/slot_grids_view.h"
 #include "widgets/ansi_validator.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 using editors::TPosSizeModel;
@@ -24,6 +25,7 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabBar(this);
+  fieldhelp::Explain(tabs_, "possize.TabControl1");
   tabs_->setObjectName("TabControl1");
   tabs_->addTab("Anims");
   tabs_->addTab("Texts");
@@ -41,8 +43,13 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
     const auto tab = static_cast<TPosSizeModel::Tab>(t);
     auto* model = new TGridTableModel(model_.Grid(tab), this);
     model->SetReadOnlyColumns(1);
+    std::vector<const editors::TFieldHelp*> help;
+    for (int c = 0; c < TPosSizeModel::kColumns; ++c) help.push_back(editors::PosSizeColumnHelp(c));
+    model->SetColumnHelp(std::move(help));
     auto* grid = new TEditGrid(stack_);
     grid->setObjectName(names[t]);
+    grid->setAccessibleName(t == 0 ? "Size, position and effects of the animation slots"
+                                   : "Size, position and effects of the text slots");
     grid->SetGridModel(model, widths);
     connect(grid, &TEditGrid::copyRequested, this, [this](editors::TGridRect sel) { model_.Copy(sel); });
     connect(grid, &TEditGrid::pasteRequested, this, [this](editors::TGridRect sel) {
@@ -74,9 +81,10 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
   bottom->addWidget(ok);
   bottom->addWidget(cancel);
   bottom->addSpacing(12);
-  auto edit = [&](const char* name, const char* caption) {
+  auto edit = [&](const char* name, const char* caption, std::string_view help) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
+    fieldhelp::Explain(e, help);
     e->setFixedWidth(48);
     e->setValidator(new TAnsiValidator(e));
     auto* l = new QLabel(caption, this);
@@ -85,13 +93,14 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(e);
     return e;
   };
-  sizeX_ = edit("GlbSizeXEdit", "&Global Size X:");
-  sizeY_ = edit("GlbSizeYEdit", "Y:");
-  posX_ = edit("GlbPosXEdit", "&Position X:");
-  posY_ = edit("GlbPosYEdit", "Y:");
-  pps_ = edit("GlbPPSEdit", "PP&S:");
+  sizeX_ = edit("GlbSizeXEdit", "&Global Size X:", "player.glb_size_x");
+  sizeY_ = edit("GlbSizeYEdit", "Y:", "player.glb_size_y");
+  posX_ = edit("GlbPosXEdit", "&Position X:", "player.glb_pos_x");
+  posY_ = edit("GlbPosYEdit", "Y:", "player.glb_pos_y");
+  pps_ = edit("GlbPPSEdit", "PP&S:", "player.glb_pps");
   blankshift_ = new QSpinBox(this);
   blankshift_->setObjectName("BeamBlankShiftSE");
+  fieldhelp::Explain(blankshift_, "player.beamblankshift");
   blankshift_->setRange(0, 16);
   auto* bl = new QLabel("Beam blankshift:", this);
   bl->setBuddy(blankshift_);

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TTrueTypeFontDialog::TTrueTypeFontDialog(QWidget* parent) : QDialog(parent) {
@@ -15,15 +16,18 @@ TTrueTypeFontDialog::TTrueTypeFontDialog(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout(this);
   face_ = new QFontComboBox(this);
   face_->setObjectName("FontFace");
+  fieldhelp::Explain(face_, "font.FontFace");
   face_->setFontFilters(QFontComboBox::ScalableFonts);
   size_ = new QSpinBox(this);
   size_->setObjectName("FontSize");
+  fieldhelp::Explain(size_, "font.FontSize");
   size_->setRange(6, 48);
   form->addRow("Font:", face_);
   form->addRow("Size:", size_);
   auto addCheck = [&](const char* name, const char* text) {
     auto* cb = new QCheckBox(text, this);
     cb->setObjectName(name);
+    fieldhelp::Explain(cb, std::string("font.") + name);
     form->addRow(QString(), cb);
     return cb;
   };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "text/vec_font.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 
 TVectorFontDialog::TVectorFontDialog(QWidget* parent) : QDialog(parent) {
@@ -16,9 +17,11 @@ TVectorFontDialog::TVectorFontDialog(QWidget* parent) : QDialog(parent) {
   auto* grid = new QGridLayout(this);
   fonts_ = new QListWidget(this);
   fonts_->setObjectName("FontList");
+  fieldhelp::Explain(fonts_, "font.FontList");
   fonts_->setMinimumSize(180, 160);
   sizes_ = new QListWidget(this);
   sizes_->setObjectName("SizeList");
+  fieldhelp::Explain(sizes_, "font.SizeList");
   sizes_->setFixedWidth(60);
   for (const char* s : {"16", "24", "32", "48"}) sizes_->addItem(s);
   auto* fontLabel = new QLabel("Font", this);

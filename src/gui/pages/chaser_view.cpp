@@ -17,6 +17,7 @@
 
 #include "app/xsp_core.h"
 #include "widgets/ansi_validator.h"
+#include "widgets/field_help_ui.h"
 #include "window/qt_host.h"
 #include "window/show_events.h"
 
@@ -25,9 +26,7 @@ using editors::TStepKind;
 namespace {
 
 constexpr int kRowHeight = 16;
-const QString kTimeTip = QString("Step time in beats, %1 to %2: double-click to change it")
-                             .arg(editors::TChaserEditor::kMinStepBeats)
-                             .arg(editors::TChaserEditor::kMaxStepBeats);
+const QString kTimeTip = fieldhelp::ToolTip(editors::FindFieldHelp("chaser.time"));
 
 /// In-place editing of a list's first column only, with a validator made for
 /// each editor: chaser names, or a step's "Time" (digits only: a number outside
@@ -138,6 +137,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
 
   chaserList_ = new TChaserTree("C", this);
   chaserList_->setObjectName("ChaserList");
+  fieldhelp::Explain(chaserList_, "chaser.ChaserList");
   SetupTree(chaserList_, {"Name", "Nr"}, {80, 25});
   chaserList_->headerItem()->setTextAlignment(1, Qt::AlignRight);
   chaserList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -153,6 +153,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
 
   dataList_ = new TChaserTree("S", this);
   dataList_->setObjectName("ChaserDataList");
+  fieldhelp::Explain(dataList_, "chaser.ChaserDataList");
   SetupTree(dataList_, {"Time", "Name", "Nr"}, {70, 95});
   dataList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // Step times change in place (double-click or F2 on the row's "Time").
@@ -170,12 +171,12 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
   use_ = new QToolButton(this);
   use_->setObjectName("usechasessb");
   use_->setText("<");
-  use_->setToolTip("Add the selected slots to the chaser");
+  fieldhelp::Explain(use_, "chaser.usechasessb");
   use_->setFixedSize(28, 28);
   del_ = new QToolButton(this);
   del_->setObjectName("DelChasesSB");
   del_->setText("Del");
-  del_->setToolTip("Delete selected items from chaser");
+  fieldhelp::Explain(del_, "chaser.DelChasesSB");
   del_->setFixedSize(28, 28);
   buttons->addStretch(1);
   buttons->addWidget(use_);
@@ -187,6 +188,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
   right->setSpacing(0);
   tab_ = new QTabBar(this);
   tab_->setObjectName("ChaseSelectTab");
+  fieldhelp::Explain(tab_, "chaser.ChaseSelectTab");
   tab_->setExpanding(true);  // each tab stays over its list as the lists widen
   tab_->setDrawBase(false);
   for (const char* caption : {"Anims", "Texts", "Beams"}) tab_->addTab(caption);
@@ -199,6 +201,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
   for (size_t k = 0; k < 3; ++k) {
     auto* t = new TChaserTree(origins[k], this);
     t->setObjectName(names[k]);
+    fieldhelp::Explain(t, std::string("chaser.") + names[k]);
     SetupTree(t, {"Nr", "Name"}, {25, 80});
     t->setHeaderHidden(true);
     t->setSelectionMode(QAbstractItemView::ExtendedSelection);

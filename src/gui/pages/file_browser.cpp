@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "frames/frame_file_list.h"
+#include "widgets/field_help_ui.h"
 
 TElidingLineEdit::TElidingLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { setToolTip(t); });
@@ -37,6 +38,7 @@ void TElidingLineEdit::paintEvent(QPaintEvent* e) {
 
 TAnimFilesList::TAnimFilesList(QWidget* parent) : QListWidget(parent) {
   setObjectName("AnimFilesListBox");
+  fieldhelp::Explain(this, "files.AnimFilesListBox");
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
@@ -63,12 +65,13 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(2);
   drives_ = new QComboBox(this);
   drives_->setObjectName("DriveComboBox1");
+  fieldhelp::Explain(drives_, "files.DriveComboBox1");
   layout->addWidget(drives_);
   path_ = new TElidingLineEdit(this);
   path_->setObjectName("DirectoryPath");
   // A folder typed or pasted here (a path, or a file:// address from a file
   // manager) is gone to on Return; what is no folder gives way to the current one.
-  path_->setToolTip("Type or paste a folder and press Return");
+  fieldhelp::Explain(path_, "files.DirectoryPath");
   connect(path_, &QLineEdit::returnPressed, this, [this] {
     QString typed = path_->text().trimmed();
     if (typed.startsWith("file:")) typed = QUrl(typed).toLocalFile();
@@ -84,6 +87,7 @@ TFileBrowser::TFileBrowser(QWidget* parent) : QWidget(parent) {
   lists->setSpacing(2);
   dirs_ = new QListWidget(this);
   dirs_->setObjectName("DirectoryListBox1");
+  fieldhelp::Explain(dirs_, "files.DirectoryListBox1");
   files_ = new TAnimFilesList(this);
   lists->addWidget(dirs_, 1);
   lists->addWidget(files_, 1);

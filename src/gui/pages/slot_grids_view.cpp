@@ -25,6 +25,7 @@
 #include "pad/pad_overlay.h"
 #include "pages/file_browser.h"
 #include "widgets/ansi_validator.h"
+#include "widgets/field_help_ui.h"
 #include "widgets/hint_label.h"
 #include "window/qt_host.h"
 #include "window/show_events.h"
@@ -103,6 +104,13 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
 }
 
 QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole || role == Qt::WhatsThisRole) {
+    // The number column is the vertical header.
+    const size_t col = orientation == Qt::Horizontal ? static_cast<size_t>(section + 1) : 0;
+    if (section < 0 || col >= columnHelp_.size()) return {};
+    return role == Qt::ToolTipRole ? fieldhelp::ToolTip(columnHelp_[col])
+                                   : fieldhelp::WhatsThis(columnHelp_[col]);
+  }
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= columns_ - 1) return {};
@@ -507,7 +515,7 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
   delanim_ = new QToolButton(animBox);
   delanim_->setObjectName("delanim");
   delanim_->setText("Clear anim");
-  delanim_->setToolTip(editors::kHintClearAnim);
+  fieldhelp::Explain(delanim_, "anims.delanim");
   delanim_->setFixedHeight(18);
   animLayout->addWidget(delanim_, 0, Qt::AlignLeft);
   connect(delanim_, &QToolButton::clicked, this, &TSlotGridsView::onClearAnim);
@@ -579,8 +587,14 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
     return model_.CellRefusal(kind, c, r, text);
   };
   connect(model, &TGridTableModel::refused, &events_, &TShowEvents::Hint);
+  std::vector<const editors::TFieldHelp*> help;
+  for (int c = 0; c < document::TGridText::Columns(kind); ++c)
+    help.push_back(editors::GridColumnHelp(kind, c));
+  model->SetColumnHelp(std::move(help));
   auto* grid = new TEditGrid;
   grid->setObjectName(name);
+  const char* const kGridNames[] = {"Animation slots", "Text slots", "Beam slots"};
+  grid->setAccessibleName(kGridNames[static_cast<size_t>(kind)]);
   grid->SetGridModel(model, widths);
   const auto k = static_cast<size_t>(kind);
   grids_[k] = grid;

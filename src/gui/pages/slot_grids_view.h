@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/grid_text.h"
 #include "editors/cell_grid.h"
+#include "editors/field_help.h"
 #include "editors/grid_edit_mode.h"
 #include "editors/slot_grids.h"
 #include "pages/file_browser.h"
@@ -53,6 +55,9 @@ class TGridTableModel : public QAbstractTableModel {
   /// A column of file paths: shown as the file system names them (UTF-8),
   /// not as Windows-1252 show text.
   void SetPathColumn(int gridCol) { pathColumn_ = gridCol; }
+  /// The explanation of each grid column (index = grid column, 0 the number
+  /// column), shown as the headers' tooltip and "What's This" text.
+  void SetColumnHelp(std::vector<const editors::TFieldHelp*> help) { columnHelp_ = std::move(help); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -82,6 +87,7 @@ class TGridTableModel : public QAbstractTableModel {
   editors::TCellWriter write_;
   int lastReadOnly_ = 0;
   int pathColumn_ = -1;
+  std::vector<const editors::TFieldHelp*> columnHelp_;
 };
 
 class TEditGrid;

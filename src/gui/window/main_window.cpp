@@ -34,6 +34,7 @@
 #include "pages/editor_pages.h"
 #include "pages/file_browser.h"
 #include "transfer/fsio_drives.h"
+#include "widgets/field_help_ui.h"
 #include "widgets/hint_label.h"
 #include "widgets/pictures.h"
 #include "window/session_controller.h"
@@ -471,12 +472,12 @@ void TMainWindow::BuildLayout() {
   cardDriveBox_->view()->setTextElideMode(Qt::ElideMiddle);
   cardDriveBox_->setInsertPolicy(QComboBox::NoInsert);
   cardDriveBox_->setGeometry(712, 28, 118, 22);
-  cardDriveBox_->setToolTip("Card drive, or a card image file");
+  fieldhelp::Explain(cardDriveBox_, "window.CFCardNameCombo");
   SetTextColour(cardDriveBox_, kSilver, kWindowColour);
   cardImageButton_ = new QToolButton(client_);
   cardImageButton_->setObjectName("CFImageButton");
   cardImageButton_->setText("...");
-  cardImageButton_->setToolTip("Choose a card image file");
+  fieldhelp::Explain(cardImageButton_, "window.CFImageButton");
   cardImageButton_->setGeometry(832, 28, 22, 22);
 
   auto* fpsLabel = new QLabel("FPS:", client_);
@@ -485,6 +486,7 @@ void TMainWindow::BuildLayout() {
   SetTextColour(fpsLabel, kSilver, kWindowColour);
   fpsSpin_ = new QSpinBox(client_);
   fpsSpin_->setObjectName("FPSSpin");
+  fieldhelp::Explain(fpsSpin_, "options.fps");
   fpsSpin_->setRange(0, 50);
   fpsSpin_->setValue(10);
   fpsSpin_->setGeometry(746, 58, 50, 22);
@@ -566,7 +568,7 @@ void TMainWindow::BuildFunctionKeys() {
     key.button = new TSpeedButton(client_);
     key.button->setObjectName(k.name);
     key.button->setGeometry(k.left, k.top, k.width, k.height);
-    key.button->setToolTip(k.hint);
+    fieldhelp::Explain(key.button, std::string("pad.") + k.name);
     if (k.width == 40 && k.height == 40) key.button->SetFace(face);
     AddLightAndCaption(key, k.hint);
     functionKeys_[k.name] = key;
@@ -582,6 +584,8 @@ void TMainWindow::BuildSlotKeys() {
     key.button->setObjectName(SelName(n));
     key.button->setGeometry(kColumnLefts[(n - 1) % 16], kRowTops[(n - 1) / 16], 46, 46);
     key.button->SetFace(face);
+    fieldhelp::Explain(key.button, "pad.slot");
+    key.button->setAccessibleName(QString("Slot key %1").arg(n));
     // The pad's paint box takes the mouse for all slot keys.
     key.button->setAttribute(Qt::WA_TransparentForMouseEvents);
     AddLightAndCaption(key, QString());

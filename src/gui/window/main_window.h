@@ -107,6 +107,10 @@ class TMainWindow : public QMainWindow {
   /// A function key by its name ("SBAnim"), or nullptr.
   const TKey* FunctionKey(const QString& name) const;
 
+  /// The manual "Help, Manual" opens: the package's copy beside the program,
+  /// the system's, else the build tree's; empty when there is none.
+  static QString ManualPath();
+
   TDisplay* Display() const { return display_; }
   QSpinBox* FPSSpin() const { return fpsSpin_; }
   QComboBox* CardDriveBox() const { return cardDriveBox_; }
@@ -141,6 +145,8 @@ class TMainWindow : public QMainWindow {
   void onExit();
   void onDefaultSettings();
   void onAbout();
+  /// Help, Manual (F1): the installed manual (or the build tree's) in the desktop's browser.
+  void onManual();
   void onPadPressed(QPoint clientPos);
   void onFunctionKey(int key);
   void onFrameRateChanged(int value);

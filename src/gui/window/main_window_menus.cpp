@@ -2,11 +2,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QWhatsThis>
 
 #include "card/card_controller.h"
 #include "dialogs/about_dialog.h"
@@ -84,6 +88,14 @@ void TMainWindow::BuildMenus() {
   pages_->AddTextItems(AddMenu(bar, "Text1", "Te&xt"));
 
   QMenu* help = AddMenu(bar, "Help1", "&Help");
+  // Shift+F1, then a click on a control: its longer explanation.
+  QAction* whatsThis = QWhatsThis::createAction(this);
+  whatsThis->setObjectName("WhatsThis1");
+  whatsThis->setText("What's &This?");
+  help->addAction(whatsThis);
+  addAction(whatsThis);
+  connect(AddKeyedItem(help, "Manual1", "&Manual", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+          &TMainWindow::onManual);
   connect(AddItem(help, "About1", "&About"), &QAction::triggered, this, &TMainWindow::onAbout);
 }
 
@@ -121,6 +133,27 @@ void TMainWindow::onAbout() {
   if (!aboutDialog_) aboutDialog_ = new TAboutDialog(this);
   aboutDialog_->ShowPlugins(core_->Lasers());
   aboutDialog_->ShowBelow(this);
+}
+
+QString TMainWindow::ManualPath() {
+  // The package's copy beside the program (<prefix>/bin/xsp and
+  // <prefix>/share/doc/xsp), the system's, then the one the build tree made.
+  const QString beside = QCoreApplication::applicationDirPath() + "/../share/doc/xsp/manual.html";
+  for (const QString& path : {beside, QString("/usr/share/doc/xsp/manual.html"), QString(XSP_BUILD_MANUAL)})
+    if (QFileInfo(path).isFile()) return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  return QString();
+}
+
+void TMainWindow::onManual() {
+  const QString path = ManualPath();
+  if (path.isEmpty()) {
+    ShowHint("The manual is not installed (manual.html): install the xsp package, or build it with pandoc");
+    return;
+  }
+  // The desktop's browser, or whatever handles file URLs in this process
+  // (QDesktopServices::setUrlHandler).
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    ShowHint("Cannot open the manual " + path + ": no program to show HTML files is set up on this desktop");
 }
 
 bool TMainWindow::PrintSession(QPrinter& printer) {
