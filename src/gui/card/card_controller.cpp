@@ -148,6 +148,8 @@ bool TCardController::MayUnmount(const std::string& drive) {
 }
 
 bool TCardController::MayOverwrite(const std::string& drive) {
+  // With no drive chosen there is no card to ask about: the write says so itself.
+  if (drive.empty()) return true;
   const auto onCard = core_.Cards().ShowOnCard(drive);
   if (!onCard) {
     // A card that could not be read (held by another program at that moment,
