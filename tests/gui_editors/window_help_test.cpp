@@ -1,23 +1,28 @@
 // Every control explains itself: walks each notebook page of the main window
 // and every dialog offscreen and fails on an enabled input control, a column
 // header or a pad key without a tooltip or an accessible name, or whose
-// tooltip only repeats its caption.
+// tooltip only repeats its caption. Tab goes through the controls of each page
+// and dialog in the order they are read.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -28,6 +33,7 @@
 
 #include "card/card_contents_dialog.h"
 #include "card/card_findings_dialog.h"
+#include "card/card_page.h"
 #include "card/phone_numbers_dialog.h"
 #include "dialogs/colour_picker_dialog.h"
 #include "dialogs/dmx_values_dialog.h"
@@ -110,6 +116,186 @@ QStringList Problems(QWidget* root) {
   return problems;
 }
 
+// The controls Tab stops at on a page or dialog: the input controls and the
+// push buttons. The pad's keys take no focus, as on the player: they are
+// worked with the mouse.
+bool IsTabStop(QWidget* w) {
+  return (IsInputControl(w) || (qobject_cast<QPushButton*>(w) && !InsideCompound(w))) &&
+         !qobject_cast<TSpeedButton*>(w);
+}
+
+QString Label(QWidget* w) {
+  if (!w->objectName().isEmpty()) return w->objectName();
+  const QString caption = Caption(w);
+  return QString("%1 \"%2\"")
+      .arg(w->metaObject()->className(), caption.isEmpty() ? AccessibleName(w) : caption);
+}
+
+struct TUnit {
+  QWidget* w;
+  QRect r;
+};
+
+// Splits units at the lines of free space across them, along y (rows) or x
+// (columns), in reading order; one part where no such line runs.
+QList<QList<TUnit>> Cut(QList<TUnit> units, bool rows) {
+  auto from = [rows](const TUnit& u) { return rows ? u.r.top() : u.r.left(); };
+  auto to = [rows](const TUnit& u) { return rows ? u.r.top() + u.r.height() : u.r.left() + u.r.width(); };
+  std::stable_sort(units.begin(), units.end(),
+                   [&](const TUnit& a, const TUnit& b) { return from(a) < from(b); });
+  QList<QList<TUnit>> parts;
+  int end = 0;
+  for (const TUnit& u : units) {
+    if (parts.isEmpty() || from(u) >= end) parts.push_back({});
+    parts.back().push_back(u);
+    end = parts.back().size() == 1 ? to(u) : std::max(end, to(u));
+  }
+  return parts;
+}
+
+// Reading order by cutting along free space: into rows first, top to bottom,
+// and a part that does not split into rows into columns, left to right, so
+// that side-by-side columns of boxes are read one after the other while the
+// controls of a form are read row by row.
+void CutOrder(const QList<TUnit>& units, QList<QWidget*>& out) {
+  if (units.size() == 1) {
+    out << units.front().w;
+    return;
+  }
+  for (bool rows : {true, false}) {
+    const QList<QList<TUnit>> parts = Cut(units, rows);
+    if (parts.size() < 2) continue;
+    for (const QList<TUnit>& part : parts) CutOrder(part, out);
+    return;
+  }
+  // Overlapping places: top to bottom, then left to right.
+  QList<TUnit> rest = units;
+  std::stable_sort(rest.begin(), rest.end(), [](const TUnit& a, const TUnit& b) {
+    return std::pair(a.r.top(), a.r.left()) < std::pair(b.r.top(), b.r.left());
+  });
+  for (const TUnit& u : rest) out << u.w;
+}
+
+// The controls of container that are shown and enabled, in reading order. A
+// child widget holding several controls (a group box, a column, a page) is a
+// box read through before what lies beside or below it.
+void ReadingOrder(QWidget* container, const QSet<QWidget*>& controls, QList<QWidget*>& out) {
+  QList<TUnit> units;
+  for (QObject* o : container->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->isVisible() || w->isWindow()) continue;
+    bool holds = controls.contains(w);
+    for (QWidget* c : controls) holds = holds || w->isAncestorOf(c);
+    if (holds) units.push_back({w, w->geometry()});
+  }
+  if (units.isEmpty()) return;
+  QList<QWidget*> order;
+  CutOrder(units, order);
+  for (QWidget* w : order) {
+    if (controls.contains(w))
+      out << w;
+    else
+      ReadingOrder(w, controls, out);
+  }
+}
+
+// The controls of region that are shown, enabled or not, in reading order.
+QList<QWidget*> ReadTabStops(QWidget* region) {
+  QSet<QWidget*> controls;
+  for (QWidget* w : region->findChildren<QWidget*>())
+    if (w->isVisible() && IsTabStop(w)) controls.insert(w);
+  QList<QWidget*> read;
+  ReadingOrder(region, controls, read);
+  return read;
+}
+
+// The control a focus-chain stop belongs to: a combo box's line edit is the combo box.
+QWidget* OwningControl(QWidget* w) {
+  QWidget* owner = w;
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (IsTabStop(p)) owner = p;
+  return owner;
+}
+
+// Where Tab goes from first on, within region, as QWidget::focusNextPrevChild
+// picks the next widget of the focus chain, until it comes round again. A
+// control that is disabled for now keeps its place.
+QList<QWidget*> TabWalk(QWidget* region, QWidget* first) {
+  QWidget* top = region->window();
+  QList<QWidget*> walk{first};
+  for (QWidget* w = first->nextInFocusChain(); w && w != first; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isVisibleTo(top) ||
+        !region->isAncestorOf(w))
+      continue;
+    QWidget* control = OwningControl(w);
+    if (control == first) continue;
+    if (walk.back() != control) walk << control;
+  }
+  return walk;
+}
+
+// What is wrong with the tab order of region: the controls Tab does not reach,
+// and an order other than the reading order.
+QStringList TabOrderProblems(QWidget* region) {
+  const QList<QWidget*> read = ReadTabStops(region);
+  if (read.isEmpty()) return {};
+  // Radio buttons of one group are one stop, where the checked one takes the
+  // focus; the arrow keys move within the group.
+  QHash<QWidget*, QWidget*> stop;
+  QHash<QObject*, QWidget*> groups;
+  QList<QWidget*> expected;
+  for (QWidget* w : read) {
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    QObject* group =
+        radio ? (radio->group() ? static_cast<QObject*>(radio->group()) : radio->parent()) : nullptr;
+    if (group && groups.contains(group)) {
+      stop[w] = groups[group];
+      continue;
+    }
+    if (group) groups[group] = w;
+    stop[w] = w;
+    expected << w;
+  }
+  QList<QWidget*> walk;
+  for (QWidget* w : TabWalk(region, expected.front())) {
+    QWidget* s = stop.value(w, w);
+    if (!walk.contains(s)) walk << s;
+  }
+  QStringList problems;
+  QStringList want;
+  QStringList got;
+  for (QWidget* w : expected) want << Label(w);
+  for (QWidget* w : walk) got << Label(w);
+  for (QWidget* w : expected)
+    if (!walk.contains(w))
+      problems << QString("%1 in %2: Tab does not reach it").arg(Label(w), region->objectName());
+  if (got != want)
+    problems << QString("%1: Tab goes %2\n  instead of %3")
+                    .arg(region->objectName(), got.join(", "), want.join(", "));
+  return problems;
+}
+
+constexpr int kCardPage = 100;
+
+void DialogRows() {
+  QTest::addColumn<int>("which");
+  const char* names[] = {"Pos/Size/Effects", "DMX",           "Menu settings", "Options",
+                         "Import session",   "TrueType font", "Kestrava font", "Card contents",
+                         "Card findings",    "Phone numbers", "Colour picker"};
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+}
+
+std::unique_ptr<QDialog> MakeDialog(int which) {
+  const std::function<QDialog*()> make[] = {
+      [] { return new TPosSizeDialog; },        [] { return new TDmxValuesDialog; },
+      [] { return new TPlayerSettingsDialog; }, [] { return new TOptionsDialog; },
+      [] { return new TImportSessionDialog; },  [] { return new TTrueTypeFontDialog; },
+      [] { return new TVectorFontDialog; },     [] { return new TCardContentsDialog; },
+      [] { return new TCardFindingsDialog; },   [] { return new TPhoneNumbersDialog; },
+      [] { return new TColourPickerDialog; }};
+  return std::unique_ptr<QDialog>(make[which]());
+}
+
 }  // namespace
 
 // Takes the file URLs the program would hand to the desktop's browser.
@@ -170,26 +356,81 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
     QCOMPARE(AccessibleName(win.findChild<TSpeedButton*>("Sel17")), QString("Slot key 17"));
   }
 
-  void everyDialogExplainsItsControls_data() {
-    QTest::addColumn<int>("which");
-    const char* names[] = {"Pos/Size/Effects", "DMX",           "Menu settings", "Options",
-                           "Import session",   "TrueType font", "Kestrava font", "Card contents",
-                           "Card findings",    "Phone numbers", "Colour picker"};
-    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+  // The walk finds a tab order that is not the reading order and a control Tab
+  // does not reach.
+  void theWalkFindsATabOrderOutOfReadingOrder() {
+    QWidget form;
+    form.setObjectName("Form");
+    auto* grid = new QGridLayout(&form);
+    auto* name = new QLineEdit(&form);
+    name->setObjectName("Name");
+    auto* size = new QSpinBox(&form);
+    size->setObjectName("Size");
+    auto* loop = new QCheckBox("Loop", &form);
+    loop->setObjectName("Loop");
+    grid->addWidget(size, 1, 0);
+    grid->addWidget(name, 0, 0);
+    grid->addWidget(loop, 0, 1);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList problems = TabOrderProblems(&form);
+    QCOMPARE(problems, QStringList{"Form: Tab goes Name, Size, Loop\n  instead of Name, Loop, Size"});
+    loop->setFocusPolicy(Qt::NoFocus);
+    problems = TabOrderProblems(&form);
+    QVERIFY2(problems.contains("Loop in Form: Tab does not reach it"), qPrintable(problems.join('\n')));
+    loop->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(name, loop);
+    QCOMPARE(TabOrderProblems(&form), QStringList{});
   }
+
+  // Each notebook page and the controls at the top right of the window.
+  void tabFollowsTheLayoutOnEveryPage() {
+    TMainWindow& win = Fresh();
+    auto* notebook = win.findChild<QStackedWidget*>("EditNotebook");
+    QStringList problems;
+    for (int page = 0; page < notebook->count(); ++page) {
+      notebook->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      problems << TabOrderProblems(notebook->widget(page));
+    }
+    problems << TabOrderProblems(win.findChild<QWidget*>("ClientArea"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  void everyDialogExplainsItsControls_data() { DialogRows(); }
   void everyDialogExplainsItsControls() {
     QFETCH(int, which);
-    const std::function<QDialog*()> make[] = {
-        [] { return new TPosSizeDialog; },        [] { return new TDmxValuesDialog; },
-        [] { return new TPlayerSettingsDialog; }, [] { return new TOptionsDialog; },
-        [] { return new TImportSessionDialog; },  [] { return new TTrueTypeFontDialog; },
-        [] { return new TVectorFontDialog; },     [] { return new TCardContentsDialog; },
-        [] { return new TCardFindingsDialog; },   [] { return new TPhoneNumbersDialog; },
-        [] { return new TColourPickerDialog; }};
-    std::unique_ptr<QDialog> dialog(make[which]());
+    std::unique_ptr<QDialog> dialog = MakeDialog(which);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList problems = Problems(dialog.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  // Tab goes through each dialog in reading order, and the dialog opens with
+  // the focus on its first control.
+  void tabFollowsTheLayoutInEveryDialog_data() {
+    DialogRows();
+    QTest::newRow("Card page") << kCardPage;
+  }
+  void tabFollowsTheLayoutInEveryDialog() {
+    QFETCH(int, which);
+    std::unique_ptr<QDialog> dialog;
+    if (which == kCardPage)
+      dialog = std::make_unique<TCardPage>(Fresh().Cards(), std::string("no card"), nullptr);
+    else
+      dialog = MakeDialog(which);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QStringList problems = TabOrderProblems(dialog.get());
+    QList<QWidget*> order = ReadTabStops(dialog.get());
+    order.removeIf([](QWidget* w) { return !w->isEnabled(); });
+    QWidget* focus = QApplication::focusWidget() ? OwningControl(QApplication::focusWidget()) : nullptr;
+    if (!order.isEmpty() && focus != order.front())
+      problems << QString("the focus starts on %1, not on %2")
+                      .arg(focus ? Label(focus) : "nothing", Label(order.front()));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
   }
 
