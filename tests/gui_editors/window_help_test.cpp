@@ -381,6 +381,14 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
     loop->setFocusPolicy(Qt::StrongFocus);
     QWidget::setTabOrder(name, loop);
     QCOMPARE(TabOrderProblems(&form), QStringList{});
+    // The walk is where Tab goes.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), loop);
+    QTest::keyClick(loop, Qt::Key_Tab);
+    QCOMPARE(OwningControl(QApplication::focusWidget()), size);
   }
 
   // Each notebook page and the controls at the top right of the window.

@@ -31,6 +31,8 @@ TCardPage::TCardPage(TCardController& cards, std::string driveName, QWidget* par
   auto* box = qobject_cast<QVBoxLayout*>(layout());
   box->insertWidget(1, hint_);
   box->insertWidget(2, export_, 0, Qt::AlignLeft);
+  // Tab comes to the button below the lists before the dialog's Close.
+  setTabOrder(chaserList, export_);
   connect(export_, &QPushButton::clicked, this, &TCardPage::onExport);
   // One selection across the lists: picking in one clears the other.
   connect(animList, &QListWidget::currentRowChanged, this, [this](int row) {

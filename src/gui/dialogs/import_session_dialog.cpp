@@ -1,7 +1,6 @@
 #include "dialogs/import_session_dialog.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +30,21 @@ TImportSessionDialog::TImportSessionDialog(QWidget* parent) : QDialog(parent) {
   file_->setTextFormat(Qt::PlainText);
   layout->addWidget(file_);
 
-  auto* grid = new QGridLayout;
+  // Two columns, each read (and tabbed through) top to bottom: the slots'
+  // parts on the left, the player's settings on the right.
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(30);
+  auto column = [&](const char* name) {
+    auto* w = new QWidget(this);
+    w->setObjectName(name);
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(w, 0, Qt::AlignTop);
+    return box;
+  };
+  QVBoxLayout* parts = column("SlotsColumn");
+  QVBoxLayout* settings = column("SettingsColumn");
+  columns->addStretch(1);
   for (int i = 0; i < session::kImportBoxCount; ++i) {
     const auto box = static_cast<TImportBox>(i);
     auto* cb = new QCheckBox(TImportChoices::Caption(box), this);
@@ -45,25 +58,28 @@ TImportSessionDialog::TImportSessionDialog(QWidget* parent) : QDialog(parent) {
       Show(*choices_);
     });
   }
-  auto* dmxLabel = new QLabel("DMX:", this);
-  dmxLabel->setObjectName("DMXLabel");
-  auto* setLabel = new QLabel("Settings:", this);
-  setLabel->setObjectName("SettingsLabel");
-  grid->addWidget(Box(TImportBox::AnimFilenames), 0, 0);
-  grid->addWidget(Box(TImportBox::Beams), 1, 0);
-  grid->addWidget(dmxLabel, 2, 0);
-  grid->addWidget(Box(TImportBox::AnimDMX), 3, 0);
-  grid->addWidget(Box(TImportBox::TextDMX), 4, 0);
-  grid->addWidget(Box(TImportBox::BeamDMX), 5, 0);
-  grid->addWidget(setLabel, 0, 1);
-  grid->addWidget(Box(TImportBox::SetDMX), 1, 1);
-  grid->addWidget(Box(TImportBox::SetGlob), 2, 1);
-  grid->addWidget(Box(TImportBox::SetGeo), 3, 1);
-  grid->addWidget(Box(TImportBox::SetCol), 4, 1);
-  grid->addWidget(Box(TImportBox::SetOth), 5, 1);
-  grid->addWidget(Box(TImportBox::AllSet), 6, 1);
-  grid->setHorizontalSpacing(30);
-  layout->addLayout(grid);
+  // A caption takes a row as high as a tick box's, so that the rows of the
+  // two columns stay level.
+  auto caption = [&](const char* name, const char* text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    l->setMinimumHeight(Box(TImportBox::AnimFilenames)->sizeHint().height());
+    return l;
+  };
+  parts->addWidget(Box(TImportBox::AnimFilenames));
+  parts->addWidget(Box(TImportBox::Beams));
+  parts->addWidget(caption("DMXLabel", "DMX:"));
+  parts->addWidget(Box(TImportBox::AnimDMX));
+  parts->addWidget(Box(TImportBox::TextDMX));
+  parts->addWidget(Box(TImportBox::BeamDMX));
+  settings->addWidget(caption("SettingsLabel", "Settings:"));
+  settings->addWidget(Box(TImportBox::SetDMX));
+  settings->addWidget(Box(TImportBox::SetGlob));
+  settings->addWidget(Box(TImportBox::SetGeo));
+  settings->addWidget(Box(TImportBox::SetCol));
+  settings->addWidget(Box(TImportBox::SetOth));
+  settings->addWidget(Box(TImportBox::AllSet));
+  layout->addLayout(columns);
 
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK", this);
