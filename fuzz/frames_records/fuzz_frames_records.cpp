@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frames/frame_readers.h"
 
@@ -11,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const auto kind = static_cast<anim::TRecordKind>(data[0] % 3);
   anim::TAnimSlot a;
-  const common::TStatus read = anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind);
+  std::vector<std::string> warnings;
+  const common::TStatus read =
+      anim::ReadRecordFile(a, std::span<const uint8_t>(data + 1, size - 1), kind, &warnings);
+  if (warnings.size() > 1) std::abort();  // cut frames are one line
   if (!read && read.Error().empty()) std::abort();
   for (int i = 0; i < a.FrameCount(); ++i) {
     const frame::TFrameObj* f = a.GetFrame(i);

@@ -479,6 +479,60 @@ TEST(FramesCli, ExportToIldaKeepsEveryPointOfALargeFrame) {
   EXPECT_NE(info.output.find("Frame 1 is cut to its first 2150 points"), std::string::npos) << info.output;
 }
 
+// A record-family file (.flc here) with frames over the card's point limit:
+// every command that reads it for a show cuts them and names the first cut
+// frame and the counts, as for ILDA; an export to ILDA keeps every point.
+TEST(FramesCli, RecordFileFramesOverThePointLimitAreCutWithAWarning) {
+  test_support::TTempDir dir;
+  std::vector<uint8_t> b;
+  auto record = [&b](int w0, int w1, uint8_t status) {
+    const uint8_t r[11] = {static_cast<uint8_t>(w0),
+                           static_cast<uint8_t>(w0 >> 8),
+                           static_cast<uint8_t>(w1),
+                           static_cast<uint8_t>(w1 >> 8),
+                           0,
+                           0,
+                           255,
+                           0,
+                           0,
+                           status,
+                           0};
+    b.insert(b.end(), r, r + 11);
+  };
+  record(3, 0, 0);  // three frames: 10, 3000 and 2500 lit points
+  for (int points : {10, 3000, 2500}) {
+    record(points, 0, 0);
+    for (int i = 0; i < points; ++i) record(1000 + 15 * (i % 4000), 30000, 1);
+  }
+  const fs::path flc = dir / "big.flc";
+  SaveBytes(flc, b);
+  const std::string says =
+      "big.flc: Frame 2 is cut to its first 2150 points, the most a frame holds (3000 points in the file, "
+      "before "
+      "long dark moves are filled in); so are 1 more frames\n";
+
+  const TRun info = Cli({"frames", "info", flc.string()});
+  EXPECT_EQ(info.code, 0) << info.output;
+  EXPECT_NE(info.output.find(says), std::string::npos) << info.output;
+  const TRun convert = Cli({"anim", "convert", flc.string(), "--out", (dir / "big.ara").string()});
+  EXPECT_EQ(convert.code, 0) << convert.output;
+  EXPECT_NE(convert.output.find(says), std::string::npos) << convert.output;
+  const TRun exported = Cli({"frames", "export", flc.string(), "--out", (dir / "big.ild").string()});
+  EXPECT_EQ(exported.code, 0) << exported.output;
+  EXPECT_EQ(exported.output.find("cut"), std::string::npos) << exported.output;
+  const std::vector<uint8_t> ilda = test_support::ReadFileBytes(dir / "big.ild");
+  ASSERT_GE(ilda.size(), 32 + 32 + 8 * 10u);
+  EXPECT_EQ(byteorder::GetBE16(ilda.data() + 32 + 8 * 10 + 24), 3000);  // the second section's points
+
+  if (!HaveMkfs()) GTEST_SKIP() << "no mkfs.fat for the card write";
+  const fs::path show = ShowWith(dir, {{"0;Anim01;", "BIG", flc}});
+  const fs::path card = dir / "card.img";
+  ASSERT_TRUE(MakeVolume(card, 32768));
+  const TRun write = Cli({"card", "write", show.string(), "--to", card.string()});
+  EXPECT_EQ(write.code, 0) << write.output;
+  EXPECT_NE(write.output.find("Frame 2 is cut to its first 2150 points"), std::string::npos) << write.output;
+}
+
 // A TrueType font whose glyph table cannot be read is an error naming the font
 // file from the commands that build glyphs, never blank glyphs with exit 0.
 // fontconfig is given a folder holding only that font, so every face resolves to it.

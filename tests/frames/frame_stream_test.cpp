@@ -67,6 +67,7 @@ void ExpectSameAsLoad(const std::string& path) {
   anim::TakeStreamOutcome(taken, r);
   EXPECT_EQ(taken.filename, slot.filename);
   EXPECT_EQ(taken.LoadError(), slot.LoadError());
+  EXPECT_EQ(taken.warnings, slot.warnings);
   EXPECT_EQ(taken.FrameCount(), 0);
   EXPECT_FALSE(taken.loaded);
 }
@@ -147,6 +148,7 @@ TEST(FrameStream, GivesWhatLoadGives) {
       {"show.flx", RecordFile(false, 2, 9)},
       {"show.flc", RecordFile(false, 2, 9)},
       {"cut.fla", flaCut},
+      {"over-the-point-limit.flc", RecordFile(false, 2, 2400)},
       {"header-only.flc", Bytes(5, 0)},
       {"raw.ara", Bytes(1000, 1)},
       {"notes.txt", Bytes(40, 2)},

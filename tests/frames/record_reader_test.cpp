@@ -140,10 +140,58 @@ TEST(RecordReader, HugeCountsAreBoundedByTheFrameLimit) {
   Record(b, 1);
   Record(b, 65535);
   for (int i = 0; i < 3000; ++i) Record(b, static_cast<uint16_t>(i * 20), 300, 0, 1, 1, 1, 1);
-  Loaded l;
-  Read(l, TRecordKind::Flc, b);
-  EXPECT_FALSE(l.ok);  // 65535 points promised
-  EXPECT_EQ(l.anim.GetFrame(0)->Count(), frame::kMaxFramePoints);
+  TAnimSlot a;
+  std::vector<std::string> warnings;
+  EXPECT_FALSE(anim::ReadRecordFile(a, b, TRecordKind::Flc, &warnings));  // 65535 points promised
+  EXPECT_EQ(a.GetFrame(0)->Count(), frame::kMaxFramePoints);
+  // The frame kept is cut all the same, and said so.
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"Frame 1 is cut to its first 2150 points, the most a frame holds "
+                                      "(65535 points in the file, before long dark moves are filled in)"}));
+}
+
+// Frames over the point limit are cut, and one warning names the first of
+// them and the counts.
+TEST(RecordReader, FramesOverThePointLimitAreCutWithAWarning) {
+  auto file = [](const std::vector<int>& points, int promised) {
+    Bytes b;
+    Record(b, static_cast<uint16_t>(points.size()));
+    for (size_t f = 0; f < points.size(); ++f) {
+      Record(b, static_cast<uint16_t>(f + 1 == points.size() ? promised : points[f]));
+      for (int i = 0; i < points[f]; ++i) Record(b, static_cast<uint16_t>(i * 20), 300, 0, 1, 1, 1, 1);
+    }
+    return b;
+  };
+  const std::string limit = " is cut to its first 2150 points, the most a frame holds (";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"at the limit", file({2150}, 2150), {}},
+      {"one point over",
+       file({5, 2151}, 2151),
+       {"Frame 2" + limit + "2151 points in the file, before long dark moves are filled in)"}},
+      {"three frames over",
+       file({3000, 10, 2200, 2500}, 2500),
+       {"Frame 1" + limit +
+        "3000 points in the file, before long dark moves are filled in); so are 2 more frames"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAnimSlot a;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(anim::ReadRecordFile(a, c.bytes, TRecordKind::Flc, &warnings));
+    EXPECT_EQ(warnings, c.warnings);
+    for (int i = 0; i < a.FrameCount(); ++i) EXPECT_LE(a.GetFrame(i)->Count(), frame::kMaxFramePoints);
+  }
+  TAnimSlot whole;  // frames for another frame file take every point, without a word
+  whole.framePointLimit = frame::kFileFramePoints;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(anim::ReadRecordFile(whole, file({3000}, 3000), TRecordKind::Flc, &warnings));
+  EXPECT_EQ(whole.GetFrame(0)->Count(), 3000);
+  EXPECT_TRUE(warnings.empty());
 }
 
 TEST(RecordReader, ReportsProgressPerFrameAndZeroAtTheEnd) {

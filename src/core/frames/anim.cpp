@@ -60,7 +60,7 @@ common::TStatus TAnimSlot::Load(const std::string& path, const TFrameLoadHooks& 
     case TFrameFileKind::RecordFamily:
       // A file that ends early keeps the frames read so far; loaded stays
       // false from the reader's Clear.
-      read = ReadRecordFile(*this, path, hooks);
+      read = ReadRecordFile(*this, path, &warnings, hooks);
       loaded = read.Ok();
       break;
     case TFrameFileKind::Ara:

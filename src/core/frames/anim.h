@@ -73,7 +73,8 @@ class TAnimSlot {
   /// empty): the next write carries it, so the slot is not free.
   bool fromCard = false;
   /// What the last Load repaired or left out of a damaged file (sections
-  /// skipped, a cut-off end); shown to the user even though the load worked.
+  /// skipped, a cut-off end, frames cut to the point limit); shown to the user
+  /// even though the load worked.
   std::vector<std::string> warnings;
   /// Most points each frame added from now on takes: kMaxFramePoints for a
   /// show, kFileFramePoints for frames that only go to another frame file.

@@ -29,12 +29,17 @@ TRecordKind RecordKindOf(const std::string& path);
 inline constexpr size_t kFrameRecordSize = 11;
 
 /// Reads a record-family file held in memory into anim (cleared first).
-/// A failure when the data end early; the frames read so far stay.
-common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind);
+/// A failure when the data end early; the frames read so far stay. Frames
+/// with more points than a frame holds are cut, and *warnings gets one line
+/// naming the first of them and the counts.
+common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind,
+                               std::vector<std::string>* warnings = nullptr);
 
 /// Opens path (or what hooks.locate offers) and reads it, reporting progress to
 /// hooks.progress; stores the path finally opened as anim.filename.
-common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path, const TFrameLoadHooks& hooks = {});
+common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path,
+                               std::vector<std::string>* warnings = nullptr,
+                               const TFrameLoadHooks& hooks = {});
 
 using common::TRgb;
 using TIldaPalette = std::array<TRgb, 256>;
@@ -75,9 +80,11 @@ class IFrameSink {
 
 /// Reads record-family data from src into sink. A failure when the data end
 /// early (the frames ended so far stand). progress, when given, receives
-/// (frame + 1) * 100 / frames per frame and 0 at the end.
+/// (frame + 1) * 100 / frames per frame and 0 at the end. Frames cut to their
+/// point limit add one line to *warnings.
 common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind,
-                                 const std::string& openedPath, const TProgressCallback* progress);
+                                 const std::string& openedPath, const TProgressCallback* progress,
+                                 std::vector<std::string>* warnings = nullptr);
 
 /// Reads ILDA data from src into sink as ReadIlda reads it into an
 /// animation: a failure (after DropFrames) when the data hold no frame or name

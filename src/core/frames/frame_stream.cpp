@@ -79,9 +79,9 @@ TFrameStreamResult StreamFrameFile(const std::string& path, const TFrameVisitor&
   result.opened = true;
   TByteSource& src = *opened->source;
   sink.ReadFrom(src);
-  result.status =
-      ilda ? ReadIldaFrames(sink, src, &result.warnings)
-           : ReadRecordFrames(sink, src, RecordKindOf(opened->path), opened->path, options.progress);
+  result.status = ilda ? ReadIldaFrames(sink, src, &result.warnings)
+                       : ReadRecordFrames(sink, src, RecordKindOf(opened->path), opened->path,
+                                          options.progress, &result.warnings);
   return result;
 }
 

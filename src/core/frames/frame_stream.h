@@ -50,7 +50,8 @@ struct TFrameStreamResult {
   /// How many of them Load would keep: all, except after an ILDA file turned
   /// out unreadable, when Load keeps none.
   int64_t framesKept = 0;
-  /// What Load would put in the slot's warnings (repairs of a damaged file).
+  /// What Load would put in the slot's warnings (repairs of a damaged file,
+  /// frames cut to the point limit).
   std::vector<std::string> warnings;
   /// The path Load would store as the slot's filename: the record-family file
   /// finally opened once its header was read; empty when the path stays.

@@ -17,6 +17,7 @@
 
 #include "common/byteorder.h"
 #include "frames/byte_source.h"
+#include "frames/frame_cuts.h"
 #include "frames/frame_open.h"
 #include "frames/frame_readers.h"
 
@@ -72,26 +73,8 @@ enum class TSection { Complete, CutShort, Stop };
 
 // Reads one section of `records` points into a new frame. Repeated points
 // become one point with a larger Hold. A section cut short adds no frame;
-// Stop when the sink wants no more frames.
-// Frames that had more points than a frame holds: the first such frame, its
-// points and how many there were.
-struct TCutFrames {
-  int64_t first = 0;  ///< 1-based; 0: no frame was cut
-  uint32_t firstRecords = 0;
-  int32_t limit = 0;  ///< the first cut frame's limit
-  int64_t count = 0;
-  void Note(int64_t frame, uint32_t records, int32_t pointLimit) {
-    if (count++ == 0) first = frame, firstRecords = records, limit = pointLimit;
-  }
-  std::string Text() const {
-    std::string text = "Frame " + std::to_string(first) + " is cut to its first " + std::to_string(limit) +
-                       " points, the most a frame holds (" + std::to_string(firstRecords) +
-                       " points in the file, before long dark moves are filled in)";
-    if (count > 1) text += "; so are " + std::to_string(count - 1) + " more frames";
-    return text;
-  }
-};
-
+// Stop when the sink wants no more frames. A frame cut to its point limit is
+// noted in cut.
 template <typename Format>
 TSection ReadPointSection(IFrameSink& sink, TByteSource& src, uint32_t records, const TIldaPalette& palette,
                           int64_t& frames, TCutFrames& cut) {
@@ -241,7 +224,7 @@ common::TStatus ReadIldaSections(IFrameSink& sink, TByteSource& src, std::vector
 common::TStatus ReadIldaFrames(IFrameSink& sink, TByteSource& src, std::vector<std::string>* warnings) {
   TCutFrames cut;
   common::TStatus read = ReadIldaSections(sink, src, warnings, cut);
-  if (read && cut.count > 0 && warnings) warnings->push_back(cut.Text());
+  if (read) cut.AddTo(warnings);
   return read;
 }
 

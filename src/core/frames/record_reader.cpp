@@ -6,6 +6,7 @@
 
 #include "common/byteorder.h"
 #include "frames/byte_source.h"
+#include "frames/frame_cuts.h"
 #include "frames/frame_open.h"
 #include "frames/frame_readers.h"
 
@@ -41,8 +42,11 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind,
-                                 const std::string& openedPath, const TProgressCallback* progress) {
+namespace {
+
+common::TStatus ReadRecords(IFrameSink& sink, TByteSource& src, TRecordKind kind,
+                            const std::string& openedPath, const TProgressCallback* progress,
+                            TCutFrames& cut) {
   const uint8_t* rec = nullptr;
   const int headerRecords = kind == TRecordKind::Fla ? 2 : 1;
   for (int h = 0; h < headerRecords; ++h) {
@@ -68,6 +72,7 @@ common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind
     if (kind == TRecordKind::Fla) f->repeat = byteorder::GetLE16(rec + kW1) + 1;
     f->ReservePoints(static_cast<int32_t>(
         std::min<uint64_t>(static_cast<uint64_t>(points), src.Remaining() / kFrameRecordSize)));
+    bool cutHere = false;
     for (int32_t j = 0; j < points; ++j) {
       rec = src.Take(kFrameRecordSize);
       if (rec == nullptr) return endEarly();
@@ -80,13 +85,30 @@ common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind
       const uint8_t r = flx ? 0 : rec[kC0];
       const uint8_t g = flx ? 255 : rec[kC1];
       const uint8_t b = flx ? 0 : rec[kC2];
-      f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)), status,
-                  hold, r, g, b);
+      if (f->AddPoint(ToFrameUnits(w0), ToFrameUnits(w1), ToFrameUnits(byteorder::GetLE16(rec + kW2)), status,
+                      hold, r, g, b) == nullptr &&
+          !cutHere) {
+        cutHere = true;
+        cut.Note(i + 1, static_cast<uint32_t>(points), f->PointLimit());
+      }
     }
     if (!sink.EndFrame(*f)) break;
   }
   if (report) (*progress)(0);
   return {};
+}
+
+}  // namespace
+
+common::TStatus ReadRecordFrames(IFrameSink& sink, TByteSource& src, TRecordKind kind,
+                                 const std::string& openedPath, const TProgressCallback* progress,
+                                 std::vector<std::string>* warnings) {
+  // A file that ends early keeps its frames, cut ones included: the cut is
+  // reported either way.
+  TCutFrames cut;
+  common::TStatus read = ReadRecords(sink, src, kind, openedPath, progress, cut);
+  cut.AddTo(warnings);
+  return read;
 }
 
 TRecordKind RecordKindOf(const std::string& path) {
@@ -96,20 +118,23 @@ TRecordKind RecordKindOf(const std::string& path) {
   return TRecordKind::Flc;
 }
 
-common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind) {
+common::TStatus ReadRecordFile(TAnimSlot& anim, std::span<const uint8_t> bytes, TRecordKind kind,
+                               std::vector<std::string>* warnings) {
   anim.Clear();
   TByteSource src(bytes);
   TAnimSink sink(anim, false);
-  return ReadRecordFrames(sink, src, kind, std::string(), nullptr);
+  return ReadRecordFrames(sink, src, kind, std::string(), nullptr, warnings);
 }
 
-common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path, const TFrameLoadHooks& hooks) {
+common::TStatus ReadRecordFile(TAnimSlot& anim, const std::string& path, std::vector<std::string>* warnings,
+                               const TFrameLoadHooks& hooks) {
   anim.Clear();
   const common::TResult<TOpenedFrameFile> opened =
       OpenFrameFile(anim.filename, path, kRecordFileFilter, &hooks.locate);
   if (!opened) return opened;
   TAnimSink sink(anim, true);
-  return ReadRecordFrames(sink, *opened->source, RecordKindOf(opened->path), opened->path, &hooks.progress);
+  return ReadRecordFrames(sink, *opened->source, RecordKindOf(opened->path), opened->path, &hooks.progress,
+                          warnings);
 }
 
 }  // namespace anim
