@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QWhatsThis>
 #include <QtTest>
 #include <functional>
@@ -403,6 +404,31 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
     }
     problems << TabOrderProblems(win.findChild<QWidget*>("ClientArea"));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  // The window opens with the focus on a control of the page it starts on.
+  void theWindowStartsWithTheFocusOnItsPage_data() {
+    QTest::addColumn<QString>("mode");
+    for (const char* mode : {"anim", "text", "beam", "chaser", "none"}) QTest::newRow(mode) << QString(mode);
+  }
+  void theWindowStartsWithTheFocusOnItsPage() {
+    QFETCH(QString, mode);
+    QTemporaryDir config;
+    QTemporaryDir start;
+    QTemporaryDir sys;
+    QFile ini(config.filePath("xsp.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(("[startup]\nmode=" + mode + "\n").toLatin1());
+    ini.close();
+    TMainWindow win(config.path().toStdString(), start.path().toStdString(), {},
+                    guitest::NoCardDrives(sys.path()));
+    win.show();
+    win.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&win));
+    auto* notebook = win.findChild<QStackedWidget*>("EditNotebook");
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && focus->isVisible() && notebook->currentWidget()->isAncestorOf(focus),
+             qPrintable(focus ? Label(focus) : QString("nothing")));
   }
 
   void everyDialogExplainsItsControls_data() { DialogRows(); }
