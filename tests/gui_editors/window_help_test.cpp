@@ -27,6 +27,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QWhatsThis>
 #include <QtTest>
 #include <functional>
@@ -80,6 +82,14 @@ bool IsInputControl(QWidget* w) {
          qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSlider*>(w);
 }
 
+// Longer than this, a tooltip must wrap.
+constexpr int kLongTip = 80;
+
+// A tooltip's text without its markup and line breaks.
+QString PlainText(const QString& tip) {
+  return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText().simplified() : tip;
+}
+
 QString AccessibleName(QWidget* w) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
   return a ? a->text(QAccessible::Name) : QString();
@@ -101,18 +111,21 @@ QStringList Problems(QWidget* root) {
       QAbstractItemModel* m = table->model();
       for (int c = 0; c < m->columnCount(); ++c) {
         if (table->isColumnHidden(c) || table->columnWidth(c) == 0) continue;
-        const QString tip = m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        const QString tip = PlainText(m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString());
         const QString header = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         if (tip.isEmpty() || tip == header)
           problems << Name(w) + QString(": column \"%1\" has no explanation").arg(header);
       }
       continue;
     }
-    const QString tip = w->toolTip().trimmed();
+    const QString tip = PlainText(w->toolTip()).trimmed();
     if (tip.isEmpty())
       problems << Name(w) + ": no tooltip";
     else if (QString(tip).remove('&').remove(':').trimmed() == Caption(w))
       problems << Name(w) + ": the tooltip only repeats the caption";
+    // A plain-text tooltip stands on one line as wide as the screen allows.
+    else if (tip.size() > kLongTip && !Qt::mightBeRichText(w->toolTip()))
+      problems << Name(w) + ": a long tooltip that does not wrap";
   }
   return problems;
 }
@@ -312,7 +325,7 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
   Q_OBJECT
  private Q_SLOTS:
   // The walk finds what it looks for: a field without help, a tooltip that is
-  // its caption again.
+  // its caption again, a long one that does not wrap.
   void theWalkFindsControlsWithoutHelp() {
     QWidget form;
     form.setObjectName("Form");
@@ -322,9 +335,15 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
     echo->setObjectName("Echo");
     echo->setToolTip("Loop:");
     echo->move(0, 30);
+    auto* wide = new QSpinBox(&form);
+    wide->setObjectName("Wide");
+    wide->setToolTip(QString("Rate: ") + QString("a long explanation ").repeated(6));
+    wide->move(0, 60);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList problems = Problems(&form);
+    QVERIFY2(problems.contains("QSpinBox Wide in Form: a long tooltip that does not wrap"),
+             qPrintable(problems.join('\n')));
     QVERIFY2(problems.contains("QLineEdit Bare in Form: no tooltip"), qPrintable(problems.join('\n')));
     QVERIFY2(problems.contains("QLineEdit Bare in Form: no accessible name"),
              qPrintable(problems.join('\n')));
@@ -466,6 +485,33 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
       problems << QString("the focus starts on %1, not on %2")
                       .arg(focus ? Label(focus) : "nothing", Label(order.front()));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  // A long tooltip is shown wrapped at a readable width, not as one line
+  // across the screen; screen readers get its text without markup.
+  void aLongTooltipIsWrapped() {
+    TPlayerSettingsDialog settings;
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QWidget* longest = nullptr;
+    for (QWidget* w : settings.findChildren<QWidget*>())
+      if (!longest || PlainText(w->toolTip()).size() > PlainText(longest->toolTip()).size()) longest = w;
+    const QString text = PlainText(longest->toolTip());
+    QVERIFY2(text.size() > 150, qPrintable(text));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(longest);
+    QCOMPARE(a->text(QAccessible::Description), text);
+    QToolTip::showText(longest->mapToGlobal(QPoint(4, 4)), longest->toolTip(), longest);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+      return static_cast<QWidget*>(nullptr);
+    }()));
+    const QFontMetrics metrics(tip->font());
+    QVERIFY2(metrics.horizontalAdvance(text) > 800, "the text is long enough to need wrapping");
+    QVERIFY2(tip->width() <= 80 * metrics.averageCharWidth() + 40, qPrintable(QString::number(tip->width())));
+    QVERIFY2(tip->height() >= 2 * metrics.lineSpacing(), qPrintable(QString::number(tip->height())));
+    QToolTip::hideText();
   }
 
   // Shift+F1 and the Help menu's item: the pointer asks "what's this?"; the

@@ -11,16 +11,18 @@ class QWidget;
 
 namespace fieldhelp {
 
-/// The tooltip of an entry; empty for none.
+/// The tooltip of an entry, as rich text so that it wraps; empty for none.
 QString ToolTip(const editors::TFieldHelp* help);
+/// The tooltip's text without markup; empty for none.
+QString PlainToolTip(const editors::TFieldHelp* help);
 /// The longer "What's This" text of an entry; empty for none.
 QString WhatsThis(const editors::TFieldHelp* help);
 /// The caption without its '&' and trailing ':', or, where the entry has no
 /// caption, the first words of its explanation.
 QString AccessibleName(const editors::TFieldHelp& help);
 
-/// Gives w the tooltip and "What's This" text of the entry key and, when w
-/// has no accessible name yet, the entry's. A key without an entry leaves w as it is.
+/// Gives w the tooltip, "What's This" text and accessible description of the
+/// entry key and, when w has no accessible name yet, the entry's. A key without an entry leaves w as it is.
 void Explain(QWidget* w, std::string_view key);
 
 }  // namespace fieldhelp
