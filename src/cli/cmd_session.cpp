@@ -1,5 +1,7 @@
 // xsp-cli session: new, resave, dump, import.
+#include <algorithm>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -243,6 +245,73 @@ int PrintExplained(const document::TShowDocument& doc) {
   return std::cout ? 0 : 1;
 }
 
+// --- session fields: every explanation of the table as Markdown tables ---
+
+// The heading of a group of the table, by its keys' first part.
+std::string GroupTitle(std::string_view group) {
+  static const std::pair<std::string_view, std::string_view> kTitles[] = {
+      {"anim", "The animation grid (Anims)"},
+      {"anims", "The Anims page"},
+      {"files", "The file browser"},
+      {"text", "The text grid (Texte)"},
+      {"beam", "The beam grid (Beams)"},
+      {"chaser", "The Chaser page"},
+      {"possize", "Pos/Size/Effects"},
+      {"dmx", "DMX values"},
+      {"player", "Menu settings: the player's settings"},
+      {"pad", "The pad: the player's front"},
+      {"window", "The window's other controls"},
+      {"font", "The fonts (Text menu)"},
+      {"card", "The card dialogs"},
+      {"import", "Import session"},
+      {"options", "Options"}};
+  for (const auto& [key, title] : kTitles)
+    if (key == group) return std::string(title);
+  return std::string(group);
+}
+
+// Text for a cell of a Markdown table: one line, '|' escaped.
+std::string Cell(std::string_view text) {
+  std::string cell;
+  for (char c : text) {
+    if (c == '|')
+      cell += "\\|";
+    else
+      cell += c == '\n' ? ' ' : c;
+  }
+  return Utf8(cell);
+}
+
+// Each field, column, key and control the program explains, group by group
+// as the window shows them: caption, what it does, range and default.
+int PrintFieldReference() {
+  const std::span<const editors::TFieldHelp> table = editors::FieldHelpTable();
+  std::vector<std::string_view> groups;
+  for (const editors::TFieldHelp& h : table) {
+    const std::string_view group = h.key.substr(0, h.key.find('.'));
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+  }
+  std::cout
+      << "# Field reference\n\nWhat each value, column, key and control does on the player, the values it "
+         "takes and its default in a new show: the texts of the tooltips and of \"What's This\".\n";
+  for (std::string_view group : groups) {
+    std::cout << "\n## " << GroupTitle(group)
+              << "\n\n| Field | What it does | Range | Default |\n|---|-----------|----|--|\n";
+    for (const editors::TFieldHelp& h : table) {
+      if (h.key.substr(0, h.key.find('.')) != group) continue;
+      std::string caption(h.caption);
+      std::erase(caption, '&');
+      while (caption.ends_with(':')) caption.pop_back();
+      std::string what(h.summary);
+      if (!h.details.empty()) what += " " + std::string(h.details);
+      std::cout << "| " << Cell(caption.empty() ? h.key : caption) << " | " << Cell(what) << " | "
+                << Cell(editors::RangeText(h)) << " | " << Cell(h.byDefault) << " |\n";
+    }
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
 struct TSessionArgs {
   std::string config;
   std::vector<std::string> files;
@@ -366,6 +435,10 @@ void AddSession(CLI::App& group) {
                  "instead of JSON, print each value with what it does on the player, its range and default "
                  "(the window's tooltips)");
   AddImport(group, args);
+  CLI::App* fields = group.add_subcommand(
+      "fields",
+      "print what each value, column, key and control does, its range and default, as Markdown tables");
+  cli::OnRun(*fields, [] { return PrintFieldReference(); });
 }
 
 const cli::TCommandGroup kSession{"session", "Session files: new, resave, dump, import", AddSession};

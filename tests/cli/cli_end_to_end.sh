@@ -31,6 +31,12 @@ grep -q '^Text 64 "Text64"$' "$work/a.txt" || fail "explain lacks text 64"
 grep -q '^  val = "SMS to Laser"$' "$work/a.txt" || fail "explain lacks text 64's value"
 grep -q '^      Speed: How fast the player runs this text' "$work/a.txt" || fail "explain lacks the text speed"
 ! grep -q '^Animation ' "$work/a.txt" || fail "explain lists animation slots without a file"
+# The field reference of the manual: every explanation with its range and default.
+"$cli" session fields > "$work/fields.md"
+grep -q '^| PPS | The player.s global point rate: .* | 5000 to 50000 points per second | 20000 |$' "$work/fields.md" ||
+  fail "fields lacks the point rate"
+grep -q '^| PicRep | Picture repeat: ' "$work/fields.md" || fail "fields lacks the animation grid's PicRep"
+[ "$(grep -c '^## ' "$work/fields.md")" -ge 10 ] || fail "fields lacks groups"
 
 # A file that is no session fails with a message and a non-zero exit.
 printf 'junk\r\n' > "$work/junk.kvs"

@@ -549,7 +549,10 @@ class TWindowHelpTest : public QObject, guitest::TEditorWindowFixture {
     QVERIFY2(path.endsWith("/manual.html") && QFileInfo(path).isFile(), qPrintable(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("<title>XSP manual</title>"));
+    const QByteArray html = file.readAll();
+    QVERIFY(html.contains("<title>XSP manual</title>"));
+    // The field reference, made from the program's table at build time.
+    QVERIFY(html.contains("<td>5000 to 50000 points per second</td>"));
   }
 };
 
