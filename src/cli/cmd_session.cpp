@@ -1,4 +1,4 @@
-// xsp-cli session: new, resave, dump, import.
+// xsp-cli session: new, resave, dump, import, fields.
 #include <algorithm>
 #include <iostream>
 #include <span>
@@ -441,6 +441,7 @@ void AddSession(CLI::App& group) {
   cli::OnRun(*fields, [] { return PrintFieldReference(); });
 }
 
-const cli::TCommandGroup kSession{"session", "Session files: new, resave, dump, import", AddSession};
+const cli::TCommandGroup kSession{
+    "session", "Session files: new, resave, dump, import; fields: what each value does", AddSession};
 
 }  // namespace
