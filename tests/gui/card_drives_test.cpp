@@ -3,12 +3,14 @@
 // device card attached shows up, the user's choice stays, a detached card goes.
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "card/card_drive_box.h"
 #include "support/desktop_disks.h"
 #include "support/gui_test_support.h"
 #include "transfer/fsio_udisks.h"
@@ -41,6 +43,9 @@ class TestCardDrives : public QObject {
     QCOMPARE(box->currentText(), start.path() + "/show.img");
 
     box->setCurrentIndex(box->findText(device));
+    // The closed box names the card by its label and device, the whole entry its tooltip.
+    QCOMPARE(qobject_cast<TCardDriveBox*>(box)->ShownText(), "ZEPHRA (" + device + ")");
+    QCOMPARE(box->lineEdit()->toolTip(), tip);
     QVERIFY(disks.Detach(second));
     QTRY_VERIFY_WITH_TIMEOUT(box->findText(QString::fromStdString(second)) < 0, 10000);
     QCOMPARE(box->currentText(), device);

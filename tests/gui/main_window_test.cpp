@@ -1,6 +1,7 @@
 // The main window driven through its real widgets, offscreen.
 #include "window/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 
 #include "../support/gui_test_support.h"
 #include "card/card_contents_dialog.h"
+#include "card/card_controller.h"
+#include "card/card_drive_box.h"
 #include "card/phone_numbers_dialog.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
@@ -166,6 +169,72 @@ class TestMainWindow : public QObject {
           "writetoCFcard1", "readfromCFcard1", "showCFcardcontents1", "createrawfiles1", "Defaultsettings1",
           "Truetypefont1", "Kestravafont1", "About1"})
       QVERIFY2(w.findChild<QAction*>(item), item);
+  }
+
+  // The drive box names a found card by its label and device, its list shows
+  // every entry whole, and it stays clear of the cursor keys.
+  void cardDriveBoxShowsTheCardsLabelAndWholeEntries() {
+    TMainWindow& w = Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fsio::TCardDriveList list;
+    fsio::TDriveInfo reader;
+    reader.device = "/dev/sdb1";
+    reader.label = "ZEPHRA";
+    reader.bytes = 64ull << 20;
+    reader.model = "Generic CF Reader";
+    fsio::TDriveInfo mounted = reader;
+    mounted.device = "/dev/sdc1";
+    mounted.label = "SHOW_DEC_26";  // eleven characters, the most a FAT label holds
+    mounted.model = "Generic Multi-Card Reader USB3";
+    mounted.mountPoints = {"/media/someone/SHOW_DEC_26"};
+    list.drives = {reader.device, mounted.device};
+    list.info = {reader, mounted};
+    list.selected = 0;
+    w.Cards().ShowDrives(list);
+
+    auto* box = qobject_cast<TCardDriveBox*>(w.CardDriveBox());
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), QString("/dev/sdb1"));  // what a write uses and the exit stores
+    const QString caption = QString::fromStdString(reader.Caption());
+    QCOMPARE(box->ShownText(), QString("ZEPHRA (/dev/sdb1)"));
+    QCOMPARE(box->lineEdit()->toolTip(), caption);
+    // The closed box has room for the longest label with a device path.
+    const QFontMetrics metrics(box->lineEdit()->font());
+    const int room = box->lineEdit()->contentsRect().width() - 4;  // the line's text margins
+    for (int i = 0; i < 2; ++i) {
+      box->setCurrentIndex(i);
+      QVERIFY2(metrics.horizontalAdvance(box->ShownText()) <= room,
+               qPrintable(box->ShownText() + " in " + QString::number(room)));
+    }
+    QCOMPARE(box->ShownText(), QString("SHOW_DEC_26 (/dev/sdc1)"));
+    QCOMPARE(box->lineEdit()->toolTip(), QString::fromStdString(mounted.Caption()));
+
+    // The list: each entry whole, as wide as the longest.
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QString longest = QString::fromStdString(mounted.Caption());
+    QCOMPARE(view->model()->index(1, 0).data(TCardDriveBox::kCaptionRole).toString(), longest);
+    const int needed = QFontMetrics(view->font()).horizontalAdvance(longest);
+    QVERIFY2(view->viewport()->width() >= needed,
+             qPrintable(QString("%1 < %2").arg(view->viewport()->width()).arg(needed)));
+    box->hidePopup();
+
+    // A typed image path is shown and explained as it stands.
+    box->setEditText("/tmp/card.img");
+    QCOMPARE(box->ShownText(), QString("/tmp/card.img"));
+    QCOMPARE(box->lineEdit()->toolTip(), QString("/tmp/card.img"));
+
+    // Clear of the cursor keys' frame and the screen, inside the front.
+    const QRect closed = box->geometry();
+    QVERIFY(QRect(0, 0, 860, 431).contains(closed));
+    for (const char* other :
+         {"DisplayPanel", "SBEsc", "SBDel", "CFCardNameLabel", "CFImageButton", "FPSSpin"}) {
+      const QRect r = w.findChild<QWidget*>(other)->geometry().adjusted(-2, -2, 2, 2);  // with the key frame
+      QVERIFY2(!closed.intersects(std::string(other) == "CFCardNameLabel" ? r.adjusted(2, 2, -2, -2) : r),
+               other);
+    }
   }
 
   void exitWritesDriveFpsAndOem() {

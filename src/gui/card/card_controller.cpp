@@ -13,6 +13,7 @@
 #include "app/card_summary.h"
 #include "app/xsp_core.h"
 #include "card/card_contents_dialog.h"
+#include "card/card_drive_box.h"
 #include "card/card_findings_dialog.h"
 #include "card/card_page.h"
 #include "card/card_progress_panel.h"
@@ -86,13 +87,17 @@ void TCardController::AddTransferItems(QMenu* transfer) {
 QString TCardController::Drive() const { return views_.driveBox->currentText(); }
 
 void TCardController::ShowDrives(const fsio::TCardDriveList& list) {
-  QComboBox* box = views_.driveBox;
+  TCardDriveBox* box = views_.driveBox;
   box->clear();
   for (size_t i = 0; i < list.drives.size(); ++i) {
-    box->addItem(qthost::FromPath(list.drives[i]));
-    // "ZEPHRA — 64 MB — Generic CF Reader (/dev/sdb1) — mounted at /media/u/ZEPHRA"
-    if (i < list.info.size())
-      box->setItemData(static_cast<int>(i), QString::fromStdString(list.info[i].Caption()), Qt::ToolTipRole);
+    QString caption, shortCaption;
+    if (i < list.info.size()) {
+      // "ZEPHRA — 64 MB — Generic CF Reader (/dev/sdb1) — mounted at /media/u/ZEPHRA"
+      // in the list, "ZEPHRA (/dev/sdb1)" in the closed box.
+      caption = QString::fromStdString(list.info[i].Caption());
+      shortCaption = QString::fromStdString(list.info[i].Name());
+    }
+    box->AddDrive(qthost::FromPath(list.drives[i]), caption, shortCaption);
   }
   if (list.selected >= 0)
     box->setCurrentIndex(list.selected);

@@ -12,10 +12,10 @@
 #include "window/qt_host.h"
 
 class QAction;
-class QComboBox;
 class QMenu;
 class QToolButton;
 class QWidget;
+class TCardDriveBox;
 class TCardPage;
 class TCardProgressPanel;
 class TDisplay;
@@ -31,7 +31,7 @@ class TCardController : public QObject {
   /// The parts of the window the card commands show themselves in.
   struct TViews {
     QWidget* window = nullptr;  ///< parents the dialogs and the card page
-    QComboBox* driveBox = nullptr;
+    TCardDriveBox* driveBox = nullptr;
     QToolButton* imageButton = nullptr;
     TCardProgressPanel* progress = nullptr;
     TDisplay* display = nullptr;  ///< where the card page plays

@@ -18,22 +18,21 @@ TElidingLineEdit::TElidingLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TElidingLineEdit::paintEvent(QPaintEvent* e) {
-  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, nullptr, this);
-  const int room = contents.width() - 2 * 2 - textMargins().left() - textMargins().right();
-  if (hasFocus() || fontMetrics().horizontalAdvance(text()) <= room) {
+  QStyleOptionFrame frame;
+  initStyleOption(&frame);
+  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this);
+  r.adjust(2 + textMargins().left(), 0, -2 - textMargins().right(), 0);
+  const QString shown = hasFocus() ? text() : ShownText();
+  if (hasFocus() || (shown == text() && fontMetrics().horizontalAdvance(shown) <= r.width())) {
     QLineEdit::paintEvent(e);
     return;
   }
   // Only the picture is elided: text() stays whole.
   QPainter p(this);
-  QStyleOptionFrame frame;
-  initStyleOption(&frame);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &p, this);
-  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this);
-  r.adjust(2 + textMargins().left(), 0, -2 - textMargins().right(), 0);
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-             fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+             fontMetrics().elidedText(shown, Qt::ElideMiddle, r.width()));
 }
 
 TAnimFilesList::TAnimFilesList(QWidget* parent) : QListWidget(parent) {

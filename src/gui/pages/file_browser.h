@@ -10,13 +10,17 @@
 class QComboBox;
 
 /// A line edit that, while it has no focus, shows a text too long for it
-/// with its middle elided; the whole text is its tooltip.
+/// (or what ShownText gives for it) with its middle elided; the whole text is
+/// its tooltip.
 class TElidingLineEdit : public QLineEdit {
  public:
   explicit TElidingLineEdit(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  /// What the line shows while it is not being edited: its text, unless a
+  /// subclass shows something else for it.
+  virtual QString ShownText() const { return text(); }
 };
 
 /// The multi-selection list of frame files; drags carry the files as URLs.

@@ -24,6 +24,7 @@
 #include <future>
 
 #include "card/card_controller.h"
+#include "card/card_drive_box.h"
 #include "card/card_progress_panel.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
@@ -459,19 +460,17 @@ void TMainWindow::BuildLayout() {
   display_ = new TDisplay(screen);
   display_->move(2, 2);
 
-  // Top right: card drive and preview frame rate. Drive names here are device
-  // paths or image files, so the box is wider than a drive letter needs.
+  // Top right: card drive and preview frame rate. The drive row runs above
+  // the cursor keys, wide enough for a card's label with its device path
+  // ("SHOW_DEC_26 (/dev/sdb1)") or most of an image file's path; the image
+  // chooser sits under its end.
   auto* cfLabel = new QLabel("CF-card name:", client_);
   cfLabel->setObjectName("CFCardNameLabel");
-  cfLabel->setGeometry(712, 12, 140, 14);
+  cfLabel->setGeometry(556, 6, 88, 14);
   SetTextColour(cfLabel, kSilver, kWindowColour);
-  cardDriveBox_ = new QComboBox(client_);
+  cardDriveBox_ = new TCardDriveBox(client_);
   cardDriveBox_->setObjectName("CFCardNameCombo");
-  // A long image path loses its middle; the whole of it is the tooltip.
-  cardDriveBox_->setLineEdit(new TElidingLineEdit(cardDriveBox_));
-  cardDriveBox_->view()->setTextElideMode(Qt::ElideMiddle);
-  cardDriveBox_->setInsertPolicy(QComboBox::NoInsert);
-  cardDriveBox_->setGeometry(712, 28, 118, 22);
+  cardDriveBox_->setGeometry(646, 2, 208, 22);
   fieldhelp::Explain(cardDriveBox_, "window.CFCardNameCombo");
   SetTextColour(cardDriveBox_, kSilver, kWindowColour);
   cardImageButton_ = new QToolButton(client_);
@@ -695,6 +694,8 @@ const TMainWindow::TKey* TMainWindow::FunctionKey(const QString& name) const {
   auto it = functionKeys_.find(name);
   return it == functionKeys_.end() ? nullptr : &it->second;
 }
+
+QComboBox* TMainWindow::CardDriveBox() const { return cardDriveBox_; }
 
 QWidget* TMainWindow::PadOverlay() const { return padOverlay_; }
 

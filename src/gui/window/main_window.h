@@ -44,6 +44,7 @@ class TUiInvoker;
 class TAboutDialog;
 class TOptionsDialog;
 class TCardController;
+class TCardDriveBox;
 class TCardProgressPanel;
 class TEditorPages;
 class TLaserOutputController;
@@ -113,7 +114,7 @@ class TMainWindow : public QMainWindow {
 
   TDisplay* Display() const { return display_; }
   QSpinBox* FPSSpin() const { return fpsSpin_; }
-  QComboBox* CardDriveBox() const { return cardDriveBox_; }
+  QComboBox* CardDriveBox() const;
   QStackedWidget* Notebook() const { return notebook_; }
   QWidget* PadOverlay() const;
 
@@ -178,7 +179,7 @@ class TMainWindow : public QMainWindow {
 
   QWidget* client_ = nullptr;
   TDisplay* display_ = nullptr;
-  QComboBox* cardDriveBox_ = nullptr;
+  TCardDriveBox* cardDriveBox_ = nullptr;
   QToolButton* cardImageButton_ = nullptr;
   QSpinBox* fpsSpin_ = nullptr;
   std::array<TKey, 64> slotKeys_{};
