@@ -494,6 +494,50 @@ class TestMainWindow : public QObject {
     QCOMPARE(v.validate(tooLong, pos), QValidator::Invalid);
   }
 
+  // A frame file previewed from the file list whose frames the card's point
+  // limit cuts says so in the hint line, a record-family file as an ILDA one.
+  void previewedFileSaysWhichFramesWereCut() {
+    TMainWindow& w = Fresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTemporaryDir dir;
+    std::string flc;
+    auto record = [&flc](int w0, int w1, char status) {
+      const char r[11] = {static_cast<char>(w0),
+                          static_cast<char>(w0 >> 8),
+                          static_cast<char>(w1),
+                          static_cast<char>(w1 >> 8),
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          status,
+                          0};
+      flc.append(r, 11);
+    };
+    record(2, 0, 0);  // two frames: 5 and 2400 lit points
+    for (int points : {5, 2400}) {
+      record(points, 0, 0);
+      for (int i = 0; i < points; ++i) record(1000 + 20 * i, 30000, 1);
+    }
+    std::ofstream(dir.filePath("big.flc").toStdString(), std::ios::binary) << flc;
+    auto* browser = w.findChild<TFileBrowser*>();
+    QVERIFY(browser);
+    browser->SetDirectory(dir.path());
+    const QList<QListWidgetItem*> items = browser->Files()->findItems("big.flc", Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    const QRect r = browser->Files()->visualItemRect(items.front());
+    QTest::mouseClick(browser->Files()->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(browser->Files()->viewport(), Qt::LeftButton, {}, r.center());
+    const QString hint = w.findChild<QLabel*>("HintLabel")->text();
+    QVERIFY2(
+        hint.startsWith("Frame 2 is cut to its first 2150 points, the most a frame holds (2400 points in "
+                        "the file"),
+        qPrintable(hint));
+    QCOMPARE(messages_, 0);
+  }
+
   void fileListShowsFrameFilesInGroups() {
     QTemporaryDir dir;
     for (const char* name : {"b.ild", "a.fla", "c.ara", "notes.txt", "D.FLX", "e.flc"}) {
