@@ -16,11 +16,16 @@
  *                     zero byte (at most 21 characters) is the name shown to the user.
  *   KVInitDevice      when the device becomes the current one (only the first registered
  *                     plug-in ever does).
- *   KVDevicePresent   once at start-up, after the current device was chosen.
+ *   KVDevicePresent   when the current device is chosen, and about once a second while laser
+ *                     output is on (from a thread of its own: answer at once, without waiting
+ *                     on the network or the hardware).
  *   KVParams          at start-up and whenever the points-per-second setting changes.
  *   KVInitShow        when laser output is switched on, and at every preview start while on.
- *   KVDraw            once per preview step while laser output is on.
- *   KVHaltShow        at the end of every preview run, at every preview stop, and before
+ *   KVDraw            once per preview step while laser output is on. A preview that does not
+ *                     loop keeps its last frame on the screen until it is stopped, and on the
+ *                     laser too: that frame comes again once per step until then.
+ *   KVHaltShow        at the end of every preview run (for one that does not loop: when it is
+ *                     stopped or output is switched off), at every preview stop, and before
  *                     the device is deselected.
  *   KVHalt            right after KVHaltShow when the device is deselected.
  * KVCaps, KVSetupDlg and KVGetError are looked up by XSP but never called, so their

@@ -14,6 +14,9 @@
  *   KVHaltShow dev=<n> show=<n>
  *   KVHalt
  *   OVERLAP <function>   (a call arrived while another one was still running)
+ *
+ * KVDevicePresent answers 0 while a file named after the plug-in's path plus ".absent" exists
+ * (a test takes the device away and brings it back with it), else 1.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -38,13 +41,19 @@
 static int anchor;
 static atomic_int callsInside;
 
-static void Record(const char* format, ...) {
+/* The plug-in's own path followed by suffix; 0 when it cannot be told. */
+static int OwnPath(char* path, size_t size, const char* suffix) {
   Dl_info info;
+  if (dladdr(&anchor, &info) == 0 || info.dli_fname == NULL) return 0;
+  snprintf(path, size, "%s%s", info.dli_fname, suffix);
+  return 1;
+}
+
+static void Record(const char* format, ...) {
   char path[4096];
   FILE* f;
   va_list args;
-  if (dladdr(&anchor, &info) == 0 || info.dli_fname == NULL) return;
-  snprintf(path, sizeof path, "%s.log", info.dli_fname);
+  if (!OwnPath(path, sizeof path, ".log")) return;
   f = fopen(path, "a");
   if (f == NULL) return;
   va_start(args, format);
@@ -92,10 +101,14 @@ KV_EXPORT uint8_t KVInitDevice(uint16_t device) {
 }
 
 KV_EXPORT uint8_t KVDevicePresent(void) {
+  char path[4096];
+  FILE* absent = NULL;
   Enter("KVDevicePresent");
   Record("KVDevicePresent");
+  if (OwnPath(path, sizeof path, ".absent")) absent = fopen(path, "r");
+  if (absent != NULL) fclose(absent);
   Leave();
-  return 1;
+  return absent == NULL ? 1 : 0;
 }
 
 KV_EXPORT uint8_t KVParams(uint16_t device, uint16_t show, KVParamRecord* param) {

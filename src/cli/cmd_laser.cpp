@@ -323,14 +323,25 @@ int Play(const TPlayArgs& args) {
   player.Preview(*played, &canvas, 216, 212);
   const auto until = seconds > 0 ? std::chrono::steady_clock::now() + std::chrono::seconds(seconds)
                                  : std::chrono::steady_clock::time_point::max();
-  gate.Wait(until, [&] { return interrupted != 0 || !player.Running(); });
+  // Played once, the last frame would stay on the laser until the stop (as it stays on the
+  // window's screen): the command ends there instead.
+  // A device lost meanwhile (its presence is watched while the output is on) ends the play.
+  bool lost = false;
+  gate.Wait(until, [&] {
+    lost = !lasers.CurrentPresent();
+    return interrupted != 0 || lost || !player.Running() || player.Holding();
+  });
   // Off first: a step already on its way halts the laser instead of drawing.
   core.SwitchLaserOutput(false);
   player.StopPreview(*played);
   const int steps = gate.Steps();
   std::cout << "played " << steps << (steps == 1 ? " step of " : " steps of ") << what << " on '" << name
             << "' at " << pps << " points per second" << (interrupted != 0 ? " (interrupted)" : "") << "\n";
-  return interrupted != 0 ? 130 : 0;
+  if (interrupted != 0) return 130;
+  if (lost)
+    return cli::Fail(std::string(cmd) + "the laser output device '" + name +
+                     "' was lost: " + cli::Utf8(lasers.WhyCurrentAbsent()));
+  return 0;
 }
 
 void AddCommon(CLI::App& command, TLaserArgs& args) {
@@ -357,9 +368,12 @@ void AddLaser(CLI::App& group) {
   play->footer(
       "Plays FILE (or the running text) through the preview with laser output on, as the window's\n"
       "\"Preview\" button does, at the preview frame rate of the settings, then halts the laser.\n"
-      "Without --frames or --seconds the animation plays once; with either it goes round until\n"
-      "K steps were shown or S seconds have passed. The device is --device NAME (see 'laser\n"
-      "list'), else the one the settings choose. Ctrl-C halts the laser and exits with 130.");
+      "Without --frames or --seconds the animation plays once, each frame for one step (a\n"
+      "one-frame file shows for one step: give --seconds to keep it on the laser); with either it\n"
+      "goes round until K steps were shown or S seconds have passed. The device is --device NAME\n"
+      "(see 'laser list'), else the one the settings choose. A device lost while it plays (it\n"
+      "is asked about once a second) ends the play with its reason and exit status 1. Ctrl-C\n"
+      "halts the laser and exits with 130.");
   auto playArgs = std::make_shared<TPlayArgs>();
   play->add_option("FILE", playArgs->files, "the frame file (ILDA, .ara or record file)");
   playArgs->textOption =

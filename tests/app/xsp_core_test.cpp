@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -725,8 +726,10 @@ TEST_F(CoreTest, TheChosenLaserDeviceTakesOverFromTheOldOne) {
   const auto oldLog = LogLines(b);
   EXPECT_THAT(std::vector<std::string>(oldLog.end() - 2, oldLog.end()),
               ::testing::ElementsAre("KVHaltShow dev=3 show=0", "KVHalt"));
-  // The output stays on, now on the new device.
-  EXPECT_THAT(LogLines(a),
+  // The output stays on, now on the new device, whose presence is watched from then on.
+  auto newLog = LogLines(a);
+  newLog.erase(std::remove(newLog.begin() + 4, newLog.end(), "KVDevicePresent"), newLog.end());
+  EXPECT_THAT(newLog,
               ::testing::ElementsAre("KVRegisterDriver", "KVGetName", "KVInitDevice dev=7", "KVDevicePresent",
                                      "KVParams dev=7 show=0 kind=6 value=20000", "KVInitShow dev=7 show=0"));
 }

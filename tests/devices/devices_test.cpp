@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +180,46 @@ TEST(LaserDevice, CallsFromTwoThreadsNeverOverlap) {
   const auto log = dir.Log("r.kvd");
   EXPECT_THAT(Calls(log, "OVERLAP"), IsEmpty());
   EXPECT_EQ(Calls(log, "KVDraw").size(), 200u);
+}
+
+// While watched, the current device's presence is asked on a thread of its own and follows the
+// device away and back; the watch ends with the last answer kept, and choosing a device ends it.
+TEST(LaserDevices, AWatchedDeviceIsFollowedAwayAndBack) {
+  TPluginDir dir;
+  const auto plugin = dir.Add(KVD_RECORDER, "r.kvd");
+  const std::filesystem::path absent = plugin.string() + ".absent";
+  devices::TLaserDevices list;
+  list.StartUp(dir.Path());
+  ASSERT_TRUE(list.CurrentPresent());
+  const auto answersAfter = [&](int n) {
+    for (int i = 0; i < 500 && list.PresenceWatch().Answers() <= n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return list.PresenceWatch().Answers() > n;
+  };
+
+  list.WatchPresence(true, std::chrono::milliseconds(10));
+  ASSERT_TRUE(answersAfter(0));
+  EXPECT_TRUE(list.CurrentPresent());
+  std::ofstream(absent).put('x');
+  ASSERT_TRUE(answersAfter(list.PresenceWatch().Answers() + 1));  // one asked after the change
+  EXPECT_FALSE(list.CurrentPresent());
+  std::filesystem::remove(absent);
+  ASSERT_TRUE(answersAfter(list.PresenceWatch().Answers() + 1));
+  EXPECT_TRUE(list.CurrentPresent());
+
+  std::ofstream(absent).put('x');
+  ASSERT_TRUE(answersAfter(list.PresenceWatch().Answers() + 1));
+  list.WatchPresence(false);
+  EXPECT_FALSE(list.PresenceWatch().Watching());
+  const std::size_t asked = Calls(dir.Log("r.kvd"), "KVDevicePresent").size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Calls(dir.Log("r.kvd"), "KVDevicePresent").size(), asked);  // no more questions
+  EXPECT_FALSE(list.CurrentPresent());                                  // the last answer stays
+
+  list.WatchPresence(true, std::chrono::milliseconds(10));
+  list.SelectDevice(-1);
+  EXPECT_FALSE(list.PresenceWatch().Watching());
+  EXPECT_THAT(Calls(dir.Log("r.kvd"), "OVERLAP"), IsEmpty());
 }
 
 }  // namespace

@@ -12,6 +12,12 @@
 #include "pad/pad_widgets.h"
 #include "window/main_window.h"
 
+// XSP_SHOTS=DIR: the window is saved there as PNG at the steps a reader looks at.
+void Shoot(QWidget& w, const char* name) {
+  const QByteArray dir = qgetenv("XSP_SHOTS");
+  if (!dir.isEmpty()) w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
 class TestLaserOutput : public QObject {
   Q_OBJECT
 
@@ -55,9 +61,85 @@ class TestLaserOutput : public QObject {
     QCOMPARE(square[0], (idn_test::TDumpPoint{1048 * 16 + 4, 1047 * 16 + 4, 0, 0, 0}));
     for (std::size_t i = 1; i < square.size(); ++i) QCOMPARE(square[i].r, 65535u);
 
+    // One frame without Loop: the screen keeps it, and the laser gets it at every step (10 a
+    // second) instead of a flash and a halt.
+    QTRY_VERIFY_WITH_TIMEOUT(server.Chunks().size() >= 8, 5000);
+    for (const auto& chunk : server.Chunks()) QCOMPARE(chunk, square);
+    QCOMPARE(server.Closed(), 0);
+    const TLight* light = w.FunctionKey("SBPreview")->light;
+    QVERIFY(light->IsOn());
+    Shoot(w, "preview-on");
+
+    // The server goes: the light goes dark and the hint line says why.
+    server.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!light->IsOn(), 5000);
+    QVERIFY(w.Pad().LaserOutput());
+    auto* hint = w.findChild<QLabel*>("HintLabel");
+    QVERIFY2(hint->text().startsWith("IDN network laser was lost: the IDN server 127.0.0.1"),
+             qPrintable(hint->text()));
+    Shoot(w, "preview-lost");
+
+    // Back: the next preview start finds it again, and the light follows.
+    idn_test::TIdnServer again(IDN_SERVER, IDN_RUN_SCRIPT, dir / "again");
+    QVERIFY(again.Start());
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, w.SlotKey(0).button->geometry().center() - overlay->pos());
+    QTRY_VERIFY_WITH_TIMEOUT(light->IsOn(), 5000);
+    QCOMPARE(hint->text(), QString("IDN network laser is there again"));
+    QTRY_VERIFY_WITH_TIMEOUT(!again.Chunks().empty(), 5000);
+
     // Esc stops the preview and closes the channel.
     QTest::mouseClick(w.FunctionKey("SBEsc")->button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(server.Closed() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(again.Closed() >= 1, 5000);
+    QTest::qWait(200);  // the halt's dark frame may reach the dump after the log
+    const std::size_t sent = again.Chunks().size();
+    QTest::qWait(300);
+    QCOMPARE(again.Chunks().size(), sent);
+  }
+
+  // A device that goes away and comes back while the output is on, without a network: the
+  // recording plug-in answers "not there" while a file beside it says so.
+  void thePreviewLightFollowsTheDeviceWhileOutputIsOn() {
+    QTemporaryDir work;
+    const std::filesystem::path dir = work.path().toStdString();
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "start");
+    std::filesystem::copy_file(KVD_RECORDER, dir / "start" / "r.kvd");
+    const std::filesystem::path absent = dir / "start" / "r.kvd.absent";
+    TMainWindow w(dir / "config", dir / "start", {}, guitest::NoCardDrives(work.filePath("nosys")));
+    const TLight* light = w.FunctionKey("SBPreview")->light;
+    auto* hint = w.findChild<QLabel*>("HintLabel");
+    const editors::TFunctionLight& state = w.Pad().Light(editors::TFunctionButton::Preview);
+    QVERIFY(state.active);
+
+    // Off, the device's presence is not watched: its light blinks on as before.
+    std::ofstream(absent).put('x');
+    QTest::qWait(300);
+    QVERIFY(state.active);
+    std::filesystem::remove(absent);
+
+    QTest::mouseClick(w.FunctionKey("SBPreview")->button, Qt::LeftButton);
+    QVERIFY(state.steady);
+    QVERIFY(light->IsOn());
+    std::ofstream(absent).put('x');
+    QTRY_VERIFY_WITH_TIMEOUT(!light->IsOn(), 3000);
+    QVERIFY(state.steady);
+    QCOMPARE(hint->text(),
+             QString("Recorder was lost: switch it on, check its connection and its driver's settings"));
+    std::filesystem::remove(absent);
+    QTRY_VERIFY_WITH_TIMEOUT(light->IsOn(), 3000);
+    QCOMPARE(hint->text(), QString("Recorder is there again"));
+
+    // Lost when the output goes off: the light blinks no more, and on again it stays dark.
+    std::ofstream(absent).put('x');
+    QTRY_VERIFY_WITH_TIMEOUT(!light->IsOn(), 3000);
+    QTest::mouseClick(w.FunctionKey("SBPreview")->button, Qt::LeftButton);
+    QVERIFY(!state.steady);
+    QVERIFY(!state.active);
+    QTest::mouseClick(w.FunctionKey("SBPreview")->button, Qt::LeftButton);
+    QVERIFY(!light->IsOn());
+    QVERIFY2(hint->text().startsWith("Recorder is not present: "), qPrintable(hint->text()));
+    std::filesystem::remove(absent);
+    QTRY_VERIFY_WITH_TIMEOUT(light->IsOn(), 3000);
   }
 
   // No server answers: "Preview" says why the laser is not there, in the plug-in's words.

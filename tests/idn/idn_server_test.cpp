@@ -105,7 +105,7 @@ class IdnServer : public ::testing::Test {
     anim::TAnimSlot a;
     a.filename = (dir_ / "dot.ild").string();
     Play(a, 50);
-    EXPECT_TRUE(player_->WaitForEnd(5s));
+    EXPECT_TRUE(player_->WaitForLastFrame(5s));
     EXPECT_TRUE(StopsPromptly(a));
   }
 
@@ -154,14 +154,19 @@ TEST_F(IdnServer, APreviewOfARealAnimationArrivesStepByStep) {
     anim::TAnimSlot a;
     a.filename = path;
     Play(a, 10);  // slow enough for the dummy DAC to take every frame
-    ASSERT_TRUE(player_->WaitForEnd(20s));
+    ASSERT_TRUE(player_->WaitForLastFrame(20s));
+    const int closed = server_->Closed();
     player_->StopPreview(a);
-    // Every step, then the dark frame of the halt.
+    // Every step (the last one held until the stop), then the dark frame of the halt.
+    ASSERT_TRUE(server_->WaitForClosed(closed + 1));
+    std::this_thread::sleep_for(200ms);  // the halt's dark frame may reach the dump after the log
     ASSERT_TRUE(server_->WaitForChunks(chunksBefore + expected.size() + 1));
     const auto chunks = server_->Chunks();
-    ASSERT_EQ(chunks.size(), chunksBefore + expected.size() + 1);
+    ASSERT_GE(chunks.size(), chunksBefore + expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(chunks[chunksBefore + i], expected[i]) << "frame " << i;
+    for (std::size_t i = chunksBefore + expected.size(); i + 1 < chunks.size(); ++i)
+      EXPECT_EQ(chunks[i], expected.back()) << "chunk " << i;
     for (const auto& p : chunks.back()) EXPECT_EQ((TDumpPoint{p.x, p.y, 0, 0, 0}), p);
     if (std::string(file) == "ILDA12K.ild") {
       EXPECT_TRUE(hasDark);
@@ -189,8 +194,8 @@ TEST_F(IdnServer, HoldsAndTheEmptyFrameArriveAsRepeatedSamples) {
   anim::TAnimSlot a;
   a.filename = path.string();
   Play(a, 5);
-  ASSERT_TRUE(player_->WaitForEnd(10s));
-  ASSERT_TRUE(server_->WaitForChunks(3));
+  ASSERT_TRUE(player_->WaitForLastFrame(10s));
+  ASSERT_TRUE(server_->WaitForChunks(2));
   const auto chunks = server_->Chunks();
   devices::TLaserPointArray points;
   preview::BuildLaserPoints(reference.GetFrame(0), points);
@@ -214,12 +219,65 @@ TEST_F(IdnServer, BothEndsOfThePointRateAreAccepted) {
     anim::TAnimSlot a;
     a.filename = (dir_ / "line.ild").string();
     Play(a, 5);
-    ASSERT_TRUE(player_->WaitForEnd(10s));
+    ASSERT_TRUE(player_->WaitForLastFrame(10s));
+    const int closed = server_->Closed();
     player_->StopPreview(a);
     ASSERT_TRUE(server_->WaitForChunks(chunks + 2));  // the frame and the dark one of the halt
+    ASSERT_TRUE(server_->WaitForClosed(closed + 1));
+    std::this_thread::sleep_for(200ms);  // the halt's dark frame may reach the dump after the log
     EXPECT_EQ(server_->Chunks()[chunks].size(), 500u);
-    chunks += 2;
+    chunks = server_->Chunks().size();
   }
+}
+
+// One frame without loop: the screen keeps showing it until the preview is stopped, and the
+// laser gets it again every step meanwhile instead of a flash and the dark frame of a halt. A
+// server that goes away meanwhile shows in the device's presence, which the window's light and
+// the command line follow.
+TEST_F(IdnServer, OneFrameWithoutLoopKeepsArrivingUntilStoppedAndAServerGoneShows) {
+  ASSERT_TRUE(server_->Start());
+  StartDevices();
+  ASSERT_TRUE(present_);
+  preview::SwitchLaserOutput(*player_, devices_, true);
+  devices_.WatchPresence(true, 50ms);
+  preview_test::Frame square = {{1000, 1000, false}, {3000, 1000}, {3000, 3000}, {1000, 3000}, {1000, 1000}};
+  preview_test::WriteIlda(dir_ / "logo.ild", {square});
+  anim::TAnimSlot a;
+  a.filename = (dir_ / "logo.ild").string();
+  Play(a, 20);
+  ASSERT_TRUE(player_->WaitForLastFrame(5s));
+  ASSERT_TRUE(server_->WaitForChunks(1));
+  const std::size_t first = server_->Chunks().size();
+  std::this_thread::sleep_for(1s);  // 20 steps
+  const auto chunks = server_->Chunks();
+  EXPECT_GE(chunks.size(), first + 10);
+  for (const auto& c : chunks) EXPECT_EQ(c, chunks.front());  // the frame, never a dark one
+  EXPECT_EQ(server_->Closed(), 0);
+  EXPECT_TRUE(player_->Holding());
+
+  player_->StopPreview(a);
+  ASSERT_TRUE(server_->WaitForClosed(1));
+  std::this_thread::sleep_for(200ms);  // the halt's dark frame may reach the dump after the log
+  const auto stopped = server_->Chunks();
+  for (const auto& p : stopped.back()) EXPECT_EQ((TDumpPoint{p.x, p.y, 0, 0, 0}), p);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(server_->Chunks().size(), stopped.size());  // nothing after the stop
+
+  // Held again, then the server goes: its refusal of the frames shows within a few steps.
+  Play(a, 20);
+  ASSERT_TRUE(server_->WaitForChunks(stopped.size() + 2));
+  EXPECT_TRUE(devices_.CurrentPresent());
+  server_->Stop();
+  bool lost = false;
+  for (int i = 0; i < 100 && !lost; ++i) {
+    std::this_thread::sleep_for(20ms);
+    lost = !devices_.CurrentPresent();
+  }
+  EXPECT_TRUE(lost);
+  EXPECT_NE(devices_.WhyCurrentAbsent().find("stopped answering"), std::string::npos)
+      << devices_.WhyCurrentAbsent();
+  EXPECT_TRUE(StopsPromptly(a));
+  devices_.WatchPresence(false);
 }
 
 // A looping preview: output off, preview stop and a vanished server never hold it up.
@@ -418,6 +476,34 @@ TEST_F(IdnCli, PlayOfARealFileSendsItsStepsThenHalts) {
   EXPECT_TRUE(std::any_of(more.begin() + 4, more.end() - 1, lit));
   EXPECT_FALSE(lit(more.back()));
   EXPECT_TRUE(server_->WaitForClosed(2));
+}
+
+// A one-frame file: played once it is one step and the halt, as documented; for a time it goes
+// out every step; a server that goes away meanwhile ends the play with the reason.
+TEST_F(IdnCli, PlayOfOneFrameOnceForATimeAndUntilTheServerGoes) {
+  preview_test::WriteIlda(dir_ / "logo.ild", {{{1000, 1000}, {3000, 3000}}});
+  ASSERT_TRUE(server_->Start());
+  const TRun once = Cli("laser play logo.ild");
+  ASSERT_EQ(once.code, 0) << once.out;
+  EXPECT_NE(once.out.find("played 1 step of logo.ild"), std::string::npos) << once.out;
+  ASSERT_TRUE(server_->WaitForClosed(1));
+  ASSERT_TRUE(server_->WaitForChunks(2));
+  EXPECT_EQ(server_->Chunks().size(), 2u);  // the frame and the halt's dark one
+
+  const TRun timed = Cli("laser play logo.ild --seconds 1");
+  ASSERT_EQ(timed.code, 0) << timed.out;
+  ASSERT_TRUE(server_->WaitForClosed(2));
+  EXPECT_GE(server_->Chunks().size(), 2u + 5);  // 10 steps at the default rate
+
+  auto lost = std::async(std::launch::async, [this] { return Cli("laser play logo.ild --seconds 20"); });
+  ASSERT_TRUE(server_->WaitForChunks(server_->Chunks().size() + 2));
+  server_->Stop();
+  ASSERT_EQ(lost.wait_for(10s), std::future_status::ready);
+  const TRun run = lost.get();
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("laser play: the laser output device 'IDN network laser' was lost: the IDN server"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(IdnCli, PlayFailuresSayWhatIsWrongAndSendNothing) {

@@ -49,7 +49,8 @@ TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
 
   preview::SwitchLaserOutput(player_, devices_, true);
   Play(a);
-  ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
+  ASSERT_TRUE(player_.WaitForLastFrame(std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return Calls(Log(), "KVDraw").size() >= 5; }));  // the last, held
   player_.StopPreview(a);
 
   // The first frame as the device must receive it: 600 records of 15 bytes.
@@ -64,14 +65,16 @@ TEST_F(LaserOutput, StartDrawEveryStepAndHaltAtEveryEnd) {
                 "KVDraw dev=7 show=0 count=600 bytes=9000 fnv=%08x first=100,1000,0,7,9,255,0",
                 kvd_test::Fnv1a(expected.Data(), expected.SizeInBytes()));
   const auto log = Log();
-  ASSERT_EQ(log.size(), 7u) << ::testing::PrintToString(log);
+  ASSERT_GE(log.size(), 8u) << ::testing::PrintToString(log);
   EXPECT_EQ(log[0], "KVInitShow dev=7 show=0");  // the switch
   EXPECT_EQ(log[1], "KVInitShow dev=7 show=0");  // the preview start
   EXPECT_EQ(log[2], first);
   EXPECT_THAT(log[3], ::testing::StartsWith("KVDraw dev=7 show=0 count=2 bytes=30 "));
+  // The last frame again and again until the stop, as the screen keeps showing it.
+  for (std::size_t k = 4; k + 2 < log.size(); ++k) EXPECT_EQ(log[k], log[4]) << k;
   EXPECT_THAT(log[4], ::testing::StartsWith("KVDraw dev=7 show=0 count=3 bytes=45 "));
-  EXPECT_EQ(log[5], "KVHaltShow dev=7 show=0");  // the end of the run
-  EXPECT_EQ(log[6], "KVHaltShow dev=7 show=0");  // the stop command
+  EXPECT_EQ(log[log.size() - 2], "KVHaltShow dev=7 show=0");  // the end of the run
+  EXPECT_EQ(log[log.size() - 1], "KVHaltShow dev=7 show=0");  // the stop command
 }
 
 TEST_F(LaserOutput, SwitchedOffMidRunNoDrawReachesTheDeviceAfterwards) {
@@ -130,11 +133,11 @@ TEST_F(LaserOutput, TwoPluginsOnlyTheFirstReceivesTheShow) {
   a.filename = (two.Path() / "a.ild").string();
   preview::SwitchLaserOutput(player_, list, true);
   Play(a);
-  ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
+  ASSERT_TRUE(player_.WaitForLastFrame(std::chrono::seconds(10)));
   player_.StopPreview(a);
   const auto used = std::filesystem::path(list.Device(0)->Path()).filename().string();
   const auto unused = std::filesystem::path(list.Device(1)->Path()).filename().string();
-  EXPECT_EQ(Calls(two.Log(used), "KVDraw").size(), 2u);
+  EXPECT_GE(Calls(two.Log(used), "KVDraw").size(), 2u);
   EXPECT_THAT(two.Log(unused), ElementsAre("KVRegisterDriver", "KVGetName"));
 }
 

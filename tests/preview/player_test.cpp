@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "../devices/kvd_fixture.h"
@@ -39,17 +40,52 @@ class PreviewPlayer : public ::testing::Test {
   preview::TPreviewPlayer player_;
 };
 
-TEST_F(PreviewPlayer, WithoutLoopPlaysEachFrameOnceThenStopsOnce) {
-  InstallLoggingOperations();
+TEST_F(PreviewPlayer, WithoutLoopAndOutputOffPlaysEachFrameOnceThenStopsOnce) {
+  player_.SetOutputMethods([this] { events_.Add("stop"); }, nullptr, nullptr);
   Play();
   ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
   EXPECT_THAT(canvas_.Frames(), ElementsAre(100, 110, 120));
-  EXPECT_THAT(events_.Events(), ElementsAre("start", "draw 2", "draw 2", "draw 2", "stop"));
+  EXPECT_THAT(events_.Events(), ElementsAre("stop"));
   EXPECT_TRUE(anim_.loaded);  // frames stay until the preview is stopped
   player_.StopPreview(anim_);
   EXPECT_EQ(events_.CountOf("stop"), 2);  // the stop of a stop command comes on top
   EXPECT_EQ(anim_.FrameCount(), 0);
   EXPECT_FALSE(anim_.loaded);
+}
+
+// The screen keeps showing the last frame after the end, and so does the laser: the frame goes
+// out again every step, and the laser is halted only by a stop or by switching the output off.
+TEST_F(PreviewPlayer, WithoutLoopTheLaserKeepsTheLastFrameUntilStopOrOutputOff) {
+  for (const bool switchOff : {false, true}) {
+    SCOPED_TRACE(switchOff ? "output switched off" : "preview stopped");
+    TEventLog events;
+    TFrameCanvas canvas;
+    preview::TPreviewPlayer player;
+    player.SetFrameRate(1000);
+    const auto stop = [&events] { events.Add("stop"); };
+    player.SetOutputMethods(
+        stop,
+        [&events](const devices::TLaserPointArray& p) { events.Add("draw " + std::to_string(p.Count())); },
+        [&events] { events.Add("start"); });
+    player.Preview(anim_, &canvas, TFrameCanvas::kSize, TFrameCanvas::kSize);
+    ASSERT_TRUE(player.WaitForLastFrame(std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return events.CountOf("draw 2") >= 6; }));
+    EXPECT_TRUE(player.Holding());
+    EXPECT_TRUE(player.Running());
+    EXPECT_EQ(events.CountOf("stop"), 0);
+    EXPECT_THAT(canvas.Frames(), ElementsAre(100, 110, 120));  // the screen is not drawn again
+    if (switchOff) {
+      player.SetOutputMethods(stop, nullptr, nullptr);
+      ASSERT_TRUE(player.WaitForEnd(std::chrono::seconds(10)));
+      EXPECT_EQ(events.Events().back(), "stop");
+      EXPECT_EQ(events.CountOf("stop"), 1);
+    }
+    player.StopPreview(anim_);
+    EXPECT_FALSE(player.Running());
+    EXPECT_EQ(events.Events().front(), "start");
+    EXPECT_EQ(events.Events().back(), "stop");
+    EXPECT_EQ(events.CountOf("stop"), 2);  // the run's own, then the stop command's
+  }
 }
 
 TEST_F(PreviewPlayer, WithLoopStartsAgainUntilStopped) {
@@ -77,8 +113,9 @@ TEST_F(PreviewPlayer, FrameRateZeroHoldsTheCurrentFrame) {
   EXPECT_EQ(player_.CurrentIndex(), 0);
   EXPECT_TRUE(player_.Running());
   player_.SetFrameRate(1000);
-  ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
+  ASSERT_TRUE(player_.WaitForLastFrame(std::chrono::seconds(10)));
   EXPECT_THAT(canvas_.Frames(), ElementsAre(100, 110, 120));
+  player_.StopPreview(anim_);
 }
 
 TEST_F(PreviewPlayer, StopWhilePausedEndsPromptlyAndCallsStop) {
@@ -139,7 +176,7 @@ TEST_F(PreviewPlayer, NoOperationsInstalledStillPlays) {
 }
 
 TEST_F(PreviewPlayer, FailingDrawOperationIsAbsorbed) {
-  int draws = 0;
+  std::atomic<int> draws = 0;
   player_.SetOutputMethods([this] { events_.Add("stop"); },
                            [&draws](const devices::TLaserPointArray&) {
                              ++draws;
@@ -147,10 +184,12 @@ TEST_F(PreviewPlayer, FailingDrawOperationIsAbsorbed) {
                            },
                            nullptr);
   Play();
-  ASSERT_TRUE(player_.WaitForEnd(std::chrono::seconds(10)));
+  ASSERT_TRUE(player_.WaitForLastFrame(std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return draws >= 4; }));  // the held last frame fails as well
+  player_.StopPreview(anim_);
   EXPECT_EQ(canvas_.Count(), 3u);  // playback went on
-  EXPECT_EQ(draws, 3);
-  EXPECT_EQ(events_.CountOf("stop"), 4);  // one per failed step and one at the end
+  // One per failed draw, the run's own at its end and the stop command's.
+  EXPECT_EQ(events_.CountOf("stop"), draws + 2);
 }
 
 // A real user-interface thread: drawing waits for it, and stopping must not dead-lock while

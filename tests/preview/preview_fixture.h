@@ -98,6 +98,10 @@ class TEventLog {
     std::lock_guard<std::mutex> g(lock_);
     return events_;
   }
+  void Clear() {
+    std::lock_guard<std::mutex> g(lock_);
+    events_.clear();
+  }
   int CountOf(const std::string& e) const {
     std::lock_guard<std::mutex> g(lock_);
     int n = 0;

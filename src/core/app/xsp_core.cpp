@@ -164,6 +164,7 @@ bool TXspCore::SwitchLaserOutput(bool on) {
   if (!player_) return false;
   laserOutputOn_ = on;
   preview::SwitchLaserOutput(*player_, lasers_, on);
+  lasers_.WatchPresence(on);
   return true;
 }
 
@@ -175,6 +176,7 @@ bool TXspCore::ApplyLaserDevice() {
   if (player_) player_->StopPreview(doc_->Anim(0));
   lasers_.Choose(choice);
   if (player_) preview::SwitchLaserOutput(*player_, lasers_, laserOutputOn_);
+  lasers_.WatchPresence(player_ && laserOutputOn_);
   return true;
 }
 

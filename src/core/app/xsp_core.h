@@ -153,7 +153,9 @@ class TXspCore {
   /// decoded for the preview unless the hooks bring a readRaw of their own.
   void SetFrameLoadHooks(anim::TFrameLoadHooks hooks);
   /// The pad's "Preview" button: the preview's output to the current laser
-  /// device on or off. False when no player is attached.
+  /// device on or off; while it is on, the device's presence is watched
+  /// (Lasers().CurrentPresent() follows a device lost or back within about a
+  /// second). False when no player is attached.
   bool SwitchLaserOutput(bool on);
   /// Makes the laser output device of the settings current (after the options
   /// dialog): when it changes, the preview stops first (its stop operation still

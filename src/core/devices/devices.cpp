@@ -76,6 +76,7 @@ bool TLaserDevices::RegisterPlugin(const std::filesystem::path& file) {
 }
 
 void TLaserDevices::SelectDevice(int index) {
+  WatchPresence(false);
   if (current_ != nullptr) {
     current_->HaltShow();
     current_->Halt();
@@ -123,6 +124,15 @@ bool TLaserDevices::ChooseIndex(int index) {
   present_ = current_ != nullptr && current_->DevicePresent();
   SetPPS(pps_);
   return true;
+}
+
+void TLaserDevices::WatchPresence(bool on, std::chrono::milliseconds period) {
+  if (on && current_ != nullptr) {
+    watch_->Start(current_, CurrentPresent(), period);
+  } else if (watch_->Watching()) {
+    watch_->Stop();
+    present_ = watch_->Present();
+  }
 }
 
 void TLaserDevices::SetPPS(int32_t value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/presence_watch.h"
 
 namespace devices {
 
@@ -29,7 +30,8 @@ struct TPluginFile {
 
 /// The registered plug-ins in registration order and the current device. Used from the
 /// user-interface thread only; the preview thread reaches a device solely through the
-/// output operations, which hold the device by shared pointer.
+/// output operations, and the presence watch through its own pointer, both holding the
+/// device by shared pointer.
 class TLaserDevices {
  public:
   /// Empties the list (devices in use elsewhere stay alive, libraries stay loaded), then
@@ -80,8 +82,17 @@ class TLaserDevices {
   std::shared_ptr<TLaserDevice> Device(int i) const { return list_[static_cast<std::size_t>(i)].second; }
   /// The current device, or nullptr.
   std::shared_ptr<TLaserDevice> Current() const { return current_; }
-  /// What the current device's KVDevicePresent said when it was chosen (false without one).
-  bool CurrentPresent() const { return current_ != nullptr && present_; }
+  /// What the current device's KVDevicePresent said last (false without one): when it was
+  /// chosen, or, while its presence is watched, at the watch's last question.
+  bool CurrentPresent() const {
+    return current_ != nullptr && (watch_->Watching() ? watch_->Present() : present_);
+  }
+  /// On: asks the current device whether it is there about once a second from a thread of
+  /// its own (TPresenceWatch), so that CurrentPresent follows a device lost or back while
+  /// laser output is on; off ends that and keeps the last answer. Choosing a device ends it.
+  void WatchPresence(bool on, std::chrono::milliseconds period = kPresencePeriod);
+  /// The watch of WatchPresence (tests wait for its answers).
+  const TPresenceWatch& PresenceWatch() const { return *watch_; }
   /// Why the current device is not there, in the plug-in's words where it gives them
   /// ("no Ether Dream answered at 127.0.0.1:7765 within 500 ms"), else what to check.
   std::string WhyCurrentAbsent() const;
@@ -97,6 +108,9 @@ class TLaserDevices {
   std::vector<std::filesystem::path> folders_;
   std::vector<TPluginFile> files_;
   int32_t pps_ = kDefaultPPS;
+  // Last: its thread ends before the devices go. Held by pointer, so that the list can be
+  // moved; a moved-from list is only assigned to or destroyed.
+  std::unique_ptr<TPresenceWatch> watch_ = std::make_unique<TPresenceWatch>();
 };
 
 }  // namespace devices

@@ -204,11 +204,17 @@ void TPadModel::SetLaserDevicePresent(bool present) {
   if (!l.active && !l.steady) l.on = false;
 }
 
+void TPadModel::SetLaserDeviceLost(bool lost) {
+  deviceLost_ = lost;
+  TFunctionLight& l = Fn(TFunctionButton::Preview);
+  if (laserOutput_) l.on = !lost;
+}
+
 void TPadModel::TogglePreview() {
   laserOutput_ = !laserOutput_;
   TFunctionLight& l = Fn(TFunctionButton::Preview);
   l.steady = laserOutput_;
-  l.on = laserOutput_;
+  l.on = laserOutput_ && !deviceLost_;
 }
 
 void TPadModel::Escape() {

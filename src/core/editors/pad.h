@@ -121,6 +121,11 @@ class TPadModel {
   /// Whether the chosen laser output device is present: "Preview" blinks when
   /// it is or the RIYA library was found (a steady light, output on, stays).
   void SetLaserDevicePresent(bool present);
+  /// Whether the chosen laser output device was lost (it is chosen but not
+  /// there): while the output is on, the steady "Preview" light is dark then
+  /// and lit again once the device is back.
+  void SetLaserDeviceLost(bool lost);
+  bool LaserDeviceLost() const { return deviceLost_; }
   /// Mode switch (the mode keys and the start-up mode). Before leaving a
   /// mode its names go from the editor into the document. False when m is
   /// already the mode (nothing happens then).
@@ -169,6 +174,7 @@ class TPadModel {
   std::array<TFunctionLight, kFunctionButtonCount> fn_{};
   bool loop_ = false;
   bool laserOutput_ = false;
+  bool deviceLost_ = false;
   bool riya_ = false;
   bool phase_ = false;
   int interval_ = kDarkMs;

@@ -41,6 +41,11 @@ bool TDrawThread::WaitForEnd(std::chrono::milliseconds timeout) {
   return wake_.wait_for(lock, timeout, [this] { return finished_.load(); });
 }
 
+bool TDrawThread::WaitForLastFrame(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(wakeLock_);
+  return wake_.wait_for(lock, timeout, [this] { return finished_.load() || holding_.load(); });
+}
+
 void TDrawThread::Run() {
   // Derived runs use members of the derived object, which lives until WaitFor returned.
   Execute();
@@ -102,17 +107,41 @@ bool TDrawThread::Step(frame::TFrameObj* f) {
     return false;
   }
   CopyOperations();
+  if (!PauseStep()) {
+    CallStop();
+    return false;
+  }
+  return true;
+}
 
+bool TDrawThread::PauseStep() {
   int32_t rate;
   while ((rate = shared_.frameRate.load()) <= 0) {
-    if (Terminated()) {
-      CallStop();
-      return false;
-    }
+    if (Terminated()) return false;
     Pause(kPausePoll);
   }
   Pause(std::chrono::milliseconds(1000 / rate));
-  return true;
+  return !Terminated();
+}
+
+void TDrawThread::HoldLastFrame(const frame::TFrameObj* f) {
+  if (!draw_ || Terminated()) return;
+  {
+    std::lock_guard<std::mutex> guard(wakeLock_);
+    holding_ = true;
+  }
+  wake_.notify_all();
+  // The last step sent the frame already, unless the output came on during its pause.
+  BuildLaserPoints(f, points_);
+  while (PauseStep()) {
+    CopyOperations();
+    if (!draw_ || !shared_.HasDraw()) return;
+    try {
+      draw_(points_);
+    } catch (...) {
+      CallStop();  // absorbed as in a step
+    }
+  }
 }
 
 void TDrawThread::Execute() {
@@ -120,12 +149,15 @@ void TDrawThread::Execute() {
   if (animation_ == nullptr) return;
   try {
     // The count is read again at every step.
+    frame::TFrameObj* last = nullptr;
     for (int32_t i = 0; i <= animation_->FrameCount() - 1;) {
       currentIndex_ = i;
-      if (!Step(animation_->GetFrame(i))) return;
+      last = animation_->GetFrame(i);
+      if (!Step(last)) return;
       ++i;
       if (shared_.loop.load() && i == animation_->FrameCount()) i = 0;
     }
+    if (last != nullptr) HoldLastFrame(last);
     CallStop();
   } catch (...) {
     CallStop();

@@ -43,12 +43,19 @@ class TDrawThread {
   bool Finished() const { return finished_.load(); }
   /// Waits up to timeout for the run to end by itself; true when it has ended.
   bool WaitForEnd(std::chrono::milliseconds timeout);
+  /// Whether the run has played its last frame and keeps it on the laser (see Execute).
+  bool Holding() const { return holding_.load(); }
+  /// Waits up to timeout until the run has ended or holds its last frame; true then.
+  bool WaitForLastFrame(std::chrono::milliseconds timeout);
 
   /// Index of the frame of the current step.
   int32_t CurrentIndex() const { return currentIndex_.load(); }
 
  protected:
-  /// The run; the base class plays the animation's frames.
+  /// The run; the base class plays the animation's frames. Without the loop setting the screen
+  /// keeps showing the last frame until the preview is stopped, and so does the laser: while
+  /// the output is on, that frame is sent again at the frame rate (HoldLastFrame) until the
+  /// preview is stopped or the output is switched off, and only then is stop called.
   virtual void Execute();
 
   bool Terminated() const { return terminated_.load(); }
@@ -59,6 +66,9 @@ class TDrawThread {
   /// One step on frame f (steps 1 to 7 of the run): returns false when the run must end
   /// (stop has then been called).
   bool Step(frame::TFrameObj* f);
+  /// Sends f again once per step while the draw operation stays installed; returns when the
+  /// output is switched off or termination is asked for (stop not called yet).
+  void HoldLastFrame(const frame::TFrameObj* f);
 
   TPreviewShared& shared_;
   anim::TAnimSlot* animation_;
@@ -68,6 +78,9 @@ class TDrawThread {
   void DrawCurrentFrame(const frame::TFrameObj* f);
   /// Sleeps up to ms or until termination is asked for.
   void Pause(std::chrono::milliseconds ms);
+  /// The time of one step at the shared frame rate, waiting while it is 0; false when
+  /// termination is asked for meanwhile.
+  bool PauseStep();
 
   const TUiThreadCalls& ui_;
   frame::ICanvas* canvas_;
@@ -80,6 +93,7 @@ class TDrawThread {
 
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{true};
+  std::atomic<bool> holding_{false};
   std::mutex wakeLock_;
   std::condition_variable wake_;
   std::thread thread_;

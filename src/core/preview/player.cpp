@@ -69,4 +69,8 @@ bool TPreviewPlayer::WaitForEnd(std::chrono::milliseconds timeout) {
   return thread_ == nullptr || thread_->WaitForEnd(timeout);
 }
 
+bool TPreviewPlayer::WaitForLastFrame(std::chrono::milliseconds timeout) {
+  return thread_ == nullptr || thread_->WaitForLastFrame(timeout);
+}
+
 }  // namespace preview

@@ -56,8 +56,16 @@ class TPreviewPlayer {
 
   /// Whether a preview thread exists and has not ended yet.
   bool Running() const { return thread_ != nullptr && !thread_->Finished(); }
-  /// Waits up to timeout for the current run to end by itself (true when none runs).
+  /// Waits up to timeout for the current run to end by itself (true when none runs). A run
+  /// without loop that holds its last frame on the laser ends only when stopped or when the
+  /// output is switched off.
   bool WaitForEnd(std::chrono::milliseconds timeout);
+  /// Whether the current run has played its last frame and keeps sending it to the laser
+  /// (output on, no loop), as the screen keeps showing it, until the preview is stopped.
+  bool Holding() const { return Running() && thread_->Holding(); }
+  /// Waits up to timeout until the current run has played its last frame: it has ended or
+  /// holds that frame (true when none runs).
+  bool WaitForLastFrame(std::chrono::milliseconds timeout);
   /// Frame index of the current step of the current (or last) preview; -1 when none.
   int32_t CurrentIndex() const { return thread_ != nullptr ? thread_->CurrentIndex() : -1; }
 

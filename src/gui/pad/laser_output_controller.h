@@ -1,8 +1,11 @@
 #pragma once
 // The laser output: the pad's "Preview" key switches the preview onto the
-// chosen laser device and back, and a device chosen in the options takes over.
+// chosen laser device and back, a device chosen in the options takes over,
+// and while the output is on the "Preview" light follows the device.
 
 #include <QObject>
+
+class QTimer;
 
 namespace app {
 class TXspCore;
@@ -28,11 +31,21 @@ class TLaserOutputController : public QObject {
   void outputReset();
   /// The chosen device is not there, and why ("… is not present: <the plug-in's reason>").
   void deviceAbsent(const QString& why);
+  /// While the output is on, the chosen device was lost ("… was lost: <the plug-in's
+  /// reason>") or is there again: the "Preview" light changed with it.
+  void presenceChanged(const QString& message);
 
  private:
   /// deviceAbsent when a device is chosen but not there.
   void SayWhenAbsent();
+  /// Whether a device is chosen and its last answer was that it is not there.
+  bool DeviceLost() const;
+  /// Starts or ends following the device as the output is now on or off.
+  void FollowDevice();
+  /// A look at the core's watch of the device (it asks the device on a thread of its own).
+  void onPresenceTick();
 
   app::TXspCore& core_;
   editors::TPadModel& pad_;
+  QTimer* presenceTimer_;
 };

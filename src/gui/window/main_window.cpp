@@ -317,6 +317,8 @@ void TMainWindow::BuildControllers() {
   laser_ = new TLaserOutputController(*core_, *pad_, this);
   connect(laser_, &TLaserOutputController::outputReset, display_, &TDisplay::Blank);
   connect(laser_, &TLaserOutputController::deviceAbsent, events_, &TShowEvents::Hint);
+  connect(laser_, &TLaserOutputController::presenceChanged, events_, &TShowEvents::Hint);
+  connect(laser_, &TLaserOutputController::presenceChanged, this, &TMainWindow::ShowPadState);
 
   TEditorPages::TViews pageViews;
   pageViews.window = this;
