@@ -26,7 +26,7 @@ void TPresenceWatch::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TPresenceWatch::Run(std::shared_ptr<TLaserDevice> device, std::chrono::milliseconds period) {
+void TPresenceWatch::Run(const std::shared_ptr<TLaserDevice>& device, std::chrono::milliseconds period) {
   std::unique_lock<std::mutex> lock(lock_);
   while (!stopping_) {
     lock.unlock();

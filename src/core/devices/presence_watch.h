@@ -39,7 +39,7 @@ class TPresenceWatch {
   int Answers() const { return answers_.load(); }
 
  private:
-  void Run(std::shared_ptr<TLaserDevice> device, std::chrono::milliseconds period);
+  void Run(const std::shared_ptr<TLaserDevice>& device, std::chrono::milliseconds period);
 
   std::atomic<bool> present_{false};
   std::atomic<int> answers_{0};
