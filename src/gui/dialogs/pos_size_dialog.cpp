@@ -37,6 +37,7 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
 
   stack_ = new QStackedWidget(this);
   std::vector<int> widths;
+  widths.reserve(TPosSizeModel::kColumns);
   for (int c = 0; c < TPosSizeModel::kColumns; ++c) widths.push_back(TPosSizeModel::ColumnWidth(c));
   const char* names[2] = {"AnimEffectGrid", "TextEffectGrid"};
   for (int t = 0; t < 2; ++t) {

@@ -1,5 +1,7 @@
 #include "widgets/ansi_validator.h"
 
+#include <utility>
+
 #include "common/win1252.h"
 #include "document/slot_names.h"
 
@@ -16,7 +18,7 @@ bool TAnsiValidator::Fits(const QString& text) {
 QValidator::State TAnsiValidator::validate(QString& input, int&) const {
   if (!Fits(input)) return Invalid;
   if (field_ == TField::SlotName) {
-    for (QChar c : input)
+    for (const QChar c : std::as_const(input))
       if (c.unicode() < 0x80 && !document::IsNameChar(static_cast<char>(c.unicode()))) return Invalid;
   }
   if (maxLength_ >= 0 && input.toUcs4().size() > maxLength_) return Invalid;

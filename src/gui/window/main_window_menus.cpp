@@ -122,6 +122,7 @@ void TMainWindow::StepPage(int step) {
 void TMainWindow::onDefaultSettings() {
   if (!optionsDialog_) optionsDialog_ = new TOptionsDialog(this);
   std::vector<std::string> devices;
+  devices.reserve(core_->Lasers().Count());
   for (int i = 0; i < core_->Lasers().Count(); ++i) devices.push_back(core_->Lasers().Name(i));
   if (!optionsDialog_->Run(core_->Options(), devices, messages_)) return;
   cards_->RefreshDrives();

@@ -12,11 +12,11 @@ bool TUiInvoker::Call(const std::function<void()>& work) {
     work();
     return true;
   }
-  struct Pending {
+  struct TPending {
     bool done = false;
     bool ran = false;
   };
-  auto pending = std::make_shared<Pending>();
+  auto pending = std::make_shared<TPending>();
   unsigned long long gen = 0;
   {
     std::lock_guard lock(mutex_);

@@ -27,12 +27,12 @@ class TUiInvoker : public QObject {
   void EndStop();
 
   /// Opens the gate for the lifetime of the guard.
-  class StopGuard {
+  class TStopGuard {
    public:
-    explicit StopGuard(TUiInvoker& inv) : inv_(inv) { inv_.BeginStop(); }
-    ~StopGuard() { inv_.EndStop(); }
-    StopGuard(const StopGuard&) = delete;
-    StopGuard& operator=(const StopGuard&) = delete;
+    explicit TStopGuard(TUiInvoker& inv) : inv_(inv) { inv_.BeginStop(); }
+    ~TStopGuard() { inv_.EndStop(); }
+    TStopGuard(const TStopGuard&) = delete;
+    TStopGuard& operator=(const TStopGuard&) = delete;
 
    private:
     TUiInvoker& inv_;
