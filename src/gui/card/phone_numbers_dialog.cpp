@@ -55,7 +55,7 @@ void TPhoneNumbersDialog::onSave() {
   dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const common::TStatus saved =
-      app::TCardCommands::SavePhoneNumbers(qthost::ToPath(dialog.selectedFiles().first()), lines_);
+      app::TCardCommands::SavePhoneNumbers(qthost::ToPath(dialog.selectedFiles().constFirst()), lines_);
   if (!saved) {
     QMessageBox::warning(this, "Problem:", qthost::FromAnsi(saved.Error()));
     return;

@@ -36,10 +36,11 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   gridModel_ = new TGridTableModel(model_.Grid(), this);
   gridModel_->SetReadOnlyColumns(1);
   std::vector<const editors::TFieldHelp*> help;
+  help.reserve(editors::TDMXValsModel::kColumns);
   for (int c = 0; c < editors::TDMXValsModel::kColumns; ++c) help.push_back(editors::DmxColumnHelp(c));
   gridModel_->SetColumnHelp(std::move(help));
   std::vector<int> widths{30, 80};
-  for (int c = 0; c < 16; ++c) widths.push_back(32);
+  widths.insert(widths.end(), 16, 32);
   grid_->SetGridModel(gridModel_, widths);
   connect(grid_, &TEditGrid::copyRequested, this, [this](editors::TGridRect sel) { model_.Copy(sel); });
   connect(grid_, &TEditGrid::pasteRequested, this, [this](editors::TGridRect sel) {

@@ -45,6 +45,7 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
     auto* model = new TGridTableModel(model_.Grid(tab), this);
     model->SetReadOnlyColumns(1);
     std::vector<const editors::TFieldHelp*> help;
+    help.reserve(TPosSizeModel::kColumns);
     for (int c = 0; c < TPosSizeModel::kColumns; ++c) help.push_back(editors::PosSizeColumnHelp(c));
     model->SetColumnHelp(std::move(help));
     auto* grid = new TEditGrid(stack_);
@@ -59,7 +60,7 @@ TPosSizeDialog::TPosSizeDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(grid, &TEditGrid::currentCellChanged, this,
             [this](int col, int) { hint_->setText(TPosSizeModel::HintFor(col)); });
-    connect(grid, &TEditGrid::doubleClicked, this, &TPosSizeDialog::DoubleClick);
+    connect(grid, &TEditGrid::selectionDoubleClicked, this, &TPosSizeDialog::DoubleClick);
     grids_[static_cast<size_t>(t)] = grid;
     models_[static_cast<size_t>(t)] = model;
     stack_->addWidget(grid);

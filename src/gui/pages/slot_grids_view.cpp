@@ -315,7 +315,7 @@ void TEditGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   DoubleClickAt(e->globalPosition().toPoint());
 }
 
-void TEditGrid::DoubleClickAt(QPoint global) { Q_EMIT doubleClicked(Selection(), global); }
+void TEditGrid::DoubleClickAt(QPoint global) { Q_EMIT selectionDoubleClicked(Selection(), global); }
 
 namespace {
 
@@ -458,7 +458,7 @@ void TEditGrid::RowSectionMoved(int, int oldVisual, int newVisual) {
   revertingMove_ = true;
   verticalHeader()->moveSection(newVisual, oldVisual);
   revertingMove_ = false;
-  Q_EMIT rowMoved(oldVisual + 1, newVisual + 1);
+  Q_EMIT rowDragged(oldVisual + 1, newVisual + 1);
   if (model_) model_->Reload();
 }
 
@@ -560,7 +560,8 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
         QRect(r.left, r.top, r.width, r.height),
         TColourPickerDialog::ScreenColour(editors::TSlotGrids::SwatchIndex(model_.ColourNumber(col, row))));
   });
-  connect(beams, &TEditGrid::doubleClicked, this, [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); });
+  connect(beams, &TEditGrid::selectionDoubleClicked, this,
+          [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); });
 
   // The pad follows typing in the text grid.
   connect(Grid(TGridKind::Text), &TEditGrid::typed, this, [this](int col, int row, const QString& text) {
@@ -588,6 +589,7 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   };
   connect(model, &TGridTableModel::refused, &events_, &TShowEvents::Hint);
   std::vector<const editors::TFieldHelp*> help;
+  help.reserve(document::TGridText::Columns(kind));
   for (int c = 0; c < document::TGridText::Columns(kind); ++c)
     help.push_back(editors::GridColumnHelp(kind, c));
   model->SetColumnHelp(std::move(help));
@@ -607,7 +609,7 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
     events_.Done(action);
   });
   grid->SetRowMoves(true);
-  connect(grid, &TEditGrid::rowMoved, this, [this, kind](int from, int to) {
+  connect(grid, &TEditGrid::rowDragged, this, [this, kind](int from, int to) {
     // The slots' settings, placement and DMX values move with their rows.
     app::TShowAction action =
         core_.BeginAction(QString("move of row %1 to %2").arg(from).arg(to).toStdString());

@@ -144,7 +144,7 @@ class TEditGrid : public QTableView {
   /// Commits and closes an open in-place editor.
   void CommitEditor();
 
-  /// Rows can be dragged by their number cell onto another row (rowMoved).
+  /// Rows can be dragged by their number cell onto another row (rowDragged).
   void SetRowMoves(bool on);
   /// The longest text a cell takes (characters); -1 for no limit.
   int maxCellLength = -1;
@@ -156,9 +156,9 @@ class TEditGrid : public QTableView {
   void copyRequested(editors::TGridRect selection);
   void pasteRequested(editors::TGridRect selection);
   /// A double-click, with the selection and the pointer in global coordinates.
-  void doubleClicked(editors::TGridRect selection, QPoint global);
+  void selectionDoubleClicked(editors::TGridRect selection, QPoint global);
   /// A row was dragged by its number cell onto another row (grid rows 1..).
-  void rowMoved(int fromRow, int toRow);
+  void rowDragged(int fromRow, int toRow);
   /// The current cell changed (grid coordinates).
   void currentCellChanged(int col, int row);
   /// Every change of the in-place editor's text, as typed (grid coordinates);
