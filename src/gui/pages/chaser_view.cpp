@@ -96,7 +96,7 @@ QMimeData* TChaserTree::mimeData(const QList<QTreeWidgetItem*>&) const { return 
 
 void TChaserTree::mousePressEvent(QMouseEvent* e) {
   QTreeWidget::mousePressEvent(e);
-  Q_EMIT pressed();
+  Q_EMIT listPressed();
 }
 
 void TChaserTree::dragEnterEvent(QDragEnterEvent* e) {
@@ -210,7 +210,7 @@ TChaserView::TChaserView(editors::TChaserEditor& editor, app::TXspCore& core, TS
     t->setDragDropMode(QAbstractItemView::DragOnly);
     t->setMinimumWidth(150);
     const auto kind = static_cast<TStepKind>(k + 1);
-    connect(t, &TChaserTree::pressed, this, [this, kind] { SetCurrentSource(kind, false); });
+    connect(t, &TChaserTree::listPressed, this, [this, kind] { SetCurrentSource(kind, false); });
     connect(t, &QTreeWidget::itemSelectionChanged, this, [this, t, kind] {
       if (filling_) return;
       editor_.SetSourceSelection(kind, t->SelectedRows());
@@ -403,7 +403,7 @@ void TChaserView::Edit(const char* name, const std::function<bool()>& change) {
 void TChaserView::Drop(const QMimeData* mime, int row) {
   const QString payload = QString::fromLatin1(mime->data(TChaserTree::kMimeType));
   if (payload.startsWith("S:")) {
-    const int from = payload.mid(2).toInt();
+    const int from = QStringView(payload).mid(2).toInt();
     if (row < 0 || from < 0) return;
     Edit("moving a chaser step", [this, from, row] {
       editor_.MoveStep(from, row);

@@ -36,7 +36,7 @@ class TChaserTree : public QTreeWidget {
 
  Q_SIGNALS:
   /// A mouse press on the list.
-  void pressed();
+  void listPressed();
   /// Rows of a chaser page list dropped here, with the row under the pointer (-1 for none).
   void rowsDropped(const QMimeData* mime, int row);
 

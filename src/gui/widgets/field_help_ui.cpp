@@ -47,7 +47,8 @@ QString AccessibleName(const editors::TFieldHelp& help) {
   if (!name.trimmed().isEmpty()) return name.trimmed();
   // The explanation's first words, up to its first stop.
   const QString summary = qthost::FromAnsi(std::string(help.summary));
-  const qsizetype stop = summary.indexOf(QRegularExpression("[.:;]"));
+  static const QRegularExpression kStop("[.:;]");
+  const qsizetype stop = summary.indexOf(kStop);
   return (stop > 0 ? summary.left(stop) : summary).section(' ', 0, 5);
 }
 
