@@ -11,6 +11,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev googletest
   clang-format clang-tidy python3
+  # clazy-standalone: the window's Qt checks of .ci/run
+  clazy
   libcli11-dev nlohmann-json3-dev
   dosfstools xvfb xauth ccache
   # card drives through the desktop's disk service, and the services its tests start
