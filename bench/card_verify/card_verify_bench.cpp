@@ -22,9 +22,9 @@
 #include "card/card_verifier.h"
 #include "card/card_writer.h"
 #include "common/byteorder.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "editors/slot_cells.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -125,24 +125,19 @@ int main(int argc, char** argv) {
     fs::resize_file(image, volume);
   }
   document::TShowDocument show;
-  document::TGridText grids;
   options::TProgramSettings settings;
   settings.verifyAfterWrite = false;
   host::TRecordingMessages messages;
-  for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    grids.ResetGridRow(document::TGridKind::Anim, i, false);
-    grids.ResetGridRow(document::TGridKind::Text, i, false);
-    grids.ResetGridRow(document::TGridKind::Beam, i, false);
-    grids.SetChaserCaption(i, document::TShowDocument::SlotName("Chaser", i));
-  }
   show.ResetPlayerSettings(false);
-  show.SyncFromEditors(grids);
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    for (auto kind : {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
+      editors::ResetSlotRow(show, kind, i, false);
   for (int s = 0; s < 64; ++s) {
-    grids.SetCell(document::TGridKind::Anim, 1, s + 1, "bench" + std::to_string(s));
+    show.Anim(s).name = "bench" + std::to_string(s);
     show.Anim(s).filename = ara.string();
   }
   app::TCardCommands commands;
-  app::TCardContext ctx{show, grids, settings, nullptr, messages};
+  app::TCardContext ctx{show, settings, nullptr, messages};
   const common::TStatus written = commands.WriteToCard(ctx, image.string());
   if (!written || commands.LastWriteReport().animationsWritten != 64) {
     std::fprintf(stderr, "write failed: %s %s\n", written.Error().c_str(),

@@ -24,9 +24,9 @@
 
 #include "app/card_commands.h"
 #include "common/byteorder.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "editors/slot_cells.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -106,26 +106,22 @@ bool MakeVolume(const fs::path& path, uint64_t bytes) {
 
 struct Show {
   Show() {
-    for (int i = 0; i < 64; ++i) {
-      grids.ResetGridRow(document::TGridKind::Anim, i);
-      grids.ResetGridRow(document::TGridKind::Text, i);
-      grids.ResetGridRow(document::TGridKind::Beam, i);
-      grids.SetChaserCaption(i, document::TShowDocument::SlotName("Chaser", i));
-    }
     doc.ResetPlayerSettings(false);
+    for (int i = 0; i < 64; ++i)
+      for (auto kind : {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
+        editors::ResetSlotRow(doc, kind, i, false);
   }
   void SetFile(int s, const fs::path& file, bool raw) {
     doc.Anim(s).filename = file.string();
     doc.Anim(s).raw = raw;
     doc.Anim(s).loaded = false;
-    grids.SetCell(document::TGridKind::Anim, 1, s + 1, "Anim" + std::to_string(s));
+    doc.Anim(s).name = "Anim" + std::to_string(s);
   }
   app::TCardContext Context(app::ICardProgress* p) {
     settings.verifyAfterWrite = false;
-    return {doc, grids, settings, nullptr, messages, p};
+    return {doc, settings, nullptr, messages, p};
   }
   document::TShowDocument doc;
-  document::TGridText grids;
   options::TProgramSettings settings;
   host::TRecordingMessages messages;
 };

@@ -12,9 +12,9 @@
 
 #include "app/card_commands.h"
 #include "card/card_verifier.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "editors/slot_cells.h"
 #include "support/memory_card.h"
 
 namespace {
@@ -34,25 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   document::TShowDocument doc;
-  document::TGridText grids;
   options::TProgramSettings settings;
-  for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    grids.ResetGridRow(document::TGridKind::Anim, i, false);
-    grids.ResetGridRow(document::TGridKind::Text, i, false);
-    grids.ResetGridRow(document::TGridKind::Beam, i, false);
-  }
   doc.ResetPlayerSettings(false);
-  doc.SyncFromEditors(grids);
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    for (auto kind : {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
+      editors::ResetSlotRow(doc, kind, i, false);
   doc.Anim(0).filename = file.string();
   doc.Anim(0).name = "Fuzzed";
   doc.Anim(0).raw = true;
-  grids.SetCell(document::TGridKind::Anim, 1, 1, "Fuzzed");
-  grids.SetCell(document::TGridKind::Anim, 2, 1, file.string());
 
   test_support::TMemoryCard card(4u << 20);
   TNoMessages messages;
   app::TCardCommands commands(card.Opener());
-  app::TCardContext ctx{doc, grids, settings, nullptr, messages, nullptr};
+  app::TCardContext ctx{doc, settings, nullptr, messages, nullptr};
   const common::TStatus written = commands.WriteToCard(ctx, "card");
   std::filesystem::remove(file);
   if (!written) std::abort();  // the input is skipped, the write itself cannot fail

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "document/grid_text.h"
 #include "document/show_document.h"
 #include "session/session_loader.h"
 #include "session/session_writer.h"
@@ -54,12 +53,10 @@ bool BuildFont(const document::TFontChoice& wanted, document::TFontChoice& recor
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NullMessages sink;
   document::TShowDocument doc;
-  document::TGridText grids;
-  doc.NewSession(grids, false);
+  doc.NewSession(false);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const session::TFontHook hook = [&](const document::TFontChoice& c) { return BuildFont(c, doc.font); };
   if (session::LoadSession(doc, bytes, sink, hook) != session::TLoadResult::Loaded) return 0;
-  doc.RefreshEditors(grids);
 
   const std::string first = session::SessionText(doc);
   document::TShowDocument again;

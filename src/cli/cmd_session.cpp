@@ -366,7 +366,7 @@ int Import(app::TXspCore& core, const std::vector<std::string>& files, const TIm
     return refused.empty();
   };
   // "Version mismatch" only warns, as in the window: the file names come in.
-  if (!session::ImportSession(files[0], core.Document(), core.Grids(), hooks, core.Messages())) return 1;
+  if (!session::ImportSession(files[0], core.Document(), hooks, core.Messages())) return 1;
   if (!refused.empty())
     return cli::Fail("session import: " + files[0] + " offers only the animation file names (not " + refused +
                      "); nothing written");

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/xsp_core.h"
+#include "editors/slot_cells.h"
+#include "support/grid_cells.h"
 #include "support/ilda_file.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +17,9 @@ namespace fs = std::filesystem;
 using document::TGridKind;
 
 namespace {
+
+// The slot grids' cells of a core's show.
+test_support::TGridCells Cells(app::TXspCore& core) { return test_support::TGridCells(core.Document()); }
 
 class ShowActionTest : public ::testing::Test {
  protected:
@@ -31,8 +36,10 @@ struct TEdit {
 
 // Edits of every part of the show, none of them marked by hand.
 const TEdit kEdits[] = {
-    {"edit of Value, row 3", [](app::TXspCore& c) { c.Grids().SetCell(TGridKind::Text, 2, 3, "Hello"); },
-     [](const app::TXspCore& c) { return c.Grids().Cell(TGridKind::Text, 2, 3) == "Hello"; }},
+    {"edit of Value, row 3", [](app::TXspCore& c) { Cells(c).SetCell(TGridKind::Text, 2, 3, "Hello"); },
+     [](const app::TXspCore& c) {
+       return editors::SlotCellText(c.Document(), TGridKind::Text, 2, 3) == "Hello";
+     }},
     {"adding chaser steps",
      [](app::TXspCore& c) {
        slots::TChaserStep& step = *c.Document().Chaser(0).Step(0);
@@ -73,14 +80,14 @@ TEST_F(ShowActionTest, CommitKeepsWhatChangedAsOneStepUnderItsName) {
 
   // An action that changed nothing keeps nothing.
   app::TShowAction idle = core.BeginAction("nothing");
-  core.Grids().SetCell(TGridKind::Text, 2, 3, core.Grids().Cell(TGridKind::Text, 2, 3));
+  Cells(core).SetCell(TGridKind::Text, 2, 3, Cells(core).Cell(TGridKind::Text, 2, 3));
   EXPECT_FALSE(idle.Commit());
   EXPECT_EQ(core.History().RedoAction(), "rename");  // the redo states stay as well
 }
 
 TEST_F(ShowActionTest, AnActionThatDoesNotCommitPutsTheShowBack) {
   // A typed cell not yet kept belongs to the show the action began with.
-  core.Grids().SetCell(TGridKind::Text, 2, 1, "typed");
+  Cells(core).SetCell(TGridKind::Text, 2, 1, "typed");
   const fs::path ilda = dir.Path() / "a.ild";
   test_support::WriteIlda(ilda, test_support::RandomFrames(2, 10, 1));
 
@@ -93,26 +100,26 @@ TEST_F(ShowActionTest, AnActionThatDoesNotCommitPutsTheShowBack) {
     try {
       app::TShowAction action = core.BeginAction("drop of a.ild");
       ASSERT_TRUE(core.Document().Anim(0).Load(ilda.string()));
-      core.Grids().SetCell(TGridKind::Anim, 2, 1, ilda.string());
+      core.Document().Anim(0).filename = ilda.string();
       core.Document().animsettings[0].scanspeed = 1;
       end(action);
     } catch (const std::runtime_error&) {
     }
     EXPECT_TRUE(core.Document().Anim(0).filename.empty());
     EXPECT_EQ(core.Document().Anim(0).FrameCount(), 0);  // no frames of a file the slot no longer names
-    EXPECT_TRUE(core.Grids().Cell(TGridKind::Anim, 2, 1).empty());
+    EXPECT_TRUE(Cells(core).Cell(TGridKind::Anim, 2, 1).empty());
     EXPECT_NE(core.Document().animsettings[0].scanspeed, 1);
-    EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 1), "typed");
+    EXPECT_EQ(Cells(core).Cell(TGridKind::Text, 2, 1), "typed");
     EXPECT_FALSE(core.History().CanUndo());
     EXPECT_TRUE(core.Modified());  // the typing still is a change
   }
 
   // Back to the saved show when it was the saved show at the start.
-  core.Grids().SetCell(TGridKind::Text, 2, 1, "");
+  Cells(core).SetCell(TGridKind::Text, 2, 1, "");
   ASSERT_TRUE(core.SaveSession(dir.Path() / "s.kvs"));
   {
     app::TShowAction action = core.BeginAction("paste");
-    core.Grids().SetCell(TGridKind::Beam, 1, 1, "x");
+    Cells(core).SetCell(TGridKind::Beam, 1, 1, "x");
     EXPECT_TRUE(core.Modified());
   }
   EXPECT_FALSE(core.Modified());

@@ -16,6 +16,7 @@
 #include "app/card_summary.h"
 #include "common/byteorder.h"
 #include "session/session_writer.h"
+#include "support/grid_cells.h"
 #include "support/ilda_file.h"
 #include "support/temp_dir.h"
 #include "text/glyph_order.h"
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 using document::TGridKind;
 
 namespace {
+
+// The slot grids' cells of a core's show.
+test_support::TGridCells Cells(app::TXspCore& core) { return test_support::TGridCells(core.Document()); }
 
 class CoreTest : public ::testing::Test {
  protected:
@@ -53,12 +57,12 @@ TEST_F(CoreTest, StartUpBuildsTheStartUpShow) {
   app::TXspCore core(dir);
   core.StartUp();
   const document::TShowDocument& doc = core.Document();
-  EXPECT_EQ(doc.Anim(0).name, "Anim 01");
+  EXPECT_EQ(doc.Anim(0).name, "Anim01");  // the slots hold what their grid rows show
   EXPECT_EQ(doc.Beam(63).name, "Beam 64");
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Anim01");
-  EXPECT_EQ(core.Grids().ChaserCaption(0), "Chaser01");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 1, 1), "Anim01");
+  EXPECT_EQ(Cells(core).ChaserCaption(0), "Chaser01");
   EXPECT_EQ(doc.Text(63).val, "SMS to Laser");
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 64), "SMS to Laser");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Text, 2, 64), "SMS to Laser");
   EXPECT_EQ(doc.settings.glb_pps, 20000);
   EXPECT_EQ(doc.animsettings[0].blankShift, 5);
   EXPECT_EQ(core.StartMode(), options::TStartMode::Anim);
@@ -95,20 +99,20 @@ TEST_F(CoreTest, NewSessionAfterStartUpShowsTheTableValues) {
   core.NewSession();
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(resets, 1);
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 5, 1), "3");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 5, 1), "3");
   const auto lines = Saved(core);
   EXPECT_EQ(Row(lines, "animsettings", 0), "0;20000;2;3;0;0");
   EXPECT_EQ(Row(lines, "textsettings", 0), "0;20000;30;1;0;0");
   EXPECT_EQ(Row(lines, "texts", 63), "63;Text64;");
-  // Beam names survive a New session: the object's start-up name comes back into the grid.
-  EXPECT_EQ(Row(lines, "beams", 0), "0;Beam 01");
+  // Beam names survive a New session.
+  EXPECT_EQ(Row(lines, "beams", 0), "0;Beam01");
 }
 
 TEST_F(CoreTest, LoadIsAllOrNothing) {
   app::TXspCore source(dir);
   source.StartUp();
-  source.Grids().SetCell(TGridKind::Anim, 1, 1, "Loaded");
-  source.Grids().SetChaserCaption(4, "Intro");
+  Cells(source).SetCell(TGridKind::Anim, 1, 1, "Loaded");
+  Cells(source).SetChaserCaption(4, "Intro");
   const fs::path good = dir / "good.kvs";
   ASSERT_TRUE(source.SaveSession(good));
 
@@ -122,8 +126,8 @@ TEST_F(CoreTest, LoadIsAllOrNothing) {
   core.Document().Anim(0).loaded = true;
   ASSERT_EQ(core.LoadSession(good), session::TLoadResult::Loaded);
   EXPECT_FALSE(core.Document().Anim(0).loaded);
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Loaded");
-  EXPECT_EQ(core.Grids().ChaserCaption(4), "Intro");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 1, 1), "Loaded");
+  EXPECT_EQ(Cells(core).ChaserCaption(4), "Intro");
   ASSERT_EQ(fonts.size(), 2u);  // start-up font, then the file's
   EXPECT_EQ(fonts[1].name, "Arial");
 
@@ -138,11 +142,10 @@ TEST_F(CoreTest, LoadIsAllOrNothing) {
   broken.replace(at, 9, "0;Other;");
   const fs::path bad = dir / "bad.kvs";
   std::ofstream(bad, std::ios::binary) << broken;
-  core.Grids().SetCell(TGridKind::Anim, 1, 1, "Edited");
-  core.Document().SyncFromEditors(core.Grids());
+  Cells(core).SetCell(TGridKind::Anim, 1, 1, "Edited");
   EXPECT_EQ(core.LoadSession(bad), session::TLoadResult::Stopped);
   EXPECT_EQ(core.Document().Anim(0).name, "Edited");
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 1, 1), "Edited");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 1, 1), "Edited");
   EXPECT_EQ(core.RecordedMessages().lastText.rfind("bad.kvs, line ", 0), 0u);
   EXPECT_NE(core.RecordedMessages().lastText.find(": the file ends here, "), std::string::npos);
   EXPECT_EQ(fonts.size(), 2u);  // the font of a broken file is never built
@@ -156,9 +159,9 @@ TEST_F(CoreTest, ModifiedFollowsEditsAndIsClearedByLoadSaveAndNew) {
   EXPECT_FALSE(core.Modified());
   EXPECT_TRUE(core.SessionFile().empty());
 
-  core.Grids().SetCell(TGridKind::Text, 2, 3, core.Grids().Cell(TGridKind::Text, 2, 3));
+  Cells(core).SetCell(TGridKind::Text, 2, 3, Cells(core).Cell(TGridKind::Text, 2, 3));
   EXPECT_FALSE(core.Modified());  // the same text again is no change
-  core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello");
+  Cells(core).SetCell(TGridKind::Text, 2, 3, "Hello");
   EXPECT_TRUE(core.Modified());
 
   const fs::path file = dir / "show.kvs";
@@ -177,7 +180,7 @@ TEST_F(CoreTest, ModifiedFollowsEditsAndIsClearedByLoadSaveAndNew) {
 
   ASSERT_EQ(core.LoadSession(file), session::TLoadResult::Loaded);
   EXPECT_FALSE(core.Modified());
-  core.Grids().SwapRows(TGridKind::Beam, 1, 2);
+  Cells(core).SetCell(TGridKind::Beam, 1, 2, "Moved");
   EXPECT_TRUE(core.Modified());
   core.NewSession();
   EXPECT_FALSE(core.Modified());
@@ -198,7 +201,7 @@ TEST_F(CoreTest, UndoAndRedoRestoreTheShowAndTheSavedMark) {
   EXPECT_FALSE(core.RecordAction("nothing"));  // the show did not change
   const std::string start = bytes("start.kvs");
 
-  core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello");
+  Cells(core).SetCell(TGridKind::Text, 2, 3, "Hello");
   ASSERT_TRUE(core.RecordAction("edit of row 3"));
   slots::TChaserStep& step = *core.Document().Chaser(0).Step(0);
   step.kind = 1;
@@ -212,7 +215,7 @@ TEST_F(CoreTest, UndoAndRedoRestoreTheShowAndTheSavedMark) {
   EXPECT_EQ(core.History().RedoAction(), "adding chaser steps");
   EXPECT_EQ(core.History().UndoAction(), "edit of row 3");
   EXPECT_EQ(core.Document().Chaser(0).Step(0)->kind, 0);
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 3), "Hello");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Text, 2, 3), "Hello");
   EXPECT_TRUE(core.Modified());
   ASSERT_TRUE(core.Undo());
   EXPECT_FALSE(core.Modified());  // back at what was saved
@@ -238,14 +241,14 @@ TEST_F(CoreTest, UndoAndRedoRestoreTheShowAndTheSavedMark) {
 
   // A new action drops what Redo would have reached; the oldest actions go past the depth.
   for (int i = 0; i < 150; ++i) {
-    core.Grids().SetCell(TGridKind::Text, 2, 4, std::to_string(i));
+    Cells(core).SetCell(TGridKind::Text, 2, 4, std::to_string(i));
     ASSERT_TRUE(core.RecordAction("edit of row 4"));
   }
   EXPECT_FALSE(core.History().CanRedo());
   EXPECT_EQ(core.History().UndoSteps(), app::TShowHistory::kDepth);
   while (core.Undo()) {
   }
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Text, 2, 4), "49");
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Text, 2, 4), "49");
 
   // A load starts the history afresh.
   ASSERT_EQ(core.LoadSession(dir / "start.kvs"), session::TLoadResult::Loaded);
@@ -533,11 +536,10 @@ TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
   {
     app::TXspCore core(dir);
     core.StartUp();
-    core.Grids().SetCell(TGridKind::Anim, 1, 1, "Opening");
-    core.Grids().SetCell(TGridKind::Text, 1, 3, "Greeting");
-    core.Grids().SetCell(TGridKind::Text, 2, 3, "Hello laser");
-    core.Grids().SetChaserCaption(1, "Finale");
-    core.Document().Chaser(1).name = "Finale";
+    Cells(core).SetCell(TGridKind::Anim, 1, 1, "Opening");
+    Cells(core).SetCell(TGridKind::Text, 1, 3, "Greeting");
+    Cells(core).SetCell(TGridKind::Text, 2, 3, "Hello laser");
+    Cells(core).SetChaserCaption(1, "Finale");
     EXPECT_FALSE(core.Cards().HasCardImage());
     const common::TStatus written = core.WriteCard(image.string());
     ASSERT_TRUE(written) << written.Error();
@@ -559,10 +561,10 @@ TEST_F(CoreTest, CardWrittenThroughTheCoreReadsBackIntoAFreshCore) {
   const common::TStatus read = fresh.ReadCard(image.string());
   ASSERT_TRUE(read) << read.Error();
   EXPECT_EQ(fresh.Document().Text(2).val, "Hello laser");
-  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 2, 3), "Hello laser");
-  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Text, 1, 3), "Greeting");
-  EXPECT_EQ(fresh.Grids().Cell(TGridKind::Anim, 1, 1), "Opening ");
-  EXPECT_EQ(fresh.Grids().ChaserCaption(1).substr(0, 6), "Finale");
+  EXPECT_EQ(Cells(fresh).Cell(TGridKind::Text, 2, 3), "Hello laser");
+  EXPECT_EQ(Cells(fresh).Cell(TGridKind::Text, 1, 3), "Greeting");
+  EXPECT_EQ(Cells(fresh).Cell(TGridKind::Anim, 1, 1), "Opening ");
+  EXPECT_EQ(Cells(fresh).ChaserCaption(1).substr(0, 6), "Finale");
 
   // A drive that is not there fails without touching the show.
   EXPECT_FALSE(fresh.ReadCard((dir / "none.img").string()));
@@ -602,7 +604,6 @@ TEST_F(CoreTest, AReadCardSavedAsASessionWritesTheSameAnimationsAgain) {
     core.Document().Anim(0).filename = (dir / "a.ild").string();
     core.Document().Anim(5).name = "Beta/2";
     core.Document().Anim(5).filename = (dir / "b.ild").string();
-    core.Document().RefreshEditors(core.Grids());
     ASSERT_TRUE(core.WriteCard(first.string()));
   }
   const fs::path session = dir / "read" / "show.kvs";
@@ -618,7 +619,7 @@ TEST_F(CoreTest, AReadCardSavedAsASessionWritesTheSameAnimationsAgain) {
     EXPECT_EQ(core.Document().Anim(0).filename, alpha.string());
     EXPECT_EQ(core.Document().Anim(5).filename, (dir / "read" / "show.anims" / "06_Beta_2.ara").string());
     EXPECT_FALSE(core.Document().Anim(0).fromCard);
-    EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 1), alpha.string());
+    EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 2, 1), alpha.string());
     // The pad's preview decodes the file.
     anim::TAnimSlot preview;
     ASSERT_TRUE(preview.Load(alpha.string(), *core.CardContext().frameLoadHooks));
@@ -684,18 +685,16 @@ TEST_F(CoreTest, SessionFromWindowsFindsItsFilesBesideItAndInFramePaths) {
   WriteIni("[Files]\nFramePaths=" + (dir / "nowhere").string() + ";" + (dir / "frames").string() + "\n");
   app::TXspCore core(dir);
   core.StartUp();
-  core.Grids().SetCell(TGridKind::Anim, 2, 1, "C:\\Shows\\Laser\\tron1.ild");
-  core.Grids().SetCell(TGridKind::Anim, 2, 2, "C:\\Shows\\spiral.ild");
-  core.Grids().SetCell(TGridKind::Anim, 2, 3, "C:\\Shows\\gone.ild");
-  core.Document().SyncFromEditors(core.Grids());
-  for (int k = 0; k < 3; ++k) core.Document().Anim(k).filename = core.Grids().Cell(TGridKind::Anim, 2, k + 1);
+  core.Document().Anim(0).filename = "C:\\Shows\\Laser\\tron1.ild";
+  core.Document().Anim(1).filename = "C:\\Shows\\spiral.ild";
+  core.Document().Anim(2).filename = "C:\\Shows\\gone.ild";
   const fs::path file = dir / "show" / "show.kvs";
   ASSERT_TRUE(core.SaveSession(file));
 
   ASSERT_EQ(core.LoadSession(file), session::TLoadResult::Loaded);
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 1), (dir / "show" / "tron1.ild").string());
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 2), (dir / "frames" / "spiral.ild").string());
-  EXPECT_EQ(core.Grids().Cell(TGridKind::Anim, 2, 3), "C:\\Shows\\gone.ild");  // left for the user to locate
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 2, 1), (dir / "show" / "tron1.ild").string());
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 2, 2), (dir / "frames" / "spiral.ild").string());
+  EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 2, 3), "C:\\Shows\\gone.ild");  // left for the user to locate
   EXPECT_EQ(Row(Saved(core), "anims", 1), "1;Anim02;" + (dir / "frames" / "spiral.ild").string());
 }
 

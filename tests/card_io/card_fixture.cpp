@@ -5,26 +5,20 @@
 namespace cardtest {
 
 TShow::TShow() {
-  for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    grids.ResetGridRow(document::TGridKind::Anim, i, settings.v13AnimFormat);
-    grids.ResetGridRow(document::TGridKind::Text, i, settings.v13AnimFormat);
-    grids.ResetGridRow(document::TGridKind::Beam, i, settings.v13AnimFormat);
-    grids.SetChaserCaption(i, document::TShowDocument::SlotName("Chaser", i));
-  }
   doc.ResetPlayerSettings(settings.v13AnimFormat);
-  doc.SyncFromEditors(grids);
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    for (auto kind : {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
+      editors::ResetSlotRow(doc, kind, i, settings.v13AnimFormat);
 }
 
 app::TCardContext TShow::Context(app::ICardProgress* progress) {
-  return app::TCardContext{doc, grids, settings, nullptr, messages, progress};
+  return app::TCardContext{doc, settings, nullptr, messages, progress};
 }
 
 void TShow::SetAnimFile(int s, const std::filesystem::path& file, const std::string& name) {
   doc.Anim(s).filename = file.string();
   doc.Anim(s).name = name;
   doc.Anim(s).loaded = false;
-  grids.SetCell(document::TGridKind::Anim, 1, s + 1, name);
-  grids.SetCell(document::TGridKind::Anim, 2, s + 1, file.string());
 }
 
 std::vector<uint16_t> HeaderOnCard(const std::vector<uint8_t>& volume, uint32_t d) {

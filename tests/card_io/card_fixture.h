@@ -14,10 +14,11 @@
 #include "app/card_commands.h"
 #include "card/card_image.h"
 #include "common/result.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
+#include "editors/slot_cells.h"
 #include "support/files.h"
+#include "support/grid_cells.h"
 #include "support/ilda_file.h"
 #include "support/memory_card.h"
 #include "support/temp_dir.h"
@@ -25,15 +26,15 @@
 
 namespace cardtest {
 
-/// A show as it is right after start-up (grids hold the start-up rows).
+/// A show as it is right after start-up (the grids' start-up rows).
 struct TShow {
   TShow();
   document::TShowDocument doc;
-  document::TGridText grids;
+  test_support::TGridCells grids{doc};
   options::TProgramSettings settings;
   host::TRecordingMessages messages;
   app::TCardContext Context(app::ICardProgress* progress = nullptr);
-  /// Gives animation slot s a frame file (name and grid cells too).
+  /// Gives animation slot s a frame file and a name.
   void SetAnimFile(int s, const std::filesystem::path& file, const std::string& name);
 };
 

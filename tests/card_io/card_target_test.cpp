@@ -127,7 +127,6 @@ TEST(CardTargets, ReadingWorksOnAnImageThatMayOnlyBeRead) {
   {
     TShow show;
     show.doc.Text(4).val = "hello";
-    show.doc.RefreshEditors(show.grids);
     app::TCardCommands cmd;
     auto ctx = show.Context();
     ASSERT_TRUE(Succeeded(cmd.WriteToCard(ctx, image.string())));

@@ -34,7 +34,6 @@ struct TPartialShow {
     show.SetAnimFile(0, dir / "small.ild", "Alpha");
     show.SetAnimFile(5, dir / "large.ild", "laserboy");
     show.doc.Anim(8).name = "nofile";
-    show.doc.RefreshEditors(show.grids);
   }
   test_support::TTempDir dir;
   TShow show;

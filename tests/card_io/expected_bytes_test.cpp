@@ -44,7 +44,6 @@ void SmallShow(cardtest::TShow& s, const test_support::TTempDir& dir) {
   d.animdmx.SetValue(0, 3, 99);
   d.settings.glbbpm = 140;
   d.settings.SetOemText("XSP test");
-  d.RefreshEditors(s.grids);
 }
 
 // Compares actual with the hex listing tests/data/<name>; with

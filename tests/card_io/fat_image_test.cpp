@@ -27,7 +27,6 @@ TEST(FatImage, StaysValidAfterWriteAndReadBack) {
   s.SetAnimFile(0, dir / "a.ild", "A");
   s.SetAnimFile(9, dir / "b.ild", "B");
   s.doc.Text(0).val = "Hello";
-  s.doc.RefreshEditors(s.grids);
   app::TCardCommands cmd;
   auto ctx = s.Context();
   ASSERT_TRUE(cardtest::Succeeded(cmd.WriteToCard(ctx, image.string())));

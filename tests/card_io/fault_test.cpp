@@ -24,7 +24,6 @@ struct FaultShow {
     show.SetAnimFile(0, dir / "a.ild", "A");
     show.SetAnimFile(7, dir / "b.ild", "B");
     show.doc.Text(2).val = "text";
-    show.doc.RefreshEditors(show.grids);
   }
   test_support::TTempDir dir;
   TShow show;
@@ -38,7 +37,6 @@ std::vector<uint8_t> OldCard(const std::filesystem::path& dir) {
   TShow old;
   old.SetAnimFile(3, dir / "old.ild", "OLD");
   old.doc.Text(9).val = "older";
-  old.doc.RefreshEditors(old.grids);
   app::TCardCommands cmd(fsio::OpenerOf(dev));
   auto ctx = old.Context();
   EXPECT_TRUE(cmd.WriteToCard(ctx, "card"));

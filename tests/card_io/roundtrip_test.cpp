@@ -66,7 +66,6 @@ void Populate(TShow& s, const test_support::TTempDir& dir) {
   test_support::WriteIlda(dir / "b.ild", test_support::RandomFrames(5, 300, 2));
   s.SetAnimFile(0, dir / "a.ild", "Logo.ild");
   s.SetAnimFile(2, dir / "b.ild", "Twister");
-  d.RefreshEditors(s.grids);
 }
 
 TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
@@ -136,12 +135,13 @@ TEST(CardRoundTrip, EverythingComesBackIntoAFreshShow) {
   EXPECT_FALSE(reader.CardImage().anims[1].readBack);
 }
 
-TEST(CardRoundTrip, GridCellsThatAreNotNumbersTakeTheCardDefaults) {
+TEST(CardRoundTrip, TheCardCarriesTheDocumentsStartUpSettings) {
   MemoryCard card;
   TShow s;
-  s.grids.SetCell(TGridKind::Anim, 3, 1, "fast");
-  s.grids.SetCell(TGridKind::Text, 3, 1, "");
-  s.grids.SetCell(TGridKind::Anim, 5, 2, "x");
+  // Text that is no number never reaches the show: the grids refuse it.
+  EXPECT_FALSE(editors::SetSlotCell(s.doc, TGridKind::Anim, 3, 1, "fast"));
+  EXPECT_FALSE(editors::SetSlotCell(s.doc, TGridKind::Text, 3, 1, ""));
+  EXPECT_FALSE(editors::SetSlotCell(s.doc, TGridKind::Anim, 5, 2, "x"));
   s.doc.textplacement[4].px = -5;
   app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
@@ -213,7 +213,6 @@ TEST(CardCommands, ContentsListTheCardWithoutTouchingShowOrCardImage) {
   test_support::WriteIlda(dir / "l.ild", test_support::RandomFrames(2, 30, 3));
   s.SetAnimFile(3, dir / "l.ild", "Laser");
   s.doc.Text(0).val = "Hi there";
-  s.doc.RefreshEditors(s.grids);
   *s.doc.Chaser(1).Step(5) = slots::TChaserStep{1, 3, 2};
   app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
@@ -328,7 +327,6 @@ TEST(CardRoundTrip, TextsTravelAsGlyphNumbersOfTheShowsFont) {
   MemoryCard card;
   TShow s;
   s.doc.Text(0).val = "A B\xE9";  // a character without glyph in the set, if any
-  s.doc.RefreshEditors(s.grids);
   app::TCardCommands cmd(card.Opener());
   auto ctx = s.Context();
   ctx.glyphs = &glyphs;

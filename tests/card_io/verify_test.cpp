@@ -36,7 +36,6 @@ struct WrittenCard {
     show.SetAnimFile(5, dir / "b.ild", "Beta");
     show.doc.Text(2).val = "Hello world";
     *show.doc.Chaser(1).Step(0) = slots::TChaserStep{1, 5, 4};
-    show.doc.RefreshEditors(show.grids);
     document::TFontChoice record;
     hasFont = text::BuildStartupGlyphs(glyphs, record).Ok();
     auto ctx = show.Context();
@@ -210,7 +209,6 @@ TEST(VerifyAfterWrite, WrongBytesOnReadBackFailTheWrite) {
     cardtest::TShow show;
     test_support::WriteIlda(dir / "a.ild", test_support::RandomFrames(4, 300, 1));
     show.SetAnimFile(0, dir / "a.ild", "Alpha");
-    show.doc.RefreshEditors(show.grids);
     app::TCardCommands cmd(fsio::OpenerOf(device));
     auto ctx = show.Context();
     const common::TStatus written = cmd.WriteToCard(ctx, "card");

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "document/grid_text.h"
 #include "document/int_text.h"
 #include "document/slot_names.h"
 
-using document::TGridKind;
-using document::TGridText;
 using document::TShowDocument;
 using document::TSlotKind;
 
@@ -120,103 +117,8 @@ TEST(ShowDocument, ResetPlayerSettingsSetsDefaultsAndKeepsTheRest) {
   }
 }
 
-TEST(GridText, HeadersNumbersAndStartUpRows) {
-  TGridText g;
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 0, 0), "No.");
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 3, 0), "Scanspdeed");
-  EXPECT_EQ(g.Cell(TGridKind::Text, 4, 0), "Speed");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 14, 0), "y 4");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 0, 64), "64");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 15, 1), "");  // outside the grid
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 65), "");
-
-  g.ResetGridRow(TGridKind::Anim, 0, true);
-  g.ResetGridRow(TGridKind::Anim, 1, false);
-  g.ResetGridRow(TGridKind::Text, 63);
-  g.ResetGridRow(TGridKind::Beam, 4);
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 1), "Anim01");
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 5, 1), "2");
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 5, 2), "5");
-  EXPECT_EQ(g.Cell(TGridKind::Text, 1, 64), "Text64");
-  EXPECT_EQ(g.Cell(TGridKind::Text, 3, 64), "18000");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 1, 5), "Beam05");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 2, 5), "4");
-  EXPECT_EQ(g.Cell(TGridKind::Beam, 7, 5), "-1535");
-
-  g.SwapRows(TGridKind::Anim, 1, 2);
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 1, 1), "Anim02");
-  EXPECT_EQ(g.Cell(TGridKind::Anim, 0, 1), "1");  // the number column stays
-}
-
-// Fixture: a document and grids as after a New session.
-class SyncTest : public ::testing::Test {
- protected:
-  void SetUp() override { doc.NewSession(grids, false); }
-  void SetBeamCell(int col, const char* text) { grids.SetCell(TGridKind::Beam, col, 1, text); }
-  TShowDocument doc;
-  TGridText grids;
-};
-
-TEST_F(SyncTest, BeamCellsTakeDefaultsForJunkAndAreClamped) {
-  struct Case {
-    int col;
-    const char* cell;
-    int32_t slots::TBeam::*field;
-    int32_t stored;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {2, "4", &slots::TBeam::numbeams, 3, "4"},
-      {2, "0", &slots::TBeam::numbeams, 1, "1"},
-      {2, "abc", &slots::TBeam::numbeams, 3, "4"},
-      {2, "2", &slots::TBeam::numbeams, 2, "2"},
-      {3, "300", &slots::TBeam::color1, 255, "255"},
-      {4, "-5", &slots::TBeam::color2, 0, "0"},
-      {6, "", &slots::TBeam::color4, 40, "40"},
-      {7, "5000", &slots::TBeam::posx1, 2047, "2047"},
-      {14, "-99999", &slots::TBeam::posy4, -2048, "-2048"},
-      {9, "x", &slots::TBeam::posx2, -511, "-511"},
-  };
-  for (const Case& c : cases) {
-    SetBeamCell(c.col, c.cell);
-    doc.SyncFromEditors(grids);
-    EXPECT_EQ(doc.Beam(0).*c.field, c.stored) << "cell '" << c.cell << "'";
-    doc.RefreshEditors(grids);
-    EXPECT_EQ(grids.Cell(TGridKind::Beam, c.col, 1), c.shown) << "cell '" << c.cell << "'";
-  }
-}
-
-TEST_F(SyncTest, SettingsCellsThatAreNoIntegerKeepThePreviousValue) {
-  grids.SetCell(TGridKind::Anim, 3, 1, "12345");
-  grids.SetCell(TGridKind::Text, 7, 64, "-3");
-  doc.SyncFromEditors(grids);
-  EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
-  EXPECT_EQ(doc.textsettings[63].colourShift, -3);
-  grids.SetCell(TGridKind::Anim, 3, 1, "abc");
-  grids.SetCell(TGridKind::Anim, 4, 1, "99999999999");
-  doc.SyncFromEditors(grids);
-  EXPECT_EQ(doc.animsettings[0].scanspeed, 12345);
-  EXPECT_EQ(doc.animsettings[0].pictureRepeat, 2);
-}
-
-TEST_F(SyncTest, NamesValuesAndChaserCaptionsComeFromTheGrids) {
-  grids.SetCell(TGridKind::Anim, 1, 3, "Spiral");
-  grids.SetCell(TGridKind::Anim, 2, 3, "/typed/but/ignored.ild");
-  grids.SetCell(TGridKind::Text, 2, 1, "Hello; world");
-  grids.SetChaserCaption(5, "Intro");
-  doc.SyncFromEditors(grids);
-  EXPECT_EQ(doc.Anim(2).name, "Spiral");
-  EXPECT_EQ(doc.Anim(2).filename, "");  // the file cell is display only
-  EXPECT_EQ(doc.Text(0).val, "Hello; world");
-  EXPECT_EQ(doc.Chaser(5).name, "Intro");
-  doc.Anim(2).filename = "/shows/a.ild";
-  doc.RefreshEditors(grids);
-  EXPECT_EQ(grids.Cell(TGridKind::Anim, 2, 3), "/shows/a.ild");
-}
-
 TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
   TShowDocument doc;
-  TGridText grids;
   doc.Text(63).val = "SMS to Laser";
   doc.Anim(0).filename = "/a.ild";
   doc.Anim(0).loaded = true;
@@ -229,9 +131,8 @@ TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
   doc.animdmx.SetValue(1, 1, 1);
   doc.settings.c_d_2 = 4;
   doc.font = {false, "/fonts/x.kvf", 12, 0};
-  grids.SetCell(TGridKind::Beam, 1, 3, "Grid beam");
 
-  doc.NewSession(grids, true);
+  doc.NewSession(true);
 
   EXPECT_EQ(doc.Text(63).val, "");
   EXPECT_EQ(doc.Text(63).name, "Text64");
@@ -251,13 +152,10 @@ TEST(ShowDocument, NewSessionResetsTheShowButKeepsWhatItShould) {
   EXPECT_FALSE(doc.font.ttf);
   EXPECT_EQ(doc.font.name, "/fonts/x.kvf");
 
-  // The grids show the table values after a New session: blank shift 3 with
-  // the V1.3 format (a reset row alone would show 2), text scan speed 20000.
-  EXPECT_EQ(grids.Cell(TGridKind::Anim, 5, 1), "3");
-  EXPECT_EQ(grids.Cell(TGridKind::Text, 3, 1), "20000");
-  EXPECT_EQ(grids.Cell(TGridKind::Text, 2, 64), "");
-  EXPECT_EQ(grids.Cell(TGridKind::Beam, 1, 3), "My beam");
-  EXPECT_EQ(grids.ChaserCaption(1), "Chaser02");
+  // The table values after a New session: blank shift 3 with the V1.3
+  // format (a start-up row would hold 2), text scan speed 20000.
+  EXPECT_EQ(doc.animsettings[0].blankShift, 3);
+  EXPECT_EQ(doc.textsettings[0].scanspeed, 20000);
 }
 
 TEST(SlotNameFromFile, TakesTheStemIn1252WithBreakingCharactersReplaced) {

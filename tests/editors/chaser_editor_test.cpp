@@ -31,7 +31,7 @@ class Chaser : public ::testing::Test, protected TShowFixture {
     return out;
   }
 
-  TChaserEditor editor{doc, grids};
+  TChaserEditor editor{doc};
   int pad_refreshes = 0;
 };
 
@@ -44,7 +44,7 @@ TEST_F(Chaser, AddUsesTheCurrentSourceList) {
   ASSERT_EQ(editor.Rows().size(), 1u);
   EXPECT_EQ(editor.Rows()[0].nr, "T 1");
   EXPECT_EQ(editor.Rows()[0].time, "0");
-  EXPECT_EQ(editor.Rows()[0].name, "Text 01");
+  EXPECT_EQ(editor.Rows()[0].name, "Text01");
   editor.SetCurrentSource(TStepKind::Anim);
   EXPECT_TRUE(editor.AddEnabled());
   editor.AddSelected();
@@ -171,10 +171,10 @@ TEST_F(Chaser, UnknownStepsShownUnchanged) {
 TEST_F(Chaser, RenameAndRefresh) {
   editor.RenameChaser(2, "Spotlights1");
   EXPECT_EQ(editor.ChaserCaption(2), "Spotligh");
-  EXPECT_EQ(doc.Chaser(2).name, "Chaser03");  // the document takes it over later
+  EXPECT_EQ(doc.Chaser(2).name, "Spotligh");  // the caption is the chaser's name
 
   doc.Anim(0).name = "NewName";
-  EXPECT_EQ(editor.SourceName(TStepKind::Anim, 0), "Anim 01");
+  EXPECT_EQ(editor.SourceName(TStepKind::Anim, 0), "Anim01");
   doc.Chaser(5).name = "FromFile";
   editor.RefreshChaserEditor();
   EXPECT_EQ(editor.SourceName(TStepKind::Anim, 0), "NewName");

@@ -34,13 +34,13 @@ TEST_F(DMX, FillShowsTablesAndNames) {
   doc.settings.refpos = 1;
   model.Open(doc);
   EXPECT_EQ(model.Grid().Cell(2, 0), "C 1");
-  EXPECT_EQ(model.Grid().Cell(1, 1), "Anim 01");
+  EXPECT_EQ(model.Grid().Cell(1, 1), "Anim01");
   EXPECT_EQ(model.Grid().Cell(2, 1), "0");
   EXPECT_EQ(model.Addressing().start_adr_master, 33);
   EXPECT_TRUE(model.Addressing().refpos);
   model.SelectTab(TDMXValsModel::BeamsTab);
   EXPECT_EQ(model.Grid().Cell(17, 64), "200");
-  EXPECT_EQ(model.Grid().Cell(1, 64), "Beam 64");
+  EXPECT_EQ(model.Grid().Cell(1, 64), "Beam64");
 }
 
 TEST_F(DMX, EditsOfSeveralTabsAndCutTexts) {
@@ -88,7 +88,7 @@ TEST_F(DMX, CopyAcrossTabs) {
   model.Copy({0, 1, 6, 2});  // starts at the first channel column at the earliest
   EXPECT_EQ(model.CopyBuffer().block.left, 2);
   model.SelectTab(TDMXValsModel::TextsTab);
-  model.Paste({6, 20, 6, 23});
+  EXPECT_EQ(model.Paste({6, 20, 6, 23}), "");
   EXPECT_EQ(model.Grid().Cell(6, 20), "5");
   EXPECT_EQ(model.Grid().Cell(6, 21), "6");
   EXPECT_EQ(model.Grid().Cell(6, 22), "5");
@@ -96,6 +96,16 @@ TEST_F(DMX, CopyAcrossTabs) {
   model.Close(true, doc);
   EXPECT_EQ(doc.textdmx.GetValue(19, 4), 5);
   EXPECT_EQ(doc.textdmx.GetValue(22, 4), 6);
+
+  // A block with a cell out of the channels' range pastes nothing and says where.
+  model.SelectTab(TDMXValsModel::AnimsTab);
+  Set(1, 4, "300");
+  model.Copy({6, 1, 6, 2});
+  model.SelectTab(TDMXValsModel::BeamsTab);
+  EXPECT_EQ(model.Paste({6, 30, 6, 33}),
+            "Nothing was pasted: row 31, C 5: A DMX value is a whole number from 0 to 255; 300 is refused, the "
+            "cell keeps 0.");
+  for (int r = 30; r <= 33; ++r) EXPECT_EQ(model.Grid().Cell(6, r), "0") << r;
 }
 
 TEST(ColourPicker, PickMath) {

@@ -8,13 +8,13 @@
 #include <set>
 #include <string>
 
-#include "document/grid_text.h"
 #include "document/player_settings.h"
 #include "document/show_document.h"
 #include "document/slots.h"
 #include "editors/chaser_editor.h"
 #include "editors/dmx.h"
 #include "editors/possize.h"
+#include "editors/slot_cells.h"
 
 namespace {
 
@@ -93,16 +93,20 @@ TEST(FieldHelp, DialogCellsHaveTheLimitsTheirCommitApplies) {
   for (int c = editors::TDMXValsModel::kFirstChannelColumn; c < editors::TDMXValsModel::kColumns; ++c)
     ExpectRange(editors::DmxColumnHelp(c), editors::kChannelValueLimits.low,
                 editors::kChannelValueLimits.high, "DMX channel");
+  for (document::TGridKind kind : {document::TGridKind::Anim, document::TGridKind::Text})
+    for (int c = 3; c <= 7; ++c)
+      ExpectRange(editors::GridColumnHelp(kind, c), editors::kSlotSettingLimits.low,
+                  editors::kSlotSettingLimits.high, "slot setting");
 }
 
 TEST(FieldHelp, EveryColumnIsExplainedUnderTheCaptionItsHeaderShows) {
-  const document::TGridText grids;
+  const document::TShowDocument doc;
   for (document::TGridKind kind :
        {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
-    for (int c = 0; c < document::TGridText::Columns(kind); ++c) {
+    for (int c = 0; c < editors::SlotGridColumns(kind); ++c) {
       const TFieldHelp* help = editors::GridColumnHelp(kind, c);
       ASSERT_NE(help, nullptr) << "grid " << static_cast<int>(kind) << " column " << c;
-      EXPECT_EQ(help->caption, grids.Cell(kind, c, 0)) << help->key;
+      EXPECT_EQ(help->caption, editors::SlotCellText(doc, kind, c, 0)) << help->key;
     }
   for (int c = 0; c < editors::TPosSizeModel::kColumns; ++c) {
     const TFieldHelp* help = editors::PosSizeColumnHelp(c);
@@ -142,11 +146,11 @@ TEST(FieldHelp, ToolTipAndDetailsRead) {
   const std::string details = editors::DetailText(*pps);
   EXPECT_EQ(details.rfind(editors::ToolTipText(*pps), 0), 0u);
   EXPECT_NE(details.find("\n\nFaster scanners"), std::string::npos);
-  // A field the program does not limit says so instead of a range.
+  // A grid's settings column gives its range and why it has it.
   const TFieldHelp* picrep = FindFieldHelp("anim.picrep");
   ASSERT_NE(picrep, nullptr);
-  EXPECT_EQ(editors::RangeText(*picrep), "");
-  EXPECT_NE(editors::DetailText(*picrep).find("low 16 bits"), std::string::npos);
+  EXPECT_EQ(editors::RangeText(*picrep), "0 to 65535");
+  EXPECT_NE(editors::DetailText(*picrep).find("16 bits"), std::string::npos);
   EXPECT_EQ(FindFieldHelp("no.such.field"), nullptr);
 }
 

@@ -20,7 +20,7 @@ std::pair<int, int> Centre(int i) {
 
 class Pad : public ::testing::Test, protected TShowFixture {
  protected:
-  TPadModel pad{doc, grids, /*show64=*/true, /*riya=*/false};
+  TPadModel pad{doc, /*show64=*/true, /*riya=*/false};
 };
 
 TEST_F(Pad, GeometryAndStrictHitTest) {
@@ -49,7 +49,7 @@ TEST_F(Pad, GeometryAndStrictHitTest) {
   for (const Case& c : cases) EXPECT_EQ(pad.HitTest(c.x, c.y), c.button) << c.x << "," << c.y;
 }
 
-TEST_F(Pad, ModeSwitchTakesNamesOfTheModeLeft) {
+TEST_F(Pad, ModeSwitchLightsAndNamesTypedInTheGrids) {
   EXPECT_TRUE(pad.SetMode(TPadMode::Texts));
   EXPECT_FALSE(pad.SetMode(TPadMode::Texts));  // second press does nothing
   EXPECT_STREQ(TPadModel::PageName(pad.Mode()), "texte");
@@ -57,11 +57,12 @@ TEST_F(Pad, ModeSwitchTakesNamesOfTheModeLeft) {
   EXPECT_TRUE(pad.Light(TFunctionButton::Text).on);
   EXPECT_TRUE(pad.Light(TFunctionButton::Anim).active);
 
+  // A name typed into a grid is the slot's name at once, whatever the mode.
   grids.SetCell(TGridKind::Text, 1, 3, "Renamed");
-  grids.SetCell(TGridKind::Anim, 1, 3, "NotTaken");
-  EXPECT_TRUE(pad.SetMode(TPadMode::Anims));
+  grids.SetCell(TGridKind::Anim, 1, 3, "Typed");
   EXPECT_EQ(doc.Text(2).name, "Renamed");
-  EXPECT_NE(doc.Anim(2).name, "NotTaken");
+  EXPECT_EQ(doc.Anim(2).name, "Typed");
+  EXPECT_TRUE(pad.SetMode(TPadMode::Anims));
   EXPECT_TRUE(pad.Light(TFunctionButton::Text).active);
 
   int refreshed = 0;
@@ -89,7 +90,7 @@ TEST_F(Pad, RefreshPerMode) {
 
   pad.SetMode(TPadMode::Beams);  // every beam is used
   EXPECT_TRUE(pad.Used(0));
-  EXPECT_EQ(pad.Caption(0), "Beam 01");
+  EXPECT_EQ(pad.Caption(0), "Beam01");
 
   doc.Chaser(7).Step(42)->kind = 3;
   pad.SetMode(TPadMode::Chasers);
@@ -143,7 +144,7 @@ TEST_F(Pad, BlinkStepFunction) {
 TEST_F(Pad, ClickPressesShownUsedButtons) {
   doc.Anim(39).filename = "x.ild";
   doc.Anim(39).name = "X";
-  TPadModel small(doc, grids, /*show64=*/false, false);
+  TPadModel small(doc, /*show64=*/false, false);
   small.SetMode(TPadMode::Anims);
   auto [x, y] = Centre(39);
   EXPECT_EQ(small.Click(x, y).button, -1);  // button 40 hidden
@@ -196,7 +197,7 @@ TEST_F(Pad, HintLoopAndPreviewLights) {
   pad.TogglePreview();
   EXPECT_FALSE(pad.LaserOutput());
   EXPECT_FALSE(pad.Light(TFunctionButton::Preview).on);
-  TPadModel with_riya(doc, grids, true, true);
+  TPadModel with_riya(doc, true, true);
   EXPECT_TRUE(with_riya.Light(TFunctionButton::Preview).active);
   with_riya.SetLaserDevicePresent(false);
   EXPECT_TRUE(with_riya.Light(TFunctionButton::Preview).active);

@@ -26,7 +26,7 @@ TEST_F(PosSize, FillShowsNamesSignedNumbersAndEffectNames) {
   doc.animplacement[3].px = -5;
   model.Fill(doc);
   const auto& g = model.Grid(TPosSizeModel::AnimsTab);
-  EXPECT_EQ(g.Cell(1, 4), "Anim 04");
+  EXPECT_EQ(g.Cell(1, 4), "Anim04");
   EXPECT_EQ(g.Cell(2, 4), "70");
   EXPECT_EQ(g.Cell(4, 4), "-5");
   EXPECT_EQ(g.Cell(11, 4), "Wobble X");

@@ -21,14 +21,14 @@ class Grids : public ::testing::Test, protected TShowFixture {
   Grids() {
     gridsModel.onStopPreview = [this](int slot) { stopped.push_back(slot); };
   }
-  const std::string& Anim(int col, int row) const { return grids.Cell(TGridKind::Anim, col, row); }
+  std::string Anim(int col, int row) const { return grids.Cell(TGridKind::Anim, col, row); }
   std::pair<int, int> Centre(int i) {
     const auto r = TPadModel::ButtonRect(i);
     return {r.left + 20, r.top + 20};
   }
 
-  TPadModel pad{doc, grids, true, false};
-  TSlotGrids gridsModel{doc, grids, pad};
+  TPadModel pad{doc, true, false};
+  TSlotGrids gridsModel{doc, pad};
   std::vector<int> stopped;
 };
 
@@ -48,7 +48,8 @@ TEST_F(Grids, CopyRepeatsBlockDownwardsInItsOwnColumns) {
   EXPECT_TRUE(gridsModel.Paste(TEditorPage::Anims, {4, 20, 4, 22}));
   EXPECT_EQ(Anim(4, 22), "401");
   const std::string before = grids.Cell(TGridKind::Text, 4, 20);
-  EXPECT_FALSE(gridsModel.Paste(TEditorPage::Texts, {4, 20, 4, 22}));
+  EXPECT_FALSE(gridsModel.CanPaste(TEditorPage::Texts));
+  EXPECT_TRUE(gridsModel.Paste(TEditorPage::Texts, {4, 20, 4, 22}));
   EXPECT_EQ(grids.Cell(TGridKind::Text, 4, 20), before);
   // The chaser page copies nothing and keeps the last block.
   gridsModel.Copy(TEditorPage::Chaser, {1, 1, 2, 2});
@@ -60,9 +61,11 @@ TEST_F(Grids, CopyRepeatsBlockDownwardsInItsOwnColumns) {
 }
 
 TEST(GridCopyPaste, NothingBeforeFirstCopy) {
-  document::TGridText g;
+  TShowFixture show;
   editors::TGridCopyPaste buffer;
-  EXPECT_FALSE(buffer.Paste(g, TEditorPage::Anims, {1, 1, 3, 3}));
+  EXPECT_FALSE(buffer.CanPaste(TEditorPage::Anims));
+  EXPECT_TRUE(buffer.Paste(show.doc, TEditorPage::Anims, {1, 1, 3, 3}));
+  EXPECT_EQ(show.grids.Cell(TGridKind::Anim, 1, 1), "Anim01");
 }
 
 TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
@@ -75,7 +78,7 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
     doc.animdmx.SetValue(s, 0, static_cast<uint8_t>(10 + s));
     doc.animeffects[static_cast<size_t>(s)].e1 = static_cast<int8_t>(s);
     doc.animplacement[static_cast<size_t>(s)].px = static_cast<int8_t>(-s);
-    grids.SetCell(TGridKind::Anim, 7, s + 1, "c" + std::to_string(s));
+    grids.SetCell(TGridKind::Anim, 7, s + 1, std::to_string(100 + s));
   }
   gridsModel.MoveRow(TGridKind::Anim, 2, 5);
   EXPECT_EQ(doc.Anim(4).filename, "/s/two.ild");
@@ -88,7 +91,7 @@ TEST_F(Grids, MoveRowTakesEverythingOfTheSlot) {
   // Slots 3..5 moved up to 2..4; slot 1 and 6 stayed.
   const int expected_from[] = {0, 2, 3, 4, 1, 5};
   for (int s = 0; s < 6; ++s) {
-    EXPECT_EQ(Anim(7, s + 1), "c" + std::to_string(expected_from[s])) << s;
+    EXPECT_EQ(Anim(7, s + 1), std::to_string(100 + expected_from[s])) << s;
     EXPECT_EQ(doc.animdmx.GetValue(s, 0), 10 + expected_from[s]) << s;
   }
   for (int r = 1; r <= 64; ++r) EXPECT_EQ(Anim(0, r), std::to_string(r));
@@ -125,8 +128,8 @@ TEST_F(Grids, DropOnGridFillsFreeSlots) {
   EXPECT_EQ(stopped, (std::vector<int>{1, 3, 5}));
 
   TShowFixture empty;
-  TPadModel pad2(empty.doc, empty.grids, true, false);
-  TSlotGrids g2(empty.doc, empty.grids, pad2);
+  TPadModel pad2(empty.doc, true, false);
+  TSlotGrids g2(empty.doc, pad2);
   std::vector<std::string> files;
   for (int i = 0; i < 70; ++i) files.push_back("f" + std::to_string(i) + ".ild");
   EXPECT_EQ(g2.DropOnGrid("/d", files).size(), 64u);
@@ -166,7 +169,7 @@ TEST_F(Grids, ClearAnimResetsRowsAndKeepsDMX) {
   gridsModel.ClearAnims({2, 3, 5, 5});
   for (int s = 2; s <= 4; ++s) {
     EXPECT_EQ(doc.Anim(s).filename, "");
-    EXPECT_EQ(doc.Anim(s).name, "");
+    EXPECT_EQ(doc.Anim(s).name, "Anim0" + std::to_string(s + 1));
     EXPECT_EQ(pad.Caption(s), "");
     EXPECT_EQ(doc.animdmx.GetValue(s, 3), 42);
     EXPECT_EQ(Anim(1, s + 1), "Anim0" + std::to_string(s + 1));
@@ -177,11 +180,14 @@ TEST_F(Grids, ClearAnimResetsRowsAndKeepsDMX) {
 }
 
 TEST_F(Grids, ColourCells) {
-  grids.SetCell(TGridKind::Beam, 5, 1, "abc");
-  grids.SetCell(TGridKind::Beam, 3, 2, "300");
+  EXPECT_FALSE(gridsModel.SetCell(TGridKind::Beam, 5, 1, "abc"));
+  EXPECT_FALSE(gridsModel.SetCell(TGridKind::Beam, 3, 2, "300"));
   EXPECT_EQ(gridsModel.ColourNumber(5, 1), 30);
   EXPECT_EQ(gridsModel.PickerStart(TGridRect::Cell(5, 1)), 30);
-  EXPECT_EQ(gridsModel.ColourNumber(3, 2), 300);
+  EXPECT_EQ(gridsModel.ColourNumber(3, 2), 10);
+  grids.SetCell(TGridKind::Beam, 3, 2, "7");
+  EXPECT_EQ(gridsModel.ColourNumber(3, 2), 7);
+  EXPECT_EQ(doc.Beam(1).color1, 7);
   EXPECT_EQ(TSlotGrids::SwatchIndex(300), 255);
   EXPECT_EQ(TSlotGrids::SwatchIndex(-4), 0);
   EXPECT_FALSE(gridsModel.PickerStart({3, 1, 4, 1}).has_value());  // a block
@@ -198,7 +204,7 @@ TEST_F(Grids, ColourCells) {
 TEST_F(Grids, TypingInTheTextGridFollowsOnThePad) {
   pad.SetMode(TPadMode::Texts);
   EXPECT_FALSE(pad.Used(4));
-  gridsModel.SetCell(TGridKind::Text, 2, 5, "Hello");
+  EXPECT_TRUE(gridsModel.SetCell(TGridKind::Text, 2, 5, "Hello"));
   EXPECT_TRUE(pad.Used(4));
   EXPECT_EQ(pad.Caption(4), "Text05");
 }

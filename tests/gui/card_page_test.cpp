@@ -54,7 +54,7 @@ class TestCardPage : public QObject {
     const QString image = files_.filePath("card.img");
     test_support::WriteFileBytes(image.toStdString(), volume);
     w.Core().Document().Anim(0).filename = guitest::WriteSquareIlda(files_.path());
-    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "square");
+    w.Core().Document().Anim(0).name = "square";
     QVERIFY(w.Core().WriteCard(image.toStdString()));
     // Another show in the editor: what plays comes from the card.
     w.Core().Document().Anim(0).filename.clear();
@@ -115,7 +115,7 @@ class TestCardPage : public QObject {
     const QString image = files_.filePath(QString(150, 'd') + "/card.img");
     test_support::WriteFileBytes(image.toStdString(), volume);
     w.Core().Document().Anim(0).filename = guitest::WriteSquareIlda(files_.path());
-    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "square");
+    w.Core().Document().Anim(0).name = "square";
     w.CardDriveBox()->setEditText(image);
 
     // The file list's hint stands near the list, whole.
@@ -143,7 +143,7 @@ class TestCardPage : public QObject {
     QCOMPARE(hint->FullText(), QString());
 
     // A card read says what it read.
-    w.Core().Grids().SetCell(document::TGridKind::Anim, 1, 1, "");
+    w.Core().Document().Anim(0).name.clear();
     w.Core().Document().Anim(0).filename.clear();
     auto discard = [] {
       guitest::WhenModal<QMessageBox>([](QMessageBox* box) {

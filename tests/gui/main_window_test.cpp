@@ -30,6 +30,7 @@
 #include "card/phone_numbers_dialog.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "editors/slot_cells.h"
 #include "frames/frame.h"
 #include "pad/display.h"
 #include "pad/pad_widgets.h"
@@ -98,7 +99,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.CardDriveBox()->currentText(), QString());
     const auto& doc = w.Core().Document();
     QCOMPARE(doc.Text(63).val, std::string("SMS to Laser"));
-    QCOMPARE(w.Core().Grids().Cell(document::TGridKind::Anim, 1, 1), std::string("Anim01"));
+    QCOMPARE(editors::SlotCellText(doc, document::TGridKind::Anim, 1, 1), std::string("Anim01"));
     QCOMPARE(doc.font.name, std::string("Arial"));
     QCOMPARE(doc.font.size, 24);
     QVERIFY(w.findChild<QWidget*>("ProgressPanel")->isHidden());
@@ -408,8 +409,8 @@ class TestMainWindow : public QObject {
     w.Core().Document().Anim(0).filename = "C:\\Shows\\intro.ild";
     w.Core().Document().Anim(1).filename = "/home/show/laser.fla";
     // Typed into the grid, not yet saved.
-    w.Core().Grids().SetCell(document::TGridKind::Text, 2, 3, "Hello \x80");
-    const auto rows = session_print::Rows(w.Core().Document(), w.Core().Grids());
+    QVERIFY(editors::SetSlotCell(w.Core().Document(), document::TGridKind::Text, 2, 3, "Hello \x80"));
+    const auto rows = session_print::Rows(w.Core().Document());
     QCOMPARE(rows.size(), size_t(64));
     QCOMPARE(rows[0].file, QString("intro.ild"));
     QCOMPARE(rows[1].file, QString("laser.fla"));

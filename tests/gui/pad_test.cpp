@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../support/gui_test_support.h"
+#include "editors/slot_cells.h"
 #include "pad/display.h"
 #include "pad/pad_widgets.h"
 #include "window/main_window.h"
@@ -87,15 +88,17 @@ class TestPad : public QObject {
     Key("SBShift");
     QVERIFY(w.SlotKey(63).button->isVisible());
     QCOMPARE(w.SlotKey(63).caption->text(), QString("Text64"));
-    w.Core().Grids().SetCell(document::TGridKind::Text, 1, 1, "Hello");
+    // A name typed into the grid is the slot's name at once.
+    QVERIFY(editors::SetSlotCell(w.Core().Document(), document::TGridKind::Text, 1, 1, "Hello"));
+    QCOMPARE(w.Core().Document().Text(0).name, std::string("Hello"));
     Key("SBText");  // pressed again: nothing happens
-    QCOMPARE(w.Core().Document().Text(0).name, std::string("Text 01"));
-    Key("SBAnim");  // leaving text mode takes the text names from the grid
+    QVERIFY(PageIs("Texte"));
+    Key("SBAnim");
     QCOMPARE(w.Core().Document().Text(0).name, std::string("Hello"));
     QVERIFY(PageIs("anims"));
     Key("SBBeam");
     QVERIFY(PageIs("Beams"));
-    QCOMPARE(w.SlotKey(0).caption->text(), QString("Beam 01"));
+    QCOMPARE(w.SlotKey(0).caption->text(), QString("Beam01"));
     Key("SBChase");
     QVERIFY(PageIs("Chaser"));
     QCOMPARE(w.SlotKey(0).caption->text(), QString());

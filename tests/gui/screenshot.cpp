@@ -41,8 +41,6 @@ int main(int argc, char** argv) {
   for (int i = 0; i < files.size() && i < 8; ++i) {
     doc.Anim(i).filename = (start / files[i].toStdString()).string();
     doc.Anim(i).name = QFileInfo(files[i]).completeBaseName().left(8).toStdString();
-    window.Core().Grids().SetCell(document::TGridKind::Anim, 1, i + 1, doc.Anim(i).name);
-    window.Core().Grids().SetCell(document::TGridKind::Anim, 2, i + 1, doc.Anim(i).filename);
   }
   window.RefreshPad();
   window.Core().MarkSaved();  // nothing to ask about at the end

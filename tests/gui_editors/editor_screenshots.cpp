@@ -19,6 +19,7 @@
 #include "pages/editor_pages.h"
 #include "pages/file_browser.h"
 #include "pages/slot_grids_view.h"
+#include "support/grid_cells.h"
 #include "window/main_window.h"
 
 namespace {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   window.show();
   TEditorPages& pages = window.Pages();
   app::TXspCore& core = window.Core();
-  document::TGridText& cells = core.Grids();
+  test_support::TGridCells cells(core.Document());
 
   // A small show: two frame files, two texts, a beam colour, a chaser of three steps.
   std::vector<std::string> files;

@@ -13,6 +13,7 @@
 #include "../support/gui_test_support.h"
 #include "pages/editor_pages.h"
 #include "pages/slot_grids_view.h"
+#include "support/grid_cells.h"
 #include "window/main_window.h"
 
 namespace guitest {
@@ -39,7 +40,7 @@ class TEditorWindowFixture {
   }
   TEditorPages& Pages() { return win_->Pages(); }
   TEditGrid* Grid(document::TGridKind kind) { return Pages().Grids()->Grid(kind); }
-  document::TGridText& Cells() { return win_->Core().Grids(); }
+  test_support::TGridCells Cells() { return test_support::TGridCells(win_->Core().Document()); }
   document::TShowDocument& Doc() { return win_->Core().Document(); }
 
   void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }

@@ -202,8 +202,7 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     Page(editors::TPadMode::Anims);
     TEditGrid* g = Grid(TGridKind::Anim);
     for (int c : {3, 4})
-      for (int r : {5, 6})
-        Cells().SetCell(TGridKind::Anim, c, r, "v" + std::to_string(c) + std::to_string(r));
+      for (int r : {5, 6}) Cells().SetCell(TGridKind::Anim, c, r, std::to_string(c) + std::to_string(r));
     g->SelectBlock({3, 5, 4, 6});
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Insert, Qt::ControlModifier);
@@ -211,11 +210,11 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
     for (int r = 10; r <= 15; ++r) {
       const int from = r % 2 == 0 ? 5 : 6;
-      QCOMPARE(Cells().Cell(TGridKind::Anim, 3, r), "v3" + std::to_string(from));
-      QCOMPARE(Cells().Cell(TGridKind::Anim, 4, r), "v4" + std::to_string(from));
+      QCOMPARE(Cells().Cell(TGridKind::Anim, 3, r), "3" + std::to_string(from));
+      QCOMPARE(Cells().Cell(TGridKind::Anim, 4, r), "4" + std::to_string(from));
       QCOMPARE(Cells().Cell(TGridKind::Anim, 5, r), std::string("5"));  // blank shift, outside the block
     }
-    QCOMPARE(g->model()->data(g->model()->index(12, 2)).toString(), QString("v36"));  // the view shows it
+    QCOMPARE(g->model()->data(g->model()->index(12, 2)).toString(), QString("36"));  // the view shows it
     // Shift+Insert pastes a single cell into a tall selection of its column.
     g->SelectBlock({6, 20, 6, 20});
     Cells().SetCell(TGridKind::Anim, 6, 20, "7");
@@ -243,7 +242,6 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     Page(editors::TPadMode::Anims);
     TEditGrid* g = Grid(TGridKind::Anim);
     Cells().SetCell(TGridKind::Anim, 1, 2, "Two");
-    Cells().SetCell(TGridKind::Anim, 2, 2, "/x/two.ild");
     Cells().SetCell(TGridKind::Anim, 3, 2, "12345");
     Doc().Anim(1).filename = "/x/two.ild";
     Doc().animeffects[1].e1 = 5;
@@ -377,7 +375,6 @@ class TestGuiEditors : public QObject, protected guitest::TEditorWindowFixture {
     Fresh();
     Page(editors::TPadMode::Beams);
     TEditGrid* g = Grid(TGridKind::Beam);
-    Cells().SetCell(TGridKind::Beam, 5, 1, "abc");
     int opened = -1;
     OnModal<TColourPickerDialog>([&](TColourPickerDialog* d) {
       opened = d->Selected();

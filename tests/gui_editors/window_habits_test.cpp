@@ -194,6 +194,15 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
                              << "A DMX value is a whole number from 0 to 255; 999 is refused";
     QTest::newRow("DMX 17") << "dmx" << 2 << "17"
                             << "";
+    // The settings columns of the animation and text grids: the card keeps 16 bits.
+    QTest::newRow("anim scan speed 70000")
+        << "anim" << 3 << "70000" << "Scanspdeed is a whole number from 0 to 65535; 70000 is refused, the cell keeps 20000.";
+    QTest::newRow("anim colour shift -1") << "anim" << 7 << "-1"
+                                          << "ColShift is a whole number from 0 to 65535; -1 is refused";
+    QTest::newRow("text blank shift word") << "text" << 5 << "abc"
+                                           << "BlankShift is a whole number from 0 to 65535; abc is refused";
+    QTest::newRow("text speed 40") << "text" << 4 << "40"
+                                   << "";
   }
   void outOfRangeValuesAreRefusedWithAWord() {
     QFETCH(QString, where);
@@ -211,9 +220,15 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       QCoreApplication::processEvents();
       QCOMPARE(g->GridModel()->Cell(col, 1), said.isEmpty() ? typed : before);
     };
-    if (where == "beam") {
-      w.SwitchMode(editors::TPadMode::Beams);
-      type(Grid(TGridKind::Beam));
+    if (where != "dmx") {
+      const TGridKind kind = where == "beam" ? TGridKind::Beam : where == "anim" ? TGridKind::Anim : TGridKind::Text;
+      w.SwitchMode(kind == TGridKind::Beam   ? editors::TPadMode::Beams
+                   : kind == TGridKind::Anim ? editors::TPadMode::Anims
+                                             : editors::TPadMode::Texts);
+      type(Grid(kind));
+      // The cell is the document's field: a refused text left it, a taken one is in it.
+      QCOMPARE(QString::fromStdString(Cells().Cell(kind, col, 1)), Grid(kind)->GridModel()->Cell(col, 1));
+      QCOMPARE(w.Core().History().CanUndo(), said.isEmpty());
       const QString hint = w.findChild<QLabel*>("HintLabel")->text();
       QVERIFY2(said.isEmpty() ? hint.isEmpty() : hint.contains(said), qPrintable(hint));
       return;
@@ -227,6 +242,102 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     Trigger("DMX1");
     QVERIFY2(said.isEmpty() ? hint.isEmpty() : hint.contains(said), qPrintable(hint));
     QCOMPARE(int{Doc().animdmx.GetValue(0, 0)}, said.isEmpty() ? typed.toInt() : 0);
+  }
+
+  // The grids are the document: an edit is in it as soon as the cell is
+  // committed, undo and redo bring cells and document back together, and the
+  // display rules hold both ways.
+  void gridEditsAreTheDocumentAndUndoRestoresBoth() {
+    TMainWindow& w = Fresh();
+    auto type = [&](TEditGrid* g, int col, int row, const QString& text) {
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, row).center());
+      QVERIFY(g->Editor());
+      g->Editor()->selectAll();
+      QTest::keyClicks(g->Editor(), text);
+      QTest::keyClick(g->Editor(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+    };
+    auto shown = [](TEditGrid* g, int col, int row) {
+      return g->model()->data(g->model()->index(row - 1, col - 1)).toString();
+    };
+    w.SwitchMode(editors::TPadMode::Anims);
+    TEditGrid* anims = Grid(TGridKind::Anim);
+    QCOMPARE(shown(anims, 1, 2), QString("Anim02"));
+    QCOMPARE(Doc().Anim(1).name, std::string("Anim02"));
+    type(anims, 3, 2, "12345");
+    QCOMPARE(Doc().animsettings[1].scanspeed, 12345);
+    type(anims, 1, 2, "Spiral");
+    QCOMPARE(Doc().Anim(1).name, std::string("Spiral"));
+    QCOMPARE(w.findChild<QAction*>("Undo1")->text(), QString("&Undo edit of Name, row 2"));
+
+    Trigger("Undo1");
+    QCOMPARE(Doc().Anim(1).name, std::string("Anim02"));
+    QCOMPARE(shown(anims, 1, 2), QString("Anim02"));
+    QCOMPARE(Doc().animsettings[1].scanspeed, 12345);
+    Trigger("Undo1");
+    QCOMPARE(Doc().animsettings[1].scanspeed, 20000);
+    QCOMPARE(shown(anims, 3, 2), QString("20000"));
+    QVERIFY(!w.Core().Modified());
+    Trigger("Redo1");
+    Trigger("Redo1");
+    QCOMPARE(shown(anims, 3, 2), QString("12345"));
+    QCOMPARE(shown(anims, 1, 2), QString("Spiral"));
+    QCOMPARE(Doc().Anim(1).name, std::string("Spiral"));
+
+    // Four beams are the code 3 and show as "4"; numbers are limited to 1..3.
+    w.SwitchMode(editors::TPadMode::Beams);
+    TEditGrid* beams = Grid(TGridKind::Beam);
+    QCOMPARE(shown(beams, 2, 1), QString("4"));
+    QCOMPARE(Doc().Beam(0).numbeams, 3);
+    type(beams, 2, 1, "2");
+    QCOMPARE(Doc().Beam(0).numbeams, 2);
+    type(beams, 2, 1, "9");
+    QCOMPARE(Doc().Beam(0).numbeams, 3);
+    QCOMPARE(shown(beams, 2, 1), QString("4"));
+
+    // What is saved is what the grids show, with no copy at save time.
+    const QString file = start_->filePath("one.kvs");
+    QVERIFY(w.Core().SaveSession(file.toStdString()));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains("\r\n1;Spiral;\r\n"));
+    QVERIFY(bytes.contains("\r\n1;12345;2;5;0;0\r\n"));
+  }
+
+  // A paste that a cell refuses pastes nothing and says which cell refused.
+  void pasteOutOfRangeIsRefusedWhole() {
+    TMainWindow& w = Fresh();
+    w.SwitchMode(editors::TPadMode::Anims);
+    TEditGrid* g = Grid(TGridKind::Anim);
+    // Numbers a session file may hold but a cell does not take.
+    Doc().animsettings[4].scanspeed = 70000;
+    Doc().animsettings[4].pictureRepeat = 7;
+    Pages().Grids()->ReloadAll();
+    g->setFocus();
+    g->SelectBlock({3, 5, 4, 5});
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    g->SelectBlock({3, 10, 4, 12});
+    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+    const QString hint = w.findChild<QLabel*>("HintLabel")->text();
+    QCOMPARE(hint, QString("Nothing was pasted: row 10, Scanspdeed: Scanspdeed is a whole number from 0 to 65535; "
+                           "70000 is refused, the cell keeps 20000."));
+    for (int s = 9; s <= 11; ++s) {
+      QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].scanspeed, 20000);
+      QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].pictureRepeat, 2);  // nothing half-pasted
+    }
+    QVERIFY(!w.Core().History().CanUndo());
+    // A block the cells take is pasted whole, as one step.
+    Doc().animsettings[4].scanspeed = 30000;
+    g->SelectBlock({3, 5, 4, 5});
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    g->SelectBlock({3, 10, 4, 12});
+    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+    for (int s = 9; s <= 11; ++s) {
+      QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].scanspeed, 30000);
+      QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].pictureRepeat, 7);
+    }
+    QCOMPARE(w.Core().History().UndoAction(), std::string("paste"));
   }
 
   // The file browser goes to a folder typed or pasted into its path box and

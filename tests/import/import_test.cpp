@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/host.h"
+#include "editors/slot_cells.h"
 #include "session/session_writer.h"
+#include "support/grid_cells.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,15 +62,15 @@ std::string SessionText(const std::string& version, bool short_globals2 = false)
   return s;
 }
 
-// A show as the window starts with (empty grids synced into the document), the
-// messages it would show, and a scratch folder for session files.
+// A show as the window starts with (the grids' start-up rows), the messages
+// it would show, and a scratch folder for session files.
 class SessionImportTest : public ::testing::Test {
  protected:
   SessionImportTest() {
     doc.ResetPlayerSettings(false);
     for (int i = 0; i < 64; ++i)
-      for (TGridKind k : {TGridKind::Anim, TGridKind::Text, TGridKind::Beam}) grids.ResetGridRow(k, i);
-    doc.SyncFromEditors(grids);
+      for (TGridKind k : {TGridKind::Anim, TGridKind::Text, TGridKind::Beam})
+        editors::ResetSlotRow(doc, k, i, false);
   }
 
   // Opens text and imports the ticked boxes into doc; false with error set when it stops.
@@ -82,7 +84,7 @@ class SessionImportTest : public ::testing::Test {
   }
 
   document::TShowDocument doc;
-  document::TGridText grids;
+  test_support::TGridCells grids{doc};
   host::TRecordingMessages messages;
   std::string error;
   test_support::TTempDir dir;
@@ -295,7 +297,7 @@ TEST_F(SessionImportTest, CurrentFileImportsEverySettingItHoldsWithColumnsFoundB
 }
 
 // The whole import command as the window runs it: file, choices, hooks.
-TEST_F(SessionImportTest, CancelStillRefreshesFromSyncedDocument) {
+TEST_F(SessionImportTest, CancelKeepsWhatWasTypedAndStillRefreshes) {
   const auto path = dir.Write("show.kvs", SessionText("# 1.2"));
   grids.SetCell(TGridKind::Text, 2, 3, "typed, not saved");
   std::vector<std::string> calls;
@@ -307,7 +309,7 @@ TEST_F(SessionImportTest, CancelStillRefreshesFromSyncedDocument) {
   };
   hooks.refreshChaserEditor = [&] { calls.push_back("chaser"); };
   hooks.refreshPad = [&] { calls.push_back("pad"); };
-  EXPECT_TRUE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_TRUE(session::ImportSession(path, doc, hooks, messages));
   EXPECT_EQ(calls, (std::vector<std::string>{"stop", "choose", "chaser", "pad"}));
   EXPECT_EQ(grids.Cell(TGridKind::Text, 2, 3), "typed, not saved");
   EXPECT_EQ(doc.Text(2).val, "typed, not saved");
@@ -322,7 +324,7 @@ TEST_F(SessionImportTest, OkImportsAndRefreshesGrids) {
     c.SetTicked(TImportBox::Beams, true);
     return true;
   };
-  EXPECT_TRUE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_TRUE(session::ImportSession(path, doc, hooks, messages));
   EXPECT_EQ(grids.Cell(TGridKind::Anim, 2, 1), "C:\\Shows\\intro.ild");
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 2, 1), "2");
   EXPECT_EQ(grids.Cell(TGridKind::Beam, 1, 1), "Beam;0");
@@ -337,7 +339,7 @@ TEST_F(SessionImportTest, ErrorsStopWithoutRefresh) {
     return true;
   };
   hooks.refreshPad = [&] { refreshed = true; };
-  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));  // no file yet
+  EXPECT_FALSE(session::ImportSession(path, doc, hooks, messages));  // no file yet
   EXPECT_EQ(messages.lastText, "Cannot open file " + path.string());
 
   std::string text = SessionText("# 1.2");
@@ -346,15 +348,15 @@ TEST_F(SessionImportTest, ErrorsStopWithoutRefresh) {
   const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at) + 2, '\n') + 1;
   dir.Write("show.kvs", text);
   grids.SetCell(TGridKind::Anim, 1, 1, "Edited");
-  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_FALSE(session::ImportSession(path, doc, hooks, messages));
   EXPECT_EQ(messages.lastText, path.filename().string() + ", line " + std::to_string(line) +
                                    ": 'zz' is not a valid integer value");
   EXPECT_FALSE(refreshed);
   EXPECT_EQ(doc.animdmx.GetValue(2, 0), 0);  // a failed import changes nothing
-  EXPECT_EQ(doc.Anim(0).name, "Edited");     // the grids were taken first
+  EXPECT_EQ(doc.Anim(0).name, "Edited");     // what was typed stays
 
   dir.Write("show.kvs", "not a session\r\n");
-  EXPECT_FALSE(session::ImportSession(path, doc, grids, hooks, messages));
+  EXPECT_FALSE(session::ImportSession(path, doc, hooks, messages));
   EXPECT_EQ(messages.lastText, "show.kvs: No session file");
 }
 

@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "document/grid_text.h"
 #include "session_test_util.h"
 
 namespace fs = std::filesystem;
@@ -19,12 +18,11 @@ namespace {
 // A document as after New session, and the text of a default show to edit.
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { doc.NewSession(grids, false); }
+  void SetUp() override { doc.NewSession(false); }
   TLoadResult Load(const std::string& text) { return session::LoadSession(doc, text, msgs); }
   std::vector<std::string> DefaultLines() {
     TShowDocument fresh;
-    document::TGridText g;
-    fresh.NewSession(g, false);
+    fresh.NewSession(false);
     return session::SessionLines(fresh);
   }
   // Replaces the first data row of a section.
@@ -33,7 +31,6 @@ class LoaderTest : public ::testing::Test {
     lines[SectionLine(lines, section) + 2 + row] = std::move(text);
   }
   TShowDocument doc;
-  document::TGridText grids;
   host::TRecordingMessages msgs;
 };
 
@@ -71,8 +68,7 @@ TEST_F(LoaderTest, OlderVersionsKeepWhatTheyDoNotCarry) {
   session_test::FillShow(source);
   for (int level = 10; level <= 15; ++level) {
     TShowDocument target;
-    document::TGridText g;
-    target.NewSession(g, false);
+    target.NewSession(false);
     target.Chaser(0).Step(0)->kind = 1;  // emptied by every version
     target.settings.slowcf = 1;          // card-only: no version touches it
     ASSERT_EQ(session::LoadSession(target, Join(LinesOfVersion(source, level)), msgs), TLoadResult::Loaded)

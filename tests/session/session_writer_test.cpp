@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "document/grid_text.h"
 #include "session_test_util.h"
 #include "support/temp_dir.h"
 
@@ -17,8 +16,7 @@ using session_test::SectionLine;
 namespace {
 
 TShowDocument& NewShow(TShowDocument& doc) {
-  document::TGridText grids;
-  doc.NewSession(grids, false);
+  doc.NewSession(false);
   return doc;
 }
 

@@ -6,14 +6,11 @@
 #include "card/card_anim_convert.h"
 #include "card/card_reader.h"
 #include "common/atomic_save.h"
-#include "document/int_text.h"
 #include "document/messages.h"
 #include "text/glyph_set.h"
 #include "text/sms_font.h"
 
 namespace app {
-
-using document::TGridKind;
 
 namespace {
 
@@ -78,23 +75,6 @@ anim::TFrameLoadHooks LoadHooksOf(const TCardContext& ctx) {
 
 constexpr char kBusy[] = "Another card transfer is still running";
 
-int32_t CellInt(const document::TGridText& grids, TGridKind kind, int col, int row, int32_t def) {
-  int32_t v;
-  return document::ParseInt32(grids.Cell(kind, col, row), v) ? v : def;
-}
-
-// The five settings columns (3..7) of a grid row with the card defaults.
-document::TSlotSettings CellSettings(const document::TGridText& grids, TGridKind kind, int row,
-                                     const int32_t (&defaults)[5]) {
-  document::TSlotSettings s;
-  s.scanspeed = CellInt(grids, kind, 3, row, defaults[0]);
-  s.pictureRepeat = CellInt(grids, kind, 4, row, defaults[1]);
-  s.blankShift = CellInt(grids, kind, 5, row, defaults[2]);
-  s.cornerShade = CellInt(grids, kind, 6, row, defaults[3]);
-  s.colourShift = CellInt(grids, kind, 7, row, defaults[4]);
-  return s;
-}
-
 std::string Numbered(int s, const std::string& text) { return std::to_string(s + 1) + ": " + text; }
 
 }  // namespace
@@ -105,7 +85,6 @@ std::string Numbered(int s, const std::string& text) { return std::to_string(s +
 
 void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
   document::TShowDocument& show = ctx.show;
-  const document::TGridText& grids = ctx.grids;
   ICardProgress& progress = ProgressOf(ctx);
   card::TParameterBlocks& p = card.params;
 
@@ -136,25 +115,22 @@ void FillCardFromShow(card::TCardImage& card, TCardContext& ctx) {
   }
   p.ClearNames();
 
-  const int32_t animDefaults[5] = {20000, 2, ctx.settings.v13AnimFormat ? 2 : 5, 0, 0};
-  const int32_t textDefaults[5] = {18000, 2, 1, 0, 0};
   for (int s = 0; s < card::kCardSlots; ++s) {
     const auto k = static_cast<size_t>(s);
-    const int row = s + 1;
     progress.SetProgress((s + 1) * 100 / document::kSlotsPerKind);
     progress.ProcessEvents();
 
     p.animeffects.SetSlot(s, show.animeffects[k]);
     p.texteffects.SetSlot(s, show.texteffects[k]);
-    p.SetAnimSlot(s, {CellSettings(grids, TGridKind::Anim, row, animDefaults), show.animplacement[k]});
-    p.SetTextSlot(s, {CellSettings(grids, TGridKind::Text, row, textDefaults), show.textplacement[k]});
+    p.SetAnimSlot(s, {show.animsettings[k], show.animplacement[k]});
+    p.SetTextSlot(s, {show.textsettings[k], show.textplacement[k]});
 
     p.SetName(document::kFirstBeam + s, show.Beam(s).name);
     card.beams[k].name = show.Beam(s).name;
 
     card::TTextRecord& t = card.texts[k];
-    t.name = grids.Cell(TGridKind::Text, 1, row);
-    t.text = grids.Cell(TGridKind::Text, 2, row);
+    t.name = show.Text(s).name;
+    t.text = show.Text(s).val;
     p.SetName(document::kFirstText + s, t.name);
 
     card::TChaserRecord& c = card.chasers[k];
@@ -179,8 +155,6 @@ void RestoreShowFromCard(const card::TCardImage& card, TCardContext& ctx) {
     progress.ProcessEvents();
     show.Text(s).name = p.Name(document::kFirstText + s);
     show.Text(s).val = card.texts[static_cast<size_t>(s)].text;
-    ctx.grids.SetCell(TGridKind::Text, 1, s + 1, show.Text(s).name);
-    ctx.grids.SetCell(TGridKind::Text, 2, s + 1, show.Text(s).val);
   }
   for (int s = 0; s < card::kCardSlots; ++s) {
     show.Chaser(s).name = p.Name(document::kFirstChaser + s);
@@ -238,7 +212,6 @@ common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string&
   if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   lastReport_ = {};
-  ctx.show.SyncFromEditors(ctx.grids);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetAction(card::kStageConverting);
@@ -306,7 +279,6 @@ common::TStatus TCardCommands::ReadFromCard(TCardContext& ctx, const std::string
   }
   if (read) {
     progress.RefreshChaserEditor();
-    ctx.show.RefreshEditors(ctx.grids);
     progress.RefreshPad();
   }
   return read;
@@ -366,7 +338,6 @@ common::TResult<int> TCardCommands::SaveCardAnimations(TCardContext& ctx, const 
     ctx.show.Anim(s).raw = true;
     ctx.show.Anim(s).fromCard = false;
     card_->kept[k].editorFile = file.string();
-    ctx.grids.SetCell(TGridKind::Anim, 2, s + 1, file.string());
     ++saved;
   }
   return saved;

@@ -16,7 +16,6 @@
 #include "card/card_writer.h"
 #include "common/host.h"
 #include "common/result.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
 #include "transfer/fsio.h"
@@ -54,7 +53,7 @@ class ICardProgress {
   virtual void ProcessEvents() {}
   /// Clears the flag, hides the label, sets both bars to 0 and hides the panel.
   virtual void End() {}
-  /// After a card read, before and after the grids are rewritten.
+  /// After a card read: the chaser editor's lists and the pad show the read show.
   virtual void RefreshChaserEditor() {}
   virtual void RefreshPad() {}
 };
@@ -62,7 +61,6 @@ class ICardProgress {
 /// What a card command works on.
 struct TCardContext {
   document::TShowDocument& show;
-  document::TGridText& grids;
   const options::TProgramSettings& settings;
   /// The glyph set texts are drawn with; nullptr when none was built.
   const text::TGlyphSet* glyphs = nullptr;

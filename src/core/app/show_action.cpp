@@ -11,7 +11,7 @@ TShowAction::TShowAction(TXspCore& core, std::string name)
     : core_(&core),
       name_(std::move(name)),
       level_(0),
-      start_(std::make_unique<TShowState>(TShowHistory::Snapshot(core.Document(), core.Grids()))),
+      start_(std::make_unique<TShowState>(TShowHistory::Snapshot(core.Document()))),
       startRevision_(core.Revision()) {
   level_ = ++core.openActions_;
 }

@@ -7,7 +7,7 @@
 // kept last, so no edit has to say that it changed anything.
 //
 //   app::TShowAction action = core.BeginAction("Clear anim");
-//   ... change the document or the grid text ...
+//   ... change the document ...
 //   action.Commit();
 //
 // Actions nest: an action begun while another is open joins it. Its Commit

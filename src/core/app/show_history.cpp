@@ -6,31 +6,29 @@ namespace {
 const std::string kNone;
 }  // namespace
 
-TShowState TShowHistory::Snapshot(const document::TShowDocument& doc, const document::TGridText& grids) {
+TShowState TShowHistory::Snapshot(const document::TShowDocument& doc) {
   TShowState state;
   state.doc = std::make_unique<document::TShowDocument>();
   state.doc->CopyShowFrom(doc);
-  state.grids = grids;
   return state;
 }
 
-void TShowHistory::Reset(const document::TShowDocument& doc, const document::TGridText& grids) {
+void TShowHistory::Reset(const document::TShowDocument& doc) {
   states_.clear();
-  states_.push_back(Snapshot(doc, grids));
+  states_.push_back(Snapshot(doc));
   states_.back().saved = true;
   current_ = 0;
 }
 
-void TShowHistory::Record(std::string action, const document::TShowDocument& doc,
-                          const document::TGridText& grids) {
+void TShowHistory::Record(std::string action, const document::TShowDocument& doc) {
   if (states_.empty()) {
     // Nothing to go back to yet: the show before this action is unknown.
-    Reset(doc, grids);
+    Reset(doc);
     states_.back().saved = false;
     return;
   }
   states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, states_.end());
-  states_.push_back(Snapshot(doc, grids));
+  states_.push_back(Snapshot(doc));
   states_.back().action = std::move(action);
   current_ = states_.size() - 1;
   while (states_.size() > depth_ + 1) {

@@ -1,14 +1,14 @@
 #pragma once
 // The show's states between the user's actions, for undo and redo. Each state
-// is the document without frames and the grid text: both are small, and the
-// frames come back from their files when a state is restored.
+// is the document without frames: it is small, and the frames come back from
+// their files when a state is restored. The slot grids show the document, so
+// a restored state brings their cells back with it.
 
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
 
-#include "document/grid_text.h"
 #include "document/show_document.h"
 
 namespace app {
@@ -16,7 +16,6 @@ namespace app {
 /// One state of the show and the action that led to it.
 struct TShowState {
   std::unique_ptr<document::TShowDocument> doc;  ///< everything a session holds; no frames
-  document::TGridText grids;
   std::string action;  ///< "drop of tron1.ild"; empty for the state history starts from
   bool saved = false;  ///< what the last save, load or "New session" left
 };
@@ -28,11 +27,11 @@ class TShowHistory {
   explicit TShowHistory(size_t depth = kDepth) : depth_(depth) {}
 
   /// Forgets every action: the show as it is now is the only state, counted as saved.
-  void Reset(const document::TShowDocument& doc, const document::TGridText& grids);
-  /// An action changed the show to doc and grids: a new state after the
+  void Reset(const document::TShowDocument& doc);
+  /// An action changed the show to doc: a new state after the
   /// current one; the states that Redo would have reached are dropped, and the
   /// oldest goes once more than depth actions are kept.
-  void Record(std::string action, const document::TShowDocument& doc, const document::TGridText& grids);
+  void Record(std::string action, const document::TShowDocument& doc);
 
   bool CanUndo() const { return current_ > 0; }
   bool CanRedo() const { return current_ + 1 < states_.size(); }
@@ -46,8 +45,8 @@ class TShowHistory {
   /// The state the show was in after the last action kept (or the one Undo
   /// and Redo brought back); nullptr before the first Reset.
   const TShowState* Current() const { return states_.empty() ? nullptr : &states_[current_]; }
-  /// A copy of doc and grids as a state (no action, not saved).
-  static TShowState Snapshot(const document::TShowDocument& doc, const document::TGridText& grids);
+  /// A copy of doc as a state (no action, not saved).
+  static TShowState Snapshot(const document::TShowDocument& doc);
 
   /// The current state is what was saved (the only one so counted).
   void MarkSaved();

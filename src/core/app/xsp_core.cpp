@@ -9,6 +9,7 @@
 
 #include "card/card_anim_frames.h"
 #include "document/messages.h"
+#include "editors/slot_cells.h"
 #include "preview/laser_output.h"
 #include "session/frame_search.h"
 #include "session/session_writer.h"
@@ -194,15 +195,6 @@ void TXspCore::StartUp() {
   if (player_) player_->SetFrameRate(options_.Values().fps);
 
   document::TShowDocument& doc = *doc_;
-  for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    grids_.ResetGridRow(document::TGridKind::Anim, i, new_1_3);
-    grids_.ResetGridRow(document::TGridKind::Text, i, new_1_3);
-    grids_.ResetGridRow(document::TGridKind::Beam, i, new_1_3);
-    grids_.SetChaserCaption(i, doc.Chaser(i).name);
-  }
-  constexpr int kLastText = document::kSlotsPerKind - 1;
-  doc.Text(kLastText).val = "SMS to Laser";
-  grids_.SetCell(document::TGridKind::Text, 2, kLastText + 1, "SMS to Laser");
 
   // Plug-ins are code: only from folders the host named.
   std::vector<std::filesystem::path> pluginDirs = setup_.pluginDirs;
@@ -219,8 +211,14 @@ void TXspCore::StartUp() {
 
   startMode_ = options_.ReadMode();
   doc.ResetPlayerSettings(new_1_3);
+  // The slots as the grids start: their rows' names and start-up settings.
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    for (document::TGridKind kind :
+         {document::TGridKind::Anim, document::TGridKind::Text, document::TGridKind::Beam})
+      editors::ResetSlotRow(doc, kind, i, new_1_3);
+  doc.Text(document::kSlotsPerKind - 1).val = "SMS to Laser";
   // The start-up show is nothing the user could lose.
-  history_.Reset(*doc_, grids_);
+  history_.Reset(*doc_);
   recordedRevision_ = Revision();
   MarkSaved();
   startingUp_ = false;
@@ -231,7 +229,7 @@ void TXspCore::NewSession() {
   TShowAction action = BeginAction("New session");
   if (stopPreview) stopPreview();
   if (resetCardImage) resetCardImage();
-  doc_->NewSession(grids_, options_.Values().v13AnimFormat);
+  doc_->NewSession(options_.Values().v13AnimFormat);
   sessionFile_.clear();
   action.Commit();
   MarkSaved();
@@ -265,9 +263,8 @@ session::TLoadResult TXspCore::LoadSession(const std::filesystem::path& file) {
       anim::TAnimSlot& a = doc_->Anim(k);
       if (!a.filename.empty()) a.filename = find(a.filename);
     }
-    doc_->RefreshEditors(grids_);
     sessionFile_ = file;
-    history_.Reset(*doc_, grids_);
+    history_.Reset(*doc_);
     recordedRevision_ = Revision();
     MarkSaved();
   }
@@ -280,7 +277,6 @@ std::filesystem::path TXspCore::CardAnimationFolder(const std::filesystem::path&
 }
 
 common::TResult<int> TXspCore::SaveCardAnimations(const std::filesystem::path& dir) {
-  doc_->SyncFromEditors(grids_);
   TCardContext ctx = CardContext();
   common::TResult<int> saved = cards_.SaveCardAnimations(ctx, dir);
   if (saved && *saved > 0) MarkChanged();
@@ -295,7 +291,6 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
                            ": the card's animations cannot be saved: " + anims.Error());
     return false;
   }
-  doc_->SyncFromEditors(grids_);
   if (!Guarded(*sink_, "Saving the session", false,
                [&] { return session::SaveSession(*doc_, file, *sink_); }))
     return false;
@@ -306,16 +301,14 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
 
 TShowAction TXspCore::BeginAction(std::string name) { return TShowAction(*this, std::move(name)); }
 
-bool TXspCore::IsState(const TShowState& state) const {
-  return state.doc && doc_->SameShow(*state.doc) && grids_.SameText(state.grids);
-}
+bool TXspCore::IsState(const TShowState& state) const { return state.doc && doc_->SameShow(*state.doc); }
 
 bool TXspCore::RecordAction(const std::string& action) {
   // Compared with the state kept last, so a change nobody marked is kept too.
   const TShowState* kept = history_.Current();
   if (kept ? IsState(*kept) : Revision() == recordedRevision_) return false;
   ++changes_;
-  history_.Record(action, *doc_, grids_);
+  history_.Record(action, *doc_);
   recordedRevision_ = Revision();
   return true;
 }
@@ -357,7 +350,6 @@ void TXspCore::RestoreShow(const TShowState& state) {
   for (int k = 0; k < document::kSlotsPerKind; ++k) files[static_cast<size_t>(k)] = doc_->Anim(k).filename;
   const document::TFontChoice font = doc_->font;
   doc_->CopyShowFrom(*state.doc);
-  grids_.CopyTextFrom(state.grids);
   for (int k = 0; k < document::kSlotsPerKind; ++k) {
     anim::TAnimSlot& a = doc_->Anim(k);
     if (a.filename == files[static_cast<size_t>(k)]) continue;
@@ -378,8 +370,8 @@ void TXspCore::RestoreShow(const TShowState& state) {
 }
 
 TCardContext TXspCore::CardContext(ICardProgress* progress) {
-  return TCardContext{*doc_,  grids_,   options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
-                      *sink_, progress, &frameLoadHooks_};
+  return TCardContext{*doc_,  options_.Values(), glyphs_.FrameCount() > 0 ? &glyphs_ : nullptr,
+                      *sink_, progress,          &frameLoadHooks_};
 }
 
 common::TStatus TXspCore::WriteCard(const std::string& drive, ICardProgress* progress) {

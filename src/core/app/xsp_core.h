@@ -21,7 +21,6 @@
 #include "common/result.h"
 #include "devices/devices.h"
 #include "devices/riya.h"
-#include "document/grid_text.h"
 #include "document/options.h"
 #include "document/show_document.h"
 #include "preview/player.h"
@@ -87,9 +86,11 @@ class TXspCore {
   /// slot 64; the driver plug-ins from the start directory (the first one
   /// selected and given the point rate); the start-up glyph set (Arial, 24
   /// points) through the font hook, without a message when it fails; mode;
-  /// ResetPlayerSettings last. The slot objects keep their start-up names
-  /// ("Anim 01" ...); the grid rows show "Anim01" ..., which SyncFromEditors
-  /// takes into the document at a save.
+  /// ResetPlayerSettings, then the slot grids' start-up rows
+  /// (editors::ResetSlotRow): the slots are named "Anim01" ..., "Text01" ...,
+  /// "Beam01" ... as the grids show them (a bare document names them
+  /// "Anim 01" ...), and their settings are the rows' start-up values, which
+  /// differ from ResetPlayerSettings' tables.
   void StartUp();
 
   /// The pad mode read at start-up (None for an unknown mode text).
@@ -97,8 +98,6 @@ class TXspCore {
 
   document::TShowDocument& Document() { return *doc_; }
   const document::TShowDocument& Document() const { return *doc_; }
-  document::TGridText& Grids() { return grids_; }
-  const document::TGridText& Grids() const { return grids_; }
   options::TOptions& Options() { return options_; }
   const options::TOptions& Options() const { return options_; }
   host::IMessageSink& Messages() { return *sink_; }
@@ -165,19 +164,19 @@ class TXspCore {
   bool ApplyLaserDevice();
 
   /// "New session": stops the preview, resets the card image, then the
-  /// document's NewSession (which ends with RefreshEditors). The pad and the
+  /// document's NewSession. The pad and the
   /// chaser editor are refreshed by the caller afterwards. The show then has
   /// no file and counts as saved.
   void NewSession();
 
   /// "Load session": stops the preview (dropping slot 0's frames), loads the
-  /// file and, when the whole file was read and its font built, rewrites the
-  /// grids and chaser captions; the show then comes from file and counts as
-  /// saved. Any other result leaves the document, the grids and the glyph set
-  /// exactly as they were.
+  /// file and, when the whole file was read and its font built, the show then
+  /// comes from file and counts as saved. Any other result leaves the document
+  /// and the glyph set exactly as they were.
   session::TLoadResult LoadSession(const std::filesystem::path& file);
 
-  /// "Save session": SyncFromEditors, then the writer. False after a message.
+  /// "Save session": the writer, on the document as it stands (every grid
+  /// edit is in it already). False after a message.
   /// A saved show comes from file and counts as saved. Animations read from
   /// a card that no file holds yet are saved first, as SaveCardAnimations
   /// does into CardAnimationFolder(file).
@@ -191,14 +190,14 @@ class TXspCore {
   common::TResult<int> SaveCardAnimations(const std::filesystem::path& dir);
 
   // --- whether the show differs from what was last saved or loaded ---
-  /// Grows with every change of the show: the grid text's own revision plus
-  /// every MarkChanged. An undo stack may remember and compare it.
-  uint64_t Revision() const { return changes_ + grids_.Revision(); }
+  /// Grows with every change of the show: the document's own revision (grid
+  /// cell edits) plus every MarkChanged. An undo stack may remember and compare it.
+  uint64_t Revision() const { return changes_ + doc_->Revision(); }
   /// The revision at the last load, save or "New session".
   uint64_t SavedRevision() const { return savedRevision_; }
   /// Whether the show differs from what was last saved or loaded.
   bool Modified() const { return Revision() != savedRevision_; }
-  /// A change of the show that the grid text does not see, made outside an
+  /// A change of the show that the document's revision does not see, made outside an
   /// action (a card read, animations saved); an action needs no mark, its
   /// Commit sees what changed.
   void MarkChanged() { ++changes_; }
@@ -289,7 +288,6 @@ class TXspCore {
   host::TRecordingMessages recorded_;
   host::IMessageSink* sink_;
   std::unique_ptr<document::TShowDocument> doc_;
-  document::TGridText grids_;
   text::TGlyphSet glyphs_;
   text::TRunningTextAnim runningText_{&glyphs_};
   TCardCommands cards_;

@@ -4,8 +4,6 @@
 #include <cassert>
 #include <cstddef>
 
-#include "document/int_text.h"
-
 namespace document {
 
 TShowDocument::TShowDocument() {
@@ -143,26 +141,23 @@ void TShowDocument::ResetPlayerSettings(bool new_1_3) {
   }
 }
 
-void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
+void TShowDocument::NewSession(bool new_1_3) {
   for (int i = 0; i < kSlotsPerKind; ++i) {
     anim::TAnimSlot& a = Anim(i);
     a.Clear();
     a.name = SlotName("Anim", i);
     a.filename.clear();
     a.fromCard = false;
-    grids.ResetGridRow(TGridKind::Anim, i, new_1_3);
 
     slots::TText& t = Text(i);
     t.Clear();
     t.name = SlotName("Text", i);
-    grids.ResetGridRow(TGridKind::Text, i, new_1_3);
 
     Beam(i).Reset();
 
     slots::TChaser& c = Chaser(i);
     c.Clear();
     c.name = SlotName("Chaser", i);
-    grids.SetChaserCaption(i, c.name);
 
     animeffects[static_cast<size_t>(i)] = TSlotEffects{};
     texteffects[static_cast<size_t>(i)] = TSlotEffects{};
@@ -171,67 +166,7 @@ void TShowDocument::NewSession(TGridText& grids, bool new_1_3) {
   textdmx.Clear();
   beamdmx.Clear();
   ResetPlayerSettings(new_1_3);
-  RefreshEditors(grids);
-}
-
-namespace {
-
-void TakeSettings(const TGridText& grids, TGridKind kind, int row, TSlotSettings& s) {
-  int32_t* fields[] = {&s.scanspeed, &s.pictureRepeat, &s.blankShift, &s.cornerShade, &s.colourShift};
-  for (int c = 0; c < 5; ++c) {
-    int32_t v;
-    if (ParseInt32(grids.Cell(kind, 3 + c, row), v)) *fields[c] = v;
-  }
-}
-
-void PutSettings(TGridText& grids, TGridKind kind, int row, const TSlotSettings& s) {
-  const int32_t fields[] = {s.scanspeed, s.pictureRepeat, s.blankShift, s.cornerShade, s.colourShift};
-  for (int c = 0; c < 5; ++c) grids.SetCell(kind, 3 + c, row, IntText(fields[c]));
-}
-
-}  // namespace
-
-void TShowDocument::SyncFromEditors(const TGridText& grids) {
-  for (int i = 0; i < kSlotsPerKind; ++i) {
-    const int row = i + 1;
-    const size_t k = static_cast<size_t>(i);
-    Anim(i).name = grids.Cell(TGridKind::Anim, 1, row);
-    Text(i).name = grids.Cell(TGridKind::Text, 1, row);
-    Beam(i).name = grids.Cell(TGridKind::Beam, 1, row);
-    Chaser(i).name = grids.ChaserCaption(i);
-    Text(i).val = grids.Cell(TGridKind::Text, 2, row);
-    TakeSettings(grids, TGridKind::Anim, row, animsettings[k]);
-    TakeSettings(grids, TGridKind::Text, row, textsettings[k]);
-    slots::TBeam& b = Beam(i);
-    int col = 2;
-    for (const slots::TBeamField& f : slots::kBeamFields) {
-      int32_t v;
-      if (!ParseInt32(grids.Cell(TGridKind::Beam, col++, row), v)) v = f.byDefault;
-      b.*f.field = std::clamp(v, f.low, f.high);
-    }
-  }
-}
-
-void TShowDocument::RefreshEditors(TGridText& grids) const {
-  for (int i = 0; i < kSlotsPerKind; ++i) {
-    const int row = i + 1;
-    const size_t k = static_cast<size_t>(i);
-    grids.SetCell(TGridKind::Anim, 1, row, Anim(i).name);
-    grids.SetCell(TGridKind::Anim, 2, row, Anim(i).filename);
-    PutSettings(grids, TGridKind::Anim, row, animsettings[k]);
-    grids.SetCell(TGridKind::Text, 1, row, Text(i).name);
-    grids.SetCell(TGridKind::Text, 2, row, Text(i).val);
-    PutSettings(grids, TGridKind::Text, row, textsettings[k]);
-    const slots::TBeam& b = Beam(i);
-    grids.SetCell(TGridKind::Beam, 1, row, b.name);
-    int col = 2;
-    for (const slots::TBeamField& f : slots::kBeamFields) {
-      const int32_t v = b.*f.field;
-      grids.SetCell(TGridKind::Beam, col, row, col == 2 && v == 3 ? std::string("4") : IntText(v));
-      ++col;
-    }
-    grids.SetChaserCaption(i, Chaser(i).name);
-  }
+  Touch();
 }
 
 }  // namespace document

@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include "document/dmxdata.h"
-#include "document/grid_text.h"
 #include "document/player_settings.h"
 #include "document/slots.h"
 #include "frames/anim.h"
@@ -106,17 +105,16 @@ class TShowDocument {
   /// chaser beats. new_1_3 is the program option (animation blankShift 3, else 5).
   void ResetPlayerSettings(bool new_1_3);
 
-  /// "New session" on the document and the grids: slot resets and names, grid
-  /// rows, DMX tables, ResetPlayerSettings, RefreshEditors. Stopping the
-  /// preview, the card image, the pad and the chaser editor belong to the caller.
-  void NewSession(TGridText& grids, bool new_1_3);
+  /// "New session" on the document: slot resets and names (beam names are
+  /// kept), effects, DMX tables, ResetPlayerSettings. Stopping the preview,
+  /// the card image, the pad and the chaser editor belong to the caller.
+  void NewSession(bool new_1_3);
 
-  /// Takes names, text values and the settings columns from the grids (and
-  /// chaser names from the chaser list captions).
-  void SyncFromEditors(const TGridText& grids);
-
-  /// Rewrites the grid cells (and the chaser list captions) from the document.
-  void RefreshEditors(TGridText& grids) const;
+  /// Grows whenever an edit through the slot grids' cells or the chaser list
+  /// (editors::SetSlotCell) changes the document, so the owner can tell that
+  /// the show changed. Not part of the show: CopyShowFrom and SameShow leave it.
+  uint64_t Revision() const { return revision_; }
+  void Touch() { ++revision_; }
 
   /// Takes everything a session file holds from other: slot names, animation
   /// file names and raw flags, texts, beams, chaser steps, every table, the
@@ -170,6 +168,7 @@ class TShowDocument {
   std::array<std::unique_ptr<slots::TText>, kSlotsPerKind> texts_;
   std::array<std::unique_ptr<slots::TBeam>, kSlotsPerKind> beams_;
   std::array<std::unique_ptr<slots::TChaser>, kSlotsPerKind> chasers_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace document

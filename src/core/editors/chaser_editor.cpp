@@ -11,15 +11,21 @@ constexpr int kSteps = slots::TChaser::kSteps;
 constexpr int kSlots = document::kSlotsPerKind;
 }  // namespace
 
-TChaserEditor::TChaserEditor(document::TShowDocument& doc, document::TGridText& grids)
-    : doc_(doc), grids_(grids) {
+TChaserEditor::TChaserEditor(document::TShowDocument& doc) : doc_(doc) {
   RefreshChaserEditor();
   SelectChaser(0);
 }
 
+const std::string& TChaserEditor::ChaserCaption(int i) const {
+  return i >= 0 && i < kSlots ? doc_.Chaser(i).name : kEmpty;
+}
+
 void TChaserEditor::RenameChaser(int i, const std::string& name) {
   if (i < 0 || i >= kSlots) return;
-  grids_.SetChaserCaption(i, name.substr(0, kNameLength));
+  std::string& kept = doc_.Chaser(i).name;
+  if (kept == name.substr(0, kNameLength)) return;
+  kept = name.substr(0, kNameLength);
+  doc_.Touch();
 }
 
 void TChaserEditor::SelectChaser(int i) {
@@ -155,11 +161,6 @@ void TChaserEditor::AddChaserStep(int slot, TStepKind kind) {
 }
 
 void TChaserEditor::RefreshChaserEditor() {
-  for (int i = 0; i < kSlots; ++i) grids_.SetChaserCaption(i, doc_.Chaser(i).name);
-  ReloadLists();
-}
-
-void TChaserEditor::ReloadLists() {
   for (int i = 0; i < kSlots; ++i) {
     sourceNames_[Src(TStepKind::Anim)][static_cast<size_t>(i)] = doc_.Anim(i).name;
     sourceNames_[Src(TStepKind::Text)][static_cast<size_t>(i)] = doc_.Text(i).name;

@@ -1,16 +1,14 @@
 #pragma once
 // The chaser editor: choose one of the 64 chasers, see its used steps, add
 // steps from the animation, text and beam source lists, delete and reorder
-// steps and rename chasers. Steps change in the document directly; chaser
-// names live in the chaser list captions (document::TGridText) until the
-// document takes them over.
+// steps and rename chasers. Steps and names change in the document directly;
+// the chaser list's captions are the chasers' names.
 
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "document/grid_text.h"
 #include "document/show_document.h"
 
 namespace editors {
@@ -31,12 +29,12 @@ class TChaserEditor {
   static constexpr size_t kNameLength = 8;
 
   /// Fills the lists from the document and selects the first chaser.
-  TChaserEditor(document::TShowDocument& doc, document::TGridText& grids);
+  explicit TChaserEditor(document::TShowDocument& doc);
 
   // --- chaser list ---
   /// Caption of row i (0..63) of the chaser list.
-  const std::string& ChaserCaption(int i) const { return grids_.ChaserCaption(i); }
-  /// The in-place edit of a caption was accepted: cut to 8 characters.
+  const std::string& ChaserCaption(int i) const;
+  /// The in-place edit of a caption was accepted: the chaser's name, cut to 8 characters.
   void RenameChaser(int i, const std::string& name);
   /// Selection of the chaser list; -1 for none. Rebuilds the step list.
   void SelectChaser(int i);
@@ -82,12 +80,9 @@ class TChaserEditor {
   /// One step (slot 0..63) into the first unused step of the selected chaser.
   void AddChaserStep(int slot, TStepKind kind);
 
-  /// Rewrites the captions and source lists from the document and rebuilds
-  /// the step list of the selected chaser.
+  /// Rewrites the source lists from the document and rebuilds the step list
+  /// of the selected chaser (the captions are the document's names already).
   void RefreshChaserEditor();
-  /// As RefreshChaserEditor, but the captions stay as the grid text holds
-  /// them (a state restored by undo has its own).
-  void ReloadLists();
 
   /// Pad labels and lights; called after every change of steps.
   std::function<void()> onRefreshPad;
@@ -105,7 +100,6 @@ class TChaserEditor {
   }
 
   document::TShowDocument& doc_;
-  document::TGridText& grids_;
   int selected_ = -1;
   std::vector<TChaserStepRow> rows_;
   std::vector<int> stepSelection_;

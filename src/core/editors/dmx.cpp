@@ -29,12 +29,26 @@ void TDMXCopyPaste::Copy(const TCellGrid& grid, TGridRect selection) {
              TDMXValsModel::kFirstChannelColumn, grid.Columns() - 1, 1, grid.Rows() - 1);
 }
 
-void TDMXCopyPaste::Paste(TCellGrid& grid, TGridRect selection) const {
+std::string TDMXCopyPaste::Paste(
+    TCellGrid& grid, TGridRect selection,
+    const std::function<std::string(int col, int row, const std::string& text)>& refused) const {
   const int top = std::max(std::min(selection.top, selection.bottom), 1);
   const int bottom = std::min(std::max(selection.top, selection.bottom), grid.Rows() - 1);
   selection.top = top;
   selection.bottom = bottom;
+  // Every cell is checked before the first one changes.
+  std::string why;
+  block.Paste(
+      [&](int c, int r, const std::string& text) {
+        if (why.empty() && refused) {
+          if (const std::string cell = refused(c, r, text); !cell.empty())
+            why = "Nothing was pasted: row " + std::to_string(r) + ", " + grid.Cell(c, 0) + ": " + cell;
+        }
+      },
+      selection);
+  if (!why.empty()) return why;
   block.Paste([&](int c, int r, const std::string& text) { grid.SetCell(c, r, text); }, selection);
+  return {};
 }
 
 TDMXValsModel::TDMXValsModel() : grid_(kColumns, kRows) {
@@ -112,6 +126,12 @@ const std::string& TDMXValsModel::Text(Tab kind, int slot, int channel) const {
   if (kind < AnimsTab || kind > BeamsTab || slot < 0 || slot >= kSlots || channel < 0 || channel >= kChannels)
     return kEmpty;
   return texts_[kind][static_cast<size_t>(slot)][static_cast<size_t>(channel)];
+}
+
+std::string TDMXValsModel::Paste(TGridRect selection) {
+  return copy_.Paste(grid_, selection, [this](int col, int row, const std::string& text) {
+    return CellRefusal(col, row, text);
+  });
 }
 
 std::string TDMXValsModel::CellRefusal(int col, int row, const std::string& text) const {

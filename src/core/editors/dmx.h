@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "document/show_document.h"
@@ -21,7 +22,12 @@ inline constexpr TCellLimits kChannelValueLimits{0, 255};
 class TDMXCopyPaste {
  public:
   void Copy(const TCellGrid& grid, TGridRect selection);
-  void Paste(TCellGrid& grid, TGridRect selection) const;
+  /// Pastes the block, all or nothing: refused is given a cell's refusal (a
+  /// channel value outside 0..255), the first such cell is named in the
+  /// returned sentence and nothing is pasted. Empty when the block was pasted.
+  std::string Paste(
+      TCellGrid& grid, TGridRect selection,
+      const std::function<std::string(int col, int row, const std::string& text)>& refused) const;
   TBlockCopy block;
 };
 
@@ -68,7 +74,8 @@ class TDMXValsModel {
   std::string CellRefusal(int col, int row, const std::string& text) const;
 
   void Copy(TGridRect selection) { copy_.Copy(grid_, selection); }
-  void Paste(TGridRect selection) { copy_.Paste(grid_, selection); }
+  /// Pastes the copied block; why nothing was pasted, or empty (see TDMXCopyPaste::Paste).
+  std::string Paste(TGridRect selection);
   TDMXCopyPaste& CopyBuffer() { return copy_; }
 
  private:

@@ -8,6 +8,7 @@
 #include "editors/chaser_editor.h"
 #include "editors/dmx.h"
 #include "editors/possize.h"
+#include "editors/slot_cells.h"
 
 namespace editors {
 
@@ -23,6 +24,7 @@ consteval TFieldRange Beam(std::string_view name) {
 }
 constexpr TFieldRange Limits(TCellLimits l) { return {l.low, l.high}; }
 constexpr TFieldRange kAny{};
+constexpr TFieldRange kSlotSetting = Limits(kSlotSettingLimits);
 constexpr TFieldRange kEffectNumbers{0, static_cast<int32_t>(kEffectNames.size()) - 1};
 constexpr TFieldRange kFps{options::kFpsLow, options::kFpsHigh};
 constexpr TFieldRange kStepBeats{TChaserEditor::kMinStepBeats, TChaserEditor::kMaxStepBeats};
@@ -33,8 +35,7 @@ constexpr std::string_view kBeamPosition =
     "points of the projection field (-2048 left/bottom, 2047 right/top)";
 
 // Words used by several entries.
-#define XSP_SETTINGS_WORD \
-  "Not limited by the editor; the card keeps the low 16 bits, so keep it within 0 to 65535."
+#define XSP_SETTINGS_WORD "The card keeps it in 16 bits; other numbers are refused."
 #define XSP_NO_EDITOR "No editor of the program changes it; sessions and cards carry it unchanged."
 #define XSP_NO_FUNCTION \
   "It stands for the key of the same name on the player's front; in the editor it has no function."
@@ -52,33 +53,33 @@ const TFieldHelp kTable[] = {
     {"anim.filename", "File",
      "The frame file this slot plays (.ild, .fla, .flx, .flc or .ara); it is set by dropping files from the "
      "file list onto the grid or the pad.",
-     "Typing here changes only the text shown: the slot keeps the file that was dropped. \"Clear anim\" "
-     "empties the selected rows.",
+     "Typing here is refused and a paste leaves it: the slot keeps the file that was dropped. \"Clear "
+     "anim\" empties the selected rows.",
      kAny, "", "empty"},
     {"anim.scanspeed", "Scanspdeed",
      "How fast the player scans this animation's points, in points per second like the global point rate "
      "\"PPS\".",
-     XSP_SETTINGS_WORD, kAny, kPointsPerSecond, "20000"},
+     XSP_SETTINGS_WORD, kSlotSetting, kPointsPerSecond, "20000"},
     {"anim.picrep", "PicRep",
      "Picture repeat: how many times the player draws each frame before it goes on to the next; higher "
      "plays the animation slower.",
      "A file dropped onto a pad key sets it from the file's kind: 0 for .fla, 1 for .ild, 2 for the "
      "others. " XSP_SETTINGS_WORD,
-     kAny, "", "2"},
+     kSlotSetting, "", "2"},
     {"anim.blshift", "BlankShift",
      "Blank shift: by how many points the player moves the beam's switching on and off against the "
      "positions, so that lines start and end where they are drawn although the scanners lag behind.",
      "The default depends on the option \"Zephra T-Arc V 1.3 or newer\" (Options, Default "
      "settings). " XSP_SETTINGS_WORD,
-     kAny, "points", "3 (5 without the option \"Zephra T-Arc V 1.3 or newer\")"},
+     kSlotSetting, "points", "3 (5 without the option \"Zephra T-Arc V 1.3 or newer\")"},
     {"anim.crnshade", "CornerSh",
      "Corner shading: how the player evens out the brightness at the corners of the drawing, where the "
      "scanners slow down and the beam dwells; 0 leaves the corners as drawn.",
-     XSP_SETTINGS_WORD, kAny, "", "0"},
+     XSP_SETTINGS_WORD, kSlotSetting, "", "0"},
     {"anim.colshift", "ColShift",
      "Colour shift: by how many points the player moves the colours against the positions; 0 leaves them "
      "on their points.",
-     XSP_SETTINGS_WORD, kAny, "points", "0"},
+     XSP_SETTINGS_WORD, kSlotSetting, "points", "0"},
 
     // --- the text grid ("Texte" page) ---
     {"text.no", "No.", "The text slot's number, 1 to 64, the same as its pad key.",
@@ -96,21 +97,21 @@ const TFieldHelp kTable[] = {
      kAny, "", "empty"},
     {"text.scanspeed", "Scanspdeed",
      "How fast the player scans this text's points, in points per second like the global point rate \"PPS\".",
-     XSP_SETTINGS_WORD, kAny, kPointsPerSecond, "20000 (18000 in the rows the program starts with)"},
+     XSP_SETTINGS_WORD, kSlotSetting, kPointsPerSecond, "20000 (18000 in the rows the program starts with)"},
     {"text.picrep", "Speed", "How fast the player runs this text across the projection (running speed).",
-     XSP_SETTINGS_WORD, kAny, "", "30"},
+     XSP_SETTINGS_WORD, kSlotSetting, "", "30"},
     {"text.blshift", "BlankShift",
      "Blank shift: by how many points the player moves the beam's switching on and off against the "
      "positions, so that the letters' strokes start and end where they are drawn.",
-     XSP_SETTINGS_WORD, kAny, "points", "1"},
+     XSP_SETTINGS_WORD, kSlotSetting, "points", "1"},
     {"text.crnshade", "CornerSh",
      "Corner shading: how the player evens out the brightness at the corners of the letters, where the "
      "scanners slow down; 0 leaves the corners as drawn.",
-     XSP_SETTINGS_WORD, kAny, "", "0"},
+     XSP_SETTINGS_WORD, kSlotSetting, "", "0"},
     {"text.colshift", "ColShift",
      "Colour shift: by how many points the player moves the colours against the positions; 0 leaves them "
      "on their points.",
-     XSP_SETTINGS_WORD, kAny, "points", "0"},
+     XSP_SETTINGS_WORD, kSlotSetting, "points", "0"},
 
     // --- the beam grid ("Beams" page) ---
     {"beam.no", "No.", "The beam slot's number, 1 to 64, the same as its pad key.",

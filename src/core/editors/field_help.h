@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/grid_text.h"
+#include "document/grid_kind.h"
 
 namespace editors {
 

@@ -29,16 +29,22 @@ struct TCellLimits {
   int32_t low, high;
 };
 
+/// "<what> is a whole number from <low> to <high>; <text> is refused, the cell
+/// keeps <kept>." (an empty text is "an empty cell", an empty kept "nothing").
+inline std::string RefusalText(const std::string& what, const std::string& text, TCellLimits limits,
+                               const std::string& kept) {
+  const bool blank = text.find_first_not_of(' ') == std::string::npos;
+  return what + " is a whole number from " + std::to_string(limits.low) + " to " +
+         std::to_string(limits.high) + "; " + (blank ? std::string("an empty cell") : text) +
+         " is refused, the cell keeps " + (kept.empty() ? std::string("nothing") : kept) + ".";
+}
 /// Why text cannot go into a cell limited to limits: empty when it can (a
-/// whole number in range, or nothing, which stands for the default); else
-/// "<what> is a whole number from <low> to <high>; <text> is refused, the cell keeps <kept>."
+/// whole number in range, or nothing, which stands for the default); else RefusalText.
 inline std::string RangeRefusal(const std::string& what, const std::string& text, TCellLimits limits,
                                 const std::string& kept) {
   if (text.find_first_not_of(' ') == std::string::npos) return {};
   if (const std::optional<int32_t> v = CellInt(text); v && *v >= limits.low && *v <= limits.high) return {};
-  return what + " is a whole number from " + std::to_string(limits.low) + " to " +
-         std::to_string(limits.high) + "; " + text + " is refused, the cell keeps " +
-         (kept.empty() ? std::string("nothing") : kept) + ".";
+  return RefusalText(what, text, limits, kept);
 }
 
 /// v limited to a player setting's range.

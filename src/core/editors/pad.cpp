@@ -6,8 +6,6 @@ namespace editors {
 
 namespace {
 
-using document::TGridKind;
-
 // Pad geometry of the main window: four rows of 16 buttons, 46 x 46 pixels,
 // the columns in four groups of four.
 constexpr int kRowTops[4] = {239, 285, 339, 385};
@@ -20,8 +18,8 @@ std::string First(const std::string& s, size_t n) { return s.substr(0, n); }
 
 }  // namespace
 
-TPadModel::TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya)
-    : doc_(doc), grids_(grids), show64_(show64), riya_(riya) {
+TPadModel::TPadModel(document::TShowDocument& doc, bool show64, bool riya)
+    : doc_(doc), show64_(show64), riya_(riya) {
   for (TFunctionButton b :
        {TFunctionButton::Anim, TFunctionButton::Text, TFunctionButton::Beam, TFunctionButton::Chaser,
         TFunctionButton::Shift, TFunctionButton::Loop, TFunctionButton::Esc})
@@ -65,27 +63,6 @@ const std::string& TPadModel::Caption(int i) const {
   return i >= 0 && i < kButtons ? captions_[static_cast<size_t>(i)] : kEmpty;
 }
 
-void TPadModel::TakeNamesFromEditor(TPadMode leaving) {
-  for (int i = 0; i < document::kSlotsPerKind; ++i) {
-    switch (leaving) {
-      case TPadMode::Chasers:
-        doc_.Chaser(i).name = grids_.ChaserCaption(i);
-        break;
-      case TPadMode::Texts:
-        doc_.Text(i).name = grids_.Cell(TGridKind::Text, 1, i + 1);
-        break;
-      case TPadMode::Beams:
-        doc_.Beam(i).name = grids_.Cell(TGridKind::Beam, 1, i + 1);
-        break;
-      case TPadMode::Anims:
-        doc_.Anim(i).name = grids_.Cell(TGridKind::Anim, 1, i + 1);
-        break;
-      case TPadMode::None:
-        return;
-    }
-  }
-}
-
 bool TPadModel::SetMode(TPadMode m) {
   if (m == mode_) return false;
   for (TFunctionButton b :
@@ -93,7 +70,6 @@ bool TPadModel::SetMode(TPadMode m) {
     Fn(b).active = true;
     Fn(b).steady = false;
   }
-  TakeNamesFromEditor(mode_);
   mode_ = m;
   if (m != TPadMode::None) {
     TFunctionLight& key = Fn(static_cast<TFunctionButton>(static_cast<int>(m) - 1));
@@ -118,8 +94,8 @@ void TPadModel::Refresh() {
           break;
         }
         case TPadMode::Texts:
-          used = !grids_.Cell(TGridKind::Text, 2, i + 1).empty();
-          if (used) caption = First(grids_.Cell(TGridKind::Text, 1, i + 1), kCaptionLength);
+          used = !doc_.Text(i).val.empty();
+          if (used) caption = First(doc_.Text(i).name, kCaptionLength);
           break;
         case TPadMode::Beams:
           // Every beam is a playable slot, so every beam button counts as used.
@@ -170,7 +146,7 @@ TPadPress TPadModel::Click(int x, int y) {
     press.action = TPadPress::Action::PreviewAnim;
     press.slot = i;
   } else if (mode_ == TPadMode::Texts) {
-    const std::string& value = grids_.Cell(TGridKind::Text, 2, i + 1);
+    const std::string& value = doc_.Text(i).val;
     if (!value.empty()) {
       press.action = TPadPress::Action::PreviewText;
       press.slot = i;

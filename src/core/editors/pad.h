@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "document/grid_text.h"
 #include "document/show_document.h"
 
 namespace editors {
@@ -86,7 +85,7 @@ class TPadModel {
   /// show64: the shift setting at start-up; riya: the RIYA library was found
   /// (then "Preview" blinks, as it does while the chosen laser device is
   /// present, see SetLaserDevicePresent). The mode starts as none.
-  TPadModel(document::TShowDocument& doc, document::TGridText& grids, bool show64, bool riya);
+  TPadModel(document::TShowDocument& doc, bool show64, bool riya);
 
   // --- geometry of the main window ---
   /// Rectangle of slot button i (0..63) in client pixels.
@@ -126,8 +125,7 @@ class TPadModel {
   /// and lit again once the device is back.
   void SetLaserDeviceLost(bool lost);
   bool LaserDeviceLost() const { return deviceLost_; }
-  /// Mode switch (the mode keys and the start-up mode). Before leaving a
-  /// mode its names go from the editor into the document. False when m is
+  /// Mode switch (the mode keys and the start-up mode). False when m is
   /// already the mode (nothing happens then).
   bool SetMode(TPadMode m);
   /// Captions and used flags of the 64 buttons for the current mode.
@@ -160,11 +158,9 @@ class TPadModel {
   std::function<void()> onStopPreview;
 
  private:
-  void TakeNamesFromEditor(TPadMode leaving);
   TFunctionLight& Fn(TFunctionButton b) { return fn_[static_cast<size_t>(b)]; }
 
   document::TShowDocument& doc_;
-  document::TGridText& grids_;
   TPadMode mode_ = TPadMode::None;
   bool show64_;
   std::array<std::string, kButtons> captions_;

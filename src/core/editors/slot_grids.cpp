@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "document/int_text.h"
 #include "document/slot_names.h"
 #include "editors/int_cell.h"
 
@@ -14,10 +13,8 @@ namespace editors {
 namespace {
 
 using document::TGridKind;
-using document::TGridText;
 
 constexpr int kSlots = document::kSlotsPerKind;
-constexpr int kPicRepColumn = 4;
 
 std::optional<TGridKind> GridOfPage(TEditorPage page) {
   switch (page) {
@@ -61,42 +58,64 @@ const char* PageCaption(TEditorPage page) {
 
 // --- TGridCopyPaste ---
 
-void TGridCopyPaste::Copy(const TGridText& grids, TEditorPage page, TGridRect selection) {
+void TGridCopyPaste::Copy(const document::TShowDocument& doc, TEditorPage page, TGridRect selection) {
   const std::optional<TGridKind> kind = GridOfPage(page);
   if (!kind) return;
-  const TCellReader read = [&](int c, int r) -> const std::string& { return grids.Cell(*kind, c, r); };
-  if (block.Copy(read, selection, 1, TGridText::Columns(*kind) - 1, 1, kSlots)) source = kind;
+  std::string text;
+  const TCellReader read = [&](int c, int r) -> const std::string& {
+    text = SlotCellText(doc, *kind, c, r);
+    return text;
+  };
+  if (block.Copy(read, selection, 1, SlotGridColumns(*kind) - 1, 1, kSlots)) source = kind;
 }
 
-bool TGridCopyPaste::Paste(TGridText& grids, TEditorPage page, TGridRect selection) const {
+bool TGridCopyPaste::CanPaste(TEditorPage page) const {
   const std::optional<TGridKind> kind = GridOfPage(page);
-  if (!block.HasBlock() || !kind || kind != source) return false;
+  return block.HasBlock() && kind && kind == source;
+}
+
+common::TStatus TGridCopyPaste::Paste(document::TShowDocument& doc, TEditorPage page,
+                                      TGridRect selection) const {
+  if (!CanPaste(page)) return {};
+  const TGridKind kind = *source;
   auto [top, bottom] = SlotRows(selection);
   selection.top = top;
   selection.bottom = bottom;
   selection.left = std::max(std::min(selection.left, selection.right), 1);
-  block.Paste([&](int c, int r, const std::string& text) { grids.SetCell(*kind, c, r, text); }, selection);
-  return true;
+  // Every cell is checked before the first one changes, so a refused cell
+  // leaves the whole grid as it was.
+  std::string refused;
+  block.Paste(
+      [&](int c, int r, const std::string& text) {
+        if (!refused.empty() || !IsSlotCellWritable(kind, c, r)) return;
+        if (const std::string why = SlotCellRefusal(doc, kind, c, r, text); !why.empty())
+          refused = "Nothing was pasted: row " + std::to_string(r) + ", " + SlotCellText(doc, kind, c, 0) +
+                    ": " + why;
+      },
+      selection);
+  if (!refused.empty()) return common::Failure(refused);
+  block.Paste(
+      [&](int c, int r, const std::string& text) {
+        if (IsSlotCellWritable(kind, c, r)) (void)SetSlotCell(doc, kind, c, r, text);
+      },
+      selection);
+  return {};
 }
 
 // --- TSlotGrids ---
 
-TSlotGrids::TSlotGrids(document::TShowDocument& doc, TGridText& grids, TPadModel& pad)
-    : doc_(doc), grids_(grids), pad_(pad) {}
+TSlotGrids::TSlotGrids(document::TShowDocument& doc, TPadModel& pad) : doc_(doc), pad_(pad) {}
 
-std::string TSlotGrids::CellRefusal(TGridKind kind, int col, int row, const std::string& text) const {
-  // Column 2, the number of beams, keeps its own way of showing three beams.
-  constexpr int kFirstRanged = 3;
-  if (kind != TGridKind::Beam || col < kFirstRanged ||
-      col >= 2 + static_cast<int>(std::size(slots::kBeamFields)))
-    return {};
-  const slots::TBeamField& f = slots::kBeamFields[static_cast<size_t>(col - 2)];
-  return RangeRefusal(grids_.Cell(kind, col, 0), text, {f.low, f.high}, grids_.Cell(kind, col, row));
+common::TStatus TSlotGrids::Paste(TEditorPage page, TGridRect selection) {
+  common::TStatus pasted = copy_.Paste(doc_, page, selection);
+  if (pasted && page == TEditorPage::Texts) pad_.Refresh();
+  return pasted;
 }
 
-void TSlotGrids::SetCell(TGridKind kind, int col, int row, std::string text) {
-  grids_.SetCell(kind, col, row, std::move(text));
-  if (kind == TGridKind::Text) pad_.Refresh();
+common::TStatus TSlotGrids::SetCell(TGridKind kind, int col, int row, const std::string& text) {
+  common::TStatus set = SetSlotCell(doc_, kind, col, row, text);
+  if (set && kind == TGridKind::Text) pad_.Refresh();
+  return set;
 }
 
 void TSlotGrids::StopAndClear(int slot) {
@@ -105,7 +124,6 @@ void TSlotGrids::StopAndClear(int slot) {
 }
 
 void TSlotGrids::SwapSlots(TGridKind kind, int a, int b) {
-  grids_.SwapRows(kind, a + 1, b + 1);
   switch (kind) {
     case TGridKind::Anim:
       doc_.Anim(a).SwapFileWith(doc_.Anim(b));
@@ -145,7 +163,7 @@ void TSlotGrids::MoveRow(TGridKind kind, int from_row, int to_row) {
   // between by one towards the source row.
   const int step = to > from ? 1 : -1;
   for (int s = from; s != to; s += step) SwapSlots(kind, s, s + step);
-  for (int r = 1; r <= kSlots; ++r) grids_.SetCell(kind, 0, r, std::to_string(r));
+  doc_.Touch();
 }
 
 void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string& file) {
@@ -154,8 +172,6 @@ void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string&
   a.filename = (std::filesystem::path(dir) / file).string();
   a.name = document::SlotNameFromFile(file);
   a.fromCard = false;
-  grids_.SetCell(TGridKind::Anim, 1, slot + 1, a.name);
-  grids_.SetCell(TGridKind::Anim, 2, slot + 1, a.filename);
 }
 
 std::vector<int> TSlotGrids::DropOnGrid(const std::string& dir, const std::vector<std::string>& files) {
@@ -182,7 +198,7 @@ std::vector<int> TSlotGrids::DropOnPad(int x, int y, const std::string& dir,
     const int slot = b + static_cast<int>(k);
     AssignFile(slot, dir, files[k]);
     const std::string ext = Upper(std::filesystem::path(files[k]).extension().string());
-    grids_.SetCell(TGridKind::Anim, kPicRepColumn, slot + 1, ext == ".FLA" ? "0" : ext == ".ILD" ? "1" : "2");
+    doc_.animsettings[static_cast<size_t>(slot)].pictureRepeat = ext == ".FLA" ? 0 : ext == ".ILD" ? 1 : 2;
     pad_.SetCaption(slot, doc_.Anim(slot).name.substr(0, 7), true);
     filled.push_back(slot);
   }
@@ -194,20 +210,17 @@ void TSlotGrids::ClearAnims(TGridRect selection) {
   for (int row = top; row <= bottom; ++row) {
     const int i = row - 1;
     StopAndClear(i);
-    doc_.Anim(i).name.clear();
-    doc_.Anim(i).filename.clear();
     doc_.Anim(i).fromCard = false;
     if (pad_.Mode() == TPadMode::Anims) pad_.SetCaption(i, std::string(), false);
-    grids_.ResetGridRow(TGridKind::Anim, i, v13AnimFormat_);
+    ResetSlotRow(doc_, TGridKind::Anim, i, v13AnimFormat_);
   }
 }
 
 int TSlotGrids::ColourDefault(int col) { return col >= 3 && col <= 6 ? (col - 2) * 10 : 0; }
 
 int TSlotGrids::ColourNumber(int col, int row) const {
-  int32_t v = 0;
-  if (document::ParseInt32(grids_.Cell(TGridKind::Beam, col, row), v)) return v;
-  return ColourDefault(col);
+  if (!IsColourCell(col, row)) return ColourDefault(col);
+  return doc_.Beam(row - 1).*slots::kBeamFields[static_cast<size_t>(col - 2)].field;
 }
 
 int TSlotGrids::SwatchIndex(int number) { return std::clamp(number, 0, 255); }
@@ -222,7 +235,8 @@ std::optional<int> TSlotGrids::PickerStart(TGridRect selection) const {
 }
 
 void TSlotGrids::SetPickedColour(int col, int row, int number) {
-  if (IsColourCell(col, row)) grids_.SetCell(TGridKind::Beam, col, row, std::to_string(number));
+  if (IsColourCell(col, row))
+    (void)SetSlotCell(doc_, TGridKind::Beam, col, row, std::to_string(SwatchIndex(number)));
 }
 
 }  // namespace editors

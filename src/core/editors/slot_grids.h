@@ -2,19 +2,20 @@
 // The rules of the three slot grids (animations, texts, beams) on the main
 // window: copy and paste between cells, moving a slot's row with everything
 // that belongs to the slot, assigning frame files by drag and drop onto the
-// grid or the pad, "Clear anim" and the beam colour cells. The cell texts
-// live in document::TGridText; a view shows them and forwards the user's
-// actions here.
+// grid or the pad, "Clear anim" and the beam colour cells. The cells are the
+// document's fields (editors/slot_cells.h); a view shows them and forwards
+// the user's actions here, and every action changes the document at once.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "document/grid_text.h"
+#include "common/result.h"
 #include "document/show_document.h"
 #include "editors/cell_grid.h"
 #include "editors/pad.h"
+#include "editors/slot_cells.h"
 
 namespace editors {
 
@@ -35,10 +36,16 @@ class TGridCopyPaste {
  public:
   /// Copies the selected block of the page's grid (the current cell when
   /// nothing else is selected); nothing on the chaser page.
-  void Copy(const document::TGridText& grids, TEditorPage page, TGridRect selection);
-  /// Pastes into the page's grid; false (nothing changes) before the first
-  /// copy or when the page's grid is not the grid copied from.
-  bool Paste(document::TGridText& grids, TEditorPage page, TGridRect selection) const;
+  void Copy(const document::TShowDocument& doc, TEditorPage page, TGridRect selection);
+  /// Whether a block copied from the page's grid waits to be pasted.
+  bool CanPaste(TEditorPage page) const;
+  /// Pastes into the page's grid through SetSlotCell, all or nothing: when a
+  /// cell refuses its text, nothing is pasted and the failure names the
+  /// first such cell ("Nothing was pasted: row 5, Col 1: Col 1 is a whole
+  /// number ..."). The animation file column keeps its files (they are set
+  /// by drops only). Nothing happens before the first copy or when the
+  /// page's grid is not the grid copied from (see CanPaste).
+  common::TStatus Paste(document::TShowDocument& doc, TEditorPage page, TGridRect selection) const;
 
   /// The grid of the last copy; none until the first copy.
   std::optional<document::TGridKind> source;
@@ -47,22 +54,24 @@ class TGridCopyPaste {
 
 class TSlotGrids {
  public:
-  TSlotGrids(document::TShowDocument& doc, document::TGridText& grids, TPadModel& pad);
+  TSlotGrids(document::TShowDocument& doc, TPadModel& pad);
 
   /// The program option v13AnimFormat (the animation blank shift default of reset rows).
   void SetV13AnimFormat(bool on) { v13AnimFormat_ = on; }
 
   TGridCopyPaste& CopyBuffer() { return copy_; }
-  void Copy(TEditorPage page, TGridRect selection) { copy_.Copy(grids_, page, selection); }
-  bool Paste(TEditorPage page, TGridRect selection) { return copy_.Paste(grids_, page, selection); }
+  void Copy(TEditorPage page, TGridRect selection) { copy_.Copy(doc_, page, selection); }
+  bool CanPaste(TEditorPage page) const { return copy_.CanPaste(page); }
+  common::TStatus Paste(TEditorPage page, TGridRect selection);
 
-  /// A cell typed by the user. Changes of the text grid refresh the pad, so the
-  /// pad follows typing in text mode.
-  void SetCell(document::TGridKind kind, int col, int row, std::string text);
-  /// Why text cannot be typed into a cell ("Col 1 is a whole number from 0 to
-  /// 255; 300 is refused, the cell keeps 10."), empty when it can: a beam's
-  /// colours and positions are numbers in their ranges.
-  std::string CellRefusal(document::TGridKind kind, int col, int row, const std::string& text) const;
+  /// The cell's text (SlotCellText).
+  std::string Cell(document::TGridKind kind, int col, int row) const {
+    return SlotCellText(doc_, kind, col, row);
+  }
+  /// A cell typed by the user: the document field it shows takes the text at
+  /// once (SetSlotCell), or the failure says why it refused it. Changes of the
+  /// text grid refresh the pad, so the pad follows typing in text mode.
+  common::TStatus SetCell(document::TGridKind kind, int col, int row, const std::string& text);
 
   /// Moves the slot of row from_row (1..64) to row to_row; the rows between
   /// shift by one towards from_row. The row cells and, by kind, the animation
@@ -92,8 +101,7 @@ class TSlotGrids {
   static bool IsColourCell(int col, int row) { return col >= 3 && col <= 6 && row >= 1 && row <= 64; }
   /// Start-up colour of a colour column (10, 20, 30, 40); 0 for other columns.
   static int ColourDefault(int col);
-  /// The cell's colour number: the decimal integer in it, else the column's
-  /// start-up value. May lie outside 0..255.
+  /// The cell's colour number (the beam's colour field).
   int ColourNumber(int col, int row) const;
   /// The palette entry a swatch shows for a colour number: clamped to 0..255.
   static int SwatchIndex(int number);
@@ -103,7 +111,7 @@ class TSlotGrids {
   /// Double-click on the beam grid: with exactly one colour cell selected, the
   /// number the colour picker opens with; otherwise nothing.
   std::optional<int> PickerStart(TGridRect selection) const;
-  /// The picker closed with OK: the cell receives the number in decimal.
+  /// The picker closed with OK: the beam's colour field takes the number (limited to 0..255).
   void SetPickedColour(int col, int row, int number);
 
   /// Stops a running preview and drops the slot's frames (StopPreview on the slot).
@@ -115,7 +123,6 @@ class TSlotGrids {
   void SwapSlots(document::TGridKind kind, int a, int b);
 
   document::TShowDocument& doc_;
-  document::TGridText& grids_;
   TPadModel& pad_;
   TGridCopyPaste copy_;
   bool v13AnimFormat_ = false;

@@ -356,11 +356,9 @@ common::TStatus TSessionImport::RunAllOrNothing(document::TShowDocument& doc) co
   return {};
 }
 
-bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
-                   document::TGridText& grids, const TImportHooks& hooks, host::IMessageSink& messages) {
+bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc, const TImportHooks& hooks,
+                   host::IMessageSink& messages) {
   if (hooks.stopPreview) hooks.stopPreview();
-  // Unsaved grid edits must survive the refresh at the end.
-  doc.SyncFromEditors(grids);
 
   common::TResult<std::string> text = textdb::ReadWholeFile(path);
   if (!text) {
@@ -379,7 +377,6 @@ bool ImportSession(const std::filesystem::path& path, document::TShowDocument& d
     }
   }
   if (hooks.refreshChaserEditor) hooks.refreshChaserEditor();
-  doc.RefreshEditors(grids);
   if (hooks.refreshPad) hooks.refreshPad();
   return true;
 }

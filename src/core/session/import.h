@@ -12,7 +12,6 @@
 
 #include "common/host.h"
 #include "common/result.h"
-#include "document/grid_text.h"
 #include "document/show_document.h"
 
 namespace session {
@@ -105,12 +104,12 @@ struct TImportHooks {
   std::function<void()> refreshPad;
 };
 
-/// The command after the open dialog: stops the preview, takes the grids into
-/// the document, checks the file, lets the user choose, imports and refreshes
-/// the chaser editor, the grids and the pad (also after Cancel). Gives false
+/// The command after the open dialog: stops the preview, checks the file, lets
+/// the user choose, imports and refreshes the chaser editor and the pad (also
+/// after Cancel). Gives false
 /// when it stopped on an error (a message naming the file was shown, nothing
 /// was imported, no refresh ran).
-bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc,
-                   document::TGridText& grids, const TImportHooks& hooks, host::IMessageSink& messages);
+bool ImportSession(const std::filesystem::path& path, document::TShowDocument& doc, const TImportHooks& hooks,
+                   host::IMessageSink& messages);
 
 }  // namespace session

@@ -24,7 +24,7 @@ std::string SessionText(const document::TShowDocument& doc);
 
 /// Writes the session file (through a temporary file in the same folder and a
 /// rename, so a failed save leaves any previous file intact). The document is
-/// taken as it stands: the caller runs SyncFromEditors first. On failure shows
+/// taken as it stands (the grids edit it directly). On failure shows
 /// "Cannot create file <file>: <why>" and gives false.
 bool SaveSession(const document::TShowDocument& doc, const std::filesystem::path& file,
                  host::IMessageSink& sink);

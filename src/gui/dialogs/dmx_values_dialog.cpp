@@ -11,6 +11,7 @@
 #include "document/player_settings.h"
 #include "pages/slot_grids_view.h"
 #include "widgets/field_help_ui.h"
+#include "window/qt_host.h"
 
 void PlaceBelowMainTop(QDialog& dialog) {
   QWidget* parent = dialog.parentWidget();
@@ -33,7 +34,16 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   grid_ = new TEditGrid(this);
   grid_->setObjectName("StringGrid1");
   grid_->setAccessibleName("DMX values of the slots");
-  gridModel_ = new TGridTableModel(model_.Grid(), this);
+  // A value out of the channels' range is refused with a word under the grid.
+  editors::TCellGrid& cells = model_.Grid();
+  gridModel_ = new TGridTableModel(
+      cells.Columns(), cells.Rows(), [&cells](int c, int r) { return cells.Cell(c, r); },
+      [this, &cells](int c, int r, const std::string& text) {
+        std::string why = model_.CellRefusal(c, r, text);
+        if (why.empty()) cells.SetCell(c, r, text);
+        return why;
+      },
+      this);
   gridModel_->SetReadOnlyColumns(1);
   std::vector<const editors::TFieldHelp*> help;
   help.reserve(editors::TDMXValsModel::kColumns);
@@ -44,14 +54,13 @@ TDmxValuesDialog::TDmxValuesDialog(QWidget* parent) : QDialog(parent) {
   grid_->SetGridModel(gridModel_, widths);
   connect(grid_, &TEditGrid::copyRequested, this, [this](editors::TGridRect sel) { model_.Copy(sel); });
   connect(grid_, &TEditGrid::pasteRequested, this, [this](editors::TGridRect sel) {
-    model_.Paste(sel);
+    if (const std::string why = model_.Paste(sel); !why.empty()) {
+      rangeHint_->setText(qthost::FromAnsi(why));
+      return;
+    }
     gridModel_->Reload();
   });
   layout->addWidget(grid_, 1);
-  // A value out of the channels' range is refused with a word here.
-  gridModel_->refusal = [this](int c, int r, const std::string& text) {
-    return model_.CellRefusal(c, r, text);
-  };
   rangeHint_ = new QLabel(this);
   rangeHint_->setObjectName("RangeHintLabel");
   rangeHint_->setWordWrap(true);

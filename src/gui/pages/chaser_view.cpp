@@ -357,7 +357,7 @@ void TChaserView::FillSteps() {
 }
 
 void TChaserView::ShowRestoredState() {
-  editor_.ReloadLists();
+  editor_.RefreshChaserEditor();
   FillCaptions();
   FillSources();
   FillSteps();

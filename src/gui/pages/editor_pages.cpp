@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
-#include <QTimer>
 
 #include "app/xsp_core.h"
 #include "card/card_findings_dialog.h"
@@ -31,10 +30,10 @@ TEditorPages::TEditorPages(app::TXspCore& core, TShowEvents& events, editors::TP
       views_(views),
       workingDir_(workingDir) {
   setObjectName("EditorPages");
-  slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), core.Grids(), pad);
+  slotGrids_ = std::make_unique<editors::TSlotGrids>(core.Document(), pad);
   slotGrids_->SetV13AnimFormat(core.Options().Values().v13AnimFormat);
   slotGrids_->onStopPreview = [this](int slot) { core_.Player()->StopPreview(core_.Document().Anim(slot)); };
-  chaserEditor_ = std::make_unique<editors::TChaserEditor>(core.Document(), core.Grids());
+  chaserEditor_ = std::make_unique<editors::TChaserEditor>(core.Document());
 
   gridsView_ = new TSlotGridsView(core, events, *slotGrids_, views, this);
   chaserView_ = new TChaserView(*chaserEditor_, core, events);
@@ -99,10 +98,7 @@ TVectorFontDialog* TEditorPages::VectorFontDialog() { return Once(vectorFontDial
 
 void TEditorPages::RefreshChaserEditor() {
   chaserView_->RefreshChaserEditor();
-  // The grids show what the document wrote into them; a card read rewrites
-  // them right after this call, so they are shown again once it returns.
-  gridsView_->ReloadAll();
-  QTimer::singleShot(0, gridsView_, [v = gridsView_] { v->ReloadAll(); });
+  gridsView_->ReloadAll();  // the grids show the document that replaced the show
 }
 
 void TEditorPages::ShowRestoredState() {
@@ -154,8 +150,7 @@ bool TEditorPages::ImportSessionFile(const QString& file) {
     events_.SlotsChanged();
   };
   app::TShowAction action = core_.BeginAction(("import of " + QFileInfo(file).fileName()).toStdString());
-  const bool imported =
-      session::ImportSession(qthost::ToPath(file), core_.Document(), core_.Grids(), hooks, messages_);
+  const bool imported = session::ImportSession(qthost::ToPath(file), core_.Document(), hooks, messages_);
   if (imported && chosen)
     events_.Done(action);
   else

@@ -39,8 +39,7 @@ constexpr int kRowHeight = 16;
 
 // --- TGridTableModel ---
 
-TGridTableModel::TGridTableModel(int gridColumns, int gridRows, editors::TCellReader read,
-                                 editors::TCellWriter write, QObject* parent)
+TGridTableModel::TGridTableModel(int gridColumns, int gridRows, TReader read, TWriter write, QObject* parent)
     : QAbstractTableModel(parent),
       columns_(gridColumns),
       rows_(gridRows),
@@ -49,9 +48,12 @@ TGridTableModel::TGridTableModel(int gridColumns, int gridRows, editors::TCellRe
 
 TGridTableModel::TGridTableModel(editors::TCellGrid& cells, QObject* parent)
     : TGridTableModel(
-          cells.Columns(), cells.Rows(),
-          [&cells](int c, int r) -> const std::string& { return cells.Cell(c, r); },
-          [&cells](int c, int r, const std::string& text) { cells.SetCell(c, r, text); }, parent) {}
+          cells.Columns(), cells.Rows(), [&cells](int c, int r) { return cells.Cell(c, r); },
+          [&cells](int c, int r, const std::string& text) {
+            cells.SetCell(c, r, text);
+            return std::string();
+          },
+          parent) {}
 
 int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
 int TGridTableModel::columnCount(const QModelIndex& parent) const {
@@ -80,13 +82,10 @@ bool TGridTableModel::SetCell(int gridCol, int gridRow, const QString& text) {
   const std::optional<std::string> ansi =
       gridCol == pathColumn_ ? std::optional<std::string>(qthost::ToPath(text)) : qthost::ToAnsi(text);
   if (!ansi || gridCol < 1 || gridCol >= columns_ || gridRow < 1 || gridRow >= rows_) return false;
-  if (refusal) {
-    if (const std::string why = refusal(gridCol, gridRow, *ansi); !why.empty()) {
-      Q_EMIT refused(qthost::FromAnsi(why));
-      return false;
-    }
+  if (const std::string why = write_(gridCol, gridRow, *ansi); !why.empty()) {
+    Q_EMIT refused(qthost::FromAnsi(why));
+    return false;
   }
-  write_(gridCol, gridRow, *ansi);
   const QModelIndex i = index(gridRow - 1, gridCol - 1);
   Q_EMIT dataChanged(i, i);
   return true;
@@ -563,35 +562,37 @@ TSlotGridsView::TSlotGridsView(app::TXspCore& core, TShowEvents& events, editors
   connect(beams, &TEditGrid::selectionDoubleClicked, this,
           [this](TGridRect sel, QPoint) { onBeamDoubleClick(sel); });
 
-  // The pad follows typing in the text grid.
+  // The pad follows typing of a text's name and value; the other columns
+  // take their numbers when the cell is committed.
   connect(Grid(TGridKind::Text), &TEditGrid::typed, this, [this](int col, int row, const QString& text) {
-    if (const std::optional<std::string> ansi = qthost::ToAnsi(text)) {
-      model_.SetCell(TGridKind::Text, col, row, *ansi);
+    constexpr int kValueColumn = 2;
+    if (col > kValueColumn) return;
+    if (const std::optional<std::string> ansi = qthost::ToAnsi(text);
+        ansi && model_.SetCell(TGridKind::Text, col, row, *ansi))
       events_.Edited();
-    }
   });
 }
 
 TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std::vector<int>& widths) {
-  document::TGridText& cells = core_.Grids();
+  // The cells show the document; an edit writes its field at once or is refused.
   auto* model = new TGridTableModel(
-      document::TGridText::Columns(kind), document::TGridText::kRows,
-      [&cells, kind](int c, int r) -> const std::string& { return cells.Cell(kind, c, r); },
-      [this, &cells, kind](int c, int r, const std::string& text) {
-        app::TShowAction action = core_.BeginAction(
-            QString("edit of %1, row %2").arg(qthost::FromAnsi(cells.Cell(kind, c, 0))).arg(r).toStdString());
-        model_.SetCell(kind, c, r, text);
+      editors::SlotGridColumns(kind), editors::kSlotGridRows,
+      [this, kind](int c, int r) { return model_.Cell(kind, c, r); },
+      [this, kind](int c, int r, const std::string& text) {
+        app::TShowAction action = core_.BeginAction(QString("edit of %1, row %2")
+                                                        .arg(qthost::FromAnsi(model_.Cell(kind, c, 0)))
+                                                        .arg(r)
+                                                        .toStdString());
+        const common::TStatus set = model_.SetCell(kind, c, r, text);
+        if (!set) return set.Error();
         events_.Done(action);
+        return std::string();
       },
       this);
-  model->refusal = [this, kind](int c, int r, const std::string& text) {
-    return model_.CellRefusal(kind, c, r, text);
-  };
   connect(model, &TGridTableModel::refused, &events_, &TShowEvents::Hint);
   std::vector<const editors::TFieldHelp*> help;
-  help.reserve(document::TGridText::Columns(kind));
-  for (int c = 0; c < document::TGridText::Columns(kind); ++c)
-    help.push_back(editors::GridColumnHelp(kind, c));
+  help.reserve(static_cast<size_t>(editors::SlotGridColumns(kind)));
+  for (int c = 0; c < editors::SlotGridColumns(kind); ++c) help.push_back(editors::GridColumnHelp(kind, c));
   model->SetColumnHelp(std::move(help));
   auto* grid = new TEditGrid;
   grid->setObjectName(name);
@@ -603,8 +604,12 @@ TEditGrid* TSlotGridsView::MakeGrid(TGridKind kind, const char* name, const std:
   models_[k] = model;
   connect(grid, &TEditGrid::copyRequested, this, [this](TGridRect sel) { model_.Copy(CurrentPage(), sel); });
   connect(grid, &TEditGrid::pasteRequested, this, [this, model](TGridRect sel) {
+    if (!model_.CanPaste(CurrentPage())) return;
     app::TShowAction action = core_.BeginAction("paste");
-    if (!model_.Paste(CurrentPage(), sel)) return;
+    if (const common::TStatus pasted = model_.Paste(CurrentPage(), sel); !pasted) {
+      events_.Hint(qthost::FromAnsi(pasted.Error()));
+      return;
+    }
     model->Reload();
     events_.Done(action);
   });

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "document/grid_text.h"
+#include "document/grid_kind.h"
 #include "editors/cell_grid.h"
 #include "editors/field_help.h"
 #include "editors/grid_edit_mode.h"
@@ -44,8 +44,12 @@ class TXspCore;
 class TGridTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  TGridTableModel(int gridColumns, int gridRows, editors::TCellReader read, editors::TCellWriter write,
-                  QObject* parent = nullptr);
+  /// The text of a grid cell, from what the grid shows (the document, a dialog's cells).
+  using TReader = std::function<std::string(int col, int row)>;
+  /// Writes a cell's text where it belongs, or refuses it: why, in a sentence;
+  /// empty when the text was taken.
+  using TWriter = std::function<std::string(int col, int row, const std::string& text)>;
+  TGridTableModel(int gridColumns, int gridRows, TReader read, TWriter write, QObject* parent = nullptr);
   /// A model over the whole of cells, read and written as they are (a dialog's grid).
   TGridTableModel(editors::TCellGrid& cells, QObject* parent);
 
@@ -69,13 +73,12 @@ class TGridTableModel : public QAbstractTableModel {
   /// The cells changed underneath (a load, a paste, a row move): every view repaints.
   void Reload();
 
-  /// Writes a grid cell as the user's edit does.
+  /// Writes a grid cell as the user's edit does; false when the text was
+  /// refused (the cell stays as it was).
   bool SetCell(int gridCol, int gridRow, const QString& text);
-  /// Why a typed text cannot go into a cell (Windows-1252 bytes), empty when
-  /// it can; a refused text leaves the cell as it was and is said by refused.
-  std::function<std::string(int gridCol, int gridRow, const std::string& text)> refusal;
 
  Q_SIGNALS:
+  /// The writer refused a typed text: why, to be shown to the user.
   void refused(const QString& why);
 
  public:
@@ -83,8 +86,8 @@ class TGridTableModel : public QAbstractTableModel {
 
  private:
   int columns_, rows_;
-  editors::TCellReader read_;
-  editors::TCellWriter write_;
+  TReader read_;
+  TWriter write_;
   int lastReadOnly_ = 0;
   int pathColumn_ = -1;
   std::vector<const editors::TFieldHelp*> columnHelp_;

@@ -190,7 +190,7 @@ TMainWindow::TMainWindow(const std::filesystem::path& configDir, const std::file
 
   // Found or not, the RIYA library is never reported; it only makes "Preview" blink.
   const bool riya = core_->RiyaAvailable();
-  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), core_->Grids(), settings.shift, riya);
+  pad_ = std::make_unique<editors::TPadModel>(core_->Document(), settings.shift, riya);
   pad_->onStopPreview = [this] { StopPreview(); };
   pad_->refreshChaserEditorHook = [this] {
     if (pages_) pages_->RefreshChaserEditor();

@@ -158,6 +158,6 @@ void TMainWindow::onManual() {
 }
 
 bool TMainWindow::PrintSession(QPrinter& printer) {
-  const auto rows = session_print::Rows(core_->Document(), core_->Grids());
+  const auto rows = session_print::Rows(core_->Document());
   return session_print::Print(printer, rows, QDateTime::currentDateTime());
 }

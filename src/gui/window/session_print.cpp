@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/grid_text.h"
 #include "document/show_document.h"
 #include "window/qt_host.h"
 
@@ -25,12 +24,10 @@ QString BaseName(const QString& path) {
   return cut < 0 ? path : path.mid(cut + 1);
 }
 
-std::vector<TRow> Rows(document::TShowDocument& doc, const document::TGridText& grids) {
+std::vector<TRow> Rows(const document::TShowDocument& doc) {
   std::vector<TRow> rows;
   rows.reserve(64);
   for (int n = 1; n <= 64; ++n) {
-    // The text grid's value cell is the one being edited; the document follows it.
-    doc.Text(n - 1).val = grids.Cell(document::TGridKind::Text, 2, n);
     rows.push_back(
         {n, BaseName(qthost::FromPath(doc.Anim(n - 1).filename)), qthost::FromAnsi(doc.Text(n - 1).val)});
   }

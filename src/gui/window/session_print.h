@@ -10,7 +10,6 @@ class QPrinter;
 
 namespace document {
 class TShowDocument;
-class TGridText;
 }  // namespace document
 
 namespace session_print {
@@ -36,9 +35,8 @@ int Round(double v);
 /// The file name of a path without its folder; both '/' and '\' separate.
 QString BaseName(const QString& path);
 
-/// The rows of a show. Text values are taken from the text grid into the
-/// document first, so what was typed is printed even when not yet saved.
-std::vector<TRow> Rows(document::TShowDocument& doc, const document::TGridText& grids);
+/// The rows of a show (what was typed into the grids is in the document already).
+std::vector<TRow> Rows(const document::TShowDocument& doc);
 
 /// Places heading, column heads and rows on a page of width x height printer
 /// pixels, with h12 and h9 the heights of "A" at 12 and 9 points.
