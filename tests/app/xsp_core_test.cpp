@@ -58,7 +58,7 @@ TEST_F(CoreTest, StartUpBuildsTheStartUpShow) {
   core.StartUp();
   const document::TShowDocument& doc = core.Document();
   EXPECT_EQ(doc.Anim(0).name, "Anim01");  // the slots hold what their grid rows show
-  EXPECT_EQ(doc.Beam(63).name, "Beam 64");
+  EXPECT_EQ(doc.Beam(63).name, "Beam64");
   EXPECT_EQ(Cells(core).Cell(TGridKind::Anim, 1, 1), "Anim01");
   EXPECT_EQ(Cells(core).ChaserCaption(0), "Chaser01");
   EXPECT_EQ(doc.Text(63).val, "SMS to Laser");

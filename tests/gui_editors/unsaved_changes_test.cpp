@@ -137,7 +137,7 @@ class TestUnsavedChanges : public QObject, protected guitest::TEditorWindowFixtu
                  .hasMatch(),
              qPrintable(messages_.first()));
     QCOMPARE(TextCell(), std::string("Edited"));
-    QCOMPARE(Doc().Text(0).val, std::string("Saved"));  // the grid's edit is not synced yet
+    QCOMPARE(Doc().Text(0).val, std::string("Edited"));  // the grid's edit is the document's at once
     QCOMPARE(w.windowTitle(), QString("   XSP Zephra - show.kvs *"));
   }
 

@@ -19,6 +19,7 @@
 #include "pad/pad_overlay.h"
 #include "pages/chaser_view.h"
 #include "pages/file_browser.h"
+#include "widgets/hint_label.h"
 #include "window/session_controller.h"
 
 using document::TGridKind;
@@ -196,7 +197,8 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
                             << "";
     // The settings columns of the animation and text grids: the card keeps 16 bits.
     QTest::newRow("anim scan speed 70000")
-        << "anim" << 3 << "70000" << "Scanspdeed is a whole number from 0 to 65535; 70000 is refused, the cell keeps 20000.";
+        << "anim" << 3 << "70000"
+        << "Scanspdeed is a whole number from 0 to 65535; 70000 is refused, the cell keeps 20000.";
     QTest::newRow("anim colour shift -1") << "anim" << 7 << "-1"
                                           << "ColShift is a whole number from 0 to 65535; -1 is refused";
     QTest::newRow("text blank shift word") << "text" << 5 << "abc"
@@ -221,7 +223,9 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       QCOMPARE(g->GridModel()->Cell(col, 1), said.isEmpty() ? typed : before);
     };
     if (where != "dmx") {
-      const TGridKind kind = where == "beam" ? TGridKind::Beam : where == "anim" ? TGridKind::Anim : TGridKind::Text;
+      const TGridKind kind = where == "beam"   ? TGridKind::Beam
+                             : where == "anim" ? TGridKind::Anim
+                                               : TGridKind::Text;
       w.SwitchMode(kind == TGridKind::Beam   ? editors::TPadMode::Beams
                    : kind == TGridKind::Anim ? editors::TPadMode::Anims
                                              : editors::TPadMode::Texts);
@@ -229,7 +233,7 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
       // The cell is the document's field: a refused text left it, a taken one is in it.
       QCOMPARE(QString::fromStdString(Cells().Cell(kind, col, 1)), Grid(kind)->GridModel()->Cell(col, 1));
       QCOMPARE(w.Core().History().CanUndo(), said.isEmpty());
-      const QString hint = w.findChild<QLabel*>("HintLabel")->text();
+      const QString hint = w.findChild<THintLabel*>("HintLabel")->FullText();
       QVERIFY2(said.isEmpty() ? hint.isEmpty() : hint.contains(said), qPrintable(hint));
       return;
     }
@@ -319,9 +323,10 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
     g->SelectBlock({3, 10, 4, 12});
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
-    const QString hint = w.findChild<QLabel*>("HintLabel")->text();
-    QCOMPARE(hint, QString("Nothing was pasted: row 10, Scanspdeed: Scanspdeed is a whole number from 0 to 65535; "
-                           "70000 is refused, the cell keeps 20000."));
+    const QString hint = w.findChild<THintLabel*>("HintLabel")->FullText();
+    QCOMPARE(hint,
+             QString("Nothing was pasted: row 10, Scanspdeed: Scanspdeed is a whole number from 0 to 65535; "
+                     "70000 is refused, the cell keeps 20000."));
     for (int s = 9; s <= 11; ++s) {
       QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].scanspeed, 20000);
       QCOMPARE(Doc().animsettings[static_cast<size_t>(s)].pictureRepeat, 2);  // nothing half-pasted
@@ -470,7 +475,6 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
     }
     QCOMPARE(shown, (QStringList{"b1.ild", "b2.ild", "b10.ild"}));
     // Slot 1 is taken: the three go to the free slots 2, 3 and 4 in list order.
-    Cells().SetCell(TGridKind::Anim, 2, 1, "/somewhere/taken.ild");
     Doc().Anim(0).filename = "/somewhere/taken.ild";
     TEditGrid* g = Grid(TGridKind::Anim);
     auto mime = UriList(paths);

@@ -7,6 +7,7 @@
 #include "card/card_reader.h"
 #include "common/atomic_save.h"
 #include "document/messages.h"
+#include "editors/slot_cells.h"
 #include "text/glyph_set.h"
 #include "text/sms_font.h"
 
@@ -212,6 +213,7 @@ common::TStatus TCardCommands::WriteToCard(TCardContext& ctx, const std::string&
   if (busy_) return common::Failure(kBusy);
   TBusyScope busy(busy_, io_);
   lastReport_ = {};
+  editors::LimitBeams(ctx.show);
   ICardProgress& progress = ProgressOf(ctx);
   TProgressScope scope(progress);
   progress.SetAction(card::kStageConverting);

@@ -291,6 +291,7 @@ bool TXspCore::SaveSession(const std::filesystem::path& file) {
                            ": the card's animations cannot be saved: " + anims.Error());
     return false;
   }
+  editors::LimitBeams(*doc_);
   if (!Guarded(*sink_, "Saving the session", false,
                [&] { return session::SaveSession(*doc_, file, *sink_); }))
     return false;

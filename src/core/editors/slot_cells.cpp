@@ -217,6 +217,12 @@ common::TStatus SetSlotCell(TShowDocument& doc, TGridKind kind, int col, int row
   return {};
 }
 
+void LimitBeams(TShowDocument& doc) {
+  for (int i = 0; i < document::kSlotsPerKind; ++i)
+    for (const slots::TBeamField& f : slots::kBeamFields)
+      doc.Beam(i).*f.field = std::clamp(doc.Beam(i).*f.field, f.low, f.high);
+}
+
 void ResetSlotRow(TShowDocument& doc, TGridKind kind, int i, bool new_1_3) {
   if (i < 0 || i >= document::kSlotsPerKind) return;
   const auto k = static_cast<size_t>(i);

@@ -58,6 +58,11 @@ inline constexpr int kFileColumn = 2;
 /// the animation file column).
 bool IsSlotCellWritable(document::TGridKind kind, int col, int row);
 
+/// Every beam field limited to its range (slots::kBeamFields). The grids let
+/// no number outside in, but a session file or a card may hold one; a save
+/// and a card write limit them first, so what leaves the editor is in range.
+void LimitBeams(document::TShowDocument& doc);
+
 /// The start-up values of slot i (0..63) of a grid: the name SlotName("Anim"
 /// / "Text" / "Beam", i), no file or value, and the start-up settings, which
 /// differ from ResetPlayerSettings' tables (animation blank shift 2 with

@@ -172,6 +172,7 @@ void TSlotGrids::AssignFile(int slot, const std::string& dir, const std::string&
   a.filename = (std::filesystem::path(dir) / file).string();
   a.name = document::SlotNameFromFile(file);
   a.fromCard = false;
+  doc_.Touch();
 }
 
 std::vector<int> TSlotGrids::DropOnGrid(const std::string& dir, const std::vector<std::string>& files) {
