@@ -102,9 +102,10 @@ TEST_F(DMX, CopyAcrossTabs) {
   Set(1, 4, "300");
   model.Copy({6, 1, 6, 2});
   model.SelectTab(TDMXValsModel::BeamsTab);
-  EXPECT_EQ(model.Paste({6, 30, 6, 33}),
-            "Nothing was pasted: row 31, C 5: A DMX value is a whole number from 0 to 255; 300 is refused, the "
-            "cell keeps 0.");
+  EXPECT_EQ(
+      model.Paste({6, 30, 6, 33}),
+      "Nothing was pasted: row 31, C 5: A DMX value is a whole number from 0 to 255; 300 is refused, the "
+      "cell keeps 0.");
   for (int r = 30; r <= 33; ++r) EXPECT_EQ(model.Grid().Cell(6, r), "0") << r;
 }
 
