@@ -44,16 +44,18 @@ class TEditorWindowFixture {
   document::TShowDocument& Doc() { return win_->Core().Document(); }
 
   void Trigger(const char* action) { win_->findChild<QAction*>(action)->trigger(); }
-  // Types into the value cell of text slot 1 as the user does.
-  void TypeText(const QString& text) {
-    TEditGrid* g = Grid(document::TGridKind::Text);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(2, 1).center());
+  // Types text into a cell as the user does: a click opens the editor, Return takes it.
+  static void TypeIntoCell(TEditGrid* g, int col, int row, const QString& text) {
+    g->scrollTo(g->model()->index(row - 1, col - 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, row).center());
     QVERIFY(g->Editor());
     g->Editor()->selectAll();
     QTest::keyClicks(g->Editor(), text);
     QTest::keyClick(g->Editor(), Qt::Key_Return);
     QCoreApplication::processEvents();
   }
+  // Types into the value cell of text slot 1.
+  void TypeText(const QString& text) { TypeIntoCell(Grid(document::TGridKind::Text), 2, 1, text); }
   std::string TextCell() { return Cells().Cell(document::TGridKind::Text, 2, 1); }
   // Answers the next unsaved-changes question with button; its text lands in asked.
   static void Answer(QMessageBox::StandardButton button, QString* asked) {

@@ -72,16 +72,6 @@ class TestShowFromScratch : public QObject, protected guitest::TEditorWindowFixt
     QTest::mouseClick(win_->FunctionKey(name)->button, Qt::LeftButton);
     QCoreApplication::processEvents();
   }
-  // Types text into a cell as the user does: a click opens the editor, Return takes it.
-  static void TypeIntoCell(TEditGrid* g, int col, int row, const QString& text) {
-    g->scrollTo(g->model()->index(row - 1, col - 1));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, row).center());
-    QVERIFY(g->Editor());
-    g->Editor()->selectAll();
-    QTest::keyClicks(g->Editor(), text);
-    QTest::keyClick(g->Editor(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
   static QStringList Steps(TChaserView* cv) {
     QStringList rows;
     for (int i = 0; i < cv->ChaserDataList()->topLevelItemCount(); ++i) {

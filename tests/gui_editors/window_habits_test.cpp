@@ -253,14 +253,7 @@ class TestWindowHabits : public QObject, protected guitest::TEditorWindowFixture
   // display rules hold both ways.
   void gridEditsAreTheDocumentAndUndoRestoresBoth() {
     TMainWindow& w = Fresh();
-    auto type = [&](TEditGrid* g, int col, int row, const QString& text) {
-      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(col, row).center());
-      QVERIFY(g->Editor());
-      g->Editor()->selectAll();
-      QTest::keyClicks(g->Editor(), text);
-      QTest::keyClick(g->Editor(), Qt::Key_Return);
-      QCoreApplication::processEvents();
-    };
+    auto type = TypeIntoCell;
     auto shown = [](TEditGrid* g, int col, int row) {
       return g->model()->data(g->model()->index(row - 1, col - 1)).toString();
     };
